@@ -1,0 +1,22 @@
+#pragma once
+// The packed 4-byte event date, its text forms, and today's date.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "database/records.h"
+#include "platform/clock.h"
+
+namespace merlix {
+
+// The text of 4 bytes of an EventDate, or of 3 bytes of a ShortDate (no dual year); always
+// begins with a blank.
+std::string dateText(std::span<const std::uint8_t> date);
+// A date as typed on the search form; byte 4 is always 0.
+EventDate encodeDate(std::string_view typed);
+std::string monthWord(std::int32_t monthCode);
+// "05 Mar 1995".
+std::string todayText(const Clock& clock);
+
+}  // namespace merlix

@@ -1,0 +1,85 @@
+#pragma once
+// The record files of a PAF 2.x database (INDIV2.DAT, MARR2.DAT) and their reads. Every read
+// opens its file read-only, reads one fixed-length slot and closes it again; a slot past the
+// end of the file reads as zero bytes.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace merlix {
+
+constexpr int kIndividualLength = 92;
+constexpr int kMarriageLength = 28;
+constexpr int kNameLength = 21;
+constexpr int kNotesLength = 256;
+
+using EventDate = std::array<std::uint8_t, 4>;
+using ShortDate = std::array<std::uint8_t, 3>;
+
+struct EventEntry {
+  EventDate date{};
+  std::int32_t place1 = 0;
+  std::int32_t place2 = 0;
+  std::int32_t place3 = 0;
+  std::int32_t place4 = 0;
+};
+
+struct ExtraEntry {
+  ShortDate shortDate{};
+  std::int32_t extraWord = 0;
+};
+
+struct IndividualRecord {
+  std::int32_t surname = 0;
+  std::int32_t given1 = 0;
+  std::int32_t given2 = 0;
+  std::int32_t given3 = 0;
+  std::int32_t title = 0;
+  char sex = 0;  // 'M' a man, 'D' a deleted record, anything else not a man
+  EventEntry birth;
+  EventEntry christening;
+  EventEntry death;
+  EventEntry burial;
+  ExtraEntry extraEntry1;
+  ExtraEntry extraEntry2;
+  ExtraEntry extraEntry3;
+  std::int32_t nextSibling = 0;
+  std::int32_t ownMarriage = 0;
+  std::int32_t parentsMarriage = 0;
+  std::array<char, 10> idText{};
+  std::int32_t firstNotes = 0;
+};
+
+struct MarriageRecord {
+  std::int32_t husband = 0;
+  std::int32_t wife = 0;
+  std::int32_t childChainHead = 0;
+  EventEntry marriage;
+  ExtraEntry extraEntry;
+  std::int32_t husbandNextMarriage = 0;
+  std::int32_t wifeNextMarriage = 0;
+  std::uint8_t extraByte = 0;
+};
+
+enum EventKind { kBirth = 1, kChristening = 2, kDeath = 3, kBurial = 4 };
+
+// A 2-byte little-endian field in signed 16-bit arithmetic, widened to 32 bits.
+std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset);
+
+IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes);
+MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> bytes);
+
+// directory is a host directory ending in '/'; the file name is appended to it.
+// A record number below 1 throws MerlixError 63; a file that cannot be opened or read throws
+// the matching error number.
+IndividualRecord readIndividual(const std::string& directory, std::int32_t rin);
+MarriageRecord readMarriage(const std::string& directory, std::int32_t number);
+// The decimal number in bytes 1..10 of slot 0; a file shorter than 21 bytes throws 62.
+std::int32_t readLastRecordNumber(const std::string& directory, std::string_view fileName);
+
+// The event entry of an event kind (1 birth .. 4 burial).
+const EventEntry& eventEntry(const IndividualRecord& record, int eventKind);
+
+}  // namespace merlix

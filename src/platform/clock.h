@@ -1,0 +1,31 @@
+#pragma once
+// Today's date, from the system or fixed for tests.
+namespace merlix {
+
+struct CalendarDate {
+  int year = 1970;
+  int month = 1;  // 1..12
+  int day = 1;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual CalendarDate today() const = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  CalendarDate today() const override;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(CalendarDate date) : date_(date) {}
+  CalendarDate today() const override { return date_; }
+
+ private:
+  CalendarDate date_;
+};
+
+}  // namespace merlix

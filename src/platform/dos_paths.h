@@ -1,0 +1,28 @@
+#pragma once
+// Paths as the program's users type them (C:\PAF\DATA\, A:, \, DATA\FAMILY) mapped onto the
+// host's file system. Backslash and slash both separate. A drive letter maps to a host
+// directory (C: is the home directory unless --drive says otherwise; A: and B: map nowhere).
+// A path without a drive is a host path: absolute from / or \, else relative to the current
+// directory. Because typed paths may have been upper-cased, a component that does not exist
+// as written is matched case-insensitively against its directory's entries.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace merlix {
+
+struct DriveMap {
+  std::map<char, std::string> drives;  // upper-case letter -> host directory
+};
+
+// C: mapped to $HOME (or / without one).
+DriveMap defaultDriveMap();
+// Parses "X=DIR" of --drive into the map; false when the text is not of that form.
+bool addDriveMapping(DriveMap& map, std::string_view text);
+
+// The host path a typed path stands for, with every existing component spelt as on disk and
+// the rest as typed; nullopt when it names an unmapped drive. Never creates anything.
+std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed);
+
+}  // namespace merlix

@@ -1,0 +1,18 @@
+#pragma once
+// The console's free-text prompts: a line typed with echo at the cursor, and a number asked
+// for with "? " that repeats its question after "Redo from start".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace merlix {
+
+// Reads one line at the cursor with echo (Backspace edits, Enter ends), taken as typed.
+std::string readLine(Console& console, std::size_t maxLength = 78);
+// Writes question and "? ", reads a line; an empty line is 0; a line that is not a 32-bit
+// number gives "Redo from start" and the question again.
+std::int32_t readNumber(Console& console, std::string_view question);
+
+}  // namespace merlix

@@ -1,0 +1,41 @@
+#pragma once
+// The framed menu every screen of the program uses.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace merlix {
+
+struct MenuWindow {
+  std::int16_t mode = 2;  // 0 draw only, 1 draw and wait for a key, 2 choose an item
+  std::int16_t edgeLineType = 2;  // 0 blanks, 1 single, 2 double lines
+  std::int16_t top = 1;
+  std::int16_t left = 1;
+  std::int16_t frameFg = 14;
+  std::int16_t frameBg = 7;
+  std::int16_t textFg = 0;
+  std::int16_t textBg = 7;
+  std::int16_t highlightFg = 15;
+  std::int16_t highlightBg = 0;
+  std::int16_t titleFg = 14;
+  std::int16_t titleBg = 7;
+  std::int16_t footerFg = 14;
+  std::int16_t footerBg = 7;
+  std::int16_t selection = 1;  // in: item to highlight first; out: the result
+};
+
+// A fault of the calling code (a menu that cannot be drawn): the message has been written on
+// the screen, and the program must end at once.
+struct MenuWindowFault {
+  std::string message;
+};
+
+// Draws the menu and, in mode 2, lets the user choose: selection is the item number from 1,
+// or -1 for Escape. In mode 1 selection is the first key's code; otherwise 0.
+void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::string> items,
+                   std::string_view title, std::string_view footer);
+
+}  // namespace merlix

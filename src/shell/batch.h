@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/command_line.h"
+
+namespace merlix {
+
+// Writes worksheets without the menus; returns the exit status.
+int runBatch(const CommandLine& commandLine);
+
+}  // namespace merlix

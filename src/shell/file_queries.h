@@ -1,0 +1,17 @@
+#pragma once
+// Whether a directory or a file exists, without ever prompting or failing loudly: any failure
+// answers false.
+#include <string_view>
+
+#include "platform/dos_paths.h"
+
+namespace merlix {
+
+// True for an existing directory; "\" is the current drive's root, "X:" or "X:\" a drive that
+// can be read. One trailing separator is ignored.
+bool directoryExists(const DriveMap& drives, std::string_view path);
+// True when at least one file (not a directory; hidden ones count) matches; the last
+// component may hold the wildcards * and ?.
+bool fileExists(const DriveMap& drives, std::string_view path);
+
+}  // namespace merlix

@@ -1,0 +1,7 @@
+#include "shell/interactive.h"
+
+namespace merlix {
+
+int runInteractive(const CommandLine&) { return 0; }
+
+}  // namespace merlix

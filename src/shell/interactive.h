@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/command_line.h"
+
+namespace merlix {
+
+// The menus on the real terminal; returns the exit status.
+int runInteractive(const CommandLine& commandLine);
+
+}  // namespace merlix
