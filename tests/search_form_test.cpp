@@ -1,58 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "builder/paf_builder.h"
-#include "platform/memory_terminal.h"
 #include "screen/keys.h"
 #include "search/search.h"
 #include "search/search_form.h"
+#include "search_session.h"
 
 namespace merlix {
 namespace {
 
-// An 80-column row with each text placed at its column.
-std::string screenRow(const std::vector<std::pair<int, std::string>>& parts) {
-  std::string row(80, ' ');
-  for (const auto& [column, text] : parts) row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return row;
-}
-
-// A terminal that keeps each row 23 it was asked to show, so a test can follow the questions
-// and messages of a whole run.
-struct RecordingTerminal : MemoryTerminal {
-  std::vector<std::string> row23;
-  void present(const TextScreen& screen) override {
-    MemoryTerminal::present(screen);
-    std::string row = rowText(screen, 23);
-    row.erase(row.find_last_not_of(' ') + 1);
-    if (row23.empty() || row23.back() != row) row23.push_back(row);
-  }
-};
-
-struct Session {
-  RecordingTerminal terminal;
-  Console console{TextScreen{}, terminal};
-  IndividualRecord record;
-
-  void keys(std::initializer_list<int> codes) {
-    for (int code : codes) terminal.press(code);
-  }
-  // Runs a search; a script that runs out inside the form leaves result unset.
-  std::optional<std::int32_t> search(const std::string& directory) {
-    try {
-      return searchIndividual(directory, console, kNormalColours, kAlertColours, record);
-    } catch (const KeyScriptEnded&) {
-      return std::nullopt;
-    }
-  }
-  std::pair<int, int> cursor() const { return {console.screen.row, console.screen.column}; }
-  bool showed(const std::string& text) const {
-    return std::find(terminal.row23.begin(), terminal.row23.end(), text) != terminal.row23.end();
-  }
-};
+using testing_search::screenRow;
+using testing_search::Session;
 
 const std::string kDouble(79, '=');
 const std::string kSingle(79, '-');
