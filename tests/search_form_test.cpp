@@ -136,5 +136,106 @@ TEST(SearchForm, QuitWithLowerCaseYEndsWithoutScanning) {
   EXPECT_FALSE(s.showed("Searching ..."));
 }
 
+const char* const kFamily = R"(
+person 1
+  name John /Smith/
+  sex M
+person 2
+  name Mary /Smith/
+person 3
+  name Ann /Jones/
+person 4
+  name JoAnn /Jones/
+)";
+
+class SearchFormNames : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { directory_ = new std::string(pafbuild::buildTemporaryDatabase(kFamily)); }
+  static void TearDownTestSuite() { delete directory_; }
+  static const std::string& directory() { return *directory_; }
+
+ private:
+  static std::string* directory_;
+};
+std::string* SearchFormNames::directory_ = nullptr;
+
+const std::string kNotFound = "Name not found in NAME2.DAT.  Hit <Enter>";
+
+TEST_F(SearchFormNames, NameNotFoundKeepsTheFieldAndForgetsItsKey) {
+  for (int ending : {key::kF1, kTab, kDown, kUp, kBack}) {
+    Session s;
+    s.type("Nobody");
+    s.keys({ending, 'x'});  // any key goes on after the message
+    EXPECT_EQ(s.search(directory()), std::nullopt) << ending;
+    EXPECT_TRUE(s.showed(kNotFound)) << ending;
+    EXPECT_FALSE(s.showed("Searching ...")) << ending;
+    EXPECT_EQ(s.cursor(), std::make_pair(3, 10)) << ending;
+    EXPECT_EQ(rowText(s.console.screen, 3).substr(9, 8), "Nobody  ") << ending;
+    EXPECT_EQ(rowText(s.console.screen, 23), std::string(80, ' ')) << ending;
+  }
+}
+
+TEST_F(SearchFormNames, NameNotFoundCanBeClearedOrQuit) {
+  Session s;
+  s.type("Nobody");
+  s.keys({kTab, key::kEnter, key::kF2, 'Y'});
+  EXPECT_EQ(s.search(directory()), -1);
+  EXPECT_EQ(s.terminal.row23, (std::vector<std::string>{"", kNotFound, "", "Are you sure? (Y/N)"}));
+}
+
+TEST_F(SearchFormNames, TypedNameIsFoundWhateverItsCaseAndShownAsTyped) {
+  Session s;
+  s.type("smith");
+  s.keys({kTab, key::kF1, 'N', 'Y', 'N', 'Y'});
+  EXPECT_EQ(s.search(directory()), 0);
+  EXPECT_EQ(s.offered(), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(s.showed(kNotFound));
+
+  Session shown;
+  shown.type("smith");
+  shown.keys({kTab});
+  EXPECT_EQ(shown.search(directory()), std::nullopt);
+  EXPECT_EQ(rowText(shown.console.screen, 3).substr(9, 6), "smith ");
+  EXPECT_EQ(shown.cursor(), std::make_pair(3, 36));
+}
+
+TEST_F(SearchFormNames, QuitAnsweredNoGoesToSurnameKeepingEveryValue) {
+  Session s;
+  s.keys({kTab});
+  s.type("mary");
+  s.keys({kTab, key::kF2, 'N'});
+  EXPECT_EQ(s.search(directory()), std::nullopt);
+  EXPECT_EQ(s.cursor(), std::make_pair(3, 10));
+  EXPECT_EQ(rowText(s.console.screen, 23), std::string(80, ' '));
+  EXPECT_EQ(rowText(s.console.screen, 3).substr(35, 5), "mary ");
+
+  Session again;
+  again.keys({kTab});
+  again.type("mary");
+  again.keys({kTab, key::kF2, 'N', key::kF1, 'y'});
+  EXPECT_EQ(again.search(directory()), 2);
+  EXPECT_EQ(again.offered(), (std::vector<int>{2}));
+}
+
+TEST_F(SearchFormNames, TextLeftByF2IsNotConverted) {
+  Session s;
+  s.keys({kTab});
+  s.type("Ann");
+  s.keys({kTab, kBack});
+  s.type("Jo");  // the field now reads JoAnn, a name of the file too
+  s.keys({key::kF2, 'n', key::kF1, 'N', 'N'});
+  EXPECT_EQ(s.search(directory()), -1);
+  EXPECT_EQ(s.offered(), (std::vector<int>{3}));
+}
+
+TEST_F(SearchFormNames, EverySearchStartsWithAnEmptyForm) {
+  Session s;
+  s.type("Jones");
+  s.keys({kTab, key::kF2, 'y'});
+  EXPECT_EQ(s.search(directory()), -1);
+  s.keys({key::kF1, 'Y'});
+  EXPECT_EQ(s.search(directory()), 1);
+}
+
 }  // namespace
 }  // namespace merlix
