@@ -161,6 +161,9 @@ TEST_F(PrinterCups, StateReasonsGiveOutOfPaperOrNotOn) {
 TEST_F(PrinterCups, UnknownQueueAndMissingDefaultAreNotOn) {
   CupsPrinter unknown("no-such-queue");
   EXPECT_EQ(errorOf([&] { unknown.startJob("T"); }), kDeviceTimeout);
+  std::size_t done = 0;
+  EXPECT_EQ(errorOf([&] { unknown.write("lost", done); }), kDeviceFault) << "not taken without a job";
+  EXPECT_EQ(done, 0u);
   EXPECT_EQ(cupsDefaultDestination(), "");
   CupsPrinter byDefault("");
   EXPECT_EQ(errorOf([&] { byDefault.startJob("T"); }), kDeviceTimeout);

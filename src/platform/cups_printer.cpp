@@ -90,6 +90,8 @@ void CupsPrinter::startJob(std::string_view title) {
 }
 
 void CupsPrinter::write(std::string_view bytes, std::size_t& done) {
+  // Bytes outside a started job would never be sent.
+  if (!pending_) fail(kDeviceFault, "printer output outside a job");
   job_.append(bytes.substr(done));
   done = bytes.size();
 }
