@@ -178,7 +178,11 @@ void stopPrivateCupsd(PrivateCupsd& cupsd) {
 int runCupsTool(const PrivateCupsd& cupsd, const std::string& tool, const std::vector<std::string>& arguments) {
   std::string program = findProgram(tool);
   if (program.empty()) return 127;
-  pid_t pid = spawn(program, arguments, cupsd.root + "/log/tools.out");
+  return runProgram(program, arguments, cupsd.root + "/log/tools.out");
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& outputPath) {
+  pid_t pid = spawn(program, arguments, outputPath);
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

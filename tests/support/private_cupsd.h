@@ -28,6 +28,10 @@ void stopPrivateCupsd(PrivateCupsd& cupsd);
 // Its output goes to the scheduler's log directory.
 int runCupsTool(const PrivateCupsd& cupsd, const std::string& tool, const std::vector<std::string>& arguments);
 
+// Runs a program with the arguments, its standard input empty and its output appended to
+// outputPath; returns its exit status (-1 when it did not exit normally).
+int runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& outputPath);
+
 // Adds an accepting, enabled raw queue whose jobs are appended to the file returned.
 std::string addCaptureQueue(const PrivateCupsd& cupsd, const std::string& queue);
 
