@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,19 @@ TEST_F(PrinterCups, StateReasonsGiveOutOfPaperOrNotOn) {
   }
   printJob(printer, "T", "paper again\r\n");
   EXPECT_EQ(arrived("paper", capture), "paper again\r\n");
+}
+
+TEST_F(PrinterCups, ConnectingToDeviceIsWaitedOutOnlyWhileItPasses) {
+  std::string capture = queue("usb");
+  CupsPrinter printer("usb");
+  ASSERT_TRUE(setStateReasons("usb", {"connecting-to-device"}));
+  EXPECT_EQ(errorOf([&] { printer.startJob("T"); }), kDeviceTimeout) << "a printer that stays unreachable";
+  std::thread backend([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setStateReasons("usb", {"none"});
+  });
+  EXPECT_EQ(errorOf([&] { printer.startJob("T"); }), 0) << "the moment a backend needs to reach the printer";
+  backend.join();
 }
 
 TEST_F(PrinterCups, UnknownQueueAndMissingDefaultAreNotOn) {

@@ -2,7 +2,9 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/error.h"
 
@@ -22,6 +24,20 @@ bool hasReason(std::string_view reasons, std::string_view keyword) {
   }
   return false;
 }
+
+std::string withoutReason(std::string_view reasons, std::string_view keyword) {
+  std::string rest;
+  while (!reasons.empty()) {
+    std::size_t comma = reasons.find(',');
+    std::string_view reason = reasons.substr(0, comma);
+    if (!hasReason(reason, keyword)) rest += (rest.empty() ? "" : ",") + std::string(reason);
+    reasons = comma == std::string_view::npos ? std::string_view{} : reasons.substr(comma + 1);
+  }
+  return rest;
+}
+
+constexpr int kConnectingLooks = 16;
+constexpr std::chrono::milliseconds kConnectingPause{250};
 
 std::string_view option(const cups_dest_t& dest, const char* name) {
   const char* value = cupsGetOption(name, dest.num_options, dest.options);
@@ -73,17 +89,28 @@ CupsPrinter::CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
 void CupsPrinter::startJob(std::string_view title) {
   pending_ = false;
   job_.clear();
-  std::unique_ptr<cups_dest_t, DestFree> dest(
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr));
-  if (!dest) {
-    fail(kDeviceTimeout, queue_.empty() ? "CUPS has no default printer: " + lastCupsError()
-                                        : "CUPS queue " + queue_ + " not found: " + lastCupsError());
-  }
-  destination_ = dest->name;
-  if (int number = cupsStateError(option(*dest, "printer-state"), option(*dest, "printer-is-accepting-jobs"),
-                                  option(*dest, "printer-state-reasons"))) {
-    fail(number, "CUPS queue " + destination_ + " is not ready (state " + std::string(option(*dest, "printer-state")) +
-                     ", reasons " + std::string(option(*dest, "printer-state-reasons")) + ")");
+  // A backend reports connecting-to-device for a moment at the start of every job, so right
+  // after the previous worksheet it is waited out briefly; a printer that stays unreachable
+  // keeps it and counts as not on.
+  for (int look = 1;; ++look) {
+    std::unique_ptr<cups_dest_t, DestFree> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr));
+    if (!dest) {
+      fail(kDeviceTimeout, queue_.empty() ? "CUPS has no default printer: " + lastCupsError()
+                                          : "CUPS queue " + queue_ + " not found: " + lastCupsError());
+    }
+    destination_ = dest->name;
+    std::string state(option(*dest, "printer-state"));
+    std::string accepting(option(*dest, "printer-is-accepting-jobs"));
+    std::string reasons(option(*dest, "printer-state-reasons"));
+    int number = cupsStateError(state, accepting, reasons);
+    if (number == 0) break;
+    bool connecting = number == kDeviceTimeout && hasReason(reasons, "connecting-to-device") &&
+                      cupsStateError(state, accepting, withoutReason(reasons, "connecting-to-device")) == 0;
+    if (!connecting || look == kConnectingLooks) {
+      fail(number, "CUPS queue " + destination_ + " is not ready (state " + state + ", reasons " + reasons + ")");
+    }
+    std::this_thread::sleep_for(kConnectingPause);
   }
   title_ = jobTitle(title);
   pending_ = true;
