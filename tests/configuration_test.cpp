@@ -207,6 +207,14 @@ TEST_F(ConfigurationFileTest, SaveThenLoadKeepsTheSettings) {
   EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(ConfigurationFileTest, SavingKeepsTheOldFilesPermissions) {
+  write("MERLIX.CFG", kStartFile);
+  fs::permissions(directory + "MERLIX.CFG", fs::perms::owner_read | fs::perms::owner_write);
+  saveConfiguration(directory, changedSettings());
+  EXPECT_EQ(fs::status(directory + "MERLIX.CFG").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ConfigurationFileTest, AMissingFileLeavesTheSettings) {
   PrinterSettings s = changedSettings();
   loadConfiguration(directory, s);

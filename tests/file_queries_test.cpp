@@ -46,6 +46,7 @@ TEST_F(FileQueriesTest, DirectoryExists) {
       {"C:\\", true},
       {"C:", true},
       {"C:x", true},            // the third character is not looked at
+      {"c:\\", true},
       {"A:\\", false},          // not mapped
       {"B:", false},
       {"D:\\", false},          // mapped to a directory that is not there

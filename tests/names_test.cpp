@@ -202,3 +202,31 @@ TEST(Names, MissingDictionaryFails) {
 
 }  // namespace
 }  // namespace merlix
+
+namespace merlix {
+namespace {
+
+TEST(SampleDatabase, EdmundsFamilyIsThere) {
+  const std::string dir = std::string(MERLIX_SAMPLE_DIR) + "/";
+  EXPECT_EQ(readLastRecordNumber(dir, "INDIV2.DAT"), 33);
+  EXPECT_EQ(readLastRecordNumber(dir, "MARR2.DAT"), 10);
+  IndividualRecord edmund = readIndividual(dir, 1);
+  EXPECT_EQ(fullName(dir, edmund), "Edmund Josiah THORNBURY");
+  EXPECT_EQ(eventPlaceText(dir, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
+  MarriageRecord parents = readMarriage(dir, edmund.parentsMarriage);
+  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.husband)), "Josiah Abel THORNBURY");
+  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.wife)), "Clara WEXLEY");
+  // Two marriages, the second to Martha Quill.
+  MarriageRecord first = readMarriage(dir, edmund.ownMarriage);
+  MarriageRecord second = readMarriage(dir, first.husbandNextMarriage);
+  EXPECT_EQ(fullName(dir, readIndividual(dir, second.wife)), "Martha QUILL");
+  EXPECT_EQ(second.husbandNextMarriage, 0);
+  // Samuel, a son of the first marriage, married twice as well.
+  IndividualRecord samuel = readIndividual(dir, 4);
+  EXPECT_EQ(samuel.parentsMarriage, edmund.ownMarriage);
+  EXPECT_NE(readMarriage(dir, samuel.ownMarriage).husbandNextMarriage, 0);
+  EXPECT_EQ(readIndividual(dir, 17).sex, 'D');
+}
+
+}  // namespace
+}  // namespace merlix
