@@ -194,5 +194,31 @@ TEST_F(PrinterCups, DefaultDestinationIsUsed) {
   EXPECT_EQ(arrived("main", capture), "through cups\r\nthrough the default\r\n");
 }
 
+// The program's batch mode: a worksheet printed through CUPS is the very stream that a
+// printer file receives.
+TEST_F(PrinterCups, PrintedWorksheetThroughCupsEqualsPrinterFile) {
+  std::string capture = queue("sheet");
+  const std::string log = cupsd_->root + "/log/merlix.out";
+  const std::string file = cupsd_->root + "/out/printer-file.prn";
+  ASSERT_EQ(runProgram(MERLIX_BINARY, {MERLIX_SAMPLE_DIR, "--rin", "1", "--print", "--printer", "cups:sheet"}, log), 0)
+      << readWholeFile(log);
+  ASSERT_EQ(runProgram(MERLIX_BINARY, {MERLIX_SAMPLE_DIR, "--rin", "1", "--print", "--printer", file}, log), 0)
+      << readWholeFile(log);
+  std::string printed = arrived("sheet", capture);
+  EXPECT_FALSE(printed.empty());
+  EXPECT_TRUE(printed.ends_with("\x0c\r\n")) << "a worksheet ends with a form feed";
+  EXPECT_EQ(printed, readWholeFile(file));
+  EXPECT_EQ(completedJobs("sheet"), 1);
+}
+
+TEST_F(PrinterCups, BatchRunEndsWithStatusOneOnRefusingQueue) {
+  std::string capture = queue("closed");
+  ASSERT_EQ(tool("cupsreject", "closed"), 0);
+  const std::string log = cupsd_->root + "/log/merlix.out";
+  EXPECT_EQ(runProgram(MERLIX_BINARY, {MERLIX_SAMPLE_DIR, "--rin", "1", "--print", "--printer", "cups:closed"}, log), 1)
+      << readWholeFile(log);
+  EXPECT_EQ(completedJobs("closed"), 0);
+}
+
 }  // namespace
 }  // namespace merlix
