@@ -1,14 +1,141 @@
 #include "platform/dos_paths.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace merlix {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool entryExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + '/' + name;
+}
+
+// The entry of directory spelt like name but for case; the first in byte order when several
+// qualify, so the answer does not depend on the order the file system lists them in.
+std::optional<std::string> caseInsensitiveEntry(const std::string& directory,
+                                                const std::string& name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (!sameIgnoringCase(candidate, name)) continue;
+    if (!best || candidate < *best) best = std::string(candidate);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+std::vector<std::string> components(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : text) {
+    if (isSeparator(c)) {
+      if (!current.empty()) parts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(std::move(current));
+  return parts;
+}
+
+std::string withoutTrailingSlashes(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+}  // namespace
 
 DriveMap defaultDriveMap() {
   DriveMap map;
   const char* home = std::getenv("HOME");
   map.drives['C'] = (home && *home) ? home : "/";
   return map;
+}
+
+bool addDriveMapping(DriveMap& map, std::string_view text) {
+  if (text.size() < 3 || text[1] != '=') return false;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  map.drives[upper(text[0])] = std::string(text.substr(2));
+  return true;
+}
+
+std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed) {
+  std::string base;       // "" stands for the current directory
+  bool rooted = false;    // ".." may not climb above base
+  std::string_view rest = typed;
+  if (typed.size() >= 2 && typed[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(typed[0]))) {
+    auto drive = map.drives.find(upper(typed[0]));
+    if (drive == map.drives.end() || drive->second.empty()) return std::nullopt;
+    base = withoutTrailingSlashes(drive->second);
+    rooted = true;
+    rest = typed.substr(2);
+  } else if (!typed.empty() && isSeparator(typed.front())) {
+    base = "/";
+    rooted = true;
+  }
+  const bool trailingSeparator = !rest.empty() && isSeparator(rest.back());
+
+  // Resolved components below base; a leading run of ".." is kept for relative paths.
+  std::vector<std::string> resolved;
+  // Once a component is missing nothing below it can exist, so its directory is not listed;
+  // after ".." the check resumes (a check below a missing directory simply finds nothing).
+  bool missing = false;
+  for (std::string& part : components(rest)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!resolved.empty() && resolved.back() != "..") {
+        resolved.pop_back();
+        missing = false;
+      } else if (!rooted) {
+        resolved.push_back(part);
+      }
+      continue;
+    }
+    if (!missing) {
+      std::string directory = base;
+      for (const std::string& r : resolved) directory = joined(directory, r);
+      if (!entryExists(joined(directory.empty() ? "." : directory, part))) {
+        if (auto match = caseInsensitiveEntry(directory, part)) {
+          part = *match;
+        } else {
+          missing = true;
+        }
+      }
+    }
+    resolved.push_back(std::move(part));
+  }
+  std::string result = base;
+  for (const std::string& r : resolved) result = joined(result, r);
+  if (result.empty()) result = ".";
+  if (trailingSeparator && result.back() != '/') result += '/';
+  return result;
 }
 
 }  // namespace merlix

@@ -25,15 +25,25 @@
 //     children RIN RIN ...       the child chain, head first
 //     marriage DATE [@ PLACES]
 //     set FIELD NUMBER           husband wife childChainHead husbandNextMarriage wifeNextMarriage
-//   notes NUMBER                 a raw notes record: "next N" and "text TEXT" lines
-//   header FILE TEXT             raw characters 2..11 of the header of INDIV2.DAT or MARR2.DAT
-//                                (default: the highest record number written)
+//   notes NUMBER                 a raw notes record: "next N" and "text TEXT" lines (several
+//                                text lines are joined as they stand, at most 254 bytes); the
+//                                persons' note chains take the numbers no raw record uses
+//   header FILE TEXT             raw characters 2..11 of the header of INDIV2.DAT or MARR2.DAT,
+//                                padded with blanks (default: the highest record number written,
+//                                right-aligned in 10 characters)
+//   word TEXT                    one more text in NAME2.DAT that no record refers to
+//   namerecord N LEFT RIGHT TEXT writes record N of NAME2.DAT as given, over the tree (for
+//                                damaged trees); LEFT and RIGHT are raw 16-bit values
 //   truncate FILE BYTES          cuts a written file to a length (FILE may be any of the four)
 //   omit FILE                    leaves a file out
 //
 // DATE: 12 JAN 1890, ABT / BEF / AFT before it, JAN 1890, 1890, 12 FEB 1750/51 (dual year),
 // a status word (SUBMITTED, "SEE NOTES", STILLBORN, "Not Married", ...), - for none, or
 // "hex 76 20 B2 00" for raw bytes.
+//
+// A date or place part of several words needs no quotes; a quoted "" name or place part is
+// present with the empty text. FILE is NAME2.DAT, INDIV2.DAT, MARR2.DAT or NOTES2.DAT (the
+// .DAT may be left out). A family may only name persons of the description.
 //
 // Links are made from the description: each child's parentsMarriage and nextSibling from the
 // family's children; each person's ownMarriage is the first family naming them as husband or

@@ -1,0 +1,223 @@
+#include "shell/configuration.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_paths.h"
+#include "platform/error.h"
+
+namespace merlix {
+namespace {
+
+constexpr std::size_t kLineCount = 12;
+constexpr int kMaxCount = 5;
+constexpr int kMaxMeasure = 999;  // margins and paper size are entered with three digits
+
+std::string numberField(int value) {
+  return (value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value)) + " ";
+}
+
+std::string codeLine(const std::array<std::uint8_t, 5>& codes, int count) {
+  std::string line;
+  const int used = std::clamp(count, 0, kMaxCount);
+  for (int k = 0; k < used; ++k) {
+    const int code = codes[static_cast<std::size_t>(k)];
+    line += '\\';
+    line += static_cast<char>('0' + code / 100);
+    line += static_cast<char>('0' + code / 10 % 10);
+    line += static_cast<char>('0' + code % 10);
+  }
+  for (int k = 0; k < kMaxCount; ++k) line += "\\   ";
+  return line.substr(0, 20);
+}
+
+// Lines end at CR LF, at a lone LF or at a lone CR; a last line without a line end counts as
+// a line. Only the first `wanted` lines are split off.
+std::vector<std::string_view> splitLines(std::string_view text, std::size_t wanted) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size() && lines.size() < wanted; ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (lines.size() < wanted && start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The number at the start of a number line, clamped to [low, high]; blanks before it are
+// skipped and it ends at the first character that is not a digit. A line without a number
+// leaves the value as it was.
+std::int16_t numberFrom(std::string_view line, int low, int high, std::int16_t old) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  if (i >= line.size() || line[i] < '0' || line[i] > '9') return old;
+  long value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = std::min<long>(value * 10 + (line[i] - '0'), 100000);
+  }
+  if (negative) value = -value;
+  return static_cast<std::int16_t>(std::clamp<long>(value, low, high));
+}
+
+// Codes k = 1..5 from characters 4k-2..4k of the line, where the line is long enough; blanks
+// in a group are ignored (three blanks give 0), the digits end at any other character, and
+// values above 255 are held at 255.
+void codesFrom(std::string_view line, std::array<std::uint8_t, 5>& codes) {
+  for (std::size_t k = 1; k <= codes.size(); ++k) {
+    if (line.size() < 4 * k) break;
+    int value = 0;
+    for (char c : line.substr(4 * k - 3, 3)) {
+      if (c == ' ') continue;
+      if (c < '0' || c > '9') break;
+      value = value * 10 + (c - '0');
+    }
+    codes[k - 1] = static_cast<std::uint8_t>(std::min(value, 255));
+  }
+}
+
+void flagFrom(std::string_view line, std::string_view yes, std::string_view no, bool& flag) {
+  if (line == yes) flag = true;
+  if (line == no) flag = false;
+}
+
+// The configuration file's host path: an existing file spelt in another case is the one used.
+std::string configurationPath(const std::string& directory) {
+  const std::string typed = directory + kConfigurationFile;
+  return hostPath(DriveMap{}, typed).value_or(typed);
+}
+
+[[noreturn]] void failWithErrno(const std::string& what) {
+  fail(errorNumberForErrno(errno), what);
+}
+
+// Reads the file until its 12th line is complete or it ends.
+std::string readHead(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) failWithErrno(path);
+  std::string text;
+  std::array<char, 4096> buffer{};
+  bool twelveEnded = false;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      fail(errorNumberForErrno(err), path);
+    }
+    if (got == 0) break;
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+    text += chunk;
+    // Once a 13th line has begun the first 12 are complete. Only a chunk holding a line end
+    // (or any chunk after the 12th line end) can change that, so the text is split at most
+    // a dozen times.
+    if (twelveEnded || chunk.find_first_of("\r\n") != std::string_view::npos) {
+      const std::size_t lines = splitLines(text, kLineCount + 1).size();
+      if (lines > kLineCount) break;
+      twelveEnded = lines == kLineCount && (text.back() == '\r' || text.back() == '\n');
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) failWithErrno("write");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+}  // namespace
+
+std::string configurationText(const PrinterSettings& s) {
+  const std::array<std::string, kLineCount> lines{
+      s.compressed ? "C" : "N",
+      numberField(s.compressedOnCount),
+      codeLine(s.compressedOnCodes, s.compressedOnCount),
+      numberField(s.compressedOffCount),
+      codeLine(s.compressedOffCodes, s.compressedOffCount),
+      numberField(s.topMargin),
+      numberField(s.bottomMargin),
+      numberField(s.leftMargin),
+      numberField(s.rightMargin),
+      numberField(s.paperHeight),
+      numberField(s.paperWidth),
+      s.printNotes ? "Y" : "N",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void parseConfiguration(const std::string& text, PrinterSettings& s) {
+  const auto lines = splitLines(text, kLineCount);
+  if (lines.size() < kLineCount) return;
+  flagFrom(lines[0], "C", "N", s.compressed);
+  s.compressedOnCount = numberFrom(lines[1], 0, kMaxCount, s.compressedOnCount);
+  codesFrom(lines[2], s.compressedOnCodes);
+  s.compressedOffCount = numberFrom(lines[3], 0, kMaxCount, s.compressedOffCount);
+  codesFrom(lines[4], s.compressedOffCodes);
+  s.topMargin = numberFrom(lines[5], 0, kMaxMeasure, s.topMargin);
+  s.bottomMargin = numberFrom(lines[6], 0, kMaxMeasure, s.bottomMargin);
+  s.leftMargin = numberFrom(lines[7], 0, kMaxMeasure, s.leftMargin);
+  s.rightMargin = numberFrom(lines[8], 0, kMaxMeasure, s.rightMargin);
+  s.paperHeight = numberFrom(lines[9], 0, kMaxMeasure, s.paperHeight);
+  s.paperWidth = numberFrom(lines[10], 0, kMaxMeasure, s.paperWidth);
+  flagFrom(lines[11], "Y", "N", s.printNotes);
+}
+
+void loadConfiguration(const std::string& directory, PrinterSettings& settings) {
+  const std::string path = configurationPath(directory);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const std::string text = readHead(path);
+  if (splitLines(text, kLineCount).size() < kLineCount) {
+    // A cut-short file is of no use; the next save writes a whole one again.
+    if (::unlink(path.c_str()) != 0) failWithErrno(path);
+    return;
+  }
+  parseConfiguration(text, settings);
+}
+
+void saveConfiguration(const std::string& directory, const PrinterSettings& settings) {
+  // Written beside the old file and renamed over it, so a failed save leaves the old one.
+  const std::string path = configurationPath(directory);
+  const std::string text = configurationText(settings);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) failWithErrno(path);
+  }
+  try {
+    writeAll(fd, text);
+    if (::fsync(fd) != 0) failWithErrno(path);
+    if (::close(fd) != 0) {
+      fd = -1;
+      failWithErrno(path);
+    }
+    fd = -1;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) failWithErrno(path);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
+}  // namespace merlix

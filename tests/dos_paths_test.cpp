@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_paths.h"
+
+namespace merlix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory tree:  root/PAF/Data/family.dat, root/PAF/notes/, root/mixed/{Abc,aBC}.
+class DosPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/merlix-paths-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    root = name;
+    fs::create_directories(root + "/PAF/Data");
+    fs::create_directories(root + "/PAF/notes");
+    fs::create_directories(root + "/mixed/aBC");
+    fs::create_directories(root + "/mixed/Abc");
+    std::ofstream(root + "/PAF/Data/family.dat") << "x";
+    drives.drives['C'] = root;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  std::string root;
+  DriveMap drives;
+};
+
+TEST_F(DosPathsTest, MapsTypedPathsOntoTheDrivesDirectory) {
+  struct Case {
+    const char* typed;
+    std::string expected;  // relative to root
+  };
+  const Case cases[] = {
+      {"C:", ""},
+      {"C:\\", "/"},
+      {"C:\\PAF\\DATA\\", "/PAF/Data/"},             // upper-cased by the command line
+      {"C:\\PAF\\DATA", "/PAF/Data"},
+      {"c:/paf/data/FAMILY.DAT", "/PAF/Data/family.dat"},  // slash separates too
+      {"C:\\PAF\\DATA\\PRINT.DAT", "/PAF/Data/PRINT.DAT"},  // a new file keeps its typed name
+      {"C:\\NEW\\DATA\\", "/NEW/DATA/"},
+      {"C:\\PAF\\.\\NOTES\\..\\DATA", "/PAF/Data"},
+      {"C:\\..\\PAF", "/PAF"},                       // the drive's root has no parent
+      {"C:\\PAF\\\\DATA", "/PAF/Data"},
+      {"C:PAF", "/PAF"},
+      {"C:\\MIXED\\ABC", "/mixed/Abc"},              // several matches: the first in byte order
+      {"C:\\mixed\\aBC", "/mixed/aBC"},              // an exact match wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(hostPath(drives, c.typed), root + c.expected);
+  }
+}
+
+TEST_F(DosPathsTest, UnmappedDrivesGiveNoPath) {
+  EXPECT_EQ(hostPath(drives, "A:\\"), std::nullopt);
+  EXPECT_EQ(hostPath(drives, "b:FILE.DAT"), std::nullopt);
+  EXPECT_EQ(hostPath(defaultDriveMap(), "A:"), std::nullopt);
+  EXPECT_EQ(hostPath(defaultDriveMap(), "B:\\"), std::nullopt);
+}
+
+TEST_F(DosPathsTest, PathsWithoutADriveAreHostPaths) {
+  const std::string doubled = root.substr(0, 5) + "/" + root.substr(5);
+  std::string upper = root;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(hostPath(drives, upper + "\\PAF\\DATA\\"), root + "/PAF/Data/");
+  EXPECT_EQ(hostPath(drives, "\\"), "/");
+  EXPECT_EQ(hostPath(drives, doubled + "/PAF"), root + "/PAF");
+
+  const fs::path before = fs::current_path();
+  fs::current_path(root + "/PAF");
+  EXPECT_EQ(hostPath(drives, "DATA\\FAMILY.DAT"), "Data/family.dat");
+  EXPECT_EQ(hostPath(drives, "..\\PAF\\NOTES"), "../PAF/notes");
+  EXPECT_EQ(hostPath(drives, "."), ".");
+  fs::current_path(before);
+}
+
+TEST_F(DosPathsTest, NothingIsCreated) {
+  hostPath(drives, "C:\\NEW\\SUB\\FILE.DAT");
+  EXPECT_FALSE(fs::exists(root + "/NEW"));
+}
+
+TEST(DriveMapping, DriveOptionSetsALetter) {
+  DriveMap map = defaultDriveMap();
+  EXPECT_TRUE(addDriveMapping(map, "a=/media/floppy"));
+  EXPECT_TRUE(addDriveMapping(map, "D=/srv/paf/"));
+  EXPECT_EQ(hostPath(map, "A:\\FAMILY"), "/media/floppy/FAMILY");
+  EXPECT_EQ(hostPath(map, "d:\\"), "/srv/paf/");
+  for (const char* bad : {"", "A", "A=", "1=/tmp", "AB=/tmp", "A:/tmp"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(addDriveMapping(map, bad));
+  }
+}
+
+TEST(DriveMapping, DriveCIsTheHomeDirectory) {
+  const char* home = std::getenv("HOME");
+  const DriveMap map = defaultDriveMap();
+  ASSERT_EQ(map.drives.count('C'), 1u);
+  EXPECT_EQ(map.drives.at('C'), (home && *home) ? std::string(home) : std::string("/"));
+  EXPECT_EQ(map.drives.count('A') + map.drives.count('B'), 0u);
+}
+
+}  // namespace
+}  // namespace merlix

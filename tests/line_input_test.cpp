@@ -1,0 +1,101 @@
+#include "platform/line_input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_terminal.h"
+
+namespace merlix {
+namespace {
+
+struct LineFixture : ::testing::Test {
+  MemoryTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  void SetUp() override {
+    setColours(console.screen, 7, 1);
+    clearScreen(console.screen);
+    locate(console.screen, 18, 25);
+  }
+};
+
+TEST_F(LineFixture, EchoesAndEditsAtTheCursor) {
+  setColours(console.screen, 14, 4);
+  terminal.type("C:\\PAFX");
+  terminal.press(8);
+  terminal.type("\\\r");
+  EXPECT_EQ(readLine(console), "C:\\PAF\\");
+  EXPECT_EQ(rowText(console.screen, 18).substr(24, 9), "C:\\PAF\\  ");
+  EXPECT_EQ(cellAt(console.screen, 18, 25).fg, 14);
+  EXPECT_EQ(cellAt(console.screen, 18, 25).bg, 4);
+  EXPECT_EQ(console.screen.row, 19);
+  EXPECT_EQ(console.screen.column, 1);
+  EXPECT_FALSE(console.screen.cursorVisible);
+}
+
+TEST_F(LineFixture, CursorShownWhileTyping) {
+  terminal.type("ab");
+  EXPECT_THROW(readLine(console), KeyScriptEnded);
+  EXPECT_TRUE(console.screen.cursorVisible);
+  EXPECT_EQ(console.screen.column, 27);
+}
+
+TEST_F(LineFixture, IgnoresExtendedKeysAndRespectsMaxLength) {
+  terminal.press(72 * 256);
+  terminal.press(59 * 256);
+  terminal.type("abcd");
+  terminal.press(8);
+  terminal.press(8);
+  terminal.press(8);
+  terminal.press(8);
+  terminal.press(8);  // one more than typed: nothing left to remove
+  terminal.type("xyz\r");
+  EXPECT_EQ(readLine(console, 2), "xy");
+  EXPECT_EQ(rowText(console.screen, 18).substr(22, 6), "  xy  ");
+}
+
+TEST_F(LineFixture, BackspaceAcrossAWrappedRow) {
+  locate(console.screen, 5, 79);
+  terminal.type("abc");
+  terminal.press(8);
+  terminal.press(8);
+  terminal.type("Z\r");
+  EXPECT_EQ(readLine(console), "aZ");
+  EXPECT_EQ(rowText(console.screen, 5).substr(78, 2), "aZ");
+  EXPECT_EQ(cellAt(console.screen, 6, 1).ch, ' ');
+}
+
+struct NumberCase {
+  std::string typed;
+  std::int32_t value;
+};
+
+class ReadNumberTest : public LineFixture, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(ReadNumberTest, AcceptsDecimalIntegers) {
+  terminal.type(GetParam().typed + "\r");
+  EXPECT_EQ(readNumber(console, "Which RIN"), GetParam().value);
+  EXPECT_EQ(rowText(console.screen, 18).substr(24, 11 + GetParam().typed.size()),
+            "Which RIN? " + GetParam().typed);
+  EXPECT_EQ(rowText(console.screen, 19), std::string(80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
+                         ::testing::Values(NumberCase{"", 0}, NumberCase{"   ", 0}, NumberCase{"15", 15},
+                                           NumberCase{"  -7 ", -7}, NumberCase{"+42", 42},
+                                           NumberCase{"007", 7}, NumberCase{"2147483647", 2147483647},
+                                           NumberCase{"-2147483648", -2147483647 - 1}));
+
+TEST_F(LineFixture, RedoFromStartThenQuestionAgain) {
+  const char* bad[] = {"abc", "12x", "1 2", "-", "2147483648", "-2147483649", "99999999999999999999"};
+  for (const char* typed : bad) {
+    SetUp();
+    terminal.type(typed);
+    terminal.type("\r12\r");
+    EXPECT_EQ(readNumber(console, "Which RIN"), 12) << typed;
+    EXPECT_EQ(rowText(console.screen, 19).substr(0, 16), "Redo from start ") << typed;
+    EXPECT_EQ(rowText(console.screen, 20).substr(0, 14), "Which RIN? 12 ") << typed;
+    EXPECT_EQ(console.screen.row, 21);
+  }
+}
+
+}  // namespace
+}  // namespace merlix
