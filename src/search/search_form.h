@@ -1,0 +1,18 @@
+#pragma once
+// The "Individual Search" form: its layout, and the field loop that fills a SearchCriteria.
+#include <string>
+
+#include "platform/terminal.h"
+#include "search/search_criteria.h"
+
+namespace merlix {
+
+// Writes rows 1 to 21 of the form, each from column 1, in the colours in force.
+void drawSearchForm(TextScreen& screen);
+
+// Clears the screen in the normal colours, draws the form with its key line and lets the user
+// fill it. Returns true on F1 (criteria ready for the scan), false on a confirmed quit.
+bool fillSearchForm(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+                    SearchCriteria& criteria);
+
+}  // namespace merlix

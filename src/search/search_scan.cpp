@@ -1,0 +1,148 @@
+#include "search/search_scan.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/error.h"
+#include "screen/keys.h"
+#include "search/search.h"
+
+namespace merlix {
+namespace {
+
+constexpr const char* kIndividualFile = "INDIV2.DAT";
+// Records per read: big enough that the scan costs a few hundred reads on the largest
+// database, small enough that the first block is in memory at once.
+constexpr std::int64_t kBlockRecords = 1024;
+
+// INDIV2.DAT opened read-only for the length of one scan.
+struct ReadOnlyFile {
+  int fd = -1;
+  explicit ReadOnlyFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd < 0) fail(errorNumberForErrno(errno), path);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile() { ::close(fd); }
+};
+
+// Reads the slots of RINs first .. first + count - 1 into buffer, zero-filling what lies past
+// the end of the file. Returns the number of bytes that came from the file.
+std::size_t readBlock(const ReadOnlyFile& file, std::int64_t first, std::vector<std::uint8_t>& buffer) {
+  std::size_t done = 0;
+  const off_t start = static_cast<off_t>(first) * kIndividualLength;
+  while (done < buffer.size()) {
+    ssize_t got = ::pread(file.fd, buffer.data() + done, buffer.size() - done, start + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail(errorNumberForErrno(errno), kIndividualFile);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(done), buffer.end(), std::uint8_t{0});
+  return done;
+}
+
+bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
+
+bool sameEvent(const SearchCriteria& criteria, int eventKind, const EventEntry& entry) {
+  const auto& dateField = criteria.fields[static_cast<std::size_t>(search_field::eventDate(eventKind))];
+  if (dateField.date != EventDate{} && dateField.date != entry.date) return false;
+  const std::int32_t stored[4] = {entry.place1, entry.place2, entry.place3, entry.place4};
+  for (int part = 1; part <= 4; ++part) {
+    const auto& placeField = criteria.fields[static_cast<std::size_t>(search_field::eventPlace(eventKind, part))];
+    if (!sameNumber(placeField.number, stored[part - 1])) return false;
+  }
+  return true;
+}
+
+void showRow23(Console& console, ColourPair colours, std::string_view text) {
+  setColours(console.screen, colours);
+  writeAt(console.screen, 23, 1, text);
+}
+
+// Waits until the key is Y or N (either case), ignoring every other key.
+bool askYesNo(Console& console) {
+  for (;;) {
+    int key = waitKey(console);
+    if (key == 'Y' || key == 'y') return true;
+    if (key == 'N' || key == 'n') return false;
+  }
+}
+
+enum class Answer { Accepted, Continue, Stop };
+
+Answer offerCandidate(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+                      std::int32_t rin, const IndividualRecord& record) {
+  showIndividualForm(directory, console, normal, record);
+  showRow23(console, alert, "RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)");
+  setColours(console.screen, normal);
+  if (askYesNo(console)) return Answer::Accepted;
+
+  showRow23(console, normal, std::string(46, ' '));
+  showRow23(console, alert, "Continue with the search? (Y/N)");
+  setColours(console.screen, normal);
+  if (!askYesNo(console)) return Answer::Stop;
+  writeText(console.screen, " Y");
+  console.terminal.present(console.screen);
+  return Answer::Continue;
+}
+
+}  // namespace
+
+bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& record) {
+  auto number = [&](int index) { return criteria.fields[static_cast<std::size_t>(index)].number; };
+  if (!sameNumber(number(search_field::kSurname), record.surname)) return false;
+  if (!sameNumber(number(search_field::kGiven1), record.given1)) return false;
+  if (!sameNumber(number(search_field::kGiven2), record.given2)) return false;
+  if (!sameNumber(number(search_field::kGiven3), record.given3)) return false;
+  if (!sameNumber(number(search_field::kTitle), record.title)) return false;
+  const std::string& sex = criteria.fields[search_field::kSex].text;
+  if (!sex.empty() && sex[0] != record.sex) return false;
+  for (int kind = kBirth; kind <= kBurial; ++kind)
+    if (!sameEvent(criteria, kind, eventEntry(record, kind))) return false;
+  return true;
+}
+
+std::int32_t scanIndividuals(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+                             const SearchCriteria& criteria, IndividualRecord& record) {
+  showRow23(console, normal, "Searching ...");
+  console.terminal.present(console.screen);
+  const std::int64_t last = readLastRecordNumber(directory, kIndividualFile);
+  if (last < 1) return 0;
+
+  ReadOnlyFile file(directory + kIndividualFile);
+  const IndividualRecord zeroRecord{};
+  const bool zeroMatches = matchesCriteria(criteria, zeroRecord);
+  std::vector<std::uint8_t> buffer;
+  for (std::int64_t first = 1; first <= last; first += kBlockRecords) {
+    const std::int64_t count = std::min(kBlockRecords, last - first + 1);
+    buffer.resize(static_cast<std::size_t>(count * kIndividualLength));
+    const std::size_t fromFile = readBlock(file, first, buffer);
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::size_t offset = static_cast<std::size_t>(i * kIndividualLength);
+      if (offset >= fromFile && !zeroMatches) {
+        // Every slot from here to lastRecordNumber lies past the end of the file and reads as
+        // the same all-zero record, which cannot match: the rest of the scan would find nothing.
+        record = zeroRecord;
+        return 0;
+      }
+      record = decodeIndividual(std::span<const std::uint8_t, kIndividualLength>(buffer.data() + offset,
+                                                                                kIndividualLength));
+      if (!matchesCriteria(criteria, record)) continue;
+      const auto rin = static_cast<std::int32_t>(first + i);
+      switch (offerCandidate(directory, console, normal, alert, rin, record)) {
+        case Answer::Accepted: return rin;
+        case Answer::Stop: return -1;
+        case Answer::Continue: break;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace merlix
