@@ -278,7 +278,7 @@ TEST_F(MenuFixture, ModeOneGivesTheFirstKey) {
   window.mode = 1;
   window.top = 10;
   window.left = 20;
-  for (int k : {key::kEscape, key::kF1, 'a'}) {
+  for (int k : {key::kEscape, key::kF1, int{'a'}}) {
     terminal.press(k);
     run(kOutputMenu);
     EXPECT_EQ(window.selection, k);
