@@ -1,12 +1,9 @@
 #include "search/search_scan.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/read_only_file.h"
 #include "screen/keys.h"
 #include "search/search.h"
 
@@ -17,35 +14,6 @@ constexpr const char* kIndividualFile = "INDIV2.DAT";
 // Records per read: big enough that the scan costs a few hundred reads on the largest
 // database, small enough that the first block is in memory at once.
 constexpr std::int64_t kBlockRecords = 1024;
-
-// INDIV2.DAT opened read-only for the length of one scan.
-struct ReadOnlyFile {
-  int fd = -1;
-  explicit ReadOnlyFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd < 0) fail(errorNumberForErrno(errno), path);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  ~ReadOnlyFile() { ::close(fd); }
-};
-
-// Reads the slots of RINs first .. first + count - 1 into buffer, zero-filling what lies past
-// the end of the file. Returns the number of bytes that came from the file.
-std::size_t readBlock(const ReadOnlyFile& file, std::int64_t first, std::vector<std::uint8_t>& buffer) {
-  std::size_t done = 0;
-  const off_t start = static_cast<off_t>(first) * kIndividualLength;
-  while (done < buffer.size()) {
-    ssize_t got = ::pread(file.fd, buffer.data() + done, buffer.size() - done, start + static_cast<off_t>(done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail(errorNumberForErrno(errno), kIndividualFile);
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(done), buffer.end(), std::uint8_t{0});
-  return done;
-}
 
 bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
 
@@ -122,7 +90,8 @@ std::int32_t scanIndividuals(const std::string& directory, Console& console, Col
   for (std::int64_t first = 1; first <= last; first += kBlockRecords) {
     const std::int64_t count = std::min(kBlockRecords, last - first + 1);
     buffer.resize(static_cast<std::size_t>(count * kIndividualLength));
-    const std::size_t fromFile = readBlock(file, first, buffer);
+    // Slots past the end of the file read as zero bytes.
+    const std::size_t fromFile = file.readAt(first * kIndividualLength, buffer);
     for (std::int64_t i = 0; i < count; ++i) {
       const std::size_t offset = static_cast<std::size_t>(i * kIndividualLength);
       if (offset >= fromFile && !zeroMatches) {

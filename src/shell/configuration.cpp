@@ -205,6 +205,10 @@ void saveConfiguration(const std::string& directory, const PrinterSettings& sett
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) failWithErrno(path);
   }
   try {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+      ::fchmod(fd, old.st_mode & 07777);  // the replacement keeps the old file's permissions
+    }
     writeAll(fd, text);
     if (::fsync(fd) != 0) failWithErrno(path);
     if (::close(fd) != 0) {

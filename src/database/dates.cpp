@@ -1,0 +1,117 @@
+#include "database/dates.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/error.h"
+
+namespace merlix {
+namespace {
+
+constexpr std::array<const char*, 29> kMonthWords{
+    "",          "Jan",       "Feb",       "Mar",       "Apr",       "May",     "Jun",
+    "Jul",       "Aug",       "Sep",       "Oct",       "Nov",       "Dec",     "SEE NOTES",
+    "SUBMITTED", "CLEARED",   "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
+    "DNS/CAN",   "DNS",       "BIC",       "CHILD",     "",          "",        "",
+    "Not Married"};
+
+constexpr std::array<const char*, 12> kMonthKeys{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A number with its sign position: " 12".
+std::string numberText(std::uint32_t value) { return " " + std::to_string(value); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number the digits at position i form; a number above 32767 is out of range and gives 0,
+// which every field then stores as unknown.
+std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
+  std::uint32_t value = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    if (value > 32767) return 0;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string monthWord(std::int32_t monthCode) {
+  if (monthCode < 0 || monthCode >= static_cast<std::int32_t>(kMonthWords.size())) return {};
+  return kMonthWords[static_cast<std::size_t>(monthCode)];
+}
+
+std::string dateText(std::span<const std::uint8_t> date) {
+  if (date.size() != 3 && date.size() != 4) fail(kBadArgument, "date of " + std::to_string(date.size()) + " bytes");
+  const std::uint32_t n = static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
+  const std::uint32_t year = n >> 12;
+  const auto monthCode = static_cast<std::int32_t>((n >> 7) & 31);
+  const std::uint32_t day = (n >> 2) & 31;
+  const std::uint32_t qualifier = n & 3;
+  std::string text;
+  if (monthCode > 12) {
+    text = monthWord(monthCode);
+  } else {
+    text = day != 0 ? numberText(day) + " " : " ___ ";
+    text += monthCode != 0 ? monthWord(monthCode) : "____";
+    text += year != 0 ? numberText(year) : " _____";
+    if (date.size() == 4 && date[3] != 0) text += "/" + numberText(year + date[3]);
+    if (year != 0 && qualifier != 2) text = std::string(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : "AFT ") + text;
+  }
+  if (text.empty()) text = " ___ ____ _____";
+  if (text.front() != ' ') text = " " + text;
+  return text;
+}
+
+// 12 JAN 1890: the first group of digits is the day, the next group after the blank that ends
+// it is the year. When no blank follows the first group (1890, JAN 1890, ABT 1890) there is no
+// day and that group is the year, so a year typed alone means that year. A text without digits
+// has neither. A group above 32767 counts as out of range, like a day above 31 or a year above
+// 4095: it is stored as 0.
+EventDate encodeDate(std::string_view typed) {
+  std::string text(typed);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  text.erase(text.find_last_not_of(' ') + 1);
+
+  std::uint32_t day = 0;
+  std::uint32_t year = 0;
+  std::size_t firstDigit = 0;
+  while (firstDigit < text.size() && !isDigit(text[firstDigit])) ++firstDigit;
+  if (firstDigit < text.size()) {
+    std::size_t blank = text.find(' ', firstDigit);
+    if (blank == std::string::npos) {
+      year = leadingNumber(text, firstDigit);
+    } else {
+      day = leadingNumber(text, firstDigit);
+      std::size_t yearDigit = blank + 1;
+      while (yearDigit < text.size() && !isDigit(text[yearDigit])) ++yearDigit;
+      if (yearDigit < text.size()) year = leadingNumber(text, yearDigit);
+    }
+  }
+
+  std::uint32_t monthCode = 0;
+  for (std::size_t m = 0; m < kMonthKeys.size() && monthCode == 0; ++m)
+    if (text.find(kMonthKeys[m]) != std::string::npos) monthCode = static_cast<std::uint32_t>(m) + 1;
+  if (monthCode == 0 && (text.find("SEENOTE") != std::string::npos || text.find("SEE NOTE") != std::string::npos))
+    monthCode = 13;
+
+  std::uint32_t qualifier = 2;
+  if (text.find("BEF") != std::string::npos) qualifier = 0;
+  else if (text.find("ABT") != std::string::npos) qualifier = 1;
+  else if (text.find("AFT") != std::string::npos) qualifier = 3;
+
+  if (day > 31) day = 0;
+  if (year > 4095) year = 0;
+  const std::uint32_t n = year << 12 | monthCode << 7 | day << 2 | qualifier;
+  return {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n), 0};
+}
+
+std::string todayText(const Clock& clock) {
+  const CalendarDate today = clock.today();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d %s %04d", today.day, monthWord(today.month).c_str(), today.year);
+  return text;
+}
+
+}  // namespace merlix

@@ -1,0 +1,118 @@
+#include "database/records.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "platform/read_only_file.h"
+
+namespace merlix {
+namespace {
+
+EventEntry decodeEvent(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  EventEntry entry;
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4, entry.date.begin());
+  entry.place1 = readWord(bytes, offset + 4);
+  entry.place2 = readWord(bytes, offset + 6);
+  entry.place3 = readWord(bytes, offset + 8);
+  entry.place4 = readWord(bytes, offset + 10);
+  return entry;
+}
+
+ExtraEntry decodeExtra(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  ExtraEntry entry;
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 3, entry.shortDate.begin());
+  entry.extraWord = readWord(bytes, offset + 3);
+  return entry;
+}
+
+// Slot `number` of a file of fixed-length records; bytes past the end read as 0.
+template <std::size_t Length>
+std::array<std::uint8_t, Length> readSlot(const std::string& path, std::int32_t number) {
+  if (number < 1) fail(kBadRecordNumber, path + " record " + std::to_string(number));
+  std::array<std::uint8_t, Length> bytes{};
+  ReadOnlyFile file(path);
+  file.readAt(static_cast<std::int64_t>(number) * static_cast<std::int64_t>(Length), bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  auto value = static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  return static_cast<std::int16_t>(value);
+}
+
+IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes) {
+  IndividualRecord r;
+  r.surname = readWord(bytes, 0);
+  r.given1 = readWord(bytes, 2);
+  r.given2 = readWord(bytes, 4);
+  r.given3 = readWord(bytes, 6);
+  r.title = readWord(bytes, 8);
+  r.sex = static_cast<char>(bytes[10]);
+  r.birth = decodeEvent(bytes, 11);
+  r.christening = decodeEvent(bytes, 23);
+  r.death = decodeEvent(bytes, 35);
+  r.burial = decodeEvent(bytes, 47);
+  r.extraEntry1 = decodeExtra(bytes, 59);
+  r.extraEntry2 = decodeExtra(bytes, 64);
+  r.extraEntry3 = decodeExtra(bytes, 69);
+  r.nextSibling = readWord(bytes, 74);
+  r.ownMarriage = readWord(bytes, 76);
+  r.parentsMarriage = readWord(bytes, 78);
+  std::copy_n(bytes.begin() + 80, 10, r.idText.begin());
+  r.firstNotes = readWord(bytes, 90);
+  return r;
+}
+
+MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> bytes) {
+  MarriageRecord r;
+  r.husband = readWord(bytes, 0);
+  r.wife = readWord(bytes, 2);
+  r.childChainHead = readWord(bytes, 4);
+  r.marriage = decodeEvent(bytes, 6);
+  r.extraEntry = decodeExtra(bytes, 18);
+  r.husbandNextMarriage = readWord(bytes, 23);
+  r.wifeNextMarriage = readWord(bytes, 25);
+  r.extraByte = bytes[27];
+  return r;
+}
+
+IndividualRecord readIndividual(const std::string& directory, std::int32_t rin) {
+  auto bytes = readSlot<kIndividualLength>(directory + "INDIV2.DAT", rin);
+  return decodeIndividual(bytes);
+}
+
+MarriageRecord readMarriage(const std::string& directory, std::int32_t number) {
+  auto bytes = readSlot<kMarriageLength>(directory + "MARR2.DAT", number);
+  return decodeMarriage(bytes);
+}
+
+std::int32_t readLastRecordNumber(const std::string& directory, std::string_view fileName) {
+  std::string path = directory + std::string(fileName);
+  std::array<std::uint8_t, kNameLength> header{};
+  {
+    ReadOnlyFile file(path);
+    if (file.readAt(0, header) < header.size()) fail(kInputPastEnd, path + " header");
+  }
+  // Characters 2..11: blanks, the digits, then blanks or zero bytes; anything after the digits
+  // ends the number.
+  std::size_t i = 1;
+  while (i <= 10 && header[i] == ' ') ++i;
+  std::int64_t value = 0;
+  for (; i <= 10 && header[i] >= '0' && header[i] <= '9'; ++i) value = value * 10 + (header[i] - '0');
+  if (value > INT32_MAX) fail(kOverflow, path + " header");
+  return static_cast<std::int32_t>(value);
+}
+
+const EventEntry& eventEntry(const IndividualRecord& record, int eventKind) {
+  switch (eventKind) {
+    case kBirth: return record.birth;
+    case kChristening: return record.christening;
+    case kDeath: return record.death;
+    case kBurial: return record.burial;
+    default: fail(kBadArgument, "event kind " + std::to_string(eventKind));
+  }
+}
+
+}  // namespace merlix

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/file_queries.h"
+
+namespace merlix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// C: is root, holding PAF/DATA/ with NAME2.DAT, a hidden file, a read-only file, a
+// subdirectory SUB.DAT, and a plain file PLAIN at the top.
+class FileQueriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/merlix-queries-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    root = name;
+    fs::create_directories(root + "/PAF/DATA/SUB.DAT");
+    std::ofstream(root + "/PAF/DATA/NAME2.DAT") << "x";
+    std::ofstream(root + "/PAF/DATA/.hidden") << "x";
+    std::ofstream(root + "/PAF/DATA/locked.cfg") << "x";
+    fs::permissions(root + "/PAF/DATA/locked.cfg", fs::perms::owner_read);
+    std::ofstream(root + "/PLAIN") << "x";
+    drives.drives['C'] = root;
+    drives.drives['D'] = root + "/nowhere";
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  std::string root;
+  DriveMap drives;
+};
+
+TEST_F(FileQueriesTest, DirectoryExists) {
+  struct Case {
+    const char* path;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"\\", true},             // the current drive's root
+      {"C:\\", true},
+      {"C:", true},
+      {"C:x", true},            // the third character is not looked at
+      {"c:\\", true},
+      {"A:\\", false},          // not mapped
+      {"B:", false},
+      {"D:\\", false},          // mapped to a directory that is not there
+      {"C:\\PAF\\DATA\\", true},
+      {"C:\\PAF\\DATA", true},
+      {"c:\\paf\\data", true},
+      {"C:/PAF/DATA/", true},
+      {"C:\\PAF\\DATA\\SUB.DAT", true},
+      {"C:\\PAF\\DATA\\NAME2.DAT", false},  // a plain file
+      {"C:\\PLAIN\\", false},
+      {"C:\\PAF\\MISSING", false},
+      {"C:\\PAF\\D*", true},
+      {"C:\\PAF\\DATA\\*.DAT", true},       // SUB.DAT; the file NAME2.DAT is passed over
+      {"C:\\PAF\\DATA\\N*", false},
+      {"Q:\\PAF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(directoryExists(drives, c.path), c.expected);
+  }
+}
+
+TEST_F(FileQueriesTest, FileExists) {
+  struct Case {
+    const char* path;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"C:\\PAF\\DATA\\NAME2.DAT", true},
+      {"c:\\paf\\data\\name2.dat", true},
+      {"C:\\PAF\\DATA\\.HIDDEN", true},
+      {"C:\\PAF\\DATA\\LOCKED.CFG", true},
+      {"C:\\PAF\\DATA\\SUB.DAT", false},     // a directory
+      {"C:\\PAF\\DATA", false},
+      {"C:\\PAF\\DATA\\", false},
+      {"C:\\PAF\\DATA\\MERLIX.CFG", false},
+      {"C:\\PAF\\DATA\\*.DAT", true},
+      {"C:\\PAF\\DATA\\NAME?.DAT", true},
+      {"C:\\PAF\\DATA\\NAME?.CFG", false},
+      {"C:\\PAF\\DATA\\*.*", true},
+      {"C:\\PAF\\DATA\\.*", true},           // only the hidden file
+      {"C:\\PAF\\DATA\\S*", false},          // only the directory
+      {"C:\\PAF\\*\\NAME2.DAT", false},      // wildcards only in the last component
+      {"C:\\PLAIN", true},
+      {"A:\\NAME2.DAT", false},
+      {"C:", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fileExists(drives, c.path), c.expected);
+  }
+}
+
+TEST_F(FileQueriesTest, RelativeNamesAreLookedUpInTheCurrentDirectory) {
+  const fs::path before = fs::current_path();
+  fs::current_path(root + "/PAF");
+  EXPECT_TRUE(fileExists(drives, "DATA\\NAME2.DAT"));
+  EXPECT_TRUE(directoryExists(drives, "DATA\\"));
+  EXPECT_FALSE(fileExists(drives, "NAME2.DAT"));
+  fs::current_path(before);
+}
+
+TEST_F(FileQueriesTest, AnUnreadableDirectoryIsQuietlyAbsent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  fs::permissions(root + "/PAF/DATA", fs::perms::none);
+  EXPECT_FALSE(fileExists(drives, "C:\\PAF\\DATA\\NAME2.DAT"));
+  EXPECT_FALSE(fileExists(drives, "C:\\PAF\\DATA\\*.DAT"));
+  fs::permissions(root + "/PAF/DATA", fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace merlix

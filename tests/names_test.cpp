@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "builder/paf_builder.h"
+#include "database/names.h"
+#include "database/records.h"
+#include "platform/error.h"
+#include "platform/memory_terminal.h"
+
+namespace merlix {
+namespace {
+
+struct Database {
+  std::string dir;
+  explicit Database(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
+  ~Database() { std::filesystem::remove_all(dir); }
+};
+
+const std::string kUnderscores16(16, '_');
+const std::string kPlaceGap(12, '_');
+
+// Keeps what the screen showed each time the program waited for a key.
+class RecordingTerminal : public Terminal {
+ public:
+  int keysLeft = 0;
+  std::vector<TextScreen> shown;
+  int readKey(bool) override {
+    if (keysLeft == 0) throw KeyScriptEnded{};
+    --keysLeft;
+    return 13;
+  }
+  void present(const TextScreen& screen) override { shown.push_back(screen); }
+  void tone(int, int) override {}
+  void bell() override {}
+};
+
+TEST(Names, FullNames) {
+  struct Case {
+    const char* name;  // the builder's name line
+    std::string full;
+  };
+  const Case cases[] = {
+      {"John Henry /Smith/", "John Henry SMITH"},
+      {"/Smith/", kUnderscores16 + " SMITH"},
+      {"", kUnderscores16},
+      {"Mary", "Mary"},
+      {"John /Smith/ Jr.", "John SMITH Jr."},
+      {"John /Smith/ \"\"", "John SMITH"},
+      {"John /mcDonald/", "John MCDONALD"},
+      {"Anna Lou Belle /van Dyke/ \"Dr. med\"", "Anna Lou Belle VAN DYKE Dr. med"},
+      {"\"Ed  \" /Ray/", "Ed RAY"},
+  };
+  std::string description;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    description += "person " + std::to_string(i + 1) + "\n name " + cases[i].name + "\n";
+  Database db(description);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, static_cast<std::int32_t>(i + 1))), cases[i].full)
+        << cases[i].name;
+}
+
+TEST(Names, GivenNamesAfterAnEmptyOneStillShow) {
+  // given2 and given3 are tested on their texts, given1 too: an empty first given name gets the
+  // placeholder even when later ones are there.
+  Database db("person 1\n name \"\" Lou /Ray/\n");
+  EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), kUnderscores16 + " Lou RAY");
+}
+
+TEST(Names, PlaceTexts) {
+  struct Case {
+    const char* places;  // after '@', or "" for none
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap},
+      {", Sangamon, , USA", kPlaceGap + ", Sangamon, " + kPlaceGap + ", USA"},
+      {"Springfield, Sangamon, Illinois, USA", "Springfield, Sangamon, Illinois, USA"},
+      {"Springfield", "Springfield, " + kPlaceGap + ", " + kPlaceGap},
+      {"\"\", Kent", ", Kent, " + kPlaceGap},  // a part present with the empty text
+  };
+  std::string description;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string at = *cases[i].places ? std::string(" @ ") + cases[i].places : "";
+    description += "person " + std::to_string(i + 1) + "\n christening 1890" + at + "\n";
+    description += "family " + std::to_string(i + 1) + "\n marriage 1890" + at + "\n";
+  }
+  Database db(description);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto n = static_cast<std::int32_t>(i + 1);
+    EXPECT_EQ(eventPlaceText(db.dir, readIndividual(db.dir, n), kChristening), cases[i].text) << cases[i].places;
+    EXPECT_EQ(eventPlaceText(db.dir, readIndividual(db.dir, n), kBirth), kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap);
+    EXPECT_EQ(marriagePlaceText(db.dir, readMarriage(db.dir, n)), cases[i].text) << cases[i].places;
+  }
+}
+
+TEST(Names, LookUpTexts) {
+  Database db(
+      "word Smith\n"
+      "namerecord 2 0 0 \"Blanks   \"\n"
+      "namerecord 3 0 0 \"\"\n"
+      "namerecord 4 0 1 SeventeenLetters1\n"     // full, then a link whose low byte is 1
+      "namerecord 5 0 256 SeventeenLetters2\n"   // full, then a link whose low byte is 0
+      "namerecord 6 0 0 \"\\x82t\\xe9\"\n"
+      "truncate NAME2.DAT 150\n");               // record 7 cut after 3 bytes of text
+  EXPECT_EQ(lookUpName(db.dir, 0), "");
+  EXPECT_EQ(lookUpName(db.dir, 1), "Smith");
+  EXPECT_EQ(lookUpName(db.dir, 2), "Blanks");
+  EXPECT_EQ(lookUpName(db.dir, 3), "");
+  EXPECT_EQ(lookUpName(db.dir, 4), "SeventeenLetters1");
+  EXPECT_EQ(lookUpName(db.dir, 5), "SeventeenLetters2");
+  EXPECT_EQ(lookUpName(db.dir, 6), "\x82t\xe9");
+  EXPECT_EQ(lookUpName(db.dir, 8), "");
+  EXPECT_EQ(lookUpName(db.dir, 32767), "");
+  try {
+    lookUpName(db.dir, -1);
+    FAIL();
+  } catch (const MerlixError& e) {
+    EXPECT_EQ(e.number, kBadRecordNumber);
+  }
+}
+
+TEST(Names, FindNameFindsEveryTextOfTheTreeWhateverItsCase) {
+  const char* texts[] = {"Smith", "smithson", "Smit", "Abbot", "zoe", "O'Neil", "Mc Kay", "\x80ngel", "Z", "a"};
+  std::string description;
+  for (const char* t : texts) description += std::string("word \"") + t + "\"\n";
+  Database db(description);
+  RecordingTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  for (const char* t : texts) {
+    std::int32_t n = findName(db.dir, t, console);
+    ASSERT_NE(n, 0) << t;
+    EXPECT_EQ(lookUpName(db.dir, n), t);
+    std::string lower = t;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(findName(db.dir, lower, console), n) << lower;
+  }
+  EXPECT_TRUE(terminal.shown.empty());
+}
+
+TEST(Names, FindNameReportsATextNotInTheTree) {
+  struct Case {
+    const char* description;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"word Smith\nword Jones\nword Brown\n", "Smyth"},
+      {"word Smith\n", "Smit"},
+      {"word \"Smith  \"\n", "Smith"},                      // stored blanks must match too
+      {"namerecord 1 2 2 M\nnamerecord 2 1 1 K\n", "Z"},   // a loop
+      {"namerecord 1 1 1 M\n", "A"},                       // a record that is its own child
+      {"namerecord 1 -1 -1 M\n", "A"},                     // a negative link
+      {"namerecord 1 0 9 M\n", "Z"},                       // a link past the end
+      {"namerecord 1 0 2 M\ntruncate NAME2.DAT 42\n", ""},  // empty key, slot 2 past the end
+      {"truncate NAME2.DAT 0\n", "Smith"},                  // no records at all
+  };
+  for (const Case& c : cases) {
+    Database db(c.description);
+    RecordingTerminal terminal;
+    terminal.keysLeft = 1;
+    Console console{TextScreen{}, terminal};
+    setColours(console.screen, 14, 4);
+    EXPECT_EQ(findName(db.dir, c.typed, console), 0) << c.description;
+    EXPECT_EQ(terminal.keysLeft, 0);
+    ASSERT_EQ(terminal.shown.size(), 1u);
+    const TextScreen& seen = terminal.shown[0];
+    EXPECT_EQ(rowText(seen, 23), "Name not found in NAME2.DAT.  Hit <Enter>" + std::string(39, ' '));
+    EXPECT_EQ(cellAt(seen, 23, 1), (Cell{'N', 14, 4}));
+    EXPECT_EQ(cellAt(console.screen, 23, 1), (Cell{' ', 14, 4}));
+    EXPECT_EQ(cellAt(console.screen, 23, 60), (Cell{' ', 14, 4}));
+    EXPECT_EQ(cellAt(console.screen, 23, 61), (Cell{' ', 7, 0}));
+  }
+}
+
+TEST(Names, FindNameComparesFullTextsByTheirSeventeenBytes) {
+  Database db("word SeventeenLetters\nword Abc\n");
+  RecordingTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  std::int32_t n = findName(db.dir, "SEVENTEENLETTERS", console);
+  EXPECT_NE(n, 0);
+  EXPECT_EQ(lookUpName(db.dir, n), "SeventeenLetters");
+  Database full("namerecord 1 0 1 SeventeenLetters1\n");
+  EXPECT_EQ(findName(full.dir, "seventeenletters1", console), 1);
+}
+
+TEST(Names, MissingDictionaryFails) {
+  Database db("person 1\n name John\nomit NAME2.DAT\n");
+  MemoryTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  for (auto call : {+[](const std::string& d, Console& c) { findName(d, "X", c); },
+                    +[](const std::string& d, Console&) { lookUpName(d, 1); }}) {
+    try {
+      call(db.dir, console);
+      ADD_FAILURE();
+    } catch (const MerlixError& e) {
+      EXPECT_EQ(e.number, kFileNotFound);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+TEST(SampleDatabase, EdmundsFamilyIsThere) {
+  const std::string dir = std::string(MERLIX_SAMPLE_DIR) + "/";
+  EXPECT_EQ(readLastRecordNumber(dir, "INDIV2.DAT"), 33);
+  EXPECT_EQ(readLastRecordNumber(dir, "MARR2.DAT"), 10);
+  IndividualRecord edmund = readIndividual(dir, 1);
+  EXPECT_EQ(fullName(dir, edmund), "Edmund Josiah THORNBURY");
+  EXPECT_EQ(eventPlaceText(dir, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
+  MarriageRecord parents = readMarriage(dir, edmund.parentsMarriage);
+  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.husband)), "Josiah Abel THORNBURY");
+  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.wife)), "Clara WEXLEY");
+  // Two marriages, the second to Martha Quill.
+  MarriageRecord first = readMarriage(dir, edmund.ownMarriage);
+  MarriageRecord second = readMarriage(dir, first.husbandNextMarriage);
+  EXPECT_EQ(fullName(dir, readIndividual(dir, second.wife)), "Martha QUILL");
+  EXPECT_EQ(second.husbandNextMarriage, 0);
+  // Samuel, a son of the first marriage, married twice as well.
+  IndividualRecord samuel = readIndividual(dir, 4);
+  EXPECT_EQ(samuel.parentsMarriage, edmund.ownMarriage);
+  EXPECT_NE(readMarriage(dir, samuel.ownMarriage).husbandNextMarriage, 0);
+  EXPECT_EQ(readIndividual(dir, 17).sex, 'D');
+}
+
+}  // namespace
+}  // namespace merlix
