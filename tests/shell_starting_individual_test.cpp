@@ -116,7 +116,7 @@ TEST(DoNotKnowRin, QuitReturnsWithoutMessageAndAnEmptyScanSaysNoMatch) {
   for (int rin = 1; rin <= 12; ++rin) none.terminal.type("NY");  // refuse each, go on each time
   none.run();
   ASSERT_TRUE(none.scriptEnded);
-  EXPECT_EQ(none.text(23, 1, 29), "No match found.  Hit <Enter> ");
+  EXPECT_EQ(none.text(23, 1, 28), "No match found.  Hit <Enter>");
   EXPECT_EQ(none.cell(23, 1), (Cell{'N', 14, 4}));
 }
 
