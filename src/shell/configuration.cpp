@@ -186,8 +186,9 @@ void loadConfiguration(const std::string& directory, PrinterSettings& settings) 
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   const std::string text = readHead(path);
   if (splitLines(text, kLineCount).size() < kLineCount) {
-    // A cut-short file is of no use; the next save writes a whole one again.
-    if (::unlink(path.c_str()) != 0) failWithErrno(path);
+    // A cut-short file is of no use; the next save writes a whole one again. A database on
+    // read-only media keeps it: it is ignored, and the database still opens.
+    ::unlink(path.c_str());
     return;
   }
   parseConfiguration(text, settings);

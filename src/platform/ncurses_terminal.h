@@ -1,0 +1,58 @@
+#pragma once
+// The real terminal: the 80x25 text screen painted with ncursesw at the top left of the user's
+// terminal, keys read and turned into the program's key codes, the speaker as the bell.
+// While one is open, fatal signals restore the terminal before the program ends.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/terminal.h"
+
+namespace merlix {
+
+class NcursesTerminal : public Terminal {
+ public:
+  ~NcursesTerminal() override;
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  int readKey(bool wait) override;
+  void present(const TextScreen& screen) override;
+  void tone(int hz, int ticks) override;
+  void bell() override;
+
+ private:
+  friend std::unique_ptr<NcursesTerminal> openTerminal(std::string& error);
+  NcursesTerminal() = default;
+
+  int nextInput(int timeoutMs, bool& isFunctionKey);
+  int escapeSequence();
+  void paint(const TextScreen& screen, bool everything);
+  void waitUntilLargeEnough();
+  void showSizeNotice();
+  bool tooSmall() const;
+  int colourAttributes(int fg, int bg);
+
+  void* cursesScreen_ = nullptr;  // the SCREEN of newterm
+  bool unicode_ = false;
+  bool colour_ = false;
+  bool sixteenColours_ = false;
+  std::optional<TextScreen> shown_;  // what the terminal shows now; nothing after a resize
+  TextScreen last_{};                 // the last screen the program presented
+  std::array<short, 128> pairs_{};    // colour pair of fg + 16 * bg, 0 until first used
+  short nextPair_ = 1;
+  int cursorState_ = -1;              // curs_set value in force
+  int cursorStyle_ = -1;              // DECSCUSR style in force
+};
+
+// Opens the terminal on standard input and output. Gives nothing and an explanation when
+// there is no usable terminal or it is smaller than 80 columns by 25 rows; nothing has been
+// drawn then.
+std::unique_ptr<NcursesTerminal> openTerminal(std::string& error);
+
+// Puts the terminal back into the state it was found in, at once; for fatal paths that end
+// the program without unwinding to the terminal's owner. Harmless when none is open.
+void restoreTerminalNow();
+
+}  // namespace merlix
