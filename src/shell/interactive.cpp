@@ -1,5 +1,6 @@
 #include "shell/interactive.h"
 
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -42,7 +43,15 @@ int runInteractive(const CommandLine& commandLine) {
   Console console{TextScreen{}, *terminal};
   SystemClock clock;
   LazyPrinter printer(commandLine.printer);
-  int status = runShell(console, clock, printer, commandLine);
+  int status = kExitErrorReport;
+  try {
+    status = runShell(console, clock, printer, commandLine);
+  } catch (const std::exception& error) {
+    // Not one of the program's own failures; the terminal must still be given back.
+    terminal.reset();
+    std::cerr << "merlix: " << error.what() << "\n";
+    return kExitErrorReport;
+  }
   terminal.reset();  // the terminal as it was found, before anything more is said
   if (status == kExitMenuFault) std::cerr << "merlix: a menu could not be drawn\n";
   return status;
