@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "platform/memory_terminal.h"
@@ -224,6 +226,8 @@ struct DigitsCase {
   int bells;
   std::string echo;
 };
+
+std::ostream& operator<<(std::ostream& out, const DigitsCase& c) { return out << "result \"" << c.result << "\""; }
 
 class EnterDigitsTest : public ::testing::TestWithParam<DigitsCase> {};
 

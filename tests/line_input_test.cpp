@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/memory_terminal.h"
 
 namespace merlix {
@@ -67,6 +69,8 @@ struct NumberCase {
   std::string typed;
   std::int32_t value;
 };
+
+std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << "value " << c.value; }
 
 class ReadNumberTest : public LineFixture, public ::testing::WithParamInterface<NumberCase> {};
 

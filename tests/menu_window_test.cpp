@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "platform/memory_terminal.h"
@@ -177,6 +179,8 @@ struct StartCase {
   int selection;
   int highlighted;
 };
+
+std::ostream& operator<<(std::ostream& out, const StartCase& c) { return out << "selection " << c.selection; }
 
 class MenuStartTest : public MenuFixture, public ::testing::WithParamInterface<StartCase> {};
 

@@ -118,6 +118,14 @@ TEST(SearchForm, SexLettersOtherThanMAndFAreEditedAgainSilently) {
   }
 }
 
+TEST(SearchForm, RefusedSexLetterDoesNotStartTheScan) {
+  Session s;
+  s.keys({kTab, kTab, 'x', key::kF1});
+  EXPECT_EQ(s.search("/nonexistent/"), std::nullopt);
+  EXPECT_FALSE(s.showed("Searching ..."));
+  EXPECT_EQ(s.cursor(), std::make_pair(3, 59));
+}
+
 TEST(SearchForm, QuitQuestionIsAskedAgainUntilYOrN) {
   Session s;
   s.keys({kTab, key::kF2, 'x', key::kEscape, key::kEnter, key::kF1, 'N'});

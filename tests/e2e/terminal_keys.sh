@@ -36,6 +36,14 @@ expect "ready"
 expect "╔═════╗"
 expect "║ probe║ ↑↓◄▓─┘"
 expect "╚═════╝"
+# Colours in the CGA numbering: the box 14 on 7 is bright yellow on white, the screen 7 on 1
+# grey on blue.
+esc=$'\e'
+top_line=$(tmx capture-pane -e -p -t keys | head -1)
+case "$top_line" in
+  *"${esc}[93m${esc}[47m╔"*"${esc}[37m${esc}[44m"*) ;;
+  *) echo "FAIL: wrong colours on the box line: $(printf '%s' "$top_line" | cat -v)" >&2; exit 1 ;;
+esac
 
 count=0
 # Sends one key (send-keys arguments) and waits for the probe's numbered line with its code.
