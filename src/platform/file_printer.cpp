@@ -1,33 +1,37 @@
-// A printer destination that is a path: the bytes are appended to it.
+#include "platform/file_printer.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/error.h"
-#include "platform/printer.h"
 
 namespace merlix {
 namespace {
+
+// A full disk is the file's way of running out of paper: once space is freed, the retry
+// goes on from the first byte not written.
+int fileWriteError(int err) { return err == ENOSPC || err == EDQUOT ? kOutOfPaper : kDeviceTimeout; }
 
 class AppendFilePrinter : public Printer {
  public:
   explicit AppendFilePrinter(std::string path) : path_(std::move(path)) {}
   ~AppendFilePrinter() override { closeFile(); }
+  AppendFilePrinter(const AppendFilePrinter&) = delete;
+  AppendFilePrinter& operator=(const AppendFilePrinter&) = delete;
 
-  void startJob(std::string_view) override {
-    if (fd_ >= 0) return;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail(kDeviceTimeout, path_ + ": cannot open printer");
-  }
+  void startJob(std::string_view) override { openFile(); }
 
   void write(std::string_view bytes, std::size_t& done) override {
-    startJob({});
+    openFile();
     while (done < bytes.size()) {
       ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        fail(errno == ENOSPC ? kOutOfPaper : kDeviceTimeout, path_ + ": printer write failed");
+        int err = errno;
+        fail(fileWriteError(err), path_ + ": printer file write failed: " + std::strerror(err));
       }
       done += static_cast<std::size_t>(n);
     }
@@ -36,6 +40,15 @@ class AppendFilePrinter : public Printer {
   void finishJob() override { closeFile(); }
 
  private:
+  void openFile() {
+    if (fd_ >= 0) return;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      int err = errno;
+      fail(fileWriteError(err), path_ + ": cannot open the printer file: " + std::strerror(err));
+    }
+  }
+
   void closeFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -47,8 +60,8 @@ class AppendFilePrinter : public Printer {
 
 }  // namespace
 
-std::unique_ptr<Printer> openPrinter(const std::string& destination) {
-  return std::make_unique<AppendFilePrinter>(destination.empty() ? std::string("/dev/usb/lp0") : destination);
+std::unique_ptr<Printer> openFilePrinter(std::string path) {
+  return std::make_unique<AppendFilePrinter>(std::move(path));
 }
 
 }  // namespace merlix

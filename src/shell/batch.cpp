@@ -1,7 +1,167 @@
 #include "shell/batch.h"
 
-namespace merlix {
+#include <fcntl.h>
+#include <unistd.h>
 
-int runBatch(const CommandLine&) { return 1; }
+#include <cerrno>
+#include <iostream>
+#include <new>
+#include <optional>
+
+#include "database/records.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/printer.h"
+#include "shell/configuration.h"
+#include "shell/file_queries.h"
+#include "shell/rin_list.h"
+#include "shell/settings.h"
+#include "worksheet/worksheet.h"
+
+namespace merlix {
+namespace {
+
+// Short texts of the program's error numbers, for the one-line reports of the batch mode.
+std::string errorText(int number) {
+  switch (number) {
+    case 5: return "argument out of range";
+    case 6: return "overflow";
+    case 7: return "out of memory";
+    case 14: return "out of text space";
+    case 24: return "the printer does not answer";
+    case 25: return "device fault";
+    case 27: return "the printer is out of paper";
+    case 52: return "bad file name or number";
+    case 53: return "file not found";
+    case 54: return "bad file mode";
+    case 55: return "file already open";
+    case 57: return "device input/output error";
+    case 61: return "disk full";
+    case 62: return "input past the end of a file";
+    case 63: return "bad record number";
+    case 64: return "bad file name";
+    case 67: return "too many files";
+    case 68: return "device unavailable";
+    case 70: return "permission denied";
+    case 71: return "disk not ready";
+    case 72: return "disk media error";
+    case 75: return "path or file access error";
+    case 76: return "path not found";
+    default: return "unexpected error";
+  }
+}
+
+void report(const MerlixError& error) {
+  std::cerr << "merlix: error " << error.number << ": " << errorText(error.number);
+  if (!error.detail.empty()) std::cerr << " (" << error.detail << ")";
+  std::cerr << "\n";
+}
+
+std::string readWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    fail(errorNumberForErrno(err), path);
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      fail(errorNumberForErrno(err), path);
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The location check of the menus: a trailing separator, an existing directory, NAME2.DAT in
+// it. Gives the check's message when it fails.
+std::optional<std::string> locationProblem(const CommandLine& commandLine, const std::string& path) {
+  if (!directoryExists(commandLine.drives, path)) return "The directory you have selected does not exist.";
+  if (!fileExists(commandLine.drives, path + "NAME2.DAT"))
+    return "The directory you have selected does not contain a PAF database.";
+  return std::nullopt;
+}
+
+int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
+  std::string path = commandLine.databaseText;
+  if (path.back() != '\\' && path.back() != '/') path += '\\';
+  if (std::optional<std::string> problem = locationProblem(commandLine, path)) {
+    std::cerr << "merlix: " << *problem << "\n";
+    return 1;
+  }
+  std::optional<std::string> host = hostPath(commandLine.drives, path);
+  if (!host) {
+    std::cerr << "merlix: The directory you have selected does not exist.\n";
+    return 1;
+  }
+  if (host->empty() || host->back() != '/') *host += '/';
+  settings.databasePath = path;
+  settings.databaseDirectory = *host;
+  loadConfiguration(settings.databaseDirectory, settings.printer);
+  if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
+  settings.individualCount = readLastRecordNumber(settings.databaseDirectory, "INDIV2.DAT");
+  settings.marriageCount = readLastRecordNumber(settings.databaseDirectory, "MARR2.DAT");
+
+  std::vector<std::int32_t> rins = commandLine.rins;
+  if (!commandLine.rinFile.empty()) rins = parseRinList(readWholeFile(commandLine.rinFile));
+
+  SystemClock clock;
+  std::unique_ptr<Printer> printer;
+  WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr};
+  if (commandLine.print) {
+    settings.outputTarget = OutputTarget::Printer;
+    printer = openPrinter(commandLine.printer);
+    devices.printer = printer.get();
+  } else {
+    settings.outputTarget = OutputTarget::File;
+    if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
+      devices.fileStream = &std::cout;
+    } else {
+      settings.outputFileName = commandLine.outputFile;
+      settings.outputFilePath = commandLine.outputFile;
+    }
+  }
+
+  int status = 0;
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  for (std::int32_t rin : rins) {
+    if (rin < 1 || rin > settings.individualCount) {
+      std::cerr << "merlix: RIN " << rin << " is not between 1 and " << settings.individualCount << "; skipped.\n";
+      status = 1;
+      continue;
+    }
+    if (readIndividual(settings.databaseDirectory, rin).sex == 'D') {
+      std::cerr << "RIN " << rin << ": Individual record is deleted.\n";
+      status = 1;
+      continue;
+    }
+    writeWorksheet(rin, individual, marriage, settings, devices);
+  }
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
+int runBatch(const CommandLine& commandLine) {
+  WorksheetSettings settings;
+  try {
+    return writeAll(commandLine, settings);
+  } catch (const MerlixError& error) {
+    std::cout.flush();
+    report(error);
+  } catch (const std::bad_alloc&) {
+    report(MerlixError{kOutOfMemory, {}});
+  }
+  return 1;
+}
 
 }  // namespace merlix

@@ -1,7 +1,60 @@
 #include "shell/interactive.h"
 
-namespace merlix {
+#include <exception>
+#include <iostream>
+#include <memory>
 
-int runInteractive(const CommandLine&) { return 0; }
+#include "platform/clock.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/printer.h"
+#include "screen/menu_window.h"
+#include "shell/main_flow.h"
+
+namespace merlix {
+namespace {
+
+// Opens the --printer destination only when a worksheet is first printed, so a run that never
+// prints never touches the printer.
+class LazyPrinter : public Printer {
+ public:
+  explicit LazyPrinter(std::string destination) : destination_(std::move(destination)) {}
+  void startJob(std::string_view title) override { open().startJob(title); }
+  void write(std::string_view bytes, std::size_t& done) override { open().write(bytes, done); }
+  void finishJob() override { open().finishJob(); }
+
+ private:
+  Printer& open() {
+    if (!printer_) printer_ = openPrinter(destination_);
+    return *printer_;
+  }
+  std::string destination_;
+  std::unique_ptr<Printer> printer_;
+};
+
+}  // namespace
+
+int runInteractive(const CommandLine& commandLine) {
+  std::string error;
+  std::unique_ptr<NcursesTerminal> terminal = openTerminal(error);
+  if (!terminal) {
+    std::cerr << "merlix: " << error << "\n";
+    return 2;
+  }
+  Console console{TextScreen{}, *terminal};
+  SystemClock clock;
+  LazyPrinter printer(commandLine.printer);
+  int status = kExitErrorReport;
+  try {
+    status = runShell(console, clock, printer, commandLine);
+  } catch (const std::exception& error) {
+    // Not one of the program's own failures; the terminal must still be given back.
+    terminal.reset();
+    std::cerr << "merlix: " << error.what() << "\n";
+    return kExitErrorReport;
+  }
+  terminal.reset();  // the terminal as it was found, before anything more is said
+  if (status == kExitMenuFault) std::cerr << "merlix: a menu could not be drawn\n";
+  return status;
+}
 
 }  // namespace merlix

@@ -1,0 +1,38 @@
+#pragma once
+// A CUPS queue as the printer: each worksheet is one raw job (no filters, so the printer gets
+// the bytes and control codes exactly as written). The job's bytes are kept until finishJob and
+// sent there in one piece, so a retried job is sent whole and an accepted job never twice.
+#include <string>
+#include <string_view>
+
+#include "platform/printer.h"
+
+namespace merlix {
+
+// The error number for a destination's state as CUPS reports it (printer-state,
+// printer-is-accepting-jobs, printer-state-reasons as a comma-separated list): 0 when it can
+// take a job, 27 when it needs paper, 24 when it is stopped, refusing jobs or offline.
+int cupsStateError(std::string_view printerState, std::string_view acceptingJobs,
+                   std::string_view stateReasons);
+
+// The name of the CUPS default destination, or empty when CUPS does not answer or has none.
+std::string cupsDefaultDestination();
+
+class CupsPrinter : public Printer {
+ public:
+  // An empty queue is the CUPS default destination, looked up at each job.
+  explicit CupsPrinter(std::string queue);
+
+  void startJob(std::string_view title) override;
+  void write(std::string_view bytes, std::size_t& done) override;
+  void finishJob() override;
+
+ private:
+  std::string queue_;
+  std::string destination_;  // the queue the current job goes to
+  std::string title_;
+  std::string job_;
+  bool pending_ = false;  // a job has been started and not yet accepted by CUPS
+};
+
+}  // namespace merlix

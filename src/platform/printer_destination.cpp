@@ -1,0 +1,56 @@
+// Which printer a --printer destination names.
+#include <sys/stat.h>
+
+#include "platform/cups_printer.h"
+#include "platform/device_printer.h"
+#include "platform/error.h"
+#include "platform/file_printer.h"
+#include "platform/printer.h"
+
+namespace merlix {
+namespace {
+
+bool isCharacterDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// The system's printer, found when a worksheet starts rather than when the program starts, so
+// that start-up never waits on CUPS and a printer plugged in later is found on the retry.
+class DefaultPrinter : public Printer {
+ public:
+  void startJob(std::string_view title) override {
+    if (!printer_) printer_ = find();
+    printer_->startJob(title);
+  }
+  void write(std::string_view bytes, std::size_t& done) override { found().write(bytes, done); }
+  void finishJob() override { found().finishJob(); }
+
+ private:
+  static std::unique_ptr<Printer> find() {
+    if (std::string queue = cupsDefaultDestination(); !queue.empty()) return std::make_unique<CupsPrinter>(queue);
+    for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+      if (isCharacterDevice(device)) return std::make_unique<DevicePrinter>(device, systemDeviceCalls());
+    }
+    fail(kDeviceTimeout, "no printer: CUPS has no default destination and there is no /dev/usb/lp0 or /dev/lp0");
+  }
+
+  Printer& found() {
+    if (!printer_) fail(kDeviceTimeout, "no printer");
+    return *printer_;
+  }
+
+  std::unique_ptr<Printer> printer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> openPrinter(const std::string& destination) {
+  if (destination.empty()) return std::make_unique<DefaultPrinter>();
+  if (destination == "cups") return std::make_unique<CupsPrinter>(std::string());
+  if (destination.starts_with("cups:")) return std::make_unique<CupsPrinter>(destination.substr(5));
+  if (isCharacterDevice(destination)) return std::make_unique<DevicePrinter>(destination, systemDeviceCalls());
+  return openFilePrinter(destination);
+}
+
+}  // namespace merlix

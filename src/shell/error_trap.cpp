@@ -1,0 +1,49 @@
+#include "shell/error_trap.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/error.h"
+#include "screen/keys.h"
+#include "shell/shell_menu.h"
+#include "shell/title_screen.h"
+
+namespace merlix {
+
+void printerTrap(Console& console, int errorNumber) {
+  TextScreen& screen = console.screen;
+  setColours(screen, kAlertColours);
+  locate(screen, 1, 1);
+  writeText(screen, errorNumber == kOutOfPaper
+                        ? "The printer is out of paper.  Fill it with paper and hit any key to continue."
+                        : "The printer is not on.  Turn it on and hit any key to continue.");
+  if (waitKey(console) == key::kEscape) throw OutputAbandoned{};
+  drawTitleScreen(screen);
+}
+
+void showErrorReport(Console& console, int errorNumber) {
+  static constexpr std::array<std::string_view, 14> kBody{
+      "The program can not recover from this error.",
+      "",
+      "Please note all conditions of your computer and printer,",
+      "as well as, where in the program you were when the error",
+      "occurred.  Then report the problem to:",
+      "",
+      "Merlix project",
+      "Report problems as described in the README file",
+      "of the Merlix source distribution.",
+      "",
+      "Whoever first reports a problem or suggests an improvement",
+      "will receive the FIRST copy of the improved program FREE.",
+      "",
+      "Hit any key to continue",
+  };
+  TextScreen& screen = console.screen;
+  clearScreen(screen);
+  setColours(screen, kAlertColours);
+  writeLine(screen, "Error number " + numberText(errorNumber) + " has occurred.");
+  for (std::string_view line : kBody) writeLine(screen, line);
+  waitKey(console);
+}
+
+}  // namespace merlix

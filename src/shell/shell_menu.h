@@ -1,0 +1,29 @@
+#pragma once
+// The pieces every menu of the shell shares: the footer, padded item lines, numbers in
+// messages, and drawing a five-line menu over the title screen.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/shell_state.h"
+
+namespace merlix {
+
+// " <Character> ", up and down arrows, "or ", the Enter-key symbol: 23 characters.
+std::string footerText();
+// text padded with blanks to width (never cut).
+std::string padded(std::string_view text, std::size_t width);
+// A number as messages show it: sign position, digits, one blank (15 gives " 15 ").
+std::string numberText(std::int32_t value);
+// The menu window as every menu of the run starts.
+MenuWindow startMenuWindow();
+// A fresh ShellState with every start value in place.
+ShellState startState(Console& console, const Clock& clock, Printer& printer, const DriveMap& drives);
+
+// Draws the title screen, then the menu at top/left with the first item highlighted; gives
+// the chosen item number or -1 for Escape.
+int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title,
+                   int top, int left);
+
+}  // namespace merlix

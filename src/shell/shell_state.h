@@ -1,0 +1,37 @@
+#pragma once
+// Everything the menus keep for the whole run, in one place: the shell's steps receive it by
+// reference and nothing else holds state between calls.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "database/records.h"
+#include "platform/clock.h"
+#include "platform/dos_paths.h"
+#include "platform/printer.h"
+#include "platform/terminal.h"
+#include "screen/menu_window.h"
+#include "shell/settings.h"
+
+namespace merlix {
+
+// The steps of the main flow; each step function returns the one to run next.
+enum class Step { Location, Check, Output, PrinterSettings, Starting, Exit };
+
+struct ShellState {
+  Console& console;
+  const Clock& clock;
+  Printer& printer;
+  DriveMap drives;
+  // The database directory as the user named it (DOS or host spelling), ending in a
+  // backslash once checked; database and list file names are appended to it.
+  std::string databasePath;
+  WorksheetSettings settings;
+  MenuWindow window;
+  std::string footer;
+  std::int32_t currentRin = 0;
+  IndividualRecord individual;
+  MarriageRecord marriage;
+};
+
+}  // namespace merlix

@@ -1,0 +1,167 @@
+#include "shell/starting_individual.h"
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/line_input.h"
+#include "screen/keys.h"
+#include "search/search.h"
+#include "shell/error_trap.h"
+#include "shell/file_queries.h"
+#include "shell/rin_list.h"
+#include "shell/shell_menu.h"
+#include "worksheet/worksheet.h"
+
+namespace merlix {
+namespace {
+
+enum class Outcome { Written, NothingWritten };
+
+void writeOne(ShellState& state, std::int32_t rin) {
+  Console& console = state.console;
+  WorksheetDevices devices{state.clock, &console, &state.printer,
+                           [&console](int number) { printerTrap(console, number); }, nullptr};
+  writeWorksheet(rin, state.individual, state.marriage, state.settings, devices);
+}
+
+Outcome knowRin(ShellState& state) {
+  TextScreen& screen = state.console.screen;
+  const std::int32_t highest = state.settings.individualCount;
+  setColours(screen, kNormalColours);
+  locate(screen, 17, 33);
+  const std::int32_t rin = readNumber(state.console, "Which RIN");
+  if (rin < 1 || rin > highest) {
+    setColours(screen, kAlertColours);
+    writeAt(screen, 18, 15, "RINs must be between 1 and" + numberText(highest) + ".  Hit <Enter>");
+    setColours(screen, kTitleColours);
+    waitKey(state.console);
+    const std::string pattern(80, '\xB2');
+    writeAt(screen, 17, 1, pattern);
+    writeAt(screen, 18, 1, pattern);
+    return Outcome::NothingWritten;
+  }
+  state.currentRin = rin;
+  state.individual = readIndividual(state.settings.databaseDirectory, rin);
+  showIndividualForm(state.settings.databaseDirectory, state.console, kNormalColours, state.individual);
+  setColours(screen, kAlertColours);
+  writeAt(screen, 23, 1, "RIN =" + numberText(rin) + " Is this the individual? (Y/N)");
+  setColours(screen, kNormalColours);
+  for (;;) {
+    const int key = waitKey(state.console);
+    if (key == 'N' || key == 'n') return Outcome::NothingWritten;
+    if (key == 'Y' || key == 'y') break;
+  }
+  writeOne(state, rin);
+  return Outcome::Written;
+}
+
+Outcome searchForRin(ShellState& state) {
+  TextScreen& screen = state.console.screen;
+  state.currentRin = 0;
+  state.currentRin = searchIndividual(state.settings.databaseDirectory, state.console, kNormalColours,
+                                      kAlertColours, state.individual);
+  if (state.currentRin > 0) {
+    writeOne(state, state.currentRin);
+    return Outcome::Written;
+  }
+  if (state.currentRin == 0) {
+    setColours(screen, kAlertColours);
+    writeAt(screen, 23, 1, "No match found.  Hit <Enter>");
+    waitKey(state.console);
+    setColours(screen, kNormalColours);
+    writeAt(screen, 23, 1, std::string(29, ' '));
+  }
+  return Outcome::NothingWritten;
+}
+
+std::string readListFile(const DriveMap& drives, const std::string& path) {
+  std::optional<std::string> host = hostPath(drives, path);
+  if (!host) fail(kPathNotFound, path);
+  std::ifstream file(*host, std::ios::binary | std::ios::in);
+  if (!file) fail(errorNumberForErrno(errno), *host + ": cannot open");
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) fail(kDeviceIoError, *host + ": cannot read");
+  return text.str();
+}
+
+Outcome fileInput(ShellState& state, int& skipped) {
+  TextScreen& screen = state.console.screen;
+  setColours(screen, kNormalColours);
+  writeAt(screen, 18, 15, "Location and name of input file: ");
+  std::string answer = readLine(state.console);
+  writeAt(screen, 18, 1, std::string(80, ' '));
+  if (answer.empty()) answer = "INPUT.RIN";
+  // The list is always looked for in the database directory, whatever was typed.
+  const std::string path = state.databasePath + answer;
+  if (!fileExists(state.drives, path)) {
+    writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
+    waitKey(state.console);
+    setColours(screen, kNormalColours);
+    writeAt(screen, 18, 1, std::string(80, ' '));
+    return Outcome::NothingWritten;
+  }
+  const std::vector<std::int32_t> listed = parseRinList(readListFile(state.drives, path));
+  for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
+    state.currentRin = rin;
+    writeOne(state, rin);
+  }
+  return Outcome::Written;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, std::int32_t highestRin,
+                                      int& skipped) {
+  std::vector<std::int32_t> rins;
+  skipped = 0;
+  for (std::int32_t rin : listed) {
+    if (rin >= 1 && rin <= highestRin) {
+      rins.push_back(rin);
+    } else {
+      ++skipped;
+    }
+  }
+  return rins;
+}
+
+void pauseAfterWorksheets(Console& console, int skipped) {
+  TextScreen& screen = console.screen;
+  std::string prefix;
+  if (skipped == 1) prefix = "1 RIN skipped.  ";
+  if (skipped > 1) prefix = std::to_string(skipped) + " RINs skipped.  ";
+  setColours(screen, kAlertColours);
+  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>");
+  waitKey(console);
+  setColours(screen, kNormalColours);
+  clearScreen(screen);
+}
+
+Step runStartingIndividual(ShellState& state) {
+  static const std::string kTitle = "Identify Starting Individual";
+  const std::array<std::string, 5> items{padded("1.  Know RIN", 35), padded("2.  Do not know RIN", 35),
+                                         padded("3.  File input", 35), padded("4.  Change output", 35),
+                                         padded("0.  Return to System", 35)};
+  const int left = 34 - static_cast<int>(kTitle.size()) / 2;
+  for (;;) {
+    const int choice = chooseFromMenu(state, items, kTitle, 10, left);
+    if (choice == 4) return Step::Output;
+    if (choice < 1 || choice > 3) return Step::Exit;
+    int skipped = 0;
+    Outcome outcome = Outcome::NothingWritten;
+    try {
+      if (choice == 1) outcome = knowRin(state);
+      if (choice == 2) outcome = searchForRin(state);
+      if (choice == 3) outcome = fileInput(state, skipped);
+    } catch (const OutputAbandoned&) {
+      continue;  // the user gave up at a printer message: straight back to the menu
+    }
+    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped);
+  }
+}
+
+}  // namespace merlix

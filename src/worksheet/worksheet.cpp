@@ -1,0 +1,243 @@
+#include "worksheet/worksheet.h"
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database/dates.h"
+#include "database/names.h"
+#include "screen/keys.h"
+#include "worksheet/notes.h"
+#include "worksheet/soundex.h"
+#include "worksheet/worksheet_output.h"
+
+namespace merlix {
+namespace {
+
+constexpr std::size_t kMarriageSlots = 20;
+constexpr std::size_t kChildSlots = 30;
+constexpr std::size_t kGrandchildSlots = 30;
+const std::string kUnknownName(27, '_');
+
+struct MarriageSlot {
+  std::int32_t spouse = 0;
+  std::int32_t childChainHead = 0;
+  std::string date;
+  std::string place;
+};
+
+struct ChildSlot {
+  std::int32_t rin = 0;
+  std::int32_t marriage = 0;
+  char sex = 0;
+};
+
+// The walk needs these read by one record; the buffers are reused for every relative.
+struct Walk {
+  const std::string& directory;
+  IndividualRecord& individual;
+  MarriageRecord& marriage;
+  const WorksheetSettings& settings;
+  WorksheetOutput& out;
+};
+
+std::string numberText(std::int64_t value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// A link that the worksheet tests against 0 and a count: a negative one (high byte 128 or
+// more) is no record either, so it counts as absent like one past the count.
+bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && link <= count; }
+
+bool isMan(char sex) { return sex == 'M'; }
+
+std::array<std::string, 4> eventLines(const std::string& directory, const IndividualRecord& record) {
+  return {"Birth:" + dateText(record.birth.date) + " at " + eventPlaceText(directory, record, kBirth),
+          "Christening:" + dateText(record.christening.date) + " at " + eventPlaceText(directory, record, kChristening),
+          "Death:" + dateText(record.death.date) + " at " + eventPlaceText(directory, record, kDeath),
+          "Burial:" + dateText(record.burial.date) + " at " + eventPlaceText(directory, record, kBurial)};
+}
+
+std::string parentName(Walk& walk, std::int32_t rin) {
+  if (!withinCount(rin, walk.settings.individualCount)) return kUnknownName;
+  walk.individual = readIndividual(walk.directory, rin);
+  return fullName(walk.directory, walk.individual);
+}
+
+void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
+  std::array<std::int32_t, kGrandchildSlots> slots{};
+  slots[0] = chainHead;
+  // A chain longer than the list, or one that runs back into itself, ends at the last slot.
+  for (std::size_t k = 0; k < slots.size() && slots[k] != 0; ++k) {
+    walk.individual = readIndividual(walk.directory, slots[k]);
+    if (k + 1 < slots.size()) slots[k + 1] = walk.individual.nextSibling;
+  }
+  for (std::size_t k = slots.size(); k-- > 0;) {
+    if (slots[k] == 0) continue;
+    walk.individual = readIndividual(walk.directory, slots[k]);
+    const IndividualRecord& grandchild = walk.individual;
+    startBlock(walk.out, 2);
+    writeLine(walk.out, "        Grandchild: (" + std::string(1, grandchild.sex) + ") " + fullName(walk.directory, grandchild));
+    writeLine(walk.out, "          Birth:" + dateText(grandchild.birth.date) + " at " +
+                            eventPlaceText(walk.directory, grandchild, kBirth));
+  }
+}
+
+void writeChildMarriages(Walk& walk, const ChildSlot& child) {
+  // These marriages have no list; a chain that leads back to a marriage already written ends.
+  std::set<std::int32_t> seen;
+  for (std::int32_t number = child.marriage; number != 0 && seen.insert(number).second;) {
+    walk.marriage = readMarriage(walk.directory, number);
+    const MarriageRecord current = walk.marriage;
+    std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
+    std::string spouseName = kUnknownName;
+    if (spouse != 0) {
+      walk.individual = readIndividual(walk.directory, spouse);
+      spouseName = fullName(walk.directory, walk.individual);
+    }
+    startBlock(walk.out, 2);
+    writeLine(walk.out, "    Marriage date:" + dateText(current.marriage.date) + " at " +
+                            marriagePlaceText(walk.directory, current));
+    writeLine(walk.out, "    Spouse: " + spouseName);
+    writeGrandchildren(walk, current.childChainHead);
+    number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
+  }
+}
+
+void writeChildren(Walk& walk, std::int32_t chainHead) {
+  std::array<ChildSlot, kChildSlots> slots{};
+  slots[0].rin = chainHead;
+  for (std::size_t k = 0; k < slots.size() && slots[k].rin != 0; ++k) {
+    walk.individual = readIndividual(walk.directory, slots[k].rin);
+    std::int32_t own = walk.individual.ownMarriage;
+    slots[k].marriage = withinCount(own, walk.settings.marriageCount) ? own : 0;
+    slots[k].sex = walk.individual.sex;
+    if (k + 1 < slots.size()) slots[k + 1].rin = walk.individual.nextSibling;
+  }
+  // The child reached last in the chain comes first.
+  for (std::size_t k = slots.size(); k-- > 0;) {
+    const ChildSlot& child = slots[k];
+    if (child.rin == 0) continue;
+    walk.individual = readIndividual(walk.directory, child.rin);
+    std::string name = fullName(walk.directory, walk.individual);
+    std::array<std::string, 4> events = eventLines(walk.directory, walk.individual);
+    startBlock(walk.out, 6);
+    writeBlank(walk.out);
+    writeLine(walk.out, "  Child: (" + std::string(1, child.sex) + ") " + name);
+    for (const std::string& line : events) writeLine(walk.out, "    " + line);
+    if (child.marriage == 0) {
+      startBlock(walk.out, 1);
+      writeLine(walk.out, "    No marriage");
+    } else {
+      writeChildMarriages(walk, child);
+    }
+  }
+}
+
+void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool man, std::int32_t& next) {
+  walk.marriage = readMarriage(walk.directory, number);
+  slot.spouse = man ? walk.marriage.wife : walk.marriage.husband;
+  slot.childChainHead = walk.marriage.childChainHead;
+  slot.date = dateText(walk.marriage.marriage.date);
+  slot.place = marriagePlaceText(walk.directory, walk.marriage);
+  next = man ? walk.marriage.husbandNextMarriage : walk.marriage.wifeNextMarriage;
+}
+
+void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
+  const bool man = isMan(sex);
+  std::vector<MarriageSlot> slots(kMarriageSlots);
+  std::int32_t next = 0;
+  fillMarriageSlot(walk, slots[0], ownMarriage, man, next);
+  // The spouse field of the slot after the last one filled holds the next number; a chain
+  // longer than the list, or one that runs back into itself, ends at the last slot.
+  for (std::size_t k = 1; k < slots.size() && next != 0; ++k) fillMarriageSlot(walk, slots[k], next, man, next);
+
+  for (const MarriageSlot& slot : slots) {
+    if (slot.spouse == 0 && slot.childChainHead == 0) continue;
+    if (slot.spouse != 0) {
+      walk.individual = readIndividual(walk.directory, slot.spouse);
+      std::string name = fullName(walk.directory, walk.individual);
+      std::array<std::string, 4> events = eventLines(walk.directory, walk.individual);
+      startBlock(walk.out, 7);
+      writeBlank(walk.out);
+      writeLine(walk.out, "Marriage date:" + slot.date + " at " + slot.place);
+      writeLine(walk.out, "Spouse: " + name);
+      for (const std::string& line : events) writeLine(walk.out, "  " + line);
+    }
+    writeChildren(walk, slot.childChainHead);
+  }
+}
+
+void showDeletedMessage(Console& console) {
+  TextScreen& screen = console.screen;
+  setColours(screen, kNormalColours);
+  writeAt(screen, 23, 1, std::string(60, ' '));
+  setColours(screen, kAlertColours);
+  writeAt(screen, 23, 1, "Individual record is deleted.  Hit <Enter>");
+  setColours(screen, kNormalColours);
+  waitKey(console);
+  writeAt(screen, 23, 1, std::string(60, ' '));
+}
+
+}  // namespace
+
+void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
+                    const WorksheetSettings& settings, const WorksheetDevices& devices) {
+  const std::string& directory = settings.databaseDirectory;
+  individual = readIndividual(directory, rin);
+  if (individual.sex == 'D') {
+    if (devices.console) showDeletedMessage(*devices.console);
+    return;
+  }
+
+  WorksheetOutput out{settings, devices};
+  openOutput(out);
+  Walk walk{directory, individual, marriage, settings, out};
+
+  const IndividualRecord self = individual;
+  const std::string title = "Worksheet for " + fullName(directory, self);
+  const std::string soundex = soundexCode(lookUpName(directory, self.surname));
+  std::string father = kUnknownName;
+  std::string mother = kUnknownName;
+  if (self.parentsMarriage != 0) {
+    marriage = readMarriage(directory, self.parentsMarriage);
+    const MarriageRecord parents = marriage;
+    father = parentName(walk, parents.husband);
+    mother = parentName(walk, parents.wife);
+  }
+  const std::size_t indent = title.size() < 80 ? (80 - title.size()) / 2 : 0;
+  const std::array<std::string, 4> events = eventLines(directory, self);
+  const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
+
+  writeTitle(out, std::string(indent, ' ') + title, title);
+  const TabbedPiece identification[] = {{0, "RIN: " + numberText(rin)},
+                                        {20, "Sex: " + std::string(1, self.sex)},
+                                        {30, "Soundex: " + soundex},
+                                        {50, "ID: " + id},
+                                        {69, todayText(devices.clock)}};
+  writeTabbedLine(out, identification);
+  writeBlank(out);
+  writeLine(out, "Father: " + father);
+  writeBlank(out);
+  writeLine(out, "Mother: " + mother);
+  writeBlank(out);
+  for (const std::string& line : events) writeLine(out, line);
+
+  if (withinCount(self.ownMarriage, settings.marriageCount)) {
+    writeMarriages(walk, self.ownMarriage, self.sex);
+  } else {
+    startBlock(out, 1);
+    writeLine(out, "  No marriage");
+  }
+
+  if (settings.printer.printNotes) writeNotesSection(directory, self.firstNotes, out);
+  closeOutput(out);
+}
+
+}  // namespace merlix

@@ -1,0 +1,381 @@
+#include "worksheet/worksheet_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/error.h"
+#include "platform/text_screen.h"
+
+namespace merlix {
+namespace {
+
+constexpr char kFormFeed = 12;
+constexpr const char* kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
+
+std::string trimRight(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
+}
+
+std::string upperCased(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return text;
+}
+
+Console& console(const WorksheetOutput& out) {
+  if (!out.devices.console) fail(68, "no console for the screen output");
+  return *out.devices.console;
+}
+
+// Runs one printer operation until it succeeds: a printer that is off or out of paper goes to
+// the trap, which returns when the user wants the operation tried again.
+template <typename Operation>
+void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
+  for (;;) {
+    try {
+      operation();
+      return;
+    } catch (const MerlixError& error) {
+      if ((error.number != kDeviceTimeout && error.number != kOutOfPaper) || !out.devices.printerTrap) throw;
+      out.devices.printerTrap(error.number);
+    }
+  }
+}
+
+Printer& printer(const WorksheetOutput& out) {
+  if (!out.devices.printer) fail(68, "no printer");
+  return *out.devices.printer;
+}
+
+void startPrinterJob(WorksheetOutput& out, std::string_view title) {
+  if (out.jobStarted) return;
+  Printer& device = printer(out);
+  withPrinterRetry(out, [&] { device.startJob(title); });
+  out.jobStarted = true;
+}
+
+// Sends one piece of printer output. The same bytes and the same progress go to every retry,
+// so a piece that failed half way is neither repeated nor cut short.
+void sendToPrinter(WorksheetOutput& out, std::string_view bytes) {
+  if (!out.jobStarted) {
+    out.pendingPrinterBytes.append(bytes);
+    return;
+  }
+  Printer& device = printer(out);
+  std::size_t done = 0;
+  withPrinterRetry(out, [&] { device.write(bytes, done); });
+}
+
+void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
+  if (std::ostream* stream = out.devices.fileStream) {
+    stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream->flush();
+    if (!*stream) fail(kDeviceIoError, "cannot write the output");
+    return;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(out.file.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      fail(errorNumberForErrno(err), out.settings.outputFilePath + ": cannot write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// A piece of output under construction. The column moves as each byte is added, by the rules
+// of the device; screen bytes go straight to the screen, the others are sent as one piece.
+struct Piece {
+  WorksheetOutput& out;
+  std::string bytes;
+
+  void lineEnd() {
+    if (out.target == OutputTarget::Screen) {
+      newLine(console(out).screen);
+    } else {
+      bytes += "\r\n";
+    }
+    out.column = 0;
+  }
+
+  void put(char ch) {
+    switch (out.target) {
+      case OutputTarget::Screen:
+        writeText(console(out).screen, std::string_view(&ch, 1));
+        ++out.column;
+        break;
+      case OutputTarget::Printer: {
+        bytes += ch;
+        auto byte = static_cast<unsigned char>(ch);
+        if (byte == 13) {
+          out.column = 0;
+        } else if (byte >= 32) {
+          if (++out.column == out.lineWidth) lineEnd();
+        }
+        break;
+      }
+      default:
+        bytes += ch;
+        ++out.column;
+        break;
+    }
+  }
+
+  void put(std::string_view text) {
+    for (char ch : text) put(ch);
+  }
+
+  // The next character stands in column c; a line already past it is ended first.
+  void tab(int c) {
+    if (out.target == OutputTarget::Printer) c = std::min(c, out.lineWidth);
+    if (out.column <= c - 1) {
+      while (out.column < c - 1) put(' ');
+    } else {
+      lineEnd();
+      for (int i = 0; i < c - 1; ++i) put(' ');
+    }
+  }
+
+  void leftMargin() {
+    if (out.target == OutputTarget::Printer && out.margin > 0) tab(out.margin);
+  }
+
+  void compressedCodes(const std::array<std::uint8_t, 5>& codes, int count) {
+    if (!out.settings.printer.compressed) return;
+    count = std::clamp(count, 0, static_cast<int>(codes.size()));
+    for (int i = 0; i < count; ++i) put(static_cast<char>(codes[static_cast<std::size_t>(i)]));
+  }
+
+  void send() {
+    if (bytes.empty()) return;
+    if (out.target == OutputTarget::Printer) {
+      sendToPrinter(out, bytes);
+    } else if (out.target == OutputTarget::File) {
+      writeAllToFile(out, bytes);
+    }
+    bytes.clear();
+  }
+};
+
+void newPage(WorksheetOutput& out) {
+  Piece piece{out, {}};
+  piece.put(kFormFeed);
+  piece.lineEnd();
+  for (int i = 0; i < out.settings.printer.topMargin; ++i) piece.lineEnd();
+  piece.send();
+  out.linesOnPage = out.settings.printer.topMargin;
+}
+
+// The output file must never be one of the database's own files, whatever name was typed.
+void refuseDatabaseFile(const WorksheetOutput& out) {
+  struct stat opened {};
+  if (::fstat(out.file.fd, &opened) != 0) return;
+  for (const char* name : kDatabaseFiles) {
+    struct stat database {};
+    std::string path = out.settings.databaseDirectory + name;
+    if (out.settings.databaseDirectory.empty() || ::stat(path.c_str(), &database) != 0) continue;
+    if (database.st_dev == opened.st_dev && database.st_ino == opened.st_ino)
+      fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
+  }
+}
+
+void openOutputFile(WorksheetOutput& out) {
+  if (out.devices.fileStream) return;
+  const std::string& path = out.settings.outputFilePath;
+  if (path.empty()) fail(kBadFileName, "no output file chosen");
+  out.file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (out.file.fd < 0) {
+    int err = errno;
+    fail(errorNumberForErrno(err), path + ": cannot open");
+  }
+  refuseDatabaseFile(out);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+int printerLineWidth(const PrinterSettings& printer) {
+  int width = printer.paperWidth - printer.rightMargin;
+  return width > 80 ? width : 80;
+}
+
+void openOutput(WorksheetOutput& out) {
+  out.target = out.settings.outputTarget;
+  out.column = 0;
+  out.jobStarted = false;
+  out.pendingPrinterBytes.clear();
+  const PrinterSettings& printer = out.settings.printer;
+  switch (out.target) {
+    case OutputTarget::Printer: {
+      out.pageLimit = printer.paperHeight - printer.bottomMargin;
+      out.lineWidth = printerLineWidth(printer);
+      // A margin tab past the line width would never reach its column.
+      out.margin = std::min<int>(printer.leftMargin, out.lineWidth);
+      Piece piece{out, {}};
+      for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
+      piece.send();
+      out.linesOnPage = printer.topMargin;
+      break;
+    }
+    case OutputTarget::File:
+      openOutputFile(out);
+      if (Console* shown = out.devices.console) {
+        clearScreen(shown->screen);
+        setColours(shown->screen, kAlertColours);
+        writeAt(shown->screen, 10, 23, "Writing to file: " + upperCased(trimRight(out.settings.outputFileName)));
+        newLine(shown->screen);
+        setColours(shown->screen, kNormalColours);
+      }
+      break;
+    case OutputTarget::Screen:
+      console(out);
+      break;
+    default:
+      fail(kBadArgument, "no output target chosen");
+  }
+}
+
+void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle) {
+  Piece piece{out, {}};
+  switch (out.target) {
+    case OutputTarget::Screen:
+      clearScreen(console(out).screen);
+      out.column = 0;
+      piece.put(centredTitle);
+      piece.lineEnd();
+      break;
+    case OutputTarget::Printer: {
+      startPrinterJob(out, bareTitle);
+      std::string pending;
+      pending.swap(out.pendingPrinterBytes);
+      sendToPrinter(out, pending);
+      piece.leftMargin();
+      piece.put(centredTitle);
+      piece.lineEnd();
+      piece.send();
+      piece.lineEnd();
+      piece.send();
+      piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount);
+      piece.send();
+      // The head (title, identification line, parents, events and the empty lines between)
+      // is 12 printed lines with no page test.
+      out.linesOnPage += 12;
+      break;
+    }
+    case OutputTarget::File:
+      piece.put(centredTitle);
+      piece.lineEnd();
+      piece.send();
+      if (Console* shown = out.devices.console) {
+        int titleColumn = std::max(1, 40 - static_cast<int>(bareTitle.size()) / 2);
+        setColours(shown->screen, kAlertColours);
+        writeAt(shown->screen, 15, titleColumn, bareTitle);
+        setColours(shown->screen, kNormalColours);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void writeLine(WorksheetOutput& out, std::string_view text) {
+  Piece piece{out, {}};
+  if (!text.empty()) piece.leftMargin();
+  piece.put(text);
+  piece.lineEnd();
+  piece.send();
+}
+
+void writeBlank(WorksheetOutput& out) {
+  Piece piece{out, {}};
+  piece.lineEnd();
+  piece.send();
+}
+
+void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) {
+  Piece piece{out, {}};
+  piece.leftMargin();
+  for (const TabbedPiece& part : pieces) {
+    if (part.tabColumn > 0) piece.tab(part.tabColumn);
+    piece.put(part.text);
+  }
+  piece.lineEnd();
+  piece.send();
+}
+
+void startBlock(WorksheetOutput& out, int lines) {
+  if (out.target != OutputTarget::Printer) return;
+  if (out.linesOnPage + lines >= out.pageLimit) newPage(out);
+  out.linesOnPage += lines;
+}
+
+void countLines(WorksheetOutput& out, int lines) {
+  if (out.target != OutputTarget::Printer) return;
+  out.linesOnPage += lines;
+  if (out.linesOnPage >= out.pageLimit) newPage(out);
+}
+
+void writeChar(WorksheetOutput& out, char ch) {
+  Piece piece{out, {}};
+  if (out.target == OutputTarget::Printer) {
+    while (out.column < out.margin - 1) piece.put(' ');
+  }
+  piece.put(ch);
+  piece.send();
+}
+
+void endLine(WorksheetOutput& out) {
+  Piece piece{out, {}};
+  piece.lineEnd();
+  piece.send();
+}
+
+void closeOutput(WorksheetOutput& out) {
+  switch (out.target) {
+    case OutputTarget::Printer: {
+      Piece piece{out, {}};
+      piece.compressedCodes(out.settings.printer.compressedOffCodes, out.settings.printer.compressedOffCount);
+      piece.send();
+      piece.put(kFormFeed);
+      piece.lineEnd();
+      if (!out.jobStarted) {
+        startPrinterJob(out, "");
+        std::string pending;
+        pending.swap(out.pendingPrinterBytes);
+        sendToPrinter(out, pending);
+      }
+      piece.send();
+      Printer& device = printer(out);
+      withPrinterRetry(out, [&] { device.finishJob(); });
+      break;
+    }
+    case OutputTarget::File:
+      if (out.file.fd >= 0) {
+        int fd = out.file.fd;
+        out.file.fd = -1;
+        if (::close(fd) != 0) {
+          int err = errno;
+          fail(errorNumberForErrno(err), out.settings.outputFilePath + ": cannot close");
+        }
+      }
+      break;
+    case OutputTarget::Screen:
+      console(out).terminal.present(console(out).screen);
+      break;
+    default:
+      break;
+  }
+  out.target = OutputTarget::None;
+}
+
+}  // namespace merlix

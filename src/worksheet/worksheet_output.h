@@ -1,0 +1,64 @@
+#pragma once
+// The output layer of one worksheet: lines, blank lines, tabbed lines, single characters and
+// block announcements, turned into what the screen, the printer or the output file receives.
+// One worksheet is one pass from openOutput to closeOutput.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/settings.h"
+#include "worksheet/devices.h"
+
+namespace merlix {
+
+// One piece of a tabbed line: a tab to a 1-based column (0: no tab), then the text.
+struct TabbedPiece {
+  int tabColumn = 0;
+  std::string text;
+};
+
+// Closes the output file it holds when it goes out of scope, so an error that leaves a
+// worksheet half written does not leak the descriptor.
+struct OutputFile {
+  int fd = -1;
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+};
+
+struct WorksheetOutput {
+  WorksheetOutput(const WorksheetSettings& settingsIn, const WorksheetDevices& devicesIn)
+      : settings(settingsIn), devices(devicesIn) {}
+
+  const WorksheetSettings& settings;
+  const WorksheetDevices& devices;
+  OutputTarget target = OutputTarget::None;
+  int column = 0;       // characters on the current device line; control bytes do not count
+  int linesOnPage = 0;  // printer only, top margin included
+  int pageLimit = 0;
+  int lineWidth = 80;
+  int margin = 0;       // the left margin as applied: never wider than the line
+  // The printer job starts at writeTitle, because a spooled job wants its title; the top
+  // margin lines written before it wait here.
+  bool jobStarted = false;
+  std::string pendingPrinterBytes;
+  OutputFile file;
+};
+
+void openOutput(WorksheetOutput& out);
+void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle);
+void writeLine(WorksheetOutput& out, std::string_view text);
+void writeBlank(WorksheetOutput& out);
+void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
+void startBlock(WorksheetOutput& out, int lines);
+void countLines(WorksheetOutput& out, int lines);
+void writeChar(WorksheetOutput& out, char ch);
+void endLine(WorksheetOutput& out);
+void closeOutput(WorksheetOutput& out);
+
+// The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
+int printerLineWidth(const PrinterSettings& printer);
+
+}  // namespace merlix

@@ -1,0 +1,66 @@
+# Shared by the shell's journeys: the program in a private tmux server, 80x25, driven by keys.
+# Usage: source this with MERLIX SAMPLE_DIR PAFBUILD as $1 $2 $3.
+set -euo pipefail
+MERLIX=$1
+SAMPLE=$2
+PAFBUILD=$3
+export LANG=C.UTF-8
+WORK=$(mktemp -d)
+SOCKET="merlix-$(basename "$0" .sh)-$$"
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+die() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  tmux -L "$SOCKET" capture-pane -p >&2 2>/dev/null || true
+  exit 1
+}
+
+# A copy of the sample database, so the program's own files land in the temporary directory.
+copy_sample() {
+  mkdir -p "$WORK/$1"
+  cp "$SAMPLE"/*.DAT "$WORK/$1/"
+  echo "$WORK/$1"
+}
+
+# A shell in the pane; the program is started from it so its terminal state can be compared.
+start_shell() {
+  tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile"
+  sleep 0.2
+}
+
+# Runs merlix with the arguments in the pane, recording stty before and after, and the status.
+run_merlix() {
+  local args=""
+  for a in "$@"; do args+=" '$a'"; done
+  tmux -L "$SOCKET" send-keys "stty -g >'$WORK/stty.before'; '$MERLIX'$args; echo \$? >'$WORK/status.tmp'; stty -g >'$WORK/stty.after'; mv '$WORK/status.tmp' '$WORK/status'" Enter
+}
+
+screen() { tmux -L "$SOCKET" capture-pane -p; }
+keys() { tmux -L "$SOCKET" send-keys "$@"; }
+
+# Waits until the screen shows the text (fixed string), up to 15 seconds.
+wait_for() {
+  local i
+  for i in $(seq 150); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  die "waited for: $1"
+}
+
+# Waits for the program to end; checks its status and that the terminal is as it was.
+expect_exit() {
+  local i
+  for i in $(seq 150); do
+    [ -f "$WORK/status" ] && break
+    sleep 0.1
+  done
+  [ -f "$WORK/status" ] || die "the program did not end"
+  [ "$(cat "$WORK/status")" = "$1" ] || die "exit status $(cat "$WORK/status"), wanted $1"
+  cmp -s "$WORK/stty.before" "$WORK/stty.after" || die "terminal settings not restored"
+}

@@ -1,0 +1,191 @@
+#include <fcntl.h>
+#include <linux/lp.h>
+
+#include <cerrno>
+#include <deque>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/device_printer.h"
+#include "platform/error.h"
+
+namespace merlix {
+namespace {
+
+constexpr int kReady = LP_PSELECD | LP_PERRORP;
+
+// A printer port in memory: its status lines, and a script for the write calls.
+struct FakePort {
+  struct WriteStep {
+    std::size_t take;  // bytes accepted by this call
+    int err;           // then, when not 0, the next call fails with this errno
+  };
+  int openErrno = 0;
+  int status = kReady;
+  int statusErrno = 0;  // LPGETSTATUS fails with this errno
+  std::deque<WriteStep> writes;  // when empty, every write takes all
+  std::string printed;
+  int opens = 0, closes = 0, openFd = -1;
+  bool abortOnError = false, blocking = false;
+
+  DeviceCalls calls() {
+    return DeviceCalls{
+        .open = [this](const char*, int flags) {
+          if (openErrno) return errno = openErrno, -1;
+          EXPECT_TRUE(flags & O_NONBLOCK);
+          EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+          ++opens;
+          return openFd = 7;
+        },
+        .fcntl = [this](int fd, int command, int argument) {
+          EXPECT_EQ(fd, openFd);
+          if (command == F_GETFL) return O_WRONLY | O_NONBLOCK;
+          if (command == F_SETFL) blocking = !(argument & O_NONBLOCK);
+          return 0;
+        },
+        .ioctl = [this](int fd, unsigned long request, void* argument) {
+          EXPECT_EQ(fd, openFd);
+          if (request == LPABORT) return abortOnError = argument != nullptr, 0;
+          if (request == LPGETSTATUS) {
+            if (statusErrno) return errno = statusErrno, -1;
+            *static_cast<int*>(argument) = status;
+            return 0;
+          }
+          return errno = ENOTTY, -1;
+        },
+        .write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
+          EXPECT_EQ(fd, openFd);
+          EXPECT_TRUE(abortOnError && blocking);
+          std::size_t take = size;
+          if (!writes.empty()) {
+            WriteStep& step = writes.front();
+            if (step.take == 0 && step.err) {
+              errno = step.err;
+              writes.pop_front();
+              return -1;
+            }
+            take = std::min(size, step.take);
+            step.take -= take;
+            if (step.take == 0 && !step.err) writes.pop_front();
+          }
+          printed.append(static_cast<const char*>(data), take);
+          return static_cast<ssize_t>(take);
+        },
+        .close = [this](int fd) {
+          EXPECT_EQ(fd, openFd);
+          ++closes;
+          openFd = -1;
+          return 0;
+        },
+    };
+  }
+};
+
+int errorOf(auto&& call) {
+  try {
+    call();
+  } catch (const MerlixError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+TEST(PrinterDevice, StatusLinesMapToErrorNumbers) {
+  struct Case {
+    int status;
+    int error;
+  } cases[] = {
+      {kReady, 0},
+      {kReady | LP_PBUSY | LP_PACK, 0},
+      {kReady | LP_POUTPA, kOutOfPaper},
+      {LP_PSELECD | LP_POUTPA, kOutOfPaper},  // paper out usually also raises the error line
+      {LP_PERRORP, kDeviceTimeout},           // not selected: offline or switched off
+      {LP_PSELECD, kDeviceTimeout},           // error line low
+      {0, kDeviceTimeout},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lpStatusError(c.status), c.error) << "status " << c.status;
+    FakePort port;
+    port.status = c.status;
+    DevicePrinter printer("/dev/usb/lp0", port.calls());
+    EXPECT_EQ(errorOf([&] { printer.startJob("T"); }), c.error) << "status " << c.status;
+    EXPECT_EQ(port.opens - port.closes, c.error ? 0 : 1) << "a failed port is let go";
+  }
+}
+
+TEST(PrinterDevice, WriteAndOpenErrorsMapToErrorNumbers) {
+  struct Case {
+    int err;
+    int error;
+  } cases[] = {
+      {ENOSPC, kOutOfPaper}, {EIO, kDeviceTimeout},   {ENXIO, kDeviceTimeout},
+      {ENODEV, kDeviceTimeout}, {EAGAIN, kDeviceTimeout}, {EBUSY, kDeviceTimeout},
+      {EFAULT, kDeviceFault},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(deviceWriteError(c.err), c.error) << "errno " << c.err;
+    FakePort port;
+    port.writes = {{0, c.err}};
+    DevicePrinter printer("/dev/lp0", port.calls());
+    std::size_t done = 0;
+    EXPECT_EQ(errorOf([&] { printer.write("abc", done); }), c.error) << "errno " << c.err;
+    EXPECT_EQ(done, 0u);
+  }
+  FakePort busy;
+  busy.openErrno = EBUSY;
+  EXPECT_EQ(errorOf([&] { DevicePrinter("/dev/lp0", busy.calls()).startJob("T"); }), kDeviceTimeout);
+  FakePort denied;
+  denied.openErrno = EACCES;
+  EXPECT_EQ(errorOf([&] { DevicePrinter("/dev/lp0", denied.calls()).startJob("T"); }), kPermissionDenied);
+}
+
+TEST(PrinterDevice, PortWithoutStatusIsWrittenAnyway) {
+  for (int err : {ENOTTY, EINVAL, EIO}) {
+    FakePort port;
+    port.statusErrno = err;
+    DevicePrinter printer("/dev/usb/lp0", port.calls());
+    std::size_t done = 0;
+    EXPECT_EQ(errorOf([&] { printer.startJob("T"); printer.write("x", done); }), 0) << "errno " << err;
+    EXPECT_EQ(port.printed, "x");
+  }
+  FakePort gone;
+  gone.statusErrno = ENODEV;
+  EXPECT_EQ(errorOf([&] { DevicePrinter("/dev/usb/lp0", gone.calls()).startJob("T"); }), kDeviceTimeout);
+}
+
+TEST(PrinterDevice, RetryResumesAfterPartialWriteWithoutLossOrDuplication) {
+  FakePort port;
+  port.writes = {{3, 0}, {2, ENOSPC}, {0, EIO}};  // 3 bytes, 2 bytes then out of paper, then off
+  DevicePrinter printer("/dev/usb/lp0", port.calls());
+  printer.startJob("T");
+  const std::string piece = "0123456789";
+  std::size_t done = 0;
+  EXPECT_EQ(errorOf([&] { printer.write(piece, done); }), kOutOfPaper);
+  EXPECT_EQ(done, 5u);
+  EXPECT_EQ(errorOf([&] { printer.write(piece, done); }), kDeviceTimeout);
+  EXPECT_EQ(done, 5u);
+  // The retry of a port that stays out of paper fails at its status, before any byte.
+  port.status = kReady | LP_POUTPA;
+  EXPECT_EQ(errorOf([&] { printer.write(piece, done); }), kOutOfPaper);
+  port.status = kReady;
+  EXPECT_EQ(errorOf([&] { printer.write(piece, done); }), 0);
+  EXPECT_EQ(done, piece.size());
+  printer.finishJob();
+  EXPECT_EQ(port.printed, piece);
+  EXPECT_EQ(port.opens, 4) << "each failure lets the port go and the retry opens it again";
+  EXPECT_EQ(port.opens, port.closes);
+}
+
+TEST(PrinterDevice, InterruptedWriteIsRepeated) {
+  FakePort port;
+  port.writes = {{1, EINTR}, {0, EINTR}};
+  DevicePrinter printer("/dev/lp0", port.calls());
+  std::size_t done = 0;
+  printer.write("abc", done);
+  EXPECT_EQ(port.printed, "abc");
+  EXPECT_EQ(port.opens, 1);
+}
+
+}  // namespace
+}  // namespace merlix

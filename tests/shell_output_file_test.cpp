@@ -1,0 +1,85 @@
+// The output file prompt of the output menu.
+#include <gtest/gtest.h>
+
+#include "platform/memory_terminal.h"
+#include "shell/output_menu.h"
+#include "shell/shell_menu.h"
+#include "support/shell_run.h"
+
+namespace merlix::testing {
+namespace {
+
+struct OutputFile : ::testing::Test {
+  TempDatabase db;
+  MemoryTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  FixedClock clock{CalendarDate{1995, 1, 15}};
+  MemoryPrinter printer;
+  ShellState state = startState(console, clock, printer, defaultDriveMap());
+  void SetUp() override {
+    state.databasePath = db.typed() + "\\";
+    state.settings.databaseDirectory = db.dir;
+  }
+};
+
+TEST_F(OutputFile, EnterGivesPrintDatInTheDatabaseDirectoryInUpperCase) {
+  terminal.type("\r");
+  promptOutputFile(state);
+  EXPECT_EQ(state.settings.outputTarget, OutputTarget::File);
+  EXPECT_EQ(state.settings.outputFileName, db.typed() + "\\PRINT.DAT");
+  EXPECT_EQ(state.settings.outputFilePath, db.dir + "PRINT.DAT");
+  EXPECT_EQ(rowText(console.screen, 18), std::string(80, ' '));
+}
+
+TEST_F(OutputFile, TypedNameIsUpperCasedAndResolvedAsTyped) {
+  terminal.type(db.dir + "out.txt\r");
+  promptOutputFile(state);
+  std::string upper = db.typed() + "/OUT.TXT";
+  EXPECT_EQ(state.settings.outputFileName, upper);
+  EXPECT_EQ(state.settings.outputFilePath, db.dir + "out.txt");
+}
+
+TEST_F(OutputFile, DeclinedOverwriteKeepsTheEarlierName) {
+  db.writeFile("PRINT.DAT", "earlier worksheets\r\n");
+  state.settings.outputFileName = "EARLIER.TXT";
+  state.settings.outputFilePath = "/somewhere/EARLIER.TXT";
+  terminal.type("\rn");
+  promptOutputFile(state);
+  EXPECT_EQ(state.settings.outputFileName, "EARLIER.TXT");
+  EXPECT_EQ(state.settings.outputFilePath, "/somewhere/EARLIER.TXT");
+  EXPECT_EQ(db.readFile("PRINT.DAT"), "earlier worksheets\r\n");
+}
+
+TEST_F(OutputFile, OverwriteQuestionThenYesDeletesTheFile) {
+  db.writeFile("PRINT.DAT", "earlier worksheets\r\n");
+  terminal.type("\r");
+  EXPECT_THROW(promptOutputFile(state), KeyScriptEnded);
+  const std::string question = db.typed() + "\\PRINT.DAT already exists.  Overwrite it? (Y/N) ";
+  const std::string shown = rowText(console.screen, 18).substr(14) + rowText(console.screen, 19);
+  EXPECT_EQ(shown.substr(0, question.size()), question);  // a long name runs on to row 19
+
+  terminal.type("\rY");
+  promptOutputFile(state);
+  EXPECT_FALSE(db.has("PRINT.DAT"));
+  EXPECT_EQ(state.settings.outputFileName, db.typed() + "\\PRINT.DAT");
+}
+
+TEST_F(OutputFile, DeclinedOverwriteWithoutAnyNameAsksAgain) {
+  db.writeFile("PRINT.DAT", "earlier worksheets\r\n");
+  terminal.type("\rn");
+  terminal.type(db.dir + "other.txt\r");
+  promptOutputFile(state);
+  EXPECT_EQ(state.settings.outputFilePath, db.dir + "other.txt");
+  EXPECT_TRUE(db.has("PRINT.DAT"));
+}
+
+TEST_F(OutputFile, AWildcardMatchIsNeverDeleted) {
+  std::filesystem::create_directory(db.dir + "SUB");
+  db.writeFile("SUB/X.DAT", "kept");
+  terminal.type(db.dir + "SUB/*.DAT\rY");
+  promptOutputFile(state);
+  EXPECT_EQ(db.readFile("SUB/X.DAT"), "kept");
+}
+
+}  // namespace
+}  // namespace merlix::testing

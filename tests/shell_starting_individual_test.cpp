@@ -1,0 +1,251 @@
+// Naming the starting individual: Know RIN, the search, the list file, the pause, and the
+// printer messages while a worksheet is printed.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen/keys.h"
+#include "shell/starting_individual.h"
+#include "support/shell_run.h"
+
+namespace merlix::testing {
+namespace {
+
+constexpr const char* kToPrinter = "20";  // output menu: Printer; printer screen: proceed
+constexpr const char* kMenuTitle = "Identify Starting Individual";
+
+std::string knownRin(int rin) { return "1" + std::to_string(rin) + "\rY "; }
+
+// What the printer receives for these RINs chosen one by one, with nothing failing.
+std::string printedOneByOne(const TempDatabase& db, const std::vector<int>& rins) {
+  ShellRun run(db.typed());
+  run.terminal.type(kToPrinter);
+  for (int rin : rins) run.terminal.type(knownRin(rin));
+  run.terminal.type("0");
+  run.run();
+  EXPECT_EQ(run.status, 0);
+  return run.printer.bytes;
+}
+
+bool menuHighlightsKnowRin(const ShellRun& run) {
+  return run.text(10, 25, 28) == kMenuTitle && run.text(11, 22, 12) == "1.  Know RIN" &&
+         run.cell(11, 22) == (Cell{'1', 15, 0});
+}
+
+TEST(KnowRin, ZeroShowsTheRangeOfTheDatabase) {
+  TempDatabase db;
+  ShellRun run(db.typed());
+  run.terminal.type("11" "0\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(17, 33, 11), "Which RIN? ");
+  EXPECT_EQ(run.text(18, 15, 44), "RINs must be between 1 and 12 .  Hit <Enter>");
+  EXPECT_EQ(run.cell(18, 15), (Cell{'R', 14, 4}));
+
+  ShellRun after(db.typed());
+  after.terminal.type("11" "0\r" " ");
+  after.run();
+  EXPECT_TRUE(menuHighlightsKnowRin(after));
+}
+
+TEST(KnowRin, TheHighestRinIsOfferedForConfirmation) {
+  TempDatabase db;
+  ShellRun run(db.typed());
+  run.terminal.type("11" "12\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(23, 1, 39), "RIN = 12  Is this the individual? (Y/N)");
+  EXPECT_EQ(run.cell(23, 1), (Cell{'R', 14, 4}));
+}
+
+TEST(KnowRin, OnlyYOrNAnswersTheConfirmation) {
+  TempDatabase db;
+  const std::string one = printedOneByOne(db, {12});
+  ASSERT_FALSE(one.empty());
+  struct Case {
+    std::vector<int> answer;
+    bool written;
+  } cases[] = {
+      {{'N'}, false},
+      {{'n'}, false},
+      {{key::kF1, key::kUp, 'x', 'Y'}, true},
+      {{key::kDown, 'y'}, true},
+  };
+  for (const Case& c : cases) {
+    ShellRun run(db.typed());
+    run.terminal.type(kToPrinter);
+    run.terminal.type("1" "12\r");
+    for (int k : c.answer) run.terminal.press(k);
+    run.run();  // stops at the pause after a worksheet, at the menu without one
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_EQ(run.printer.bytes, c.written ? one : "");
+    if (c.written) {
+      EXPECT_EQ(run.text(24, 35, 11), "Hit <Enter>");
+      EXPECT_EQ(run.cell(24, 35), (Cell{'H', 14, 4}));
+      EXPECT_EQ(run.row(24).substr(0, 34), std::string(34, ' '));
+    } else {
+      EXPECT_TRUE(menuHighlightsKnowRin(run));
+    }
+  }
+}
+
+TEST(KnowRin, AfterThePauseTheMenuOpensAgainWithTheSameTarget) {
+  TempDatabase db;
+  ShellRun run(db.typed());
+  run.terminal.type(kToPrinter);
+  run.terminal.type(knownRin(12));
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_TRUE(menuHighlightsKnowRin(run));
+  EXPECT_EQ(printedOneByOne(db, {12, 12}), run.printer.bytes + run.printer.bytes);
+}
+
+TEST(DoNotKnowRin, QuitReturnsWithoutMessageAndAnEmptyScanSaysNoMatch) {
+  TempDatabase db;
+  ShellRun quit(db.typed());
+  quit.terminal.type("12");
+  quit.terminal.press(key::kF2);
+  quit.terminal.type("Y");
+  quit.run();
+  ASSERT_TRUE(quit.scriptEnded);
+  EXPECT_TRUE(menuHighlightsKnowRin(quit));
+
+  ShellRun none(db.typed());
+  none.terminal.type("12");
+  none.terminal.press(key::kF1);
+  for (int rin = 1; rin <= 12; ++rin) none.terminal.type("NY");  // refuse each, go on each time
+  none.run();
+  ASSERT_TRUE(none.scriptEnded);
+  EXPECT_EQ(none.text(23, 1, 28), "No match found.  Hit <Enter>");
+  EXPECT_EQ(none.cell(23, 1), (Cell{'N', 14, 4}));
+}
+
+TEST(DoNotKnowRin, AnAcceptedCandidateGetsItsWorksheet) {
+  TempDatabase db;
+  ShellRun run(db.typed());
+  run.terminal.type(kToPrinter);
+  run.terminal.type("2");
+  run.terminal.press(key::kF1);
+  run.terminal.type("Y ");  // the first candidate is RIN 1
+  run.terminal.type("0");
+  run.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.printer.bytes, printedOneByOne(db, {1}));
+}
+
+struct ListCase {
+  const char* name;
+  const char* file;
+  std::vector<int> written;
+  const char* pause;  // row 24 from column 15
+};
+
+const ListCase kLists[] = {
+    {"one a line", "12\r\n7\r\n12\r\n", {12, 7, 12}, "                    Hit <Enter>"},
+    {"comma", "12,7", {12, 7}, "                    Hit <Enter>"},
+    {"empty", "", {}, "                    Hit <Enter>"},
+    {"trailing empty line", "12\r\n7\r\n\r\n", {12, 7}, "    1 RIN skipped.  Hit <Enter>"},
+    {"out of range", "0 13 7 -4 12", {7, 12}, "   3 RINs skipped.  Hit <Enter>"},
+};
+
+TEST(FileInput, EachListedRinInOrderThenOnePause) {
+  for (const ListCase& list : kLists) {
+    SCOPED_TRACE(list.name);
+    TempDatabase db;
+    db.writeFile("INPUT.RIN", list.file);
+    ShellRun run(db.typed());
+    run.terminal.type(kToPrinter);
+    run.terminal.type("3\r");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_EQ(run.text(24, 15, 31), list.pause);
+    EXPECT_EQ(run.printer.bytes, list.written.empty() ? "" : printedOneByOne(db, list.written));
+    EXPECT_EQ(run.printer.jobsFinished, static_cast<int>(list.written.size()));
+  }
+}
+
+TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
+  TempDatabase db;
+  ShellRun run(db.typed());
+  run.terminal.type("13" "C:\\LISTS\\MY.RIN\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 15, 57), "C:\\LISTS\\MY.RIN doesn't exists.  Hit any key to continue.");
+
+  db.writeFile("MY.RIN", "7");
+  ShellRun named(db.typed());
+  named.terminal.type(kToPrinter);
+  named.terminal.type("3" "my.rin\r" " 0");
+  named.run();
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.printer.bytes, printedOneByOne(db, {7}));
+}
+
+TEST(RinsToWrite, SkipsWhatIsNoRinOfTheDatabase) {
+  int skipped = -1;
+  EXPECT_EQ(rinsToWrite({12, 0, 7, -1, 13, 1}, 12, skipped), (std::vector<std::int32_t>{12, 7, 1}));
+  EXPECT_EQ(skipped, 3);
+}
+
+// The printer messages: a key retries, Escape gives the rest up.
+struct PrinterFailure {
+  int number;
+  const char* message;
+};
+
+const PrinterFailure kPrinterFailures[] = {
+    {24, "The printer is not on.  Turn it on and hit any key to continue."},
+    {27, "The printer is out of paper.  Fill it with paper and hit any key to continue."},
+};
+
+TEST(PrinterTrap, MessageAtTheTopLeftInAlertColours) {
+  for (const PrinterFailure& failure : kPrinterFailures) {
+    TempDatabase db;
+    ShellRun run(db.typed());
+    run.printer.writeFailures = {failure.number};
+    run.terminal.type(kToPrinter);
+    run.terminal.type("1" "12\r" "Y");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string message = failure.message;
+    EXPECT_EQ(run.row(1).substr(0, message.size()), message);
+    EXPECT_EQ(run.cell(1, 1).fg, 14);
+    EXPECT_EQ(run.cell(1, 1).bg, 4);
+  }
+}
+
+TEST(PrinterTrap, AKeyRetriesUntilThePrinterTakesEverythingOnce) {
+  TempDatabase db;
+  const std::string expected = printedOneByOne(db, {12});
+  ShellRun run(db.typed());
+  run.printer.startFailures = {24};
+  run.printer.writeFailures = {0, 24, 27};
+  run.printer.acceptBeforeFailure = 3;
+  run.terminal.type(kToPrinter);
+  run.terminal.type("1" "12\r" "Y");
+  run.terminal.type("abc");  // one key at each of the three messages
+  run.terminal.type(" 0");
+  run.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.printer.bytes, expected);
+  EXPECT_EQ(run.printer.jobsFinished, 1);
+}
+
+TEST(PrinterTrap, EscapeAbandonsTheRestAndReturnsToTheMenu) {
+  TempDatabase db;
+  db.writeFile("INPUT.RIN", "12\r\n7\r\n");
+  const std::string whole = printedOneByOne(db, {12});
+  ShellRun run(db.typed());
+  run.printer.writeFailures = {0, 24};
+  run.terminal.type(kToPrinter);
+  run.terminal.type("3\r");
+  run.terminal.press(key::kEscape);
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_TRUE(menuHighlightsKnowRin(run));
+  EXPECT_LE(run.printer.bytes.size(), whole.size());  // nothing of RIN 7 followed
+  EXPECT_EQ(whole.compare(0, run.printer.bytes.size(), run.printer.bytes), 0);
+}
+
+}  // namespace
+}  // namespace merlix::testing

@@ -1,0 +1,399 @@
+#include "worksheet/worksheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "builder/paf_builder.h"
+#include "platform/error.h"
+#include "platform/memory_terminal.h"
+
+namespace merlix {
+namespace {
+
+const FixedClock kClock{CalendarDate{1995, 3, 5}};
+
+// Placeholders as the worksheet shows them.
+const std::string kNoDate = " ___ ____ _____";
+const std::string kNoPlace = "____________, ____________, ____________";
+const std::string kUnknown = "___________________________";
+
+// Every family shape: a father beyond the count, a wife side for F and blank sex, a marriage
+// without a spouse but with children, three children, a child with two marriages and
+// grandchildren, children without marriages, a child's marriage without a spouse, notes over
+// two records, a deleted individual.
+const std::string kFamily = R"(
+person 1
+  name Robert Edward /Lee/
+  sex M
+  id R1
+  birth 12 JAN 1890 @ Springfield, Sangamon, Illinois, USA
+  death ABT 1950
+  note "Seen in the 1900 census."
+  note ")" + std::string(227, '.') + R"(Sunday"
+person 2
+  name Mary /Stone/
+  sex F
+person 3
+  name Jane /Doe/
+  sex F
+  birth 3 MAR 1892 @ Salem
+person 4
+  name Alice /Lee/
+  sex F
+person 5
+  name Bob /Lee/
+  sex M
+  birth 1915
+person 6
+  name Chris /Lee/
+  sex " "
+person 7
+  name Dan /Lee/
+  sex M
+person 8
+  name Eve /Hall/
+  sex F
+person 9
+  name Fay /Lee/
+  sex F
+  birth 2 FEB 1940 @ Boston, Suffolk, Massachusetts
+person 10
+  name Gus /Lee/
+  sex M
+person 11
+  name Ida /Moss/
+  sex F
+person 12
+  name Hal /Lee/
+  sex M
+person 13
+  name Zed /Gone/
+  sex D
+family 1
+  wife 2
+  children 1
+  set husband 99
+family 2
+  husband 1
+  wife 3
+  children 4 5 6
+  marriage 5 MAY 1912 @ Springfield, Sangamon, Illinois, USA
+family 3
+  husband 1
+  children 7
+family 4
+  husband 5
+  wife 8
+  children 9 10
+  marriage 1938
+family 5
+  husband 5
+  wife 11
+  marriage 1945
+family 6
+  wife 6
+  children 12
+)";
+
+struct Database {
+  std::string dir;
+  explicit Database(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
+  ~Database() { std::filesystem::remove_all(dir); }
+};
+
+WorksheetSettings settingsFor(const Database& db, int individuals, int marriages, OutputTarget target) {
+  WorksheetSettings settings;
+  settings.individualCount = individuals;
+  settings.marriageCount = marriages;
+  settings.databaseDirectory = db.dir;
+  settings.databasePath = db.dir;
+  settings.outputTarget = target;
+  return settings;
+}
+
+std::string fileWorksheet(const WorksheetSettings& settings, std::int32_t rin) {
+  std::ostringstream stream;
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(rin, individual, marriage, settings, devices);
+  return stream.str();
+}
+
+std::string crlf(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string emptyEvents(const std::string& indent) {
+  return crlf({indent + "Birth:" + kNoDate + " at " + kNoPlace, indent + "Christening:" + kNoDate + " at " + kNoPlace,
+               indent + "Death:" + kNoDate + " at " + kNoPlace, indent + "Burial:" + kNoDate + " at " + kNoPlace});
+}
+
+TEST(WorksheetGolden, EveryFamilyShapeToAFile) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  const std::string expected =
+      crlf({"                        Worksheet for Robert Edward LEE",
+            "RIN:  1            Sex: M    Soundex: L000       ID: R1             05 Mar 1995",
+            "",
+            "Father: ___________________________",
+            "",
+            "Mother: Mary STONE",
+            "",
+            "Birth: 12 Jan 1890 at Springfield, Sangamon, Illinois, USA",
+            "Christening: ___ ____ _____ at ____________, ____________, ____________",
+            "Death: ABT  ___ ____ 1950 at ____________, ____________, ____________",
+            "Burial: ___ ____ _____ at ____________, ____________, ____________",
+            "",
+            "Marriage date: 5 May 1912 at Springfield, Sangamon, Illinois, USA",
+            "Spouse: Jane DOE",
+            "  Birth: 3 Mar 1892 at Salem, ____________, ____________"}) +
+      crlf({"  Christening:" + kNoDate + " at " + kNoPlace, "  Death:" + kNoDate + " at " + kNoPlace,
+            "  Burial:" + kNoDate + " at " + kNoPlace}) +
+      crlf({"", "  Child: ( ) Chris LEE"}) + emptyEvents("    ") +
+      crlf({"    Marriage date: ___ ____ _____ at ____________, ____________, ____________",
+            "    Spouse: ___________________________",
+            "        Grandchild: (M) Hal LEE",
+            "          Birth: ___ ____ _____ at ____________, ____________, ____________",
+            "",
+            "  Child: (M) Bob LEE",
+            "    Birth: ___ ____ 1915 at ____________, ____________, ____________"}) +
+      crlf({"    Christening:" + kNoDate + " at " + kNoPlace, "    Death:" + kNoDate + " at " + kNoPlace,
+            "    Burial:" + kNoDate + " at " + kNoPlace}) +
+      crlf({"    Marriage date: ___ ____ 1938 at ____________, ____________, ____________",
+            "    Spouse: Eve HALL",
+            "        Grandchild: (M) Gus LEE",
+            "          Birth: ___ ____ _____ at ____________, ____________, ____________",
+            "        Grandchild: (F) Fay LEE",
+            "          Birth: 2 Feb 1940 at Boston, Suffolk, Massachusetts",
+            "    Marriage date: ___ ____ 1945 at ____________, ____________, ____________",
+            "    Spouse: Ida MOSS",
+            "",
+            "  Child: (F) Alice LEE"}) +
+      emptyEvents("    ") + crlf({"    No marriage", "", "  Child: (M) Dan LEE"}) + emptyEvents("    ") +
+      crlf({"    No marriage", "", "NOTES:", "Seen in the 1900 census.", std::string(227, '.') + "Sunday"});
+  EXPECT_EQ(fileWorksheet(settings, 1), expected);
+}
+
+TEST(WorksheetGolden, WifeSideNoParentsAndSpouseLessMarriage) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  settings.printer.printNotes = false;
+  // Jane (F): no parents; her marriage is found through the husband field.
+  std::string jane = fileWorksheet(settings, 3);
+  EXPECT_EQ(jane.substr(0, jane.find("Birth:")),
+            crlf({"                             Worksheet for Jane DOE",
+                  "RIN:  3            Sex: F    Soundex: D000       ID:                05 Mar 1995", "",
+                  "Father: " + kUnknown, "", "Mother: " + kUnknown, ""}));
+  EXPECT_NE(jane.find(crlf({"Marriage date: 5 May 1912 at Springfield, Sangamon, Illinois, USA",
+                            "Spouse: Robert Edward LEE",
+                            "  Birth: 12 Jan 1890 at Springfield, Sangamon, Illinois, USA"})),
+            std::string::npos);
+  // Chris (blank sex): the marriage without a husband shows its child and no date line.
+  std::string chris = fileWorksheet(settings, 6);
+  EXPECT_EQ(chris.substr(chris.find("Burial:")),
+            crlf({"Burial:" + kNoDate + " at " + kNoPlace, "", "  Child: (M) Hal LEE"}) + emptyEvents("    ") +
+                crlf({"    No marriage"}));
+}
+
+TEST(WorksheetGolden, NoMarriageOnThePrinterWithMarginAndCompressedPrint) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Printer);
+  settings.printer.leftMargin = 3;
+  settings.printer.topMargin = 2;
+  settings.printer.compressed = true;
+  MemoryPrinter printer;
+  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(4, individual, marriage, settings, devices);
+  const std::string expected =
+      "\r\n\r\n"
+      "                              Worksheet for Alice LEE\r\n"
+      "\r\n"
+      "\x0f"
+      "  RIN:  4          Sex: F    Soundex: L000       ID:                05 Mar 1995\r\n"
+      "\r\n"
+      "  Father: Robert Edward LEE\r\n"
+      "\r\n"
+      "  Mother: Jane DOE\r\n"
+      "\r\n"
+      "  Birth: ___ ____ _____ at ____________, ____________, ____________\r\n"
+      "  Christening: ___ ____ _____ at ____________, ____________, ____________\r\n"
+      "  Death: ___ ____ _____ at ____________, ____________, ____________\r\n"
+      "  Burial: ___ ____ _____ at ____________, ____________, ____________\r\n"
+      "    No marriage\r\n"
+      "\r\n"
+      "  NOTES:\r\n"
+      "\x12\x0c\r\n";
+  EXPECT_EQ(printer.bytes, expected);
+  EXPECT_EQ(printer.titles, std::deque<std::string>{"Worksheet for Alice LEE"});
+  EXPECT_EQ(printer.jobsFinished, 1);
+}
+
+TEST(WorksheetGolden, PrintedWorksheetBreaksThePageBeforeABlock) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Printer);
+  settings.printer.topMargin = 0;
+  settings.printer.paperHeight = 20;
+  settings.printer.bottomMargin = 0;  // the head is 12 lines; the 7-line marriage reaches 19
+  settings.printer.printNotes = false;
+  MemoryPrinter printer;
+  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(3, individual, marriage, settings, devices);
+  const std::string head_end = "Burial:" + kNoDate + " at " + kNoPlace + "\r\n";
+  std::size_t marriageAt = printer.bytes.find("\r\nMarriage date:");
+  ASSERT_NE(marriageAt, std::string::npos);
+  // 12 + 7 = 19 < 20: the marriage stays; then a 6-line child block: 19 + 6 >= 20.
+  EXPECT_EQ(printer.bytes.substr(marriageAt - head_end.size(), head_end.size()), head_end);
+  EXPECT_NE(printer.bytes.find("  Burial:" + kNoDate + " at " + kNoPlace + "\r\n\x0c\r\n\r\n  Child: ( ) Chris LEE"),
+            std::string::npos);
+}
+
+TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  settings.outputFilePath = db.dir + "never.txt";
+  MemoryTerminal terminal;
+  terminal.press(13);
+  Console console{TextScreen{}, terminal};
+  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(13, individual, marriage, settings, devices);
+  EXPECT_TRUE(terminal.keys.empty());
+  EXPECT_EQ(terminal.presents, 1);
+  EXPECT_EQ(rowText(console.screen, 23), std::string(80, ' '));
+  EXPECT_EQ(cellAt(console.screen, 23, 1), (Cell{' ', 7, 1}));
+  EXPECT_FALSE(std::filesystem::exists(settings.outputFilePath));
+}
+
+TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
+  struct PeekingTerminal : MemoryTerminal {
+    std::string row23;
+    void present(const TextScreen& screen) override {
+      row23 = rowText(screen, 23);
+      MemoryTerminal::present(screen);
+    }
+  } terminal;
+  terminal.press('x');
+  Console console{TextScreen{}, terminal};
+  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(13, individual, marriage, settings, devices);
+  EXPECT_EQ(terminal.row23, "Individual record is deleted.  Hit <Enter>" + std::string(38, ' '));
+}
+
+TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
+  MemoryTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(4, individual, marriage, settings, devices);
+  EXPECT_EQ(rowText(console.screen, 1).substr(0, 51), std::string(28, ' ') + "Worksheet for Alice LEE");
+  EXPECT_EQ(rowText(console.screen, 2).substr(0, 19), "RIN:  4            ");
+  EXPECT_EQ(rowText(console.screen, 12).substr(0, 14), "  No marriage ");
+  EXPECT_EQ(rowText(console.screen, 14).substr(0, 7), "NOTES: ");
+}
+
+// Links of a damaged or unusual database.
+struct LinkCase {
+  const char* name;
+  std::string description;
+  std::int32_t rin;
+  std::vector<std::string> present;  // lines the worksheet holds
+  std::vector<std::string> absent;
+};
+
+const LinkCase kLinkCases[] = {
+    {"NegativeParentsAreUnknown",
+     "person 1\n name A /X/\nperson 2\n name B /X/\nfamily 1\n children 1\n set husband -1\n set wife 65535\n", 1,
+     {"Father: " + kUnknown, "Mother: " + kUnknown}, {}},
+    {"OwnMarriageBeyondTheCountIsNoMarriage",
+     "person 1\n name A /X/\n set ownMarriage 7\nomit MARR2.DAT\n", 1,
+     {"  No marriage"}, {"Marriage date:"}},
+    {"NegativeOwnMarriageIsNoMarriage", "person 1\n name A /X/\n set ownMarriage -2\n", 1, {"  No marriage"}, {}},
+    {"ChildsNegativeFirstMarriageIsNoMarriage",
+     "person 1\n name A /X/\n sex M\nperson 2\n name B /X/\n set ownMarriage -1\nfamily 1\n husband 1\n children 2\n",
+     1, {"  Child: (F) B X", "    No marriage"}, {"    Marriage date:"}},
+    {"ChildsMarriageWithoutSpouseShowsTheUnknownName",
+     "person 1\n name A /X/\n sex M\nperson 2\n name B /X/\n sex M\nperson 3\n name C /X/\n"
+     "family 1\n husband 1\n children 2\nfamily 2\n husband 2\n children 3\n",
+     1, {"    Spouse: " + kUnknown, "        Grandchild: (F) C X"}, {}},
+    {"ChildsMarriageChainBackIntoItselfEndsAtTheFirstRepeat",
+     "person 1\n name A /X/\n sex M\nperson 2\n name B /X/\n sex M\nperson 3\n name W /Y/\n"
+     "family 1\n husband 1\n children 2\nfamily 2\n husband 2\n wife 3\n marriage 1930\n set husbandNextMarriage 2\n",
+     1, {"    Marriage date: ___ ____ 1930 at " + kNoPlace + "\r\n    Spouse: W Y\r\n\r\nNOTES:"}, {}},
+};
+
+class WorksheetLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(WorksheetLinks, WritesWhatTheLinksGive) {
+  Database db(GetParam().description);
+  WorksheetSettings settings = settingsFor(db, 9, 2, OutputTarget::File);
+  std::string sheet = fileWorksheet(settings, GetParam().rin);
+  for (const std::string& line : GetParam().present) EXPECT_NE(sheet.find(line + "\r\n"), std::string::npos) << line;
+  for (const std::string& line : GetParam().absent) EXPECT_EQ(sheet.find(line), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetLinks, testing::ValuesIn(kLinkCases),
+                         [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(WorksheetChains, AChildChainLongerThanTheListKeepsItsFirst30InReverse) {
+  std::string description = "person 1\n name P /X/\n sex M\nfamily 1\n husband 1\n children";
+  for (int rin = 2; rin <= 36; ++rin) description += " " + std::to_string(rin);
+  description += "\n";
+  for (int rin = 2; rin <= 36; ++rin) description += "person " + std::to_string(rin) + "\n name C" + std::to_string(rin) + " /X/\n";
+  Database db(description);
+  std::string sheet = fileWorksheet(settingsFor(db, 36, 1, OutputTarget::File), 1);
+  EXPECT_EQ(occurrences(sheet, "  Child: "), 30u);
+  std::size_t last = sheet.find("  Child: (F) C31 X\r\n");
+  std::size_t first = sheet.find("  Child: (F) C2 X\r\n");
+  EXPECT_NE(last, std::string::npos);
+  EXPECT_LT(last, first);
+  EXPECT_EQ(sheet.find("C32 X"), std::string::npos);
+}
+
+TEST(WorksheetChains, CyclicMarriageAndChildChainsFillTheirListsAndEnd) {
+  // Person 4 links back to 3, person 5 to itself.
+  Database patched(
+      "person 1\n name P /X/\n sex M\nperson 2\n name S /Y/\nperson 3\n name A /X/\n sex M\nperson 4\n name B /X/\n"
+      " set nextSibling 3\nperson 5\n name G /X/\n set nextSibling 5\n"
+      "family 1\n husband 1\n wife 2\n children 3 4\n set husbandNextMarriage 1\n"
+      "family 2\n husband 3\n children 5\n");
+  std::string sheet = fileWorksheet(settingsFor(patched, 5, 2, OutputTarget::File), 1);
+  EXPECT_EQ(occurrences(sheet, "Spouse: S Y\r\n"), 20u);
+  EXPECT_EQ(occurrences(sheet, "  Child: "), 20u * 30u);
+  EXPECT_EQ(occurrences(sheet, "        Grandchild: (F) G X\r\n"), 20u * 15u * 30u);
+}
+
+TEST(WorksheetErrors, ALinkBelowOneGoesToTheErrorTrap) {
+  Database db("person 1\n name P /X/\n sex M\nperson 2\n name S /Y/\nfamily 1\n husband 1\n wife 2\n set wife -5\n");
+  try {
+    fileWorksheet(settingsFor(db, 2, 1, OutputTarget::File), 1);
+    FAIL() << "no error";
+  } catch (const MerlixError& error) {
+    EXPECT_EQ(error.number, 63);
+  }
+}
+
+}  // namespace
+}  // namespace merlix
