@@ -123,7 +123,9 @@ TEST(Records, FailuresCarryTheirErrorNumbers) {
   EXPECT_EQ(errorOf([&] { readIndividual(db.dir, -1); }), kBadRecordNumber);
   EXPECT_EQ(errorOf([&] { readMarriage(db.dir, -32768); }), kBadRecordNumber);
   EXPECT_EQ(errorOf([&] { readMarriage(db.dir, 1); }), kFileNotFound);
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "MARR2.DAT"); }), kFileNotFound);
+  // The count of a missing file is input past its end, as for a header cut short.
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "MARR2.DAT"); }), kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir + "nowhere/", "INDIV2.DAT"); }), kInputPastEnd);
   EXPECT_EQ(errorOf([&] { readIndividual(db.dir + "nowhere/", 1); }), kFileNotFound);
   IndividualRecord r;
   EXPECT_EQ(errorOf([&] { eventEntry(r, 5); }), kBadArgument);
@@ -168,6 +170,7 @@ TEST(Records, ReadsAFileWithoutWritePermission) {
   if (geteuid() == 0) return;  // root reads every file
   std::filesystem::permissions(db.dir + "INDIV2.DAT", std::filesystem::perms::none);
   EXPECT_EQ(errorOf([&] { readIndividual(db.dir, 1); }), kPermissionDenied);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "INDIV2.DAT"); }), kPermissionDenied);
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST(SearchScanEnds, MissingIndividualFileIsReported) {
     s.search(directory);
     FAIL() << "no error";
   } catch (const MerlixError& error) {
-    EXPECT_EQ(error.number, kFileNotFound);
+    EXPECT_EQ(error.number, kInputPastEnd);  // its header cannot be read
   }
 }
 

@@ -91,10 +91,14 @@ MarriageRecord readMarriage(const std::string& directory, std::int32_t number) {
 std::int32_t readLastRecordNumber(const std::string& directory, std::string_view fileName) {
   std::string path = directory + std::string(fileName);
   std::array<std::uint8_t, kNameLength> header{};
-  {
-    ReadOnlyFile file(path);
-    if (file.readAt(0, header) < header.size()) fail(kInputPastEnd, path + " header");
+  // A missing file has no header to read: it fails like a short one, with 62.
+  std::size_t got = 0;
+  try {
+    got = ReadOnlyFile(path).readAt(0, header);
+  } catch (const MerlixError& error) {
+    if (error.number != kFileNotFound) throw;
   }
+  if (got < header.size()) fail(kInputPastEnd, path + " header");
   // Characters 2..11: blanks, the digits, then blanks or zero bytes; anything after the digits
   // ends the number.
   std::size_t i = 1;

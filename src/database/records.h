@@ -76,7 +76,8 @@ MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> byt
 // the matching error number.
 IndividualRecord readIndividual(const std::string& directory, std::int32_t rin);
 MarriageRecord readMarriage(const std::string& directory, std::int32_t number);
-// The decimal number in bytes 1..10 of slot 0; a file shorter than 21 bytes throws 62.
+// The decimal number in bytes 1..10 of slot 0; a missing file or one shorter than 21 bytes
+// throws 62.
 std::int32_t readLastRecordNumber(const std::string& directory, std::string_view fileName);
 
 // The event entry of an event kind (1 birth .. 4 burial).
