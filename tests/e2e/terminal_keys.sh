@@ -90,6 +90,10 @@ check 32512 -l "€"
 # A sequence the terminal description does not know gives one extended code, no characters.
 check 32512 -H 1b 5b 39 39 7e
 check 122 -l "z"
+# Flow control and literal-next would freeze the screen or swallow a key; both come through.
+check 19 C-s
+check 22 C-v
+check 17 C-q
 if screen | grep -q "key 57"; then
   echo "FAIL: a stray character of a sequence came through" >&2
   screen >&2
@@ -100,7 +104,7 @@ fi
 tmx resize-window -t keys -x 60 -y 20
 expect "at least 80 columns by 25 rows"
 tmx resize-window -t keys -x 80 -y 25
-expect "#$count key 122"
+expect "#$count key 17"
 if screen | grep -qF "at least 80 columns"; then
   echo "FAIL: the size notice stayed after the terminal grew" >&2
   exit 1
