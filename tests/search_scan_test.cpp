@@ -100,6 +100,12 @@ TEST_F(SearchScan, OffersExactlyTheMatchingRecordsInRinOrder) {
       {"no match at all", typed("Jones", {kTab}) + typed("Mary", {kF1}), {}, 0},
       {"N then Y resumes at the next RIN", {kF1, 'N', 'Y', 'Y'}, {1, 2}, 2},
       {"N then N stops the search", {kF1, 'n', 'n'}, {1}, -1},
+      {"a sex letter left by F2 sets no condition", refuseAll(7, {kTab, kTab, 'm', key::kF2, 'N', kF1}),
+       {1, 2, 3, 4, 5, 6, 7}, 0},
+      {"F2 keeps the sex accepted before it", refuseAll(3, {kTab, kTab, 'm', kTab, key::kShiftTab, 'f', key::kF2, 'N', kF1}),
+       {1, 4, 7}, 0},
+      {"a refused sex letter then F2 sets no condition",
+       refuseAll(7, {kTab, kTab, 'x', kTab, key::kF2, 'N', kF1}), {1, 2, 3, 4, 5, 6, 7}, 0},
       {"other keys are ignored at both questions",
        {kF1, key::kEscape, 'x', key::kEnter, 'N', key::kEscape, 'q', 'Y', key::kF2, 'y'}, {1, 2}, 2},
   };
@@ -248,19 +254,20 @@ TEST(MatchesCriteria, EveryFilledFieldMustMatchExactly) {
   record.burial.place4 = 40;
   namespace f = search_field;
   const MatchCase cases[] = {
-      {"surname", f::kSurname, {"", 10, {}}, true},
-      {"other surname", f::kSurname, {"", 9, {}}, false},
-      {"given2 absent in the record", f::kGiven2, {"", 11, {}}, false},
-      {"title", f::kTitle, {"", 12, {}}, true},
-      {"sex", f::kSex, {"F", 0, {}}, true},
-      {"other sex", f::kSex, {"M", 0, {}}, false},
-      {"death date", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB2, 0x00}}, true},
-      {"death date other qualifier", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB1, 0x00}}, false},
-      {"birth date not stored", f::eventDate(kBirth), {"", 0, {0x76, 0x20, 0xB2, 0x00}}, false},
-      {"dual year", f::eventDate(kBurial), {"", 0, {0x6D, 0x61, 0x32, 0x00}}, false},
-      {"burial place4", f::eventPlace(kBurial, 4), {"", 40, {}}, true},
-      {"burial place4 on the death", f::eventPlace(kDeath, 4), {"", 40, {}}, false},
-      {"a text alone sets no condition", f::kGiven3, {"Carl", 0, {}}, true},
+      {"surname", f::kSurname, {"", 10, {}, ""}, true},
+      {"other surname", f::kSurname, {"", 9, {}, ""}, false},
+      {"given2 absent in the record", f::kGiven2, {"", 11, {}, ""}, false},
+      {"title", f::kTitle, {"", 12, {}, ""}, true},
+      {"sex", f::kSex, {"F", 0, {}, "F"}, true},
+      {"other sex", f::kSex, {"M", 0, {}, "M"}, false},
+      {"a sex text alone sets no condition", f::kSex, {"M", 0, {}, ""}, true},
+      {"death date", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB2, 0x00}, ""}, true},
+      {"death date other qualifier", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB1, 0x00}, ""}, false},
+      {"birth date not stored", f::eventDate(kBirth), {"", 0, {0x76, 0x20, 0xB2, 0x00}, ""}, false},
+      {"dual year", f::eventDate(kBurial), {"", 0, {0x6D, 0x61, 0x32, 0x00}, ""}, false},
+      {"burial place4", f::eventPlace(kBurial, 4), {"", 40, {}, ""}, true},
+      {"burial place4 on the death", f::eventPlace(kDeath, 4), {"", 40, {}, ""}, false},
+      {"a text alone sets no condition", f::kGiven3, {"Carl", 0, {}, ""}, true},
   };
   EXPECT_TRUE(matchesCriteria(SearchCriteria{}, record));
   for (const MatchCase& c : cases) {

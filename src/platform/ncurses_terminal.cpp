@@ -204,6 +204,14 @@ std::unique_ptr<NcursesTerminal> openTerminal(std::string& error) {
   cbreak();
   noecho();
   nonl();
+  // Ctrl+S would freeze all output until Ctrl+Q and Ctrl+V would swallow the next key; a user
+  // would take either for a hang, so both reach the program as plain keys instead.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+  }
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(kSequenceMs);

@@ -68,12 +68,13 @@ constexpr std::array<FormField, kSearchFieldCount> kFormFields{{
 }};
 
 // One field as the user left it. Only the member of the field's kind is used: number for
-// names and places (0: no condition), date for dates (all zero: no condition), and for the
-// sex the text itself (empty: no condition).
+// names and places (0: no condition), date for dates (all zero: no condition), sex for the
+// sex (empty: no condition). The text alone never sets a condition: F2 leaves it unconverted.
 struct SearchField {
   std::string text;
   std::int32_t number = 0;
   EventDate date{};
+  std::string sex;  // the accepted, upper-cased text
 };
 
 struct SearchCriteria {

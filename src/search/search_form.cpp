@@ -63,7 +63,9 @@ bool convertField(const std::string& directory, Console& console, const FormFiel
     case FieldKind::Sex: {
       field.text = upperAscii(field.text);
       bool letter = field.text.size() == 1 && field.text[0] >= 'A' && field.text[0] <= 'Z';
-      return !letter || field.text[0] == 'M' || field.text[0] == 'F';
+      if (letter && field.text[0] != 'M' && field.text[0] != 'F') return false;
+      field.sex = field.text;
+      return true;
     }
   }
   return true;

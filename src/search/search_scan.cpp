@@ -69,7 +69,7 @@ bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& rec
   if (!sameNumber(number(search_field::kGiven2), record.given2)) return false;
   if (!sameNumber(number(search_field::kGiven3), record.given3)) return false;
   if (!sameNumber(number(search_field::kTitle), record.title)) return false;
-  const std::string& sex = criteria.fields[search_field::kSex].text;
+  const std::string& sex = criteria.fields[search_field::kSex].sex;
   if (!sex.empty() && sex[0] != record.sex) return false;
   for (int kind = kBirth; kind <= kBurial; ++kind)
     if (!sameEvent(criteria, kind, eventEntry(record, kind))) return false;

@@ -5,7 +5,7 @@ set -euo pipefail
 probe=${4:-$(dirname "$1")/merlix_keyprobe}
 [ -x "$probe" ] || { echo "key probe not found: $probe" >&2; exit 1; }
 
-socket="merlix-keys-$$"
+socket=""
 tmx() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() { tmx kill-server >/dev/null 2>&1 || true; }
 trap cleanup EXIT
@@ -30,8 +30,18 @@ run_probe() {  # run_probe [locale]
     "stty -a | grep -Eq '(^| )icanon( |\$)' && stty -a | grep -Eq '(^| )echo( |\$)' && echo tty-restored; sleep 30"
 }
 
-tmx new-session -d -s keys -x 80 -y 25 "$(run_probe)"
-tmx set-option -t keys -g escape-time 0 >/dev/null 2>&1 || true
+# Each run of the probe gets a tmux server of its own: a new session on a server that is still
+# shutting down after its last session went fails with "server exited unexpectedly".
+runs=0
+start_probe() {  # start_probe <columns> <rows> [locale]
+  if [ -n "$socket" ]; then tmx kill-server >/dev/null 2>&1 || true; fi
+  runs=$((runs + 1))
+  socket="merlix-keys-$$-$runs"
+  tmx new-session -d -s keys -x "$1" -y "$2" "$(run_probe "${3:-}")"
+  tmx set-option -t keys -g escape-time 0 >/dev/null 2>&1 || true
+}
+
+start_probe 80 25
 expect "ready"
 expect "╔═════╗"
 expect "║ probe║ ↑↓◄▓─┘"
@@ -80,6 +90,10 @@ check 32512 -l "€"
 # A sequence the terminal description does not know gives one extended code, no characters.
 check 32512 -H 1b 5b 39 39 7e
 check 122 -l "z"
+# Flow control and literal-next would freeze the screen or swallow a key; both come through.
+check 19 C-s
+check 22 C-v
+check 17 C-q
 if screen | grep -q "key 57"; then
   echo "FAIL: a stray character of a sequence came through" >&2
   screen >&2
@@ -90,7 +104,7 @@ fi
 tmx resize-window -t keys -x 60 -y 20
 expect "at least 80 columns by 25 rows"
 tmx resize-window -t keys -x 80 -y 25
-expect "#$count key 122"
+expect "#$count key 17"
 if screen | grep -qF "at least 80 columns"; then
   echo "FAIL: the size notice stayed after the terminal grew" >&2
   exit 1
@@ -106,16 +120,14 @@ fi
 expect "tty-restored"
 
 # Ctrl+C ends the run with status 130 and the terminal restored.
-tmx kill-session -t keys
-tmx new-session -d -s keys -x 80 -y 25 "$(run_probe)"
+start_probe 80 25
 expect "ready"
 tmx send-keys -t keys C-c
 expect "probe-exit=130"
 expect "tty-restored"
 
 # A crash signal restores the terminal, then ends the run as the signal would (128 + 11).
-tmx kill-session -t keys
-tmx new-session -d -s keys -x 80 -y 25 "$(run_probe)"
+start_probe 80 25
 expect "ready"
 shell_pid=$(tmx list-panes -t keys -F '#{pane_pid}')
 probe_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ')
@@ -124,16 +136,14 @@ expect "probe-exit=139"
 expect "tty-restored"
 
 # Without a UTF-8 locale the box falls back to ASCII look-alikes.
-tmx kill-session -t keys
-tmx new-session -d -s keys -x 80 -y 25 "$(run_probe C)"
+start_probe 80 25 C
 expect "+-----+"
 expect "| probe| ^v<#-+"
 tmx send-keys -t keys q
 expect "probe-exit=0"
 
 # A terminal below 80x25 at start: a message, status 1, nothing drawn.
-tmx kill-session -t keys
-tmx new-session -d -s keys -x 70 -y 20 "$(run_probe)"
+start_probe 70 20
 expect "probe-exit=1"
 expect "needs at least 80 by 25"
 if screen | grep -qF "ready"; then
