@@ -185,6 +185,16 @@ TEST(Names, FindNameComparesFullTextsByTheirSeventeenBytes) {
   EXPECT_EQ(findName(full.dir, "seventeenletters1", console), 1);
 }
 
+TEST(Names, ADictionaryNamedInLowerCaseIsRead) {
+  Database db("person 1\n name John /Smith/\n");
+  std::filesystem::rename(db.dir + "NAME2.DAT", db.dir + "name2.dat");
+  RecordingTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), "John SMITH");
+  EXPECT_EQ(lookUpName(db.dir, findName(db.dir, "smith", console)), "Smith");
+  EXPECT_TRUE(terminal.shown.empty());
+}
+
 TEST(Names, MissingDictionaryFails) {
   Database db("person 1\n name John\nomit NAME2.DAT\n");
   MemoryTerminal terminal;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -171,6 +172,26 @@ TEST(Records, ReadsAFileWithoutWritePermission) {
   std::filesystem::permissions(db.dir + "INDIV2.DAT", std::filesystem::perms::none);
   EXPECT_EQ(errorOf([&] { readIndividual(db.dir, 1); }), kPermissionDenied);
   EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "INDIV2.DAT"); }), kPermissionDenied);
+}
+
+TEST(Records, FilesNamedInLowerCaseAreRead) {
+  Database db("person 2\n sex M\nfamily 1\n husband 2\n");
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT"}) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::rename(db.dir + name, db.dir + lower);
+  }
+  EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), 2);
+  EXPECT_EQ(readLastRecordNumber(db.dir, "MARR2.DAT"), 1);
+  EXPECT_EQ(readIndividual(db.dir, 2).sex, 'M');
+  EXPECT_EQ(readMarriage(db.dir, 1).husband, 2);
+  // A file spelt exactly as asked is the one read; nothing is created.
+  Database other("person 5\n");
+  std::filesystem::copy_file(other.dir + "INDIV2.DAT", db.dir + "INDIV2.DAT");
+  EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), 5);
+  EXPECT_EQ(errorOf([&] { readIndividual(db.dir + "nowhere/", 1); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "NOTES3.DAT"); }), kFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(db.dir + "MARR2.DAT"));
 }
 
 }  // namespace

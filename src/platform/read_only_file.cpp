@@ -7,15 +7,39 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos_paths.h"
 #include "platform/error.h"
 
 namespace merlix {
 
-ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path) {
+namespace {
+
+int openForReading(const std::string& path) {
+  int fd;
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) fail(errorNumberForErrno(errno), "open " + path);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path) {
+  fd_ = openForReading(path);
+  if (fd_ >= 0) return;
+  const int err = errno;
+  // Databases copied from DOS disks often carry their names in lower case (name2.dat), and the
+  // directory check finds them that way; the reads must find the same files.
+  if (err == ENOENT) {
+    if (auto spelt = hostPath(DriveMap{}, path); spelt && *spelt != path) {
+      fd_ = openForReading(*spelt);
+      if (fd_ >= 0) {
+        path_ = *spelt;
+        return;
+      }
+    }
+  }
+  fail(errorNumberForErrno(err), "open " + path);
 }
 
 ReadOnlyFile::~ReadOnlyFile() {

@@ -1,6 +1,7 @@
 #pragma once
 // A file opened read-only (never created) for positioned reads of fixed-length slots; closed
-// when the object goes. Failures throw MerlixError with the matching error number.
+// when the object goes. A name that does not exist as written is looked for without regard
+// to case, as typed paths are. Failures throw MerlixError with the matching error number.
 #include <cstdint>
 #include <span>
 #include <string>
