@@ -190,7 +190,7 @@ TEST(Records, FilesNamedInLowerCaseAreRead) {
   std::filesystem::copy_file(other.dir + "INDIV2.DAT", db.dir + "INDIV2.DAT");
   EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), 5);
   EXPECT_EQ(errorOf([&] { readIndividual(db.dir + "nowhere/", 1); }), kFileNotFound);
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "NOTES3.DAT"); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "NOTES3.DAT"); }), kInputPastEnd);
   EXPECT_FALSE(std::filesystem::exists(db.dir + "MARR2.DAT"));
 }
 

@@ -367,6 +367,18 @@ TEST_F(FileOutput, ADatabaseFileIsNeverWritten) {
   EXPECT_EQ(readFile(dir + "INDIV2.DAT"), "header");
 }
 
+TEST_F(FileOutput, ADatabaseFileSpeltInLowerCaseOrReachedByALinkIsNeverWritten) {
+  settings.databaseDirectory = dir;
+  { std::ofstream(dir + "notes2.dat", std::ios::binary) << "notes"; }
+  std::filesystem::create_symlink(dir + "notes2.dat", dir + "link.txt");
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr};
+  for (const char* name : {"notes2.dat", "link.txt"}) {
+    settings.outputFilePath = dir + name;
+    EXPECT_THROW(writeOne(devices, "One"), MerlixError) << name;
+  }
+  EXPECT_EQ(readFile(dir + "notes2.dat"), "notes");
+}
+
 TEST(ScreenOutput, TitleOnRowOneAndTheLinesBelowIt) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};

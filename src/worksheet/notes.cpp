@@ -1,14 +1,12 @@
 #include "worksheet/notes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
+#include <optional>
 #include <unordered_set>
 
 #include "database/records.h"
 #include "platform/error.h"
+#include "platform/read_only_file.h"
 
 namespace merlix {
 namespace {
@@ -17,38 +15,20 @@ using NotesBytes = std::array<std::uint8_t, kNotesLength>;
 
 // NOTES2.DAT, open for one chain. Without the file every record reads as zero bytes.
 struct NotesFile {
-  std::string path;
-  int fd = -1;
+  std::optional<ReadOnlyFile> file;
 
-  explicit NotesFile(std::string filePath) : path(std::move(filePath)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT) {
-      int err = errno;
-      fail(errorNumberForErrno(err), path + ": cannot open");
+  explicit NotesFile(const std::string& path) {
+    try {
+      file.emplace(path);
+    } catch (const MerlixError& error) {
+      if (error.number != kFileNotFound) throw;
     }
-  }
-  NotesFile(const NotesFile&) = delete;
-  NotesFile& operator=(const NotesFile&) = delete;
-  ~NotesFile() {
-    if (fd >= 0) ::close(fd);
   }
 
   // A slot wholly or partly past the end of the file reads as zero bytes.
   NotesBytes read(std::int32_t number) const {
     NotesBytes bytes{};
-    if (fd < 0) return bytes;
-    off_t offset = static_cast<off_t>(number) * kNotesLength;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        int err = errno;
-        fail(errorNumberForErrno(err), path + ": cannot read");
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    if (file) file->readAt(static_cast<std::int64_t>(number) * kNotesLength, bytes);
     return bytes;
   }
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "database/database_files.h"
 #include "platform/error.h"
 #include "platform/text_screen.h"
 
@@ -14,8 +15,6 @@ namespace merlix {
 namespace {
 
 constexpr char kFormFeed = 12;
-constexpr const char* kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
-
 std::string trimRight(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
@@ -176,14 +175,8 @@ void newPage(WorksheetOutput& out) {
 // The output file must never be one of the database's own files, whatever name was typed.
 void refuseDatabaseFile(const WorksheetOutput& out) {
   struct stat opened {};
-  if (::fstat(out.file.fd, &opened) != 0) return;
-  for (const char* name : kDatabaseFiles) {
-    struct stat database {};
-    std::string path = out.settings.databaseDirectory + name;
-    if (out.settings.databaseDirectory.empty() || ::stat(path.c_str(), &database) != 0) continue;
-    if (database.st_dev == opened.st_dev && database.st_ino == opened.st_ino)
-      fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
-  }
+  if (::fstat(out.file.fd, &opened) == 0 && isDatabaseFile(out.settings.databaseDirectory, opened))
+    fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
 }
 
 void openOutputFile(WorksheetOutput& out) {
