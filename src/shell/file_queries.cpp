@@ -12,7 +12,8 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Only a to z: the locale must not decide which file names are the same.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // * and ? as the file search knows them, without case; a leading dot is an ordinary character
 // so hidden files match too.
