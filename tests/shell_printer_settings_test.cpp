@@ -46,6 +46,25 @@ TEST_F(PrinterScreen, CodesTwentySevenAndFifteen) {
   EXPECT_EQ(run.row(18), std::string(80, ' '));
 }
 
+TEST_F(PrinterScreen, FiveCodePromptsOneARowThenTheRowsAreBlanked) {
+  run.terminal.type("2" "1\r" "2\r" "3\r" "4\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);  // waiting at the fifth prompt
+  const char* prompts[] = {"First printer code: 1  ", "Second printer code: 2  ", "Third printer code: 3  ",
+                           "Fourth printer code: 4  ", "Fifth printer code:    "};
+  for (int k = 0; k < 5; ++k) {
+    const std::string prompt = prompts[k];
+    EXPECT_EQ(run.text(18 + k, 1, 22 + prompt.size()), std::string(22, ' ') + prompt) << "row " << 18 + k;
+  }
+
+  ShellRun five(db.typed());
+  five.terminal.type("2" "2" "1\r" "2\r" "3\r" "4\r" "255");
+  five.run();
+  ASSERT_TRUE(five.scriptEnded);
+  EXPECT_EQ(five.text(6, 43, 22), "\\001\\002\\003\\004\\255  ");
+  for (int r = 18; r <= 22; ++r) EXPECT_EQ(five.row(r), std::string(80, ' ')) << "row " << r;
+}
+
 TEST_F(PrinterScreen, ThreeHundredIsRefusedWithTheBell) {
   run.terminal.type("3");  // the compressed-off codes
   run.terminal.type("300");
