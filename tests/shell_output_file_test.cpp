@@ -23,6 +23,13 @@ struct OutputFile : ::testing::Test {
   }
 };
 
+TEST_F(OutputFile, PromptAtRowEighteenColumnFifteenInTheNormalColours) {
+  EXPECT_THROW(promptOutputFile(state), KeyScriptEnded);
+  EXPECT_EQ(rowText(console.screen, 18).substr(14, 28), "Location and name of file:  ");
+  EXPECT_EQ(cellAt(console.screen, 18, 15), (Cell{'L', 7, 1}));
+  EXPECT_EQ(console.screen.column, 42);
+}
+
 TEST_F(OutputFile, EnterGivesPrintDatInTheDatabaseDirectoryInUpperCase) {
   terminal.type("\r");
   promptOutputFile(state);
