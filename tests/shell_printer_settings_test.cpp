@@ -93,6 +93,28 @@ TEST_F(PrinterScreen, TopMarginOneHundredTwenty) {
   EXPECT_EQ(run.terminal.bells, 0);
 }
 
+TEST(ShellPrinterSettings, EachNumberItemAsksAtRowEighteenColumnTwentyThree) {
+  const struct {
+    char key;
+    const char* prompt;
+  } cases[] = {
+      {'4', "Number of lines for top margin: "},    {'5', "Number of lines for bottom margin: "},
+      {'6', "Number of spaces for left margin: "},  {'7', "Number of spaces for right margin: "},
+      {'8', "Number of lines for paper height: "},  {'9', "Number of spaces for paper width: "},
+  };
+  TempDatabase db;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    ShellRun run(db.typed());
+    run.terminal.type(std::string("2") + c.key);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string prompt = c.prompt;
+    EXPECT_EQ(run.text(18, 1, 22 + prompt.size()), std::string(22, ' ') + prompt);
+    EXPECT_EQ(run.cell(18, 23), (Cell{'N', 7, 1}));
+  }
+}
+
 TEST_F(PrinterScreen, TogglesAndEscapeSaves) {
   run.terminal.type("1P");
   run.terminal.press(key::kEscape);
