@@ -71,6 +71,38 @@ TEST(ShellStart, FailedCheckShowsItsScreenThenTheLocationMenu) {
   }
 }
 
+TEST(ShellStart, TheDriveItemsNameTheirDirectories) {
+  TempDatabase db;
+  std::filesystem::create_directories(db.dir + "PAF/DATA");
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
+    std::filesystem::copy_file(db.dir + name, db.dir + "PAF/DATA/" + name);
+  }
+  struct Case {
+    const char* key;
+    const char* drive;  // mapped to the database's directory, or none
+    bool found;
+  } cases[] = {
+      {"1", "A", true}, {"1", nullptr, false}, {"2", "B", true}, {"2", nullptr, false},
+      {"3", "C", true},  // C:\PAF\DATA\ under C:
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.drive ? c.drive : "-"));
+    ShellRun run;
+    run.commandLine.drives = DriveMap{};
+    if (c.drive) {
+      ASSERT_TRUE(addDriveMapping(run.commandLine.drives, std::string(c.drive) + "=" + db.dir));
+    }
+    run.terminal.type(c.key);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    if (c.found) {
+      EXPECT_EQ(run.text(11, 21, 36), kOutputTitle);
+    } else {
+      EXPECT_EQ(run.row(1).substr(0, 48), "The directory you have selected does not exist. ");
+    }
+  }
+}
+
 TEST(ShellStart, EscapeLeadsToTheTypedPath) {
   TempDatabase db;
   ShellRun run;

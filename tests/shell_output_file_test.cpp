@@ -1,6 +1,7 @@
 // The output file prompt of the output menu.
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
 #include "platform/memory_terminal.h"
 #include "shell/output_menu.h"
 #include "shell/shell_menu.h"
@@ -21,6 +22,13 @@ struct OutputFile : ::testing::Test {
     state.settings.databaseDirectory = db.dir;
   }
 };
+
+TEST_F(OutputFile, PromptAtRowEighteenColumnFifteenInTheNormalColours) {
+  EXPECT_THROW(promptOutputFile(state), KeyScriptEnded);
+  EXPECT_EQ(rowText(console.screen, 18).substr(14, 28), "Location and name of file:  ");
+  EXPECT_EQ(cellAt(console.screen, 18, 15), (Cell{'L', 7, 1}));
+  EXPECT_EQ(console.screen.column, 42);
+}
 
 TEST_F(OutputFile, EnterGivesPrintDatInTheDatabaseDirectoryInUpperCase) {
   terminal.type("\r");
@@ -79,6 +87,31 @@ TEST_F(OutputFile, AWildcardMatchIsNeverDeleted) {
   terminal.type(db.dir + "SUB/*.DAT\rY");
   promptOutputFile(state);
   EXPECT_EQ(db.readFile("SUB/X.DAT"), "kept");
+}
+
+TEST_F(OutputFile, YesNeverDeletesAFileOfTheDatabase) {
+  struct Case {
+    std::string typed;
+    const char* file;
+  } cases[] = {
+      {db.dir + "INDIV2.DAT", "INDIV2.DAT"},
+      {db.dir + "name2.dat", "NAME2.DAT"},  // matched without regard to case
+      {db.typed() + "\\MARR2.DAT", "MARR2.DAT"},
+      {db.typed() + "\\NOTES2.DAT", "NOTES2.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string before = db.readFile(c.file);
+    ASSERT_FALSE(before.empty());
+    terminal.type(c.typed + "\rY");
+    try {
+      promptOutputFile(state);
+      ADD_FAILURE() << "the prompt accepted a database file";
+    } catch (const MerlixError& error) {
+      EXPECT_EQ(error.number, 70);
+    }
+    EXPECT_EQ(db.readFile(c.file), before);
+  }
 }
 
 }  // namespace

@@ -46,6 +46,25 @@ TEST_F(PrinterScreen, CodesTwentySevenAndFifteen) {
   EXPECT_EQ(run.row(18), std::string(80, ' '));
 }
 
+TEST_F(PrinterScreen, FiveCodePromptsOneARowThenTheRowsAreBlanked) {
+  run.terminal.type("2" "1\r" "2\r" "3\r" "4\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);  // waiting at the fifth prompt
+  const char* prompts[] = {"First printer code: 1  ", "Second printer code: 2  ", "Third printer code: 3  ",
+                           "Fourth printer code: 4  ", "Fifth printer code:    "};
+  for (int k = 0; k < 5; ++k) {
+    const std::string prompt = prompts[k];
+    EXPECT_EQ(run.text(18 + k, 1, 22 + prompt.size()), std::string(22, ' ') + prompt) << "row " << 18 + k;
+  }
+
+  ShellRun five(db.typed());
+  five.terminal.type("2" "2" "1\r" "2\r" "3\r" "4\r" "255");
+  five.run();
+  ASSERT_TRUE(five.scriptEnded);
+  EXPECT_EQ(five.text(6, 43, 22), "\\001\\002\\003\\004\\255  ");
+  for (int r = 18; r <= 22; ++r) EXPECT_EQ(five.row(r), std::string(80, ' ')) << "row " << r;
+}
+
 TEST_F(PrinterScreen, ThreeHundredIsRefusedWithTheBell) {
   run.terminal.type("3");  // the compressed-off codes
   run.terminal.type("300");
@@ -72,6 +91,28 @@ TEST_F(PrinterScreen, TopMarginOneHundredTwenty) {
   EXPECT_EQ(value(12, 10), " 66 lines ");
   EXPECT_EQ(run.row(18), std::string(80, ' '));
   EXPECT_EQ(run.terminal.bells, 0);
+}
+
+TEST(ShellPrinterSettings, EachNumberItemAsksAtRowEighteenColumnTwentyThree) {
+  const struct {
+    char key;
+    const char* prompt;
+  } cases[] = {
+      {'4', "Number of lines for top margin: "},    {'5', "Number of lines for bottom margin: "},
+      {'6', "Number of spaces for left margin: "},  {'7', "Number of spaces for right margin: "},
+      {'8', "Number of lines for paper height: "},  {'9', "Number of spaces for paper width: "},
+  };
+  TempDatabase db;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    ShellRun run(db.typed());
+    run.terminal.type(std::string("2") + c.key);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string prompt = c.prompt;
+    EXPECT_EQ(run.text(18, 1, 22 + prompt.size()), std::string(22, ' ') + prompt);
+    EXPECT_EQ(run.cell(18, 23), (Cell{'N', 7, 1}));
+  }
 }
 
 TEST_F(PrinterScreen, TogglesAndEscapeSaves) {

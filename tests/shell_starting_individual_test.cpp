@@ -164,6 +164,16 @@ TEST(FileInput, EachListedRinInOrderThenOnePause) {
   }
 }
 
+TEST(FileInput, PromptAtRowEighteenColumnFifteen) {
+  TempDatabase db;
+  ShellRun run(db.typed());
+  run.terminal.type("13");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 1, 47), std::string(14, '\xB2') + "Location and name of input file: ");
+  EXPECT_EQ(run.cell(18, 15), (Cell{'L', 7, 1}));
+}
+
 TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
   TempDatabase db;
   ShellRun run(db.typed());

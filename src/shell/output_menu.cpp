@@ -30,10 +30,18 @@ std::string resolvedPath(const DriveMap& drives, const std::string& name) {
 }
 
 // Only a regular file is removed: a name that matched through a wildcard, or one that
-// names a device, is left alone.
-void deleteOutputFile(const std::string& path) {
+// names a device, is left alone. The database's own files are never removed, whatever name
+// reached them: the program only reads the database.
+void deleteOutputFile(const std::string& path, const std::string& databaseDirectory) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
+    struct stat database {};
+    if (databaseDirectory.empty() || ::stat((databaseDirectory + name).c_str(), &database) != 0) continue;
+    if (database.st_dev == info.st_dev && database.st_ino == info.st_ino) {
+      fail(kPermissionDenied, path + ": is a database file");
+    }
+  }
   if (::unlink(path.c_str()) != 0) fail(errorNumberForErrno(errno), path + ": cannot delete");
 }
 
@@ -83,7 +91,7 @@ void promptOutputFile(ShellState& state) {
         if (!settings.outputFileName.empty()) return;
         continue;
       }
-      deleteOutputFile(path);
+      deleteOutputFile(path, settings.databaseDirectory);
     }
     settings.outputFileName = upperCased(name);
     settings.outputFilePath = path;
