@@ -89,7 +89,7 @@ TEST_F(OutputFile, AWildcardMatchIsNeverDeleted) {
   EXPECT_EQ(db.readFile("SUB/X.DAT"), "kept");
 }
 
-TEST_F(OutputFile, YesNeverDeletesAFileOfTheDatabase) {
+TEST_F(OutputFile, ADatabaseFileIsRefusedAndTheNameAskedForAgain) {
   struct Case {
     std::string typed;
     const char* file;
@@ -103,14 +103,13 @@ TEST_F(OutputFile, YesNeverDeletesAFileOfTheDatabase) {
     SCOPED_TRACE(c.typed);
     const std::string before = db.readFile(c.file);
     ASSERT_FALSE(before.empty());
-    terminal.type(c.typed + "\rY");
-    try {
-      promptOutputFile(state);
-      ADD_FAILURE() << "the prompt accepted a database file";
-    } catch (const MerlixError& error) {
-      EXPECT_EQ(error.number, 70);
-    }
+    // Refused with a message and a key; the name is asked for again.
+    terminal.type(c.typed + "\r");
+    terminal.press('Y');
+    terminal.type("OTHER.TXT\r");
+    promptOutputFile(state);
     EXPECT_EQ(db.readFile(c.file), before);
+    EXPECT_EQ(state.settings.outputFileName, "OTHER.TXT");
   }
 }
 

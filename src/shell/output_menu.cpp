@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "database/database_files.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
@@ -30,18 +31,10 @@ std::string resolvedPath(const DriveMap& drives, const std::string& name) {
 }
 
 // Only a regular file is removed: a name that matched through a wildcard, or one that
-// names a device, is left alone. The database's own files are never removed, whatever name
-// reached them: the program only reads the database.
-void deleteOutputFile(const std::string& path, const std::string& databaseDirectory) {
+// names a device, is left alone.
+void deleteOutputFile(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
-    struct stat database {};
-    if (databaseDirectory.empty() || ::stat((databaseDirectory + name).c_str(), &database) != 0) continue;
-    if (database.st_dev == info.st_dev && database.st_ino == info.st_ino) {
-      fail(kPermissionDenied, path + ": is a database file");
-    }
-  }
   if (::unlink(path.c_str()) != 0) fail(errorNumberForErrno(errno), path + ": cannot delete");
 }
 
@@ -80,6 +73,15 @@ void promptOutputFile(ShellState& state) {
     writeAt(screen, 18, 1, std::string(80, ' '));
     if (name.empty()) name = state.databasePath + "PRINT.DAT";
     const std::string path = resolvedPath(state.drives, name);
+    // The program only reads the database: none of its files is ever replaced or written,
+    // whatever spelling or link reached it.
+    if (isDatabaseFile(settings.databaseDirectory, path)) {
+      writeAt(screen, 18, 15, name + " is a database file.  Hit any key to continue.");
+      waitKey(state.console);
+      setColours(screen, kNormalColours);
+      writeAt(screen, 18, 1, std::string(80, ' '));
+      continue;
+    }
     if (fileExists(state.drives, name)) {
       writeAt(screen, 18, 15, name + " already exists.  Overwrite it? (Y/N) ");
       int key = waitKey(state.console);
@@ -91,7 +93,7 @@ void promptOutputFile(ShellState& state) {
         if (!settings.outputFileName.empty()) return;
         continue;
       }
-      deleteOutputFile(path, settings.databaseDirectory);
+      deleteOutputFile(path);
     }
     settings.outputFileName = upperCased(name);
     settings.outputFilePath = path;
