@@ -318,6 +318,22 @@ TEST_F(FileOutput, StatusLinesGoOnTheConsole) {
   EXPECT_EQ(console.screen.bg, 1);
 }
 
+TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) {
+  struct ShownRows : MemoryTerminal {
+    std::vector<std::string> shown;
+    void present(const TextScreen& screen) override {
+      shown.push_back(rowText(screen, 10).substr(22, 26) + "|" + rowText(screen, 15).substr(35, 8));
+      MemoryTerminal::present(screen);
+    }
+  } terminal;
+  Console console{TextScreen{}, terminal};
+  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  writeOne(devices, "Ann BELL");
+  writeOne(devices, "Ben BELL");
+  EXPECT_EQ(terminal.shown, (std::vector<std::string>{"Writing to file: PRINT.DAT|Ann BELL",
+                                                      "Writing to file: PRINT.DAT|Ben BELL"}));
+}
+
 TEST_F(FileOutput, ALongBareTitleStartsInColumnOne) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};

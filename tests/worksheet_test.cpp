@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -254,6 +255,50 @@ TEST(WorksheetGolden, PrintedWorksheetBreaksThePageBeforeABlock) {
   EXPECT_EQ(printer.bytes.substr(marriageAt - head_end.size(), head_end.size()), head_end);
   EXPECT_NE(printer.bytes.find("  Burial:" + kNoDate + " at " + kNoPlace + "\r\n\x0c\r\n\r\n  Child: ( ) Chris LEE"),
             std::string::npos);
+}
+
+// Head 12 lines, then the blocks: marriage 7 (to 19), child 6 (to 25), child's marriage 2 (to
+// 27), grandchild 2 (to 29). A page of height h breaks before the first block that reaches h.
+struct PageBreakCase {
+  int paperHeight;
+  const char* firstLineOfNewPage;  // nullptr: the worksheet stays on one page
+};
+
+const PageBreakCase kPageBreakCases[] = {
+    {19, "\r\nMarriage date:"},   {20, "\r\n  Child: (M) C X"}, {25, "\r\n  Child: (M) C X"},
+    {26, "    Marriage date:"},   {27, "    Marriage date:"}, {28, "        Grandchild:"},
+    {29, "        Grandchild:"}, {30, nullptr},
+};
+
+TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
+  Database db(
+      "person 1\n name P /X/\n sex M\nperson 2\n name S /Y/\nperson 3\n name C /X/\n sex M\n"
+      "person 4\n name W /Z/\nperson 5\n name G /X/\n"
+      "family 1\n husband 1\n wife 2\n children 3\nfamily 2\n husband 3\n wife 4\n children 5\n");
+  for (const PageBreakCase& c : kPageBreakCases) {
+    WorksheetSettings settings = settingsFor(db, 5, 2, OutputTarget::Printer);
+    settings.printer.topMargin = 0;
+    settings.printer.bottomMargin = 0;
+    settings.printer.paperHeight = static_cast<std::int16_t>(c.paperHeight);
+    settings.printer.printNotes = false;
+    MemoryPrinter printer;
+    WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+    IndividualRecord individual;
+    MarriageRecord marriage;
+    writeWorksheet(1, individual, marriage, settings, devices);
+    const std::string& bytes = printer.bytes;
+    ASSERT_EQ(bytes.substr(bytes.size() - 3), "\x0c\r\n");
+    std::size_t pageBreak = bytes.find('\x0c');
+    if (!c.firstLineOfNewPage) {
+      EXPECT_EQ(pageBreak, bytes.size() - 3) << c.paperHeight;
+      continue;
+    }
+    ASSERT_LT(pageBreak, bytes.size() - 3) << c.paperHeight;
+    EXPECT_EQ(bytes.substr(pageBreak - 2, 5 + std::strlen(c.firstLineOfNewPage)),
+              std::string("\r\n\x0c\r\n") + c.firstLineOfNewPage)
+        << c.paperHeight;
+    EXPECT_EQ(bytes.find('\x0c', pageBreak + 1), bytes.size() - 3) << c.paperHeight;
+  }
 }
 
 TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {

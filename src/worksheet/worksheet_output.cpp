@@ -274,6 +274,8 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
         setColours(shown->screen, kAlertColours);
         writeAt(shown->screen, 15, titleColumn, bareTitle);
         setColours(shown->screen, kNormalColours);
+        // Shown now, not at the next pause, so a long RIN list shows which worksheet it is on.
+        shown->terminal.present(shown->screen);
       }
       break;
     default:
