@@ -37,6 +37,11 @@ struct MerlixError {
 // Maps an errno value of a failed file operation to the program's error number.
 int errorNumberForErrno(int err);
 
+// A short text for an error number, and the one-line report of a failure for standard error:
+// "merlix: error 62: input past the end of a file (detail)".
+std::string errorText(int number);
+std::string errorLine(const MerlixError& error);
+
 // Thrown when the user abandons a worksheet at a printer message (Escape): the shell goes
 // back to the starting individual menu.
 struct OutputAbandoned {};

@@ -44,8 +44,9 @@ int runInteractive(const CommandLine& commandLine) {
   SystemClock clock;
   LazyPrinter printer(commandLine.printer);
   int status = kExitErrorReport;
+  MerlixError reported;
   try {
-    status = runShell(console, clock, printer, commandLine);
+    status = runShell(console, clock, printer, commandLine, &reported);
   } catch (const std::exception& error) {
     // Not one of the program's own failures; the terminal must still be given back.
     terminal.reset();
@@ -54,6 +55,8 @@ int runInteractive(const CommandLine& commandLine) {
   }
   terminal.reset();  // the terminal as it was found, before anything more is said
   if (status == kExitMenuFault) std::cerr << "merlix: a menu could not be drawn\n";
+  // The report's screen is gone with the terminal; its number stays for the user to quote.
+  if (status == kExitErrorReport && reported.number != 0) std::cerr << errorLine(reported) << "\n";
   return status;
 }
 

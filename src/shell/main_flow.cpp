@@ -28,7 +28,8 @@ Step runStep(ShellState& state, Step step) {
 
 }  // namespace
 
-int runShell(Console& console, const Clock& clock, Printer& printer, const CommandLine& commandLine) {
+int runShell(Console& console, const Clock& clock, Printer& printer, const CommandLine& commandLine,
+             MerlixError* reported) {
   ShellState state = startState(console, clock, printer, commandLine.drives);
   try {
     // A directory on the command line goes straight to the check, without the title screen.
@@ -42,8 +43,10 @@ int runShell(Console& console, const Clock& clock, Printer& printer, const Comma
   } catch (const MenuWindowFault&) {
     return kExitMenuFault;
   } catch (const MerlixError& error) {
+    if (reported) *reported = error;
     showErrorReport(console, error.number);
   } catch (const std::bad_alloc&) {
+    if (reported) *reported = MerlixError{kOutOfMemory, {}};
     showErrorReport(console, kOutOfMemory);
   }
   return kExitErrorReport;

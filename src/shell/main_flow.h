@@ -1,6 +1,7 @@
 #pragma once
 // The menus from start to end on a given console, clock and printer.
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
@@ -15,6 +16,8 @@ constexpr int kExitMenuFault = 3;
 // Runs the chain of steps; every MerlixError ends here, in the report. Returns the exit
 // status: 0 when the user left, 1 after an error report, 3 after a menu that could not be
 // drawn (its message is on the screen).
-int runShell(Console& console, const Clock& clock, Printer& printer, const CommandLine& commandLine);
+// The failure behind an error report is copied to reported when given.
+int runShell(Console& console, const Clock& clock, Printer& printer, const CommandLine& commandLine,
+             MerlixError* reported = nullptr);
 
 }  // namespace merlix

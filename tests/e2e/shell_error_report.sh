@@ -13,4 +13,6 @@ screen | grep -qF "The program can not recover from this error." || die "report 
 wait_for "Hit any key to continue"
 keys x
 expect_exit 1
+# The number stays on the terminal once the report's screen is gone.
+wait_for "merlix: error 62: input past the end of a file"
 echo ok
