@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -378,12 +379,20 @@ int NcursesTerminal::escapeSequence() {
   return kUnknownKey;
 }
 
+// A terminal that went away without a hang-up signal would make every read fail at once and
+// the key loops spin; it ends the run the way a hang-up does.
+static void endIfInputGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) ::raise(SIGHUP);
+}
+
 int NcursesTerminal::readKey(bool wait) {
   for (;;) {
     if (tooSmall()) waitUntilLargeEnough();
     bool function = false;
     int ch = nextInput(wait ? -1 : kPollMs, function);
     if (ch < 0) {
+      endIfInputGone();
       if (wait) continue;
       return 0;
     }
