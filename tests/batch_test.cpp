@@ -1,5 +1,7 @@
 // The batch mode, run as the program itself.
 #include <gtest/gtest.h>
+
+#include "support/temp_database.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,11 +60,7 @@ ProgramRun merlix(const std::vector<std::string>& args) {
   return run;
 }
 
-struct Database {
-  std::string dir;
-  explicit Database(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
-  ~Database() { std::filesystem::remove_all(dir); }
-};
+using Database = merlix::testing::TempDatabase;
 
 const char* kSmall = R"(
 person 1

@@ -8,16 +8,13 @@
 #include "database/names.h"
 #include "database/records.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 #include "platform/memory_terminal.h"
 
 namespace merlix {
 namespace {
 
-struct Database {
-  std::string dir;
-  explicit Database(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
-  ~Database() { std::filesystem::remove_all(dir); }
-};
+using Database = merlix::testing::TempDatabase;
 
 const std::string kUnderscores16(16, '_');
 const std::string kPlaceGap(12, '_');

@@ -47,7 +47,7 @@ const NotesCase kCases[] = {
     {"AMissingFileReadsAsEmpty", "omit NOTES2.DAT\n", 3, ""},
 };
 
-class NotesSection : public testing::TestWithParam<NotesCase> {};
+class NotesSection : public ::testing::TestWithParam<NotesCase> {};
 
 TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
   std::string dir = pafbuild::buildTemporaryDatabase(GetParam().description);
@@ -65,8 +65,8 @@ TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
   std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NotesSection, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<NotesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, NotesSection, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<NotesCase>& info) { return info.param.name; });
 
 TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
   std::string dir = pafbuild::buildTemporaryDatabase("notes 1\n text \"ab\\x01\\x01cd\"\n");

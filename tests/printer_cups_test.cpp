@@ -10,19 +10,13 @@
 
 #include "platform/cups_printer.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 #include "support/private_cupsd.h"
 
 namespace merlix {
 namespace {
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const MerlixError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using merlix::testing::errorOf;
 
 // Every byte value, the printer control codes among them, in a worksheet-like stream.
 std::string awkwardBytes() {
@@ -44,7 +38,7 @@ void printJob(Printer& printer, std::string_view title, std::string_view bytes) 
   printer.finishJob();
 }
 
-class PrinterCups : public testing::Test {
+class PrinterCups : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // A default printer named in the environment would stand in for the scheduler's default.

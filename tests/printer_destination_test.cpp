@@ -10,6 +10,7 @@
 
 #include "platform/cups_printer.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 #include "platform/printer.h"
 #include "support/private_cupsd.h"
 
@@ -19,14 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const MerlixError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using merlix::testing::errorOf;
 
 void printJob(Printer& printer, std::string_view bytes) {
   printer.startJob("T");

@@ -9,6 +9,7 @@
 
 #include "platform/device_printer.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -82,14 +83,7 @@ struct FakePort {
   }
 };
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const MerlixError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using merlix::testing::errorOf;
 
 TEST(PrinterDevice, StatusLinesMapToErrorNumbers) {
   struct Case {

@@ -11,24 +11,14 @@
 #include "builder/paf_builder.h"
 #include "database/records.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
 
-struct Database {
-  std::string dir;
-  explicit Database(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
-  ~Database() { std::filesystem::remove_all(dir); }
-};
+using Database = merlix::testing::TempDatabase;
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const MerlixError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using merlix::testing::errorOf;
 
 TEST(Records, WordsAreSigned16BitLittleEndian) {
   struct Case {

@@ -11,7 +11,7 @@ constexpr const char* kOutputTitle = " What is the location of the output?";
 constexpr const char* kLocationTitle = " Where is the PAF database located? ";
 
 TEST(ShellStart, DirectoryArgumentGoesStraightToTheOutputMenuOverTheTitleScreen) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());  // upper-cased and without the final separator
   run.terminal.type("0");
   run.run();
@@ -52,7 +52,7 @@ const FailureCase kFailures[] = {
 TEST(ShellStart, FailedCheckShowsItsScreenThenTheLocationMenu) {
   for (const FailureCase& failure : kFailures) {
     SCOPED_TRACE(failure.name);
-    TempDatabase db;
+    TempDatabase db{kShellFamily};
     std::filesystem::create_directory(db.dir + "EMPTY");
     db.writeFile("EMPTY/INDIV2.DAT", std::string(92, ' '));
     db.writeFile("EMPTY/MARR2.DAT", std::string(28, ' '));
@@ -72,7 +72,7 @@ TEST(ShellStart, FailedCheckShowsItsScreenThenTheLocationMenu) {
 }
 
 TEST(ShellStart, TheDriveItemsNameTheirDirectories) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   std::filesystem::create_directories(db.dir + "PAF/DATA");
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
     std::filesystem::copy_file(db.dir + name, db.dir + "PAF/DATA/" + name);
@@ -104,7 +104,7 @@ TEST(ShellStart, TheDriveItemsNameTheirDirectories) {
 }
 
 TEST(ShellStart, EscapeLeadsToTheTypedPath) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run;
   run.terminal.press(key::kEscape);
   run.run();

@@ -33,7 +33,7 @@ const Choice kChoices[] = {
 };
 
 TEST(ShellFlow, EachMenuChoiceLeadsToItsStep) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   for (const Choice& choice : kChoices) {
     SCOPED_TRACE(choice.name);
     ShellRun run(db.typed());

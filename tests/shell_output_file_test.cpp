@@ -11,7 +11,7 @@ namespace merlix::testing {
 namespace {
 
 struct OutputFile : ::testing::Test {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
   FixedClock clock{CalendarDate{1995, 1, 15}};

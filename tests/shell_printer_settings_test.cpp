@@ -9,7 +9,7 @@ namespace {
 
 // Reaches the printer settings screen of the test database, then types keys.
 struct PrinterScreen : ::testing::Test {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run{db.typed()};
   void SetUp() override { run.terminal.type("2"); }
   std::string value(int row, std::size_t length) const { return run.text(row, 43, length); }
@@ -102,7 +102,7 @@ TEST(ShellPrinterSettings, EachNumberItemAsksAtRowEighteenColumnTwentyThree) {
       {'6', "Number of spaces for left margin: "},  {'7', "Number of spaces for right margin: "},
       {'8', "Number of lines for paper height: "},  {'9', "Number of spaces for paper width: "},
   };
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt);
     ShellRun run(db.typed());
@@ -134,8 +134,8 @@ TEST(ShellPrinterSettings, ChangeOfDirectoryKeepsTheSettingsUnlessTheNewOneHasAF
     const char* topMargin;
   } cases[] = {{false, "120 lines "}, {true, "  9 lines "}};
   for (const Case& c : cases) {
-    TempDatabase first;
-    TempDatabase second;
+    TempDatabase first{kShellFamily};
+    TempDatabase second{kShellFamily};
     if (c.secondHasConfiguration) {
       second.writeFile("MERLIX.CFG",
                        "N\r\n 1 \r\n\\015\\   \\   \\   \\   \r\n 1 \r\n\\018\\   \\   \\   \\   \r\n"

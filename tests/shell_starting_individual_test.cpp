@@ -33,7 +33,7 @@ bool menuHighlightsKnowRin(const ShellRun& run) {
 }
 
 TEST(KnowRin, ZeroShowsTheRangeOfTheDatabase) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
   run.terminal.type("11" "0\r");
   run.run();
@@ -49,7 +49,7 @@ TEST(KnowRin, ZeroShowsTheRangeOfTheDatabase) {
 }
 
 TEST(KnowRin, TheHighestRinIsOfferedForConfirmation) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
   run.terminal.type("11" "12\r");
   run.run();
@@ -59,7 +59,7 @@ TEST(KnowRin, TheHighestRinIsOfferedForConfirmation) {
 }
 
 TEST(KnowRin, OnlyYOrNAnswersTheConfirmation) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   const std::string one = printedOneByOne(db, {12});
   ASSERT_FALSE(one.empty());
   struct Case {
@@ -90,7 +90,7 @@ TEST(KnowRin, OnlyYOrNAnswersTheConfirmation) {
 }
 
 TEST(KnowRin, AfterThePauseTheMenuOpensAgainWithTheSameTarget) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
   run.terminal.type(kToPrinter);
   run.terminal.type(knownRin(12));
@@ -101,7 +101,7 @@ TEST(KnowRin, AfterThePauseTheMenuOpensAgainWithTheSameTarget) {
 }
 
 TEST(DoNotKnowRin, QuitReturnsWithoutMessageAndAnEmptyScanSaysNoMatch) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun quit(db.typed());
   quit.terminal.type("12");
   quit.terminal.press(key::kF2);
@@ -121,7 +121,7 @@ TEST(DoNotKnowRin, QuitReturnsWithoutMessageAndAnEmptyScanSaysNoMatch) {
 }
 
 TEST(DoNotKnowRin, AnAcceptedCandidateGetsItsWorksheet) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
   run.terminal.type(kToPrinter);
   run.terminal.type("2");
@@ -151,7 +151,7 @@ const ListCase kLists[] = {
 TEST(FileInput, EachListedRinInOrderThenOnePause) {
   for (const ListCase& list : kLists) {
     SCOPED_TRACE(list.name);
-    TempDatabase db;
+    TempDatabase db{kShellFamily};
     db.writeFile("INPUT.RIN", list.file);
     ShellRun run(db.typed());
     run.terminal.type(kToPrinter);
@@ -165,7 +165,7 @@ TEST(FileInput, EachListedRinInOrderThenOnePause) {
 }
 
 TEST(FileInput, PromptAtRowEighteenColumnFifteen) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
   run.terminal.type("13");
   run.run();
@@ -175,7 +175,7 @@ TEST(FileInput, PromptAtRowEighteenColumnFifteen) {
 }
 
 TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
   run.terminal.type("13" "C:\\LISTS\\MY.RIN\r");
   run.run();
@@ -210,7 +210,7 @@ const PrinterFailure kPrinterFailures[] = {
 
 TEST(PrinterTrap, MessageAtTheTopLeftInAlertColours) {
   for (const PrinterFailure& failure : kPrinterFailures) {
-    TempDatabase db;
+    TempDatabase db{kShellFamily};
     ShellRun run(db.typed());
     run.printer.writeFailures = {failure.number};
     run.terminal.type(kToPrinter);
@@ -225,7 +225,7 @@ TEST(PrinterTrap, MessageAtTheTopLeftInAlertColours) {
 }
 
 TEST(PrinterTrap, AKeyRetriesUntilThePrinterTakesEverythingOnce) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   const std::string expected = printedOneByOne(db, {12});
   ShellRun run(db.typed());
   run.printer.startFailures = {24};
@@ -242,7 +242,7 @@ TEST(PrinterTrap, AKeyRetriesUntilThePrinterTakesEverythingOnce) {
 }
 
 TEST(PrinterTrap, EscapeAbandonsTheRestAndReturnsToTheMenu) {
-  TempDatabase db;
+  TempDatabase db{kShellFamily};
   db.writeFile("INPUT.RIN", "12\r\n7\r\n");
   const std::string whole = printedOneByOne(db, {12});
   ShellRun run(db.typed());

@@ -181,14 +181,14 @@ const PrinterCase kPrinterCases[] = {
      std::string(79, ' ') + "x\r\n\r\n\x0c\r\n"},
 };
 
-class PrinterOutput : public testing::TestWithParam<PrinterCase> {};
+class PrinterOutput : public ::testing::TestWithParam<PrinterCase> {};
 
 TEST_P(PrinterOutput, SendsTheBytesOfThePrintedPage) {
   EXPECT_EQ(printed(GetParam()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrinterOutput, testing::ValuesIn(kPrinterCases),
-                         [](const testing::TestParamInfo<PrinterCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterOutput, ::testing::ValuesIn(kPrinterCases),
+                         [](const ::testing::TestParamInfo<PrinterCase>& info) { return info.param.name; });
 
 void fullPrintedWorksheet(WorksheetOutput& out) {
   writeTitle(out, "  Worksheet", "Worksheet");
@@ -267,7 +267,7 @@ TEST(PrinterOutputFailures, AbandoningAtTheTrapLeavesTheWorksheet) {
   EXPECT_THROW(writeTitle(out, "T", "T"), OutputAbandoned);
 }
 
-class FileOutput : public testing::Test {
+class FileOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/merlix-output-XXXXXX";

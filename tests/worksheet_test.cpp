@@ -8,6 +8,7 @@
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 #include "platform/memory_terminal.h"
 
 namespace merlix {
@@ -98,11 +99,7 @@ family 6
   children 12
 )";
 
-struct Database {
-  std::string dir;
-  explicit Database(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
-  ~Database() { std::filesystem::remove_all(dir); }
-};
+using Database = merlix::testing::TempDatabase;
 
 WorksheetSettings settingsFor(const Database& db, int individuals, int marriages, OutputTarget target) {
   WorksheetSettings settings;
@@ -383,7 +380,7 @@ const LinkCase kLinkCases[] = {
      1, {"    Marriage date: ___ ____ 1930 at " + kNoPlace + "\r\n    Spouse: W Y\r\n\r\nNOTES:"}, {}},
 };
 
-class WorksheetLinks : public testing::TestWithParam<LinkCase> {};
+class WorksheetLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(WorksheetLinks, WritesWhatTheLinksGive) {
   Database db(GetParam().description);
@@ -393,8 +390,8 @@ TEST_P(WorksheetLinks, WritesWhatTheLinksGive) {
   for (const std::string& line : GetParam().absent) EXPECT_EQ(sheet.find(line), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorksheetLinks, testing::ValuesIn(kLinkCases),
-                         [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetLinks, ::testing::ValuesIn(kLinkCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;

@@ -43,32 +43,6 @@ family 1
   children 12
 )";
 
-TempDatabase::TempDatabase(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
-
-TempDatabase::~TempDatabase() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
-std::string TempDatabase::typed() const {
-  std::string text = dir.substr(0, dir.size() - 1);
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
-void TempDatabase::writeFile(const std::string& name, const std::string& bytes) const {
-  std::ofstream(dir + name, std::ios::binary) << bytes;
-}
-
-std::string TempDatabase::readFile(const std::string& name) const {
-  std::ifstream file(dir + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 ShellRun::ShellRun() { commandLine.drives = defaultDriveMap(); }
 
 ShellRun::ShellRun(const std::string& databaseText) : ShellRun() { commandLine.databaseText = databaseText; }

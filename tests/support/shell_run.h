@@ -8,26 +8,13 @@
 #include "platform/memory_terminal.h"
 #include "platform/printer.h"
 #include "shell/command_line.h"
+#include "support/temp_database.h"
 
 namespace merlix::testing {
 
 // A small family: John (1) and Mary (7) with their daughter Anne (12, the highest RIN), and
 // nine others in between.
 extern const char* const kShellFamily;
-
-// A database in a new temporary directory (ending in '/'), removed again at the end.
-struct TempDatabase {
-  std::string dir;
-  explicit TempDatabase(const std::string& description = kShellFamily);
-  ~TempDatabase();
-  TempDatabase(const TempDatabase&) = delete;
-  TempDatabase& operator=(const TempDatabase&) = delete;
-  // The directory as a user would give it on the command line: upper-cased, no final '/'.
-  std::string typed() const;
-  void writeFile(const std::string& name, const std::string& bytes) const;
-  std::string readFile(const std::string& name) const;
-  bool has(const std::string& name) const { return std::filesystem::exists(dir + name); }
-};
 
 struct ShellRun {
   MemoryTerminal terminal;

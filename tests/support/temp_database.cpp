@@ -1,0 +1,36 @@
+#include "support/temp_database.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "builder/paf_builder.h"
+
+namespace merlix::testing {
+
+TempDatabase::TempDatabase(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
+
+TempDatabase::~TempDatabase() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+std::string TempDatabase::typed() const {
+  std::string text = dir.substr(0, dir.size() - 1);
+  for (char& ch : text) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return text;
+}
+
+void TempDatabase::writeFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream(dir + name, std::ios::binary) << bytes;
+}
+
+std::string TempDatabase::readFile(const std::string& name) const {
+  std::ifstream file(dir + name, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace merlix::testing

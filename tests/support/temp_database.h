@@ -1,0 +1,35 @@
+#pragma once
+// Helpers the tests share: a database built for one test, and the error number of a call.
+#include <filesystem>
+#include <string>
+
+#include "platform/error.h"
+
+namespace merlix::testing {
+
+// A database in a new temporary directory (ending in '/'), removed again at the end.
+struct TempDatabase {
+  std::string dir;
+  explicit TempDatabase(const std::string& description);
+  ~TempDatabase();
+  TempDatabase(const TempDatabase&) = delete;
+  TempDatabase& operator=(const TempDatabase&) = delete;
+  // The directory as a user would give it on the command line: upper-cased, no final '/'.
+  std::string typed() const;
+  void writeFile(const std::string& name, const std::string& bytes) const;
+  std::string readFile(const std::string& name) const;
+  bool has(const std::string& name) const { return std::filesystem::exists(dir + name); }
+};
+
+// The error number a call fails with, or 0 when it succeeds.
+template <class Call>
+int errorOf(Call&& call) {
+  try {
+    call();
+  } catch (const MerlixError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+}  // namespace merlix::testing
