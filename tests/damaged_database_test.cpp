@@ -476,7 +476,7 @@ struct RandomRun {
 Files familyFiles() { return builtFiles(familyDescription()); }
 Files tinyFiles() { return builtFiles(kTiny); }
 
-class DamagedDatabase : public testing::TestWithParam<RandomRun> {};
+class DamagedDatabase : public ::testing::TestWithParam<RandomRun> {};
 
 TEST_P(DamagedDatabase, EveryReadingEndsInItsResultOrAnError) {
   const Files original = GetParam().files();
@@ -500,8 +500,8 @@ const RandomRun kRandomRuns[] = {
     {"Sample", sampleFiles, 2084, 40},
 };
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DamagedDatabase, testing::ValuesIn(kRandomRuns),
-                         [](const testing::TestParamInfo<RandomRun>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Seeds, DamagedDatabase, ::testing::ValuesIn(kRandomRuns),
+                         [](const ::testing::TestParamInfo<RandomRun>& info) { return info.param.name; });
 
 // Hand-made damage: each link below 1 that a worksheet follows ends in 63 for the error trap.
 struct BadLinkCase {
@@ -557,7 +557,7 @@ const BadLinkCase kBadLinkCases[] = {
     {"ChildsGivenName", "person 3", "given1 -1"},
 };
 
-class BadLink : public testing::TestWithParam<BadLinkCase> {};
+class BadLink : public ::testing::TestWithParam<BadLinkCase> {};
 
 TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   std::string description = kLinkFamily;
@@ -588,8 +588,8 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, BadLink, testing::ValuesIn(kBadLinkCases),
-                         [](const testing::TestParamInfo<BadLinkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Links, BadLink, ::testing::ValuesIn(kBadLinkCases),
+                         [](const ::testing::TestParamInfo<BadLinkCase>& info) { return info.param.name; });
 
 struct ProgramRun {
   bool exited = false;  // false: ended by a signal
