@@ -93,6 +93,14 @@ TEST(PrinterDestination, CharacterDevicesAreWrittenAsPrinters) {
   EXPECT_EQ(done, 0u);
 }
 
+TEST(PrinterDestination, AnUnpluggedDeviceIsNotOnAndNoFileIsMadeForIt) {
+  const std::string path = "/dev/merlix-unplugged-lp9";
+  ASSERT_FALSE(fs::exists(path));
+  std::unique_ptr<Printer> printer = openPrinter(path);
+  EXPECT_EQ(errorOf([&] { printer->startJob("T"); }), kDeviceTimeout);
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST(PrinterDestination, NoSystemPrinterIsNotOn) {
   if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer device";
   TempDir dir;

@@ -49,7 +49,10 @@ std::unique_ptr<Printer> openPrinter(const std::string& destination) {
   if (destination.empty()) return std::make_unique<DefaultPrinter>();
   if (destination == "cups") return std::make_unique<CupsPrinter>(std::string());
   if (destination.starts_with("cups:")) return std::make_unique<CupsPrinter>(destination.substr(5));
-  if (isCharacterDevice(destination)) return std::make_unique<DevicePrinter>(destination, systemDeviceCalls());
+  // A printer device that is unplugged has no node in /dev: it is a printer that is not on,
+  // never a plain file to be created there.
+  if (destination.starts_with("/dev/") || isCharacterDevice(destination))
+    return std::make_unique<DevicePrinter>(destination, systemDeviceCalls());
   return openFilePrinter(destination);
 }
 
