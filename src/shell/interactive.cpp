@@ -38,7 +38,7 @@ int runInteractive(const CommandLine& commandLine) {
   std::unique_ptr<NcursesTerminal> terminal = openTerminal(error);
   if (!terminal) {
     std::cerr << "merlix: " << error << "\n";
-    return 2;
+    return kExitErrorReport;
   }
   Console console{TextScreen{}, *terminal};
   SystemClock clock;
