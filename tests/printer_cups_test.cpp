@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cups_printer.h"
+#include "platform/linux/cups_printer.h"
 #include "platform/error.h"
 #include "support/temp_database.h"
 #include "support/private_cupsd.h"

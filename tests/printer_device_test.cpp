@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/device_printer.h"
+#include "platform/linux/device_printer.h"
 #include "platform/error.h"
 #include "support/temp_database.h"
 

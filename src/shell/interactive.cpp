@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/clock.h"
-#include "platform/ncurses_terminal.h"
+#include "platform/linux/ncurses_terminal.h"
 #include "platform/printer.h"
 #include "screen/menu_window.h"
 #include "shell/main_flow.h"

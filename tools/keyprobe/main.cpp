@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ncurses_terminal.h"
+#include "platform/linux/ncurses_terminal.h"
 
 int main() {
   using namespace merlix;

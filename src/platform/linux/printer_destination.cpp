@@ -1,10 +1,10 @@
 // Which printer a --printer destination names.
 #include <sys/stat.h>
 
-#include "platform/cups_printer.h"
-#include "platform/device_printer.h"
+#include "platform/linux/cups_printer.h"
+#include "platform/linux/device_printer.h"
 #include "platform/error.h"
-#include "platform/file_printer.h"
+#include "platform/linux/file_printer.h"
 #include "platform/printer.h"
 
 namespace merlix {

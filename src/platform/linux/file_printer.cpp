@@ -1,4 +1,4 @@
-#include "platform/file_printer.h"
+#include "platform/linux/file_printer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

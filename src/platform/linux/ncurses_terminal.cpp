@@ -1,4 +1,4 @@
-#include "platform/ncurses_terminal.h"
+#include "platform/linux/ncurses_terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <langinfo.h>

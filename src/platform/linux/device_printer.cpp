@@ -1,4 +1,4 @@
-#include "platform/device_printer.h"
+#include "platform/linux/device_printer.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
