@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/temp_database.h"
+
 #include <string>
 #include <vector>
 
@@ -158,14 +160,15 @@ person 4
 
 class SearchFormNames : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { directory_ = new std::string(pafbuild::buildTemporaryDatabase(kFamily)); }
-  static void TearDownTestSuite() { delete directory_; }
-  static const std::string& directory() { return *directory_; }
+  // One database for the whole suite, removed again at its end.
+  static void SetUpTestSuite() { database_ = new testing::TempDatabase(kFamily); }
+  static void TearDownTestSuite() { delete database_; }
+  static const std::string& directory() { return database_->dir; }
 
  private:
-  static std::string* directory_;
+  static testing::TempDatabase* database_;
 };
-std::string* SearchFormNames::directory_ = nullptr;
+testing::TempDatabase* SearchFormNames::database_ = nullptr;
 
 const std::string kNotFound = "Name not found in NAME2.DAT.  Hit <Enter>";
 

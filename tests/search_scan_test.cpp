@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/temp_database.h"
+
 #include <string>
 #include <vector>
 
@@ -49,14 +51,15 @@ person 7
 
 class SearchScan : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { directory_ = new std::string(pafbuild::buildTemporaryDatabase(kFamily)); }
-  static void TearDownTestSuite() { delete directory_; }
-  static const std::string& directory() { return *directory_; }
+  // One database for the whole suite, removed again at its end.
+  static void SetUpTestSuite() { database_ = new testing::TempDatabase(kFamily); }
+  static void TearDownTestSuite() { delete database_; }
+  static const std::string& directory() { return database_->dir; }
 
  private:
-  static std::string* directory_;
+  static testing::TempDatabase* database_;
 };
-std::string* SearchScan::directory_ = nullptr;
+testing::TempDatabase* SearchScan::database_ = nullptr;
 
 std::vector<int> refuseAll(int offers, std::vector<int> keys) {
   for (int i = 0; i < offers; ++i) {
