@@ -179,7 +179,7 @@ TEST_F(SearchScan, CandidateShowsEveryFieldAtItsPlace) {
 }
 
 TEST(SearchScanEnds, SlotsPastTheEndOfTheFileAreTestedAsZeroRecords) {
-  const std::string directory = pafbuild::buildTemporaryDatabase(R"(
+  const testing::TempDatabase database(R"(
 person 1
   name Ann /Jones/
   sex M
@@ -187,6 +187,7 @@ person 2
   name Bea /Jones/
 header INDIV2.DAT "    5     "
 )");
+  const std::string& directory = database.dir;
   {
     Session s;  // no condition: RINs 3 to 5 are offered as empty records
     s.keys({kF1, 'N', 'Y', 'N', 'Y', 'N', 'Y', 'N', 'Y', 'Y'});
@@ -206,7 +207,8 @@ header INDIV2.DAT "    5     "
 }
 
 TEST(SearchScanEnds, EmptyDatabaseEndsAtOnceWithNoMatch) {
-  const std::string directory = pafbuild::buildTemporaryDatabase("header INDIV2.DAT \"0         \"\n");
+  const testing::TempDatabase database("header INDIV2.DAT \"0         \"\n");
+  const std::string& directory = database.dir;
   Session s;
   s.keys({kF1});
   EXPECT_EQ(s.search(directory), 0);
@@ -218,7 +220,8 @@ TEST(SearchScanEnds, LastRecordIsTested) {
   std::string description;
   for (int rin = 1; rin <= 2500; ++rin) description += "person " + std::to_string(rin) + "\n  name /Many/\n";
   description += "person 2501\n  name /Last/\n";
-  const std::string directory = pafbuild::buildTemporaryDatabase(description);
+  const testing::TempDatabase database(description);
+  const std::string& directory = database.dir;
   Session s;
   s.type("last");
   s.keys({kF1, 'Y'});
@@ -228,7 +231,8 @@ TEST(SearchScanEnds, LastRecordIsTested) {
 }
 
 TEST(SearchScanEnds, MissingIndividualFileIsReported) {
-  const std::string directory = pafbuild::buildTemporaryDatabase("person 1\nomit INDIV2.DAT\n");
+  const testing::TempDatabase database("person 1\nomit INDIV2.DAT\n");
+  const std::string& directory = database.dir;
   Session s;
   s.keys({kF1});
   try {
