@@ -11,27 +11,6 @@
 #include "shell/main_flow.h"
 
 namespace merlix {
-namespace {
-
-// Opens the --printer destination only when a worksheet is first printed, so a run that never
-// prints never touches the printer.
-class LazyPrinter : public Printer {
- public:
-  explicit LazyPrinter(std::string destination) : destination_(std::move(destination)) {}
-  void startJob(std::string_view title) override { open().startJob(title); }
-  void write(std::string_view bytes, std::size_t& done) override { open().write(bytes, done); }
-  void finishJob() override { open().finishJob(); }
-
- private:
-  Printer& open() {
-    if (!printer_) printer_ = openPrinter(destination_);
-    return *printer_;
-  }
-  std::string destination_;
-  std::unique_ptr<Printer> printer_;
-};
-
-}  // namespace
 
 int runInteractive(const CommandLine& commandLine) {
   std::string error;
@@ -42,11 +21,12 @@ int runInteractive(const CommandLine& commandLine) {
   }
   Console console{TextScreen{}, *terminal};
   SystemClock clock;
-  LazyPrinter printer(commandLine.printer);
+  // Naming the destination costs nothing; the printer itself is reached at the first worksheet.
+  std::unique_ptr<Printer> printer = openPrinter(commandLine.printer);
   int status = kExitErrorReport;
   MerlixError reported;
   try {
-    status = runShell(console, clock, printer, commandLine, &reported);
+    status = runShell(console, clock, *printer, commandLine, &reported);
   } catch (const std::exception& error) {
     // Not one of the program's own failures; the terminal must still be given back.
     terminal.reset();
