@@ -1,0 +1,30 @@
+#include "platform/ascii_text.h"
+
+namespace merlix {
+
+std::string upperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = upperAscii(c);
+  return upper;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+std::string signedNumberText(std::int64_t value) {
+  std::string text = value < 0 ? "-" : " ";
+  // The magnitude as unsigned, so the lowest value does not overflow.
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return text + std::to_string(magnitude) + " ";
+}
+
+}  // namespace merlix
