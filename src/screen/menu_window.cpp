@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/key_codes.h"
 #include "screen/keys.h"
 
 namespace merlix {

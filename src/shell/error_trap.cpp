@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/key_codes.h"
 #include "screen/keys.h"
 #include "shell/shell_menu.h"
 #include "shell/title_screen.h"

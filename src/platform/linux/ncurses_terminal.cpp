@@ -18,7 +18,6 @@
 namespace merlix {
 namespace {
 
-constexpr int kUnknownKey = 0x7F * 256;  // a scan code no key of the program uses
 constexpr int kPollMs = 15;               // a poll waits this long so polling loops do not spin
 constexpr int kSequenceMs = 25;           // the most time between the bytes of one key's sequence
 
@@ -105,28 +104,28 @@ bool screenSizeAtLeast80x25(std::string& error) {
 }
 
 int functionKeyCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return (59 + code - KEY_F(1)) * 256;
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return key::kF1 + (code - KEY_F(1)) * 256;
   switch (code) {
-    case KEY_UP: return 72 * 256;
-    case KEY_DOWN: return 80 * 256;
-    case KEY_LEFT: return 75 * 256;
-    case KEY_RIGHT: return 77 * 256;
+    case KEY_UP: return key::kUp;
+    case KEY_DOWN: return key::kDown;
+    case KEY_LEFT: return key::kLeft;
+    case KEY_RIGHT: return key::kRight;
     case KEY_HOME:
     case KEY_A1:
-    case KEY_FIND: return 71 * 256;
+    case KEY_FIND: return key::kHome;
     case KEY_END:
     case KEY_C1:
-    case KEY_SELECT: return 79 * 256;
+    case KEY_SELECT: return key::kEnd;
     case KEY_PPAGE:
-    case KEY_A3: return 73 * 256;
+    case KEY_A3: return key::kPageUp;
     case KEY_NPAGE:
-    case KEY_C3: return 81 * 256;
-    case KEY_IC: return 82 * 256;
-    case KEY_DC: return 83 * 256;
-    case KEY_BTAB: return 15 * 256;
-    case KEY_ENTER: return 13;
-    case KEY_BACKSPACE: return 8;
-    default: return kUnknownKey;
+    case KEY_C3: return key::kPageDown;
+    case KEY_IC: return key::kInsert;
+    case KEY_DC: return key::kDelete;
+    case KEY_BTAB: return key::kShiftTab;
+    case KEY_ENTER: return key::kEnter;
+    case KEY_BACKSPACE: return key::kBackspace;
+    default: return key::kUnknown;
   }
 }
 
@@ -138,20 +137,20 @@ int sequenceKeyCode(std::string_view body) {
     int code;
   };
   static constexpr Known kKnown[] = {
-      {"[A", 72 * 256},    {"[B", 80 * 256},    {"[C", 77 * 256},    {"[D", 75 * 256},    {"[H", 71 * 256},
-      {"[F", 79 * 256},    {"OA", 72 * 256},    {"OB", 80 * 256},    {"OC", 77 * 256},    {"OD", 75 * 256},
-      {"OH", 71 * 256},    {"OF", 79 * 256},    {"[Z", 15 * 256},    {"OP", 59 * 256},    {"OQ", 60 * 256},
-      {"OR", 61 * 256},    {"OS", 62 * 256},    {"[1~", 71 * 256},   {"[7~", 71 * 256},   {"[4~", 79 * 256},
-      {"[8~", 79 * 256},   {"[2~", 82 * 256},   {"[3~", 83 * 256},   {"[5~", 73 * 256},   {"[6~", 81 * 256},
-      {"[11~", 59 * 256},  {"[12~", 60 * 256},  {"[13~", 61 * 256},  {"[14~", 62 * 256},  {"[15~", 63 * 256},
-      {"[17~", 64 * 256},  {"[18~", 65 * 256},  {"[19~", 66 * 256},  {"[20~", 67 * 256},  {"[21~", 68 * 256},
-      {"[[A", 59 * 256},   {"[[B", 60 * 256},   {"[[C", 61 * 256},   {"[[D", 62 * 256},   {"[[E", 63 * 256},
-      {"OM", 13},
+      {"[A", key::kUp},    {"[B", key::kDown},    {"[C", key::kRight},    {"[D", key::kLeft},    {"[H", key::kHome},
+      {"[F", key::kEnd},    {"OA", key::kUp},    {"OB", key::kDown},    {"OC", key::kRight},    {"OD", key::kLeft},
+      {"OH", key::kHome},    {"OF", key::kEnd},    {"[Z", key::kShiftTab},    {"OP", key::kF1},    {"OQ", key::kF2},
+      {"OR", key::kF3},    {"OS", key::kF4},    {"[1~", key::kHome},   {"[7~", key::kHome},   {"[4~", key::kEnd},
+      {"[8~", key::kEnd},   {"[2~", key::kInsert},   {"[3~", key::kDelete},   {"[5~", key::kPageUp},   {"[6~", key::kPageDown},
+      {"[11~", key::kF1},  {"[12~", key::kF2},  {"[13~", key::kF3},  {"[14~", key::kF4},  {"[15~", key::kF5},
+      {"[17~", key::kF6},  {"[18~", key::kF7},  {"[19~", key::kF8},  {"[20~", key::kF9},  {"[21~", key::kF10},
+      {"[[A", key::kF1},   {"[[B", key::kF2},   {"[[C", key::kF3},   {"[[D", key::kF4},   {"[[E", key::kF5},
+      {"OM", key::kEnter},
   };
   for (const Known& known : kKnown) {
     if (known.body == body) return known.code;
   }
-  return kUnknownKey;
+  return key::kUnknown;
 }
 
 // The key code of a typed character: line ends as Enter, DEL as Backspace, non-ASCII by its
@@ -159,13 +158,13 @@ int sequenceKeyCode(std::string_view body) {
 int characterCode(wint_t ch) {
   switch (ch) {
     case 10:
-    case 13: return 13;
-    case 127: return 8;
+    case 13: return key::kEnter;
+    case 127: return key::kBackspace;
     default: break;
   }
   if (ch >= 1 && ch < 128) return static_cast<int>(ch);
   if (auto byte = unicodeToCp437(static_cast<char32_t>(ch)); byte && *byte >= 128) return *byte;
-  return kUnknownKey;
+  return key::kUnknown;
 }
 
 const char kSizeNotice[] = "Please make the terminal at least 80 columns by 25 rows.";
@@ -364,19 +363,19 @@ int NcursesTerminal::nextInput(int timeoutMs, bool& isFunctionKey) {
 int NcursesTerminal::escapeSequence() {
   bool function = false;
   int next = nextInput(0, function);
-  if (next < 0) return 27;  // a lone Escape: the terminal's own delay has passed already
-  if (function) return kUnknownKey;  // Alt with a function key
-  if (next != '[' && next != 'O') return kUnknownKey;  // Alt with a character
+  if (next < 0) return key::kEscape;  // a lone Escape: the terminal's own delay has passed already
+  if (function) return key::kUnknown;  // Alt with a function key
+  if (next != '[' && next != 'O') return key::kUnknown;  // Alt with a character
   std::string body(1, static_cast<char>(next));
   // Parameters and intermediates, then one final byte; the linux console's F1-F5 have "[[".
   for (int i = 0; i < 16; ++i) {
     int ch = nextInput(kSequenceMs, function);
-    if (ch < 0 || function) return kUnknownKey;
+    if (ch < 0 || function) return key::kUnknown;
     body += static_cast<char>(ch);
     bool final = ch >= 0x40 && ch <= 0x7E && !(body == "[[");
     if (final) return sequenceKeyCode(body);
   }
-  return kUnknownKey;
+  return key::kUnknown;
 }
 
 // A terminal that went away without a hang-up signal would make every read fail at once and
@@ -409,7 +408,7 @@ int NcursesTerminal::readKey(bool wait) {
       }
       return functionKeyCode(ch);
     }
-    if (ch == 27) return escapeSequence();
+    if (ch == key::kEscape) return escapeSequence();
     return characterCode(static_cast<wint_t>(ch));
   }
 }
