@@ -11,9 +11,10 @@
 
 #include <clocale>
 #include <cstring>
-#include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
+#include "platform/linux/key_decoder.h"
 
 namespace merlix {
 namespace {
@@ -101,70 +102,6 @@ bool screenSizeAtLeast80x25(std::string& error) {
     }
   }
   return true;
-}
-
-int functionKeyCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return key::kF1 + (code - KEY_F(1)) * 256;
-  switch (code) {
-    case KEY_UP: return key::kUp;
-    case KEY_DOWN: return key::kDown;
-    case KEY_LEFT: return key::kLeft;
-    case KEY_RIGHT: return key::kRight;
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND: return key::kHome;
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT: return key::kEnd;
-    case KEY_PPAGE:
-    case KEY_A3: return key::kPageUp;
-    case KEY_NPAGE:
-    case KEY_C3: return key::kPageDown;
-    case KEY_IC: return key::kInsert;
-    case KEY_DC: return key::kDelete;
-    case KEY_BTAB: return key::kShiftTab;
-    case KEY_ENTER: return key::kEnter;
-    case KEY_BACKSPACE: return key::kBackspace;
-    default: return key::kUnknown;
-  }
-}
-
-// The key of an escape sequence the terminal's description does not list: xterm, VT220 and
-// Linux console forms without modifiers.
-int sequenceKeyCode(std::string_view body) {
-  struct Known {
-    std::string_view body;
-    int code;
-  };
-  static constexpr Known kKnown[] = {
-      {"[A", key::kUp},    {"[B", key::kDown},    {"[C", key::kRight},    {"[D", key::kLeft},    {"[H", key::kHome},
-      {"[F", key::kEnd},    {"OA", key::kUp},    {"OB", key::kDown},    {"OC", key::kRight},    {"OD", key::kLeft},
-      {"OH", key::kHome},    {"OF", key::kEnd},    {"[Z", key::kShiftTab},    {"OP", key::kF1},    {"OQ", key::kF2},
-      {"OR", key::kF3},    {"OS", key::kF4},    {"[1~", key::kHome},   {"[7~", key::kHome},   {"[4~", key::kEnd},
-      {"[8~", key::kEnd},   {"[2~", key::kInsert},   {"[3~", key::kDelete},   {"[5~", key::kPageUp},   {"[6~", key::kPageDown},
-      {"[11~", key::kF1},  {"[12~", key::kF2},  {"[13~", key::kF3},  {"[14~", key::kF4},  {"[15~", key::kF5},
-      {"[17~", key::kF6},  {"[18~", key::kF7},  {"[19~", key::kF8},  {"[20~", key::kF9},  {"[21~", key::kF10},
-      {"[[A", key::kF1},   {"[[B", key::kF2},   {"[[C", key::kF3},   {"[[D", key::kF4},   {"[[E", key::kF5},
-      {"OM", key::kEnter},
-  };
-  for (const Known& known : kKnown) {
-    if (known.body == body) return known.code;
-  }
-  return key::kUnknown;
-}
-
-// The key code of a typed character: line ends as Enter, DEL as Backspace, non-ASCII by its
-// code page 437 byte when it has one.
-int characterCode(wint_t ch) {
-  switch (ch) {
-    case 10:
-    case 13: return key::kEnter;
-    case 127: return key::kBackspace;
-    default: break;
-  }
-  if (ch >= 1 && ch < 128) return static_cast<int>(ch);
-  if (auto byte = unicodeToCp437(static_cast<char32_t>(ch)); byte && *byte >= 128) return *byte;
-  return key::kUnknown;
 }
 
 const char kSizeNotice[] = "Please make the terminal at least 80 columns by 25 rows.";
@@ -361,21 +298,14 @@ int NcursesTerminal::nextInput(int timeoutMs, bool& isFunctionKey) {
 }
 
 int NcursesTerminal::escapeSequence() {
-  bool function = false;
-  int next = nextInput(0, function);
-  if (next < 0) return key::kEscape;  // a lone Escape: the terminal's own delay has passed already
-  if (function) return key::kUnknown;  // Alt with a function key
-  if (next != '[' && next != 'O') return key::kUnknown;  // Alt with a character
-  std::string body(1, static_cast<char>(next));
-  // Parameters and intermediates, then one final byte; the linux console's F1-F5 have "[[".
-  for (int i = 0; i < 16; ++i) {
-    int ch = nextInput(kSequenceMs, function);
-    if (ch < 0 || function) return key::kUnknown;
-    body += static_cast<char>(ch);
-    bool final = ch >= 0x40 && ch <= 0x7E && !(body == "[[");
-    if (final) return sequenceKeyCode(body);
+  EscapeSequence sequence;
+  for (;;) {
+    bool function = false;
+    // The first byte is there at once or not at all: curses waited its escape delay already.
+    int next = nextInput(sequence.empty() ? 0 : kSequenceMs, function);
+    if (next < 0 || function) return sequence.cut(function);
+    if (std::optional<int> code = sequence.add(next)) return *code;
   }
-  return key::kUnknown;
 }
 
 // A terminal that went away without a hang-up signal would make every read fail at once and
@@ -409,7 +339,7 @@ int NcursesTerminal::readKey(bool wait) {
       return functionKeyCode(ch);
     }
     if (ch == key::kEscape) return escapeSequence();
-    return characterCode(static_cast<wint_t>(ch));
+    return characterCode(static_cast<char32_t>(ch));
   }
 }
 
