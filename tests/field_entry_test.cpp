@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "platform/memory_terminal.h"
-#include "screen/keys.h"
 
 namespace merlix {
 namespace {

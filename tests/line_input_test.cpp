@@ -41,8 +41,8 @@ TEST_F(LineFixture, CursorShownWhileTyping) {
 }
 
 TEST_F(LineFixture, IgnoresExtendedKeysAndRespectsMaxLength) {
-  terminal.press(72 * 256);
-  terminal.press(59 * 256);
+  terminal.press(key::kUp);
+  terminal.press(key::kF1);
   terminal.type("abcd");
   terminal.press(8);
   terminal.press(8);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "builder/paf_builder.h"
-#include "screen/keys.h"
+#include "platform/key_codes.h"
 #include "search/search.h"
 #include "search/search_form.h"
 #include "search_session.h"

@@ -8,7 +8,7 @@
 #include "builder/paf_builder.h"
 #include "database/records.h"
 #include "platform/error.h"
-#include "screen/keys.h"
+#include "platform/key_codes.h"
 #include "search/search.h"
 #include "search/search_scan.h"
 #include "search_session.h"

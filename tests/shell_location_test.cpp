@@ -1,7 +1,7 @@
 // The start of a run: the command-line directory, the location menu and its check.
 #include <gtest/gtest.h>
 
-#include "screen/keys.h"
+#include "platform/key_codes.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

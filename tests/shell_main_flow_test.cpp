@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "screen/keys.h"
+#include "platform/key_codes.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

@@ -1,7 +1,7 @@
 // The output menu's printer choice: the settings screen, its entries and saving.
 #include <gtest/gtest.h>
 
-#include "screen/keys.h"
+#include "platform/key_codes.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

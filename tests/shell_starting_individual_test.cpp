@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screen/keys.h"
+#include "platform/key_codes.h"
 #include "shell/starting_individual.h"
 #include "support/shell_run.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/ascii_text.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -17,9 +18,6 @@ constexpr std::array<const char*, 29> kMonthWords{
 
 constexpr std::array<const char*, 12> kMonthKeys{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// A number with its sign position: " 12".
-std::string numberText(std::uint32_t value) { return " " + std::to_string(value); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,10 +50,10 @@ std::string dateText(std::span<const std::uint8_t> date) {
   if (monthCode > 12) {
     text = monthWord(monthCode);
   } else {
-    text = day != 0 ? numberText(day) + " " : " ___ ";
+    text = day != 0 ? signedDigits(day) + " " : " ___ ";
     text += monthCode != 0 ? monthWord(monthCode) : "____";
-    text += year != 0 ? numberText(year) : " _____";
-    if (date.size() == 4 && date[3] != 0) text += "/" + numberText(year + date[3]);
+    text += year != 0 ? signedDigits(year) : " _____";
+    if (date.size() == 4 && date[3] != 0) text += "/" + signedDigits(year + date[3]);
     if (year != 0 && qualifier != 2) text = std::string(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : "AFT ") + text;
   }
   if (text.empty()) text = " ___ ____ _____";
@@ -69,10 +67,7 @@ std::string dateText(std::span<const std::uint8_t> date) {
 // has neither. A group above 32767 counts as out of range, like a day above 31 or a year above
 // 4095: it is stored as 0.
 EventDate encodeDate(std::string_view typed) {
-  std::string text(typed);
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  text.erase(text.find_last_not_of(' ') + 1);
+  const std::string text = withoutTrailingBlanks(upperAscii(typed));
 
   std::uint32_t day = 0;
   std::uint32_t year = 0;

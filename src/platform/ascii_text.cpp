@@ -20,11 +20,13 @@ std::string withoutTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-std::string signedNumberText(std::int64_t value) {
+std::string signedDigits(std::int64_t value) {
   std::string text = value < 0 ? "-" : " ";
   // The magnitude as unsigned, so the lowest value does not overflow.
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  return text + std::to_string(magnitude) + " ";
+  return text + std::to_string(magnitude);
 }
+
+std::string signedNumberText(std::int64_t value) { return signedDigits(value) + " "; }
 
 }  // namespace merlix

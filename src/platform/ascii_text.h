@@ -15,5 +15,7 @@ std::string withoutTrailingBlanks(std::string_view text);
 // A number as the program writes it in messages and on worksheets: a sign position (a blank
 // when not negative) before the digits, and one blank after them: 15 gives " 15 ".
 std::string signedNumberText(std::int64_t value);
+// The sign position and the digits alone, as numbers stand inside a date: 15 gives " 15".
+std::string signedDigits(std::int64_t value);
 
 }  // namespace merlix

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/key_codes.h"
+
 namespace merlix {
 namespace {
 
@@ -56,8 +58,8 @@ std::string readLine(Console& console, std::size_t maxLength) {
   showCursor(screen, true);
   for (;;) {
     int key = waitForKey(console);
-    if (key == 13) break;
-    if (key == 8) {
+    if (key == key::kEnter) break;
+    if (key == key::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
         stepBack(screen);

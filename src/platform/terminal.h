@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard, the speaker and the display behind the text screen. The real one is the
 // ncurses terminal; tests use the memory terminal with a script of keys.
+#include "platform/key_codes.h"
 #include "platform/text_screen.h"
 
 namespace merlix {
@@ -8,8 +9,8 @@ namespace merlix {
 class Terminal {
  public:
   virtual ~Terminal() = default;
-  // The next key as the program's key code (a character 1..255, or scan code x 256 for an
-  // extended key). With wait false it gives 0 at once when no key is waiting.
+  // The next key as the program's key code (platform/key_codes.h). With wait false it gives
+  // key::kNone (0) at once when no key is waiting.
   virtual int readKey(bool wait) = 0;
   // Makes the display show the screen's cells, colours and cursor.
   virtual void present(const TextScreen& screen) = 0;

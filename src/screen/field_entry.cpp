@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+#include "platform/key_codes.h"
 #include "screen/keys.h"
 
 namespace merlix {
@@ -100,7 +102,7 @@ int editLine(Console& console, std::string& fieldText, int maxLength) {
     }
   }
 
-  fieldText.erase(fieldText.find_last_not_of(' ') + 1);
+  fieldText = withoutTrailingBlanks(fieldText);
   return exitCode;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+#include "platform/key_codes.h"
 #include "screen/keys.h"
 
 namespace merlix {
@@ -59,8 +61,7 @@ bool findHotCharacters(std::span<const std::string> items, std::string& hot) {
     bool found = false;
     if (start != std::string::npos) {
       for (std::size_t i = start; i < item.size(); ++i) {
-        char ch = item[i];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        char ch = upperAscii(item[i]);
         if (hot.find(ch) == std::string::npos) {
           hot.push_back(ch);
           found = true;

@@ -5,6 +5,7 @@
 
 #include "database/dates.h"
 #include "database/names.h"
+#include "platform/ascii_text.h"
 #include "screen/field_entry.h"
 #include "screen/keys.h"
 
@@ -35,12 +36,6 @@ void drawEvent(TextScreen& screen, int row, std::string_view dateLabel) {
   writeAt(screen, row + 1, 1, placeRow("Place1:", "Place2:"));
   writeAt(screen, row + 2, 1, placeRow("Place3:", "Place4:"));
   writeAt(screen, row + 3, 1, row + 3 == 21 ? kDoubleRule : kSingleRule);
-}
-
-std::string upperAscii(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
 }
 
 // Turns the field's text into its value; false when the field has to be edited again.

@@ -2,18 +2,13 @@
 
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "shell/rin_list.h"
 
 namespace merlix {
 namespace {
 
 [[noreturn]] void usageError(std::string message) { throw UsageError{std::move(message)}; }
-
-std::string upperCased(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
 
 // Walks argv, handing out option values given as "--name value" or "--name=value".
 struct Arguments {
@@ -105,7 +100,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.databaseText.empty()) line.databaseText += ' ';
     line.databaseText += word;
   }
-  line.databaseText = upperCased(line.databaseText);
+  line.databaseText = upperAscii(line.databaseText);
 
   line.batch = hasRin || !line.rinFile.empty();
   if (line.help || line.version) return line;

@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/key_codes.h"
 #include "screen/keys.h"
 #include "shell/shell_menu.h"
 #include "shell/title_screen.h"
@@ -41,7 +43,7 @@ void showErrorReport(Console& console, int errorNumber) {
   TextScreen& screen = console.screen;
   clearScreen(screen);
   setColours(screen, kAlertColours);
-  writeLine(screen, "Error number " + numberText(errorNumber) + " has occurred.");
+  writeLine(screen, "Error number " + signedNumberText(errorNumber) + " has occurred.");
   for (std::string_view line : kBody) writeLine(screen, line);
   waitKey(console);
 }

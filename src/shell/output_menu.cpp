@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/database_files.h"
+#include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
@@ -16,13 +17,6 @@
 
 namespace merlix {
 namespace {
-
-std::string upperCased(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
 
 std::string resolvedPath(const DriveMap& drives, const std::string& name) {
   std::optional<std::string> host = hostPath(drives, name);
@@ -95,7 +89,7 @@ void promptOutputFile(ShellState& state) {
       }
       deleteOutputFile(path);
     }
-    settings.outputFileName = upperCased(name);
+    settings.outputFileName = upperAscii(name);
     settings.outputFilePath = path;
     return;
   }

@@ -18,12 +18,6 @@ std::string padded(std::string_view text, std::size_t width) {
   return line;
 }
 
-std::string numberText(std::int32_t value) {
-  std::string digits = std::to_string(value);
-  if (value >= 0) digits.insert(digits.begin(), ' ');
-  return digits + ' ';
-}
-
 MenuWindow startMenuWindow() {
   MenuWindow window;
   window.mode = 2;

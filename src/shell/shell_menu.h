@@ -1,7 +1,6 @@
 #pragma once
-// The pieces every menu of the shell shares: the footer, padded item lines, numbers in
-// messages, and drawing a five-line menu over the title screen.
-#include <cstdint>
+// The pieces every menu of the shell shares: the footer, padded item lines, and drawing a
+// five-line menu over the title screen. Numbers in messages are platform/ascii_text.h's.
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,8 +13,6 @@ namespace merlix {
 std::string footerText();
 // text padded with blanks to width (never cut).
 std::string padded(std::string_view text, std::size_t width);
-// A number as messages show it: sign position, digits, one blank (15 gives " 15 ").
-std::string numberText(std::int32_t value);
 // The menu window as every menu of the run starts.
 MenuWindow startMenuWindow();
 // A fresh ShellState with every start value in place.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
@@ -36,7 +37,7 @@ Outcome knowRin(ShellState& state) {
   const std::int32_t rin = readNumber(state.console, "Which RIN");
   if (rin < 1 || rin > highest) {
     setColours(screen, kAlertColours);
-    writeAt(screen, 18, 15, "RINs must be between 1 and" + numberText(highest) + ".  Hit <Enter>");
+    writeAt(screen, 18, 15, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
     setColours(screen, kTitleColours);
     waitKey(state.console);
     const std::string pattern(80, '\xB2');
@@ -48,7 +49,7 @@ Outcome knowRin(ShellState& state) {
   state.individual = readIndividual(state.settings.databaseDirectory, rin);
   showIndividualForm(state.settings.databaseDirectory, state.console, kNormalColours, state.individual);
   setColours(screen, kAlertColours);
-  writeAt(screen, 23, 1, "RIN =" + numberText(rin) + " Is this the individual? (Y/N)");
+  writeAt(screen, 23, 1, "RIN =" + signedNumberText(rin) + " Is this the individual? (Y/N)");
   setColours(screen, kNormalColours);
   for (;;) {
     const int key = waitKey(state.console);

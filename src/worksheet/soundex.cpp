@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 namespace {
 
@@ -16,7 +18,7 @@ char classOf(char letter) {
 std::string soundexCode(std::string_view surname) {
   std::vector<char> letters;
   for (char c : surname) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upperAscii(c);
     if (c >= 'A' && c <= 'Z') letters.push_back(c);
   }
   std::string code;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/linux/fd_io.h"
 
 namespace merlix {
 
@@ -52,15 +53,8 @@ void DevicePrinter::startJob(std::string_view) { openDevice(); }
 
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
-  while (done < bytes.size()) {
-    ssize_t n = calls_.write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      failClosing(deviceWriteError(err), std::string("write failed: ") + std::strerror(err));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  if (std::optional<int> err = writeAll(calls_.write, fd_, bytes, done))
+    failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.

@@ -7,21 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Only a to z: the locale must not decide which file names are the same.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 bool entryExists(const std::string& path) {
   struct stat info {};
@@ -82,7 +73,7 @@ DriveMap defaultDriveMap() {
 bool addDriveMapping(DriveMap& map, std::string_view text) {
   if (text.size() < 3 || text[1] != '=') return false;
   if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  map.drives[upper(text[0])] = std::string(text.substr(2));
+  map.drives[upperAscii(text[0])] = std::string(text.substr(2));
   return true;
 }
 
@@ -92,7 +83,7 @@ std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed)
   std::string_view rest = typed;
   if (typed.size() >= 2 && typed[1] == ':' &&
       std::isalpha(static_cast<unsigned char>(typed[0]))) {
-    auto drive = map.drives.find(upper(typed[0]));
+    auto drive = map.drives.find(upperAscii(typed[0]));
     if (drive == map.drives.end() || drive->second.empty()) return std::nullopt;
     base = withoutTrailingSlashes(drive->second);
     rooted = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/linux/fd_io.h"
 
 namespace merlix {
 namespace {
@@ -26,15 +27,8 @@ class AppendFilePrinter : public Printer {
 
   void write(std::string_view bytes, std::size_t& done) override {
     openFile();
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        int err = errno;
-        fail(fileWriteError(err), path_ + ": printer file write failed: " + std::strerror(err));
-      }
-      done += static_cast<std::size_t>(n);
-    }
+    if (std::optional<int> err = writeAll(fd_, bytes, done))
+      fail(fileWriteError(*err), path_ + ": printer file write failed: " + std::strerror(*err));
   }
 
   void finishJob() override { closeFile(); }

@@ -11,86 +11,17 @@
 
 #include <clocale>
 #include <cstring>
-#include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/key_codes.h"
+#include "platform/linux/key_decoder.h"
+#include "platform/linux/terminal_restore.h"
+#include "platform/linux/terminal_strings.h"
 
 namespace merlix {
 namespace {
 
-constexpr int kUnknownKey = 0x7F * 256;  // a scan code no key of the program uses
-constexpr int kPollMs = 15;               // a poll waits this long so polling loops do not spin
-constexpr int kSequenceMs = 25;           // the most time between the bytes of one key's sequence
-
-// What a signal handler needs to put the terminal back: the modes found at start and the
-// terminal's own reset strings. The one piece of process-wide state, because a signal handler
-// cannot reach the terminal object; set while a terminal is open.
-struct RestoreState {
-  volatile sig_atomic_t active = 0;
-  termios original{};
-  char resetText[256] = {};
-  std::size_t resetLength = 0;
-};
-RestoreState gRestore;
-
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Async-signal-safe: only write and tcsetattr.
-void restoreFromSignal() {
-  if (!gRestore.active) return;
-  gRestore.active = 0;
-  ssize_t ignored = ::write(STDOUT_FILENO, gRestore.resetText, gRestore.resetLength);
-  (void)ignored;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.original);
-}
-
-void onEndingSignal(int sig) {
-  restoreFromSignal();
-  ::_exit(128 + sig);
-}
-
-void onFatalSignal(int sig) {
-  restoreFromSignal();
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-void installHandlers() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = onEndingSignal;
-  for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
-  action.sa_handler = onFatalSignal;
-  action.sa_flags = SA_RESETHAND;
-  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
-}
-
-void removeHandlers() {
-  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
-  for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
-}
-
-void appendReset(const char* capability) {
-  char* text = tigetstr(const_cast<char*>(capability));
-  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
-  std::size_t length = std::strlen(text);
-  if (gRestore.resetLength + length >= sizeof gRestore.resetText) return;
-  std::memcpy(gRestore.resetText + gRestore.resetLength, text, length);
-  gRestore.resetLength += length;
-}
-
-bool hasCapability(const char* name) {
-  char* text = tigetstr(const_cast<char*>(name));
-  return text != nullptr && text != reinterpret_cast<char*>(-1);
-}
-
-// The CGA colour number as a curses colour number (curses swaps blue/red and cyan/brown).
-short cursesColour(int cga) {
-  static constexpr short kMap[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return kMap[cga & 7];
-}
+constexpr int kPollMs = 15;      // a poll waits this long so polling loops do not spin
+constexpr int kSequenceMs = 25;  // the most time between the bytes of one key's sequence
 
 bool screenSizeAtLeast80x25(std::string& error) {
   winsize size{};
@@ -102,70 +33,6 @@ bool screenSizeAtLeast80x25(std::string& error) {
     }
   }
   return true;
-}
-
-int functionKeyCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return (59 + code - KEY_F(1)) * 256;
-  switch (code) {
-    case KEY_UP: return 72 * 256;
-    case KEY_DOWN: return 80 * 256;
-    case KEY_LEFT: return 75 * 256;
-    case KEY_RIGHT: return 77 * 256;
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND: return 71 * 256;
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT: return 79 * 256;
-    case KEY_PPAGE:
-    case KEY_A3: return 73 * 256;
-    case KEY_NPAGE:
-    case KEY_C3: return 81 * 256;
-    case KEY_IC: return 82 * 256;
-    case KEY_DC: return 83 * 256;
-    case KEY_BTAB: return 15 * 256;
-    case KEY_ENTER: return 13;
-    case KEY_BACKSPACE: return 8;
-    default: return kUnknownKey;
-  }
-}
-
-// The key of an escape sequence the terminal's description does not list: xterm, VT220 and
-// Linux console forms without modifiers.
-int sequenceKeyCode(std::string_view body) {
-  struct Known {
-    std::string_view body;
-    int code;
-  };
-  static constexpr Known kKnown[] = {
-      {"[A", 72 * 256},    {"[B", 80 * 256},    {"[C", 77 * 256},    {"[D", 75 * 256},    {"[H", 71 * 256},
-      {"[F", 79 * 256},    {"OA", 72 * 256},    {"OB", 80 * 256},    {"OC", 77 * 256},    {"OD", 75 * 256},
-      {"OH", 71 * 256},    {"OF", 79 * 256},    {"[Z", 15 * 256},    {"OP", 59 * 256},    {"OQ", 60 * 256},
-      {"OR", 61 * 256},    {"OS", 62 * 256},    {"[1~", 71 * 256},   {"[7~", 71 * 256},   {"[4~", 79 * 256},
-      {"[8~", 79 * 256},   {"[2~", 82 * 256},   {"[3~", 83 * 256},   {"[5~", 73 * 256},   {"[6~", 81 * 256},
-      {"[11~", 59 * 256},  {"[12~", 60 * 256},  {"[13~", 61 * 256},  {"[14~", 62 * 256},  {"[15~", 63 * 256},
-      {"[17~", 64 * 256},  {"[18~", 65 * 256},  {"[19~", 66 * 256},  {"[20~", 67 * 256},  {"[21~", 68 * 256},
-      {"[[A", 59 * 256},   {"[[B", 60 * 256},   {"[[C", 61 * 256},   {"[[D", 62 * 256},   {"[[E", 63 * 256},
-      {"OM", 13},
-  };
-  for (const Known& known : kKnown) {
-    if (known.body == body) return known.code;
-  }
-  return kUnknownKey;
-}
-
-// The key code of a typed character: line ends as Enter, DEL as Backspace, non-ASCII by its
-// code page 437 byte when it has one.
-int characterCode(wint_t ch) {
-  switch (ch) {
-    case 10:
-    case 13: return 13;
-    case 127: return 8;
-    default: break;
-  }
-  if (ch >= 1 && ch < 128) return static_cast<int>(ch);
-  if (auto byte = unicodeToCp437(static_cast<char32_t>(ch)); byte && *byte >= 128) return *byte;
-  return kUnknownKey;
 }
 
 const char kSizeNotice[] = "Please make the terminal at least 80 columns by 25 rows.";
@@ -200,7 +67,7 @@ std::unique_ptr<NcursesTerminal> openTerminal(std::string& error) {
   std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
   terminal->cursesScreen_ = screen;
   const char* codeset = nl_langinfo(CODESET);
-  terminal->unicode_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  const bool unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   // cbreak rather than raw: Ctrl+C stays the user's way out, and ends the run cleanly below.
   cbreak();
   noecho();
@@ -218,33 +85,21 @@ std::unique_ptr<NcursesTerminal> openTerminal(std::string& error) {
   set_escdelay(kSequenceMs);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
-  if (has_colors() && start_color() == OK) {
-    terminal->colour_ = true;
-    terminal->sixteenColours_ = COLORS >= 16;
-  }
+  terminal->painter_ = CellPainter::start(unicode);
   curs_set(0);
   terminal->cursorState_ = 0;
   erase();
 
-  gRestore.original = original;
-  gRestore.resetLength = 0;
-  appendReset("sgr0");
-  appendReset("Se");
-  appendReset("cnorm");
-  appendReset("rmkx");
-  appendReset("rmcup");
-  gRestore.active = 1;
-  installHandlers();
+  armSignalRestore(original);
   return terminal;
 }
 
 void restoreTerminalNow() {
-  if (!gRestore.active) return;
-  gRestore.active = 0;
-  if (hasCapability("Se")) putp(tigetstr(const_cast<char*>("Se")));
+  if (!disarmSignalRestore()) return;
+  if (const char* endStyle = terminalString("Se")) putp(endStyle);
   curs_set(1);
   endwin();
-  removeHandlers();
+  removeSignalHandlers();
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -253,47 +108,6 @@ NcursesTerminal::~NcursesTerminal() {
 }
 
 bool NcursesTerminal::tooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
-
-int NcursesTerminal::colourAttributes(int fg, int bg) {
-  fg &= 15;
-  bg &= 7;
-  if (!colour_) {
-    // Without colour the light background of menus shows reversed, so a highlighted line
-    // (a dark background) stands out from the rest; bright colours show bold.
-    int attributes = bg == 7 ? A_REVERSE : A_NORMAL;
-    if (fg >= 8) attributes |= A_BOLD;
-    return attributes;
-  }
-  std::size_t index = static_cast<std::size_t>(fg + 16 * bg);
-  if (pairs_[index] == 0 && nextPair_ < COLOR_PAIRS) {
-    short cursesFg = sixteenColours_ ? static_cast<short>(cursesColour(fg) + (fg >= 8 ? 8 : 0)) : cursesColour(fg);
-    init_pair(nextPair_, cursesFg, cursesColour(bg));
-    pairs_[index] = nextPair_++;
-  }
-  int attributes = COLOR_PAIR(pairs_[index]);
-  if (!sixteenColours_ && fg >= 8) attributes |= A_BOLD;
-  return attributes;
-}
-
-void NcursesTerminal::paint(const TextScreen& screen, bool everything) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = cellAt(screen, row, column);
-      if (!everything && cell == cellAt(*shown_, row, column)) continue;
-      int attributes = colourAttributes(cell.fg, cell.bg);
-      if (unicode_) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
-        cchar_t wide{};
-        setcchar(&wide, text, static_cast<attr_t>(attributes & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attributes)),
-                 nullptr);
-        mvadd_wch(row - 1, column - 1, &wide);  // the last cell gives ERR yet is written
-      } else {
-        mvaddch(row - 1, column - 1, static_cast<chtype>(static_cast<unsigned char>(cp437ToAscii(cell.ch))) |
-                                         static_cast<chtype>(attributes));
-      }
-    }
-  }
-}
 
 void NcursesTerminal::present(const TextScreen& screen) {
   last_ = screen;
@@ -308,9 +122,9 @@ void NcursesTerminal::present(const TextScreen& screen) {
 
   if (!shown_) {
     erase();
-    paint(screen, true);
+    painter_.paint(screen, nullptr);
   } else {
-    paint(screen, false);
+    painter_.paint(screen, &*shown_);
   }
   int state = screen.cursorVisible ? (screen.cursorShape == CursorShape::Underline ? 1 : 2) : 0;
   if (state != cursorState_) {
@@ -322,8 +136,9 @@ void NcursesTerminal::present(const TextScreen& screen) {
   // Where the terminal can set the cursor's style, insert mode shows an underline and
   // overwrite mode a block, as the visibility levels alone do not on most terminals.
   int style = screen.cursorShape == CursorShape::Underline ? 4 : 2;
-  if (screen.cursorVisible && style != cursorStyle_ && hasCapability("Ss")) {
-    putp(tiparm(tigetstr(const_cast<char*>("Ss")), style));
+  const char* setStyle = screen.cursorVisible && style != cursorStyle_ ? terminalString("Ss") : nullptr;
+  if (setStyle != nullptr) {
+    putp(tiparm(setStyle, style));
     std::fflush(stdout);
     cursorStyle_ = style;
   }
@@ -362,21 +177,14 @@ int NcursesTerminal::nextInput(int timeoutMs, bool& isFunctionKey) {
 }
 
 int NcursesTerminal::escapeSequence() {
-  bool function = false;
-  int next = nextInput(0, function);
-  if (next < 0) return 27;  // a lone Escape: the terminal's own delay has passed already
-  if (function) return kUnknownKey;  // Alt with a function key
-  if (next != '[' && next != 'O') return kUnknownKey;  // Alt with a character
-  std::string body(1, static_cast<char>(next));
-  // Parameters and intermediates, then one final byte; the linux console's F1-F5 have "[[".
-  for (int i = 0; i < 16; ++i) {
-    int ch = nextInput(kSequenceMs, function);
-    if (ch < 0 || function) return kUnknownKey;
-    body += static_cast<char>(ch);
-    bool final = ch >= 0x40 && ch <= 0x7E && !(body == "[[");
-    if (final) return sequenceKeyCode(body);
+  EscapeSequence sequence;
+  for (;;) {
+    bool function = false;
+    // The first byte is there at once or not at all: curses waited its escape delay already.
+    int next = nextInput(sequence.empty() ? 0 : kSequenceMs, function);
+    if (next < 0 || function) return sequence.cut(function);
+    if (std::optional<int> code = sequence.add(next)) return *code;
   }
-  return kUnknownKey;
 }
 
 // A terminal that went away without a hang-up signal would make every read fail at once and
@@ -394,7 +202,7 @@ int NcursesTerminal::readKey(bool wait) {
     if (ch < 0) {
       endIfInputGone();
       if (wait) continue;
-      return 0;
+      return key::kNone;
     }
     if (function) {
       if (ch == KEY_RESIZE) {
@@ -405,12 +213,12 @@ int NcursesTerminal::readKey(bool wait) {
           present(last_);
         }
         if (wait) continue;
-        return 0;
+        return key::kNone;
       }
       return functionKeyCode(ch);
     }
-    if (ch == 27) return escapeSequence();
-    return characterCode(static_cast<wint_t>(ch));
+    if (ch == key::kEscape) return escapeSequence();
+    return characterCode(static_cast<char32_t>(ch));
   }
 }
 

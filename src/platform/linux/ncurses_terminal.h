@@ -2,11 +2,11 @@
 // The real terminal: the 80x25 text screen painted with ncursesw at the top left of the user's
 // terminal, keys read and turned into the program's key codes, the speaker as the bell.
 // While one is open, fatal signals restore the terminal before the program ends.
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/linux/cell_painter.h"
 #include "platform/terminal.h"
 
 namespace merlix {
@@ -28,20 +28,14 @@ class NcursesTerminal : public Terminal {
 
   int nextInput(int timeoutMs, bool& isFunctionKey);
   int escapeSequence();
-  void paint(const TextScreen& screen, bool everything);
   void waitUntilLargeEnough();
   void showSizeNotice();
   bool tooSmall() const;
-  int colourAttributes(int fg, int bg);
 
   void* cursesScreen_ = nullptr;  // the SCREEN of newterm
-  bool unicode_ = false;
-  bool colour_ = false;
-  bool sixteenColours_ = false;
+  CellPainter painter_;
   std::optional<TextScreen> shown_;  // what the terminal shows now; nothing after a resize
   TextScreen last_{};                 // the last screen the program presented
-  std::array<short, 128> pairs_{};    // colour pair of fg + 16 * bg, 0 until first used
-  short nextPair_ = 1;
   int cursorState_ = -1;              // curs_set value in force
   int cursorStyle_ = -1;              // DECSCUSR style in force
 };
