@@ -82,17 +82,16 @@ std::vector<AncestorEntry> walkAncestors(const Records& records, std::int32_t ri
   return walk;
 }
 
-// The marriages of an individual as its worksheet lists them.
-std::vector<std::int32_t> marriagesOf(const Records& records, const IndividualRecord& individual) {
-  std::vector<std::int32_t> marriages;
+// The child-chain heads of an individual's marriages, in the order its worksheet lists them.
+std::vector<std::int32_t> childChainsOf(const Records& records, const IndividualRecord& individual) {
+  std::vector<std::int32_t> chains;
   const bool man = individual.sex == 'M';
-  for (std::int32_t number = individual.ownMarriage;
-       records.isMarriage(number) && marriages.size() < kMarriageSlots;) {
-    marriages.push_back(number);
+  for (std::int32_t number = individual.ownMarriage; records.isMarriage(number) && chains.size() < kMarriageSlots;) {
     MarriageRecord marriage = records.marriage(number);
+    chains.push_back(marriage.childChainHead);
     number = man ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
   }
-  return marriages;
+  return chains;
 }
 
 // The children of a chain as the worksheet lists them: the last reached first.
@@ -134,8 +133,8 @@ std::vector<LineageEntry> descendants(const std::string& directory, std::int32_t
   for (std::size_t i = 0; i < selection.size(); ++i) {
     const LineageEntry parent = selection[i];
     if (parent.generation >= generations) continue;
-    for (std::int32_t marriage : marriagesOf(records, records.individual(parent.rin))) {
-      for (std::int32_t child : childrenOf(records, records.marriage(marriage).childChainHead))
+    for (std::int32_t chain : childChainsOf(records, records.individual(parent.rin))) {
+      for (std::int32_t child : childrenOf(records, chain))
         if (seen.insert(child).second) selection.push_back({child, "", parent.generation + 1});
     }
   }

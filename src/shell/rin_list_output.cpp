@@ -29,15 +29,16 @@ void replaceWholeFile(const std::string& path, const std::string& bytes) {
       fail(errorNumberForErrno(err), temporary + ": cannot create");
     }
   }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fflush(file) == 0 && written;
-  int err = errno;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  int err = written ? 0 : errno;
   if (std::fclose(file) != 0 && written) {
     written = false;
     err = errno;
   }
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-  if (written) err = errno;
+  if (written) {
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) return;
+    err = errno;
+  }
   std::remove(temporary.c_str());
   fail(errorNumberForErrno(err), path + ": cannot write");
 }
