@@ -36,8 +36,8 @@ std::string quoted(const std::string& arg) {
 class Scratch {
  public:
   Scratch() {
-    char pattern[] = "/tmp/merlix-batch-XXXXXX";
-    if (::mkdtemp(pattern)) dir_ = std::string(pattern) + "/";
+    std::string pattern = (std::filesystem::temp_directory_path() / "merlix-batch-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dir_ = pattern + "/";
   }
   ~Scratch() { std::filesystem::remove_all(dir_); }
   const std::string& dir() const { return dir_; }
@@ -213,6 +213,154 @@ namerecord 2 1 1 Pat
   ProgramRun run = merlix({db.dir, "--rin", "1,2"});
   EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.err;
   EXPECT_NE(run.out.find("Worksheet for "), std::string::npos);
+}
+
+TEST(Batch, RinRangesAreTheirRinsInOrder) {
+  Database db(kSmall);
+  ProgramRun ranges = merlix({db.dir, "--rin", "2,1-2", "--no-notes"});
+  EXPECT_EQ(ranges.status, 0) << ranges.err;
+  EXPECT_EQ(occurrences(ranges.out, "Worksheet for "), 3u);
+  EXPECT_EQ(ranges.out, merlix({db.dir, "--rin", "2,1,2", "--no-notes"}).out);
+  ProgramRun backwards = merlix({db.dir, "--rin", "3-1"});
+  EXPECT_EQ(backwards.status, 2);
+  EXPECT_NE(backwards.err.find("the range 3-1 ends below its start"), std::string::npos) << backwards.err;
+  EXPECT_TRUE(backwards.out.empty());
+}
+
+// Ann (1) is the child of Ben (2) and Cat (4); Ben's father is Dan (5), his mother unknown.
+const char* kPlan = R"(
+person 1
+  name Ann /Bell/
+person 2
+  name Ben /Bell/
+  sex M
+person 3
+  name Gone /Away/
+  sex D
+person 4
+  name Cat /Dunn/
+person 5
+  name Dan /Bell/
+  sex M
+family 1
+  husband 2
+  wife 4
+  children 1
+family 2
+  husband 5
+  children 2
+)";
+
+TEST(Batch, WalkWorksheetsAreThoseOfTheRinListTheWalkWrites) {
+  Database db(kPlan);
+  Scratch scratch;
+  const struct {
+    const char* option;
+    const char* rin;
+    const char* list;
+  } cases[] = {
+      {"--ancestors", "1", "1\r\n2\r\n4\r\n5\r\n"},
+      {"--ancestors", "1:2", "1\r\n2\r\n4\r\n"},
+      {"--end-of-line", "1", "2\r\n4\r\n5\r\n"},
+      {"--descendants", "5", "5\r\n2\r\n1\r\n"},
+      {"--descendants", "5:2", "5\r\n2\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string selection = std::string(c.option) + " " + c.rin;
+    const std::string list = scratch.dir() + "plan.rin";
+    ProgramRun listed = merlix({db.dir, c.option, c.rin, "--rin-list-out", list});
+    EXPECT_EQ(listed.status, 0) << selection << ": " << listed.err;
+    EXPECT_TRUE(listed.out.empty()) << selection;
+    EXPECT_EQ(readFile(list), c.list) << selection;
+
+    ProgramRun walked = merlix({db.dir, c.option, c.rin});
+    ProgramRun fromList = merlix({db.dir, "--rin-file", list});
+    std::string typed = c.list;
+    for (std::size_t at; (at = typed.find("\r\n")) != std::string::npos;) typed.replace(at, 2, ",");
+    ProgramRun fromRins = merlix({db.dir, "--rin", typed});
+    EXPECT_EQ(walked.status, 0) << selection << ": " << walked.err;
+    EXPECT_EQ(occurrences(walked.out, "Worksheet for "), occurrences(c.list, "\n")) << selection;
+    EXPECT_EQ(walked.out, fromList.out) << selection;
+    EXPECT_EQ(walked.out, fromRins.out) << selection;
+  }
+}
+
+TEST(Batch, EndOfLineNamesEachIndividualOnStandardError) {
+  Database db(kPlan);
+  const std::string lines =
+      "Ahnentafel 2, generation 2, RIN 2: Ben BELL\n"
+      "Ahnentafel 3, generation 2, RIN 4: Cat DUNN\n"
+      "Ahnentafel 4, generation 3, RIN 5: Dan BELL\n";
+  Scratch scratch;
+  ProgramRun run = merlix({db.dir, "--end-of-line", "1", "--output", scratch.dir() + "walls.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, lines);
+  EXPECT_EQ(readFile(scratch.dir() + "walls.txt"), merlix({db.dir, "--rin", "2,4,5"}).out);
+  EXPECT_EQ(merlix({db.dir, "--end-of-line", "1", "--rin-list-out", scratch.dir() + "walls.rin"}).err, lines);
+  EXPECT_EQ(merlix({db.dir, "--ancestors", "1"}).err, "");
+}
+
+TEST(Batch, AStartingRinWithoutAWorksheetIsSkipped) {
+  Database db(kPlan);
+  Scratch scratch;
+  const struct {
+    const char* option;
+    const char* rin;
+    const char* message;
+  } cases[] = {
+      {"--ancestors", "6", "merlix: RIN 6 is not between 1 and 5; skipped.\n"},
+      {"--end-of-line", "0", "merlix: RIN 0 is not between 1 and 5; skipped.\n"},
+      {"--descendants", "3", "RIN 3: Individual record is deleted.\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run = merlix({db.dir, c.option, c.rin});
+    EXPECT_EQ(run.status, 1) << c.option;
+    EXPECT_EQ(run.err, c.message) << c.option;
+    EXPECT_TRUE(run.out.empty()) << c.option;
+    ProgramRun listed = merlix({db.dir, c.option, c.rin, "--rin-list-out", scratch.dir() + "none.rin"});
+    EXPECT_EQ(listed.status, 1) << c.option;
+    EXPECT_EQ(listed.err, c.message) << c.option;
+    EXPECT_FALSE(std::filesystem::exists(scratch.dir() + "none.rin")) << c.option;
+  }
+}
+
+TEST(Batch, RinListOutReplacesTheFileWhole) {
+  Database db(kPlan);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "plan.rin";
+  std::ofstream(list, std::ios::binary) << std::string(500, '9');
+  std::ofstream(list + ".new", std::ios::binary) << "someone else's";
+  ProgramRun run = merlix({db.dir, "--rin", "5,1-2", "--rin-list-out", list});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(list), "5\r\n1\r\n2\r\n");
+  EXPECT_EQ(readFile(list + ".new"), "someone else's");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.dir())) ++files;
+  EXPECT_EQ(files, 2u);  // no temporary file is left behind
+
+  ProgramRun unwritable = merlix({db.dir, "--rin", "1", "--rin-list-out", scratch.dir() + "no/such/dir/plan.rin"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("merlix: error "), std::string::npos) << unwritable.err;
+}
+
+TEST(Batch, RinListOutNeverWritesADatabaseFile) {
+  Database db(kPlan);
+  Scratch scratch;
+  std::filesystem::create_symlink(db.dir + "INDIV2.DAT", scratch.dir() + "link.rin");
+  const std::string marriages = db.readFile("MARR2.DAT");
+  const std::string individuals = db.readFile("INDIV2.DAT");
+  for (const std::string& target : {db.dir + "MARR2.DAT", db.dir + "marr2.dat", scratch.dir() + "link.rin"}) {
+    if (!std::filesystem::exists(target)) continue;  // a file system that tells case apart
+    ProgramRun run = merlix({db.dir, "--ancestors", "1", "--rin-list-out", target});
+    EXPECT_EQ(run.status, 1) << target;
+    EXPECT_NE(run.err.find("merlix: error 70: "), std::string::npos) << target << ": " << run.err;
+  }
+  EXPECT_EQ(db.readFile("MARR2.DAT"), marriages);
+  EXPECT_EQ(db.readFile("INDIV2.DAT"), individuals);
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.dir() + "link.rin"));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(db.dir)) ++files;
+  EXPECT_EQ(files, 4u);
 }
 
 TEST(Batch, SampleDatabaseWorksheet) {

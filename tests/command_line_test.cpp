@@ -57,6 +57,47 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_NE(usageText().find("--rin-file FILE"), std::string::npos);
 }
 
+TEST(CommandLine, RinRanges) {
+  EXPECT_EQ(parse({"db", "--rin", "12,30-34,7"}).rins, (std::vector<std::int32_t>{12, 30, 31, 32, 33, 34, 7}));
+  EXPECT_EQ(parse({"db", "--rin", "5-5 2"}).rins, (std::vector<std::int32_t>{5, 2}));
+  EXPECT_EQ(parse({"db", "--rin", "-1,3"}).rins, (std::vector<std::int32_t>{-1, 3}));  // a sign, skipped later
+  EXPECT_EQ(parse({"db", "--rin", "1", "--rin", "4-5"}).rins, (std::vector<std::int32_t>{1, 4, 5}));
+  try {
+    parse({"db", "--rin", "12,40-30"});
+    ADD_FAILURE() << "a range ending below its start is taken";
+  } catch (const UsageError& error) {
+    EXPECT_NE(error.message.find("40-30 ends below its start"), std::string::npos) << error.message;
+  }
+}
+
+TEST(CommandLine, LineageSelections) {
+  const struct {
+    std::vector<const char*> args;
+    LineageOption lineage;
+  } cases[] = {
+      {{"--ancestors", "12"}, {LineageWalk::Ancestors, 12, kEveryGeneration}},
+      {{"--ancestors=12:1"}, {LineageWalk::Ancestors, 12, 1}},
+      {{"--end-of-line", "7:5"}, {LineageWalk::EndOfLine, 7, 5}},
+      {{"--descendants", "3:2"}, {LineageWalk::Descendants, 3, 2}},
+      {{"--descendants", "0"}, {LineageWalk::Descendants, 0, kEveryGeneration}},  // skipped when run
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> storage{"merlix", "db"};
+    storage.insert(storage.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_TRUE(line.batch) << c.args[0];
+    EXPECT_EQ(line.lineage, c.lineage) << c.args[0];
+    EXPECT_TRUE(line.rins.empty());
+  }
+  CommandLine out = parse({"db", "--end-of-line", "1", "--rin-list-out", "plan.rin"});
+  EXPECT_EQ(out.rinListOut, "plan.rin");
+  EXPECT_EQ(parse({"db", "--rin", "1-3", "--rin-list-out=r"}).rinListOut, "r");
+  EXPECT_TRUE(parse({"db", "--rin", "1"}).rinListOut.empty());
+  EXPECT_FALSE(parse({"db", "--rin", "1"}).lineage.has_value());
+}
+
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::vector<const char*>> bad{
       {"--bogus"},
@@ -73,6 +114,30 @@ TEST(CommandLine, UsageErrors) {
       {"--drive", "nonsense", "db"},
       {"db", "--rin", "1", "--print=yes"},
       {"db", "--rin", "1", "--output"},
+      {"db", "--rin", "40-30"},
+      {"db", "--rin", "3-"},
+      {"db", "--rin", "1-2-3"},
+      {"db", "--rin", "1-40000"},
+      {"db", "--ancestors"},
+      {"db", "--ancestors", ""},
+      {"db", "--ancestors", "x"},
+      {"db", "--ancestors", "12:"},
+      {"db", "--ancestors", "12:0"},
+      {"db", "--ancestors", "12:-1"},
+      {"db", "--ancestors", "12:2:3"},
+      {"db", "--end-of-line", ":3"},
+      {"db", "--descendants", "1.5"},
+      {"--ancestors", "1"},
+      {"db", "--ancestors", "1", "--rin", "1"},
+      {"db", "--ancestors", "1", "--rin-file", "f"},
+      {"db", "--ancestors", "1", "--descendants", "1"},
+      {"db", "--ancestors", "1", "--ancestors", "2"},
+      {"db", "--end-of-line", "1", "--descendants", "1"},
+      {"db", "--rin-list-out", "f"},
+      {"db", "--ancestors", "1", "--rin-list-out", ""},
+      {"db", "--ancestors", "1", "--rin-list-out", "f", "--print"},
+      {"db", "--ancestors", "1", "--rin-list-out", "f", "--output", "g"},
+      {"db", "--rin", "1", "--rin-list-out", "f", "--no-notes"},
   };
   for (const auto& args : bad) {
     std::vector<std::string> storage{"merlix"};

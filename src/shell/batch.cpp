@@ -15,6 +15,8 @@
 #include "shell/configuration.h"
 #include "shell/file_queries.h"
 #include "shell/rin_list.h"
+#include "shell/rin_list_output.h"
+#include "shell/selection.h"
 #include "shell/settings.h"
 #include "worksheet/worksheet.h"
 
@@ -75,8 +77,14 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
   settings.individualCount = readLastRecordNumber(settings.databaseDirectory, "INDIV2.DAT");
   settings.marriageCount = readLastRecordNumber(settings.databaseDirectory, "MARR2.DAT");
 
+  int status = 0;
   std::vector<std::int32_t> rins = commandLine.rins;
   if (!commandLine.rinFile.empty()) rins = parseRinList(readWholeFile(commandLine.rinFile));
+  if (commandLine.lineage) rins = lineageSelection(*commandLine.lineage, settings, std::cerr, status);
+  if (!commandLine.rinListOut.empty()) {
+    if (status == 0) writeRinListFile(commandLine.rinListOut, rins, settings.databaseDirectory);
+    return status;
+  }
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
@@ -95,17 +103,11 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
     }
   }
 
-  int status = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
   for (std::int32_t rin : rins) {
-    if (rin < 1 || rin > settings.individualCount) {
-      std::cerr << "merlix: RIN " << rin << " is not between 1 and " << settings.individualCount << "; skipped.\n";
-      status = 1;
-      continue;
-    }
-    if (readIndividual(settings.databaseDirectory, rin).sex == 'D') {
-      std::cerr << "RIN " << rin << ": Individual record is deleted.\n";
+    if (std::optional<std::string> skipped = skippedRinMessage(rin, settings)) {
+      std::cerr << *skipped;
       status = 1;
       continue;
     }

@@ -26,6 +26,24 @@ struct Arguments {
   }
 };
 
+// RIN or RIN:GENERATIONS, for --ancestors, --end-of-line and --descendants.
+LineageOption lineageOption(std::string_view name, const std::string& text) {
+  LineageOption option;
+  option.walk = name == "--ancestors"     ? LineageWalk::Ancestors
+                : name == "--end-of-line" ? LineageWalk::EndOfLine
+                                          : LineageWalk::Descendants;
+  const std::size_t colon = text.find(':');
+  std::optional<std::int32_t> rin = parseRinNumber(std::string_view(text).substr(0, colon));
+  std::optional<std::int32_t> generations = option.generations;
+  if (colon != std::string::npos) generations = parseRinNumber(std::string_view(text).substr(colon + 1));
+  if (!rin || !generations) usageError(std::string(name) + " wants RIN or RIN:GENERATIONS, not \"" + text + "\"");
+  if (*generations < 1)
+    usageError(std::string(name) + ": the number of generations must be 1 or more (the individual is generation 1)");
+  option.rin = *rin;
+  option.generations = *generations;
+  return option;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -34,6 +52,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   Arguments args{argc, argv};
   std::vector<std::string> words;
   bool hasRin = false;
+  int lineages = 0;
   bool hasOutput = false;
   bool batchOnly = false;
   bool optionsEnded = false;
@@ -71,13 +90,21 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.printer = args.value(name, inlineValue);
     } else if (name == "--rin") {
       std::string text = args.value(name, inlineValue);
-      std::optional<std::vector<std::int32_t>> rins = parseRinArgument(text);
-      if (!rins) usageError("--rin wants RINs separated by commas, not \"" + text + "\"");
-      line.rins.insert(line.rins.end(), rins->begin(), rins->end());
+      RinArgument rins = readRinArgument(text);
+      if (!rins.fault.empty())
+        usageError("--rin wants RINs and ranges separated by commas (12,30-40,7): " + rins.fault);
+      line.rins.insert(line.rins.end(), rins.rins.begin(), rins.rins.end());
       hasRin = true;
     } else if (name == "--rin-file") {
       line.rinFile = args.value(name, inlineValue);
       if (line.rinFile.empty()) usageError("--rin-file needs a file name");
+    } else if (name == "--ancestors" || name == "--end-of-line" || name == "--descendants") {
+      line.lineage = lineageOption(name, args.value(name, inlineValue));
+      ++lineages;
+    } else if (name == "--rin-list-out") {
+      line.rinListOut = args.value(name, inlineValue);
+      if (line.rinListOut.empty()) usageError("--rin-list-out needs a file name");
+      batchOnly = true;
     } else if (name == "--print") {
       flag();
       line.print = true;
@@ -102,53 +129,76 @@ CommandLine parseCommandLine(int argc, char** argv) {
   }
   line.databaseText = upperAscii(line.databaseText);
 
-  line.batch = hasRin || !line.rinFile.empty();
+  const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
+  line.batch = selections > 0;
   if (line.help || line.version) return line;
-  if (hasRin && !line.rinFile.empty()) usageError("--rin and --rin-file cannot be used together");
+  if (selections > 1)
+    usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
   if (line.print && hasOutput) usageError("--print and --output cannot be used together");
-  if (batchOnly && !line.batch) usageError("--print, --output and --notes need --rin or --rin-file");
-  if (line.batch && line.databaseText.empty()) usageError("--rin and --rin-file need a DATABASE directory");
+  if (!line.rinListOut.empty() && (line.print || hasOutput || line.notes))
+    usageError("--rin-list-out writes no worksheet, so --print, --output and --notes do not go with it");
+  if (batchOnly && !line.batch)
+    usageError("--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
+               "--end-of-line or --descendants");
+  if (line.batch && line.databaseText.empty()) usageError("the batch mode needs a DATABASE directory");
   return line;
 }
 
 std::string usageText() {
   return "usage: merlix [--drive X=DIR]... [--printer DEST] [DATABASE]\n"
-         "       merlix [--drive X=DIR]... [--printer DEST] DATABASE --rin LIST\n"
+         "       merlix [--drive X=DIR]... [--printer DEST] DATABASE SELECTION\n"
          "              [--print | --output FILE] [--notes | --no-notes]\n"
-         "       merlix [--drive X=DIR]... [--printer DEST] DATABASE --rin-file FILE\n"
-         "              [--print | --output FILE] [--notes | --no-notes]\n"
+         "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
          "       merlix --help | --version\n"
          "\n"
          "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"
          "holding NAME2.DAT, INDIV2.DAT, MARR2.DAT and NOTES2.DAT). The database is only read.\n"
          "\n"
-         "Without --rin or --rin-file the full-screen menus start, at the output menu when\n"
-         "DATABASE is given. DATABASE may be a DOS path such as C:\\PAF\\DATA; the arguments\n"
-         "that are not options are joined by blanks and read without regard to case.\n"
+         "Without a SELECTION the full-screen menus start, at the output menu when DATABASE\n"
+         "is given. DATABASE may be a DOS path such as C:\\PAF\\DATA; the arguments that are\n"
+         "not options are joined by blanks and read without regard to case.\n"
+         "\n"
+         "SELECTION, exactly one of:\n"
+         "  --rin LIST        these RINs, in this order: 12,30-40,7 is 12, 30 to 40, then 7\n"
+         "  --rin-file FILE   the RINs listed in FILE (numbers separated by blanks, commas\n"
+         "                    or line ends)\n"
+         "  --ancestors RIN[:G]\n"
+         "                    the individual and its ancestors in Ahnentafel order (the\n"
+         "                    individual is 1, the father of n is 2n, the mother 2n+1)\n"
+         "  --end-of-line RIN[:G]\n"
+         "                    those of the ancestors whose father or mother is unknown, and\n"
+         "                    for each a line on standard error:\n"
+         "                    Ahnentafel N, generation G, RIN R: NAME\n"
+         "  --descendants RIN[:G]\n"
+         "                    the individual and its descendants, generation by generation,\n"
+         "                    marriages and children in the order of the worksheets\n"
+         "G counts the generations, the individual being generation 1 (default: all).\n"
          "\n"
          "Options:\n"
          "  --drive X=DIR     let drive letter X: stand for the host directory DIR\n"
          "                    (C: is the home directory unless mapped otherwise)\n"
          "  --printer DEST    the printer: a print queue or a device or file path\n"
          "                    (default: the system's default printer)\n"
-         "  --rin LIST        write the worksheets of these RINs, in this order (12,7,12)\n"
-         "  --rin-file FILE   write the worksheets of the RINs listed in FILE (numbers\n"
-         "                    separated by blanks, commas or line ends)\n"
          "  --output FILE     append the worksheets to FILE (lines end in CR LF);\n"
          "                    \"-\", or neither --output nor --print: standard output\n"
          "  --print           print the worksheets with the printer settings of the\n"
          "                    database's MERLIX.CFG\n"
          "  --notes           end every worksheet with the individual's notes\n"
          "  --no-notes        leave the notes out (default: as MERLIX.CFG says, else on)\n"
+         "  --rin-list-out FILE\n"
+         "                    write no worksheet: replace FILE with the selection as a RIN\n"
+         "                    list (one RIN a line, CR LF) for the menus' File input\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "Options may also be written --option=value.\n"
          "\n"
          "A RIN outside 1 to the highest RIN, or of a deleted individual, is reported on\n"
-         "standard error and skipped.\n"
+         "standard error and skipped; so is the starting RIN of --ancestors, --end-of-line\n"
+         "and --descendants, which then select nothing.\n"
          "\n"
-         "Exit status: 0 when every worksheet was written; 1 when a RIN was skipped or an\n"
-         "error occurred (reported as \"merlix: error N: ...\"); 2 for a wrong command line.\n";
+         "Exit status: 0 when every worksheet (or the RIN list) was written; 1 when a RIN\n"
+         "was skipped or an error occurred (reported as \"merlix: error N: ...\"); 2 for a\n"
+         "wrong command line.\n";
 }
 
 }  // namespace merlix

@@ -6,18 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "database/lineage.h"
 #include "platform/dos_paths.h"
 
 namespace merlix {
+
+// A selection that follows the family links from one individual.
+enum class LineageWalk { Ancestors, EndOfLine, Descendants };
+struct LineageOption {
+  LineageWalk walk = LineageWalk::Ancestors;
+  std::int32_t rin = 0;
+  std::int32_t generations = kEveryGeneration;  // 1 or more
+  bool operator==(const LineageOption&) const = default;
+};
 
 struct CommandLine {
   DriveMap drives;
   std::string printer;            // --printer DEST; empty: the system's default
   std::string databaseText;       // the directory argument, upper-cased; empty when none
-  // Batch mode: set when --rin or --rin-file is given.
+  // Batch mode: set when one of the selections --rin, --rin-file, --ancestors, --end-of-line
+  // or --descendants is given.
   bool batch = false;
-  std::vector<std::int32_t> rins;  // --rin 12,7,12
+  std::vector<std::int32_t> rins;  // --rin 12,30-40,7
   std::string rinFile;             // --rin-file FILE
+  std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
+  std::string rinListOut;          // --rin-list-out FILE: the selection as a RIN list file
   bool print = false;              // --print
   std::string outputFile;          // --output FILE ("-" standard output)
   std::optional<bool> notes;       // --notes / --no-notes

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace merlix {
 namespace {
@@ -49,8 +50,15 @@ std::vector<std::int32_t> parseRinList(std::string_view text) {
   return rins;
 }
 
-std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text) {
-  std::vector<std::int32_t> rins;
+std::optional<std::int32_t> parseRinNumber(std::string_view text) {
+  bool whole = false;
+  std::int32_t rin = leadingNumber(text, &whole);
+  if (!whole) return std::nullopt;
+  return rin;
+}
+
+RinArgument readRinArgument(std::string_view text) {
+  RinArgument result;
   std::size_t pos = 0;
   while (pos < text.size()) {
     if (text[pos] == ',' || text[pos] == ' ') {
@@ -59,13 +67,39 @@ std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text)
     }
     std::size_t start = pos;
     while (pos < text.size() && text[pos] != ',' && text[pos] != ' ') ++pos;
-    bool whole = false;
-    std::int32_t rin = leadingNumber(text.substr(start, pos - start), &whole);
-    if (!whole) return std::nullopt;
-    rins.push_back(rin);
+    const std::string_view item = text.substr(start, pos - start);
+    // A '-' after the first character joins the two ends of a range; one at the start is a sign.
+    const std::size_t dash = item.find('-', 1);
+    std::optional<std::int32_t> first = parseRinNumber(item.substr(0, dash));
+    std::optional<std::int32_t> last = dash == std::string_view::npos ? first : parseRinNumber(item.substr(dash + 1));
+    if (!first || !last) {
+      result.fault = "\"" + std::string(item) + "\" is neither a RIN nor a range of RINs";
+      return result;
+    }
+    if (*last < *first) {
+      result.fault = "the range " + std::string(item) + " ends below its start";
+      return result;
+    }
+    if (std::int64_t{*last} - *first >= kLongestRinRange) {
+      result.fault = "the range " + std::string(item) + " holds more than " + std::to_string(kLongestRinRange) + " RINs";
+      return result;
+    }
+    for (std::int64_t rin = *first; rin <= *last; ++rin) result.rins.push_back(static_cast<std::int32_t>(rin));
   }
-  if (rins.empty()) return std::nullopt;
-  return rins;
+  if (result.rins.empty()) result.fault = "no RIN given";
+  return result;
+}
+
+std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text) {
+  RinArgument argument = readRinArgument(text);
+  if (!argument.fault.empty()) return std::nullopt;
+  return std::move(argument.rins);
+}
+
+std::string rinListText(const std::vector<std::int32_t>& rins) {
+  std::string text;
+  for (std::int32_t rin : rins) text += std::to_string(rin) + "\r\n";
+  return text;
 }
 
 }  // namespace merlix

@@ -1,0 +1,25 @@
+#pragma once
+// The batch mode's selections beyond a plain list of RINs: the walks along the family links
+// from one individual, and the test that decides which RINs get a worksheet.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/settings.h"
+
+namespace merlix {
+
+// The line for standard error when a RIN gets no worksheet (outside 1 to the highest RIN, or a
+// deleted individual); nullopt when it gets one.
+std::optional<std::string> skippedRinMessage(std::int32_t rin, const WorksheetSettings& settings);
+
+// The RINs of a walk, in its order. A starting RIN that would get no worksheet is reported on
+// err, sets status to 1 and selects nothing. The end-of-line walk also writes one line on err
+// for each individual it selects: "Ahnentafel N, generation G, RIN R: NAME".
+std::vector<std::int32_t> lineageSelection(const LineageOption& option, const WorksheetSettings& settings,
+                                           std::ostream& err, int& status);
+
+}  // namespace merlix
