@@ -456,6 +456,8 @@ struct RandomRun {
   int copies;
 };
 
+void PrintTo(const RandomRun& run, std::ostream* out) { *out << run.name; }
+
 Files familyFiles() { return builtFiles(familyDescription()); }
 Files tinyFiles() { return builtFiles(kTiny); }
 
@@ -493,6 +495,8 @@ struct BadLinkCase {
   std::string field;   // a "set" line of the builder: field and value
   int error = kBadRecordNumber;
 };
+
+void PrintTo(const BadLinkCase& c, std::ostream* out) { *out << c.name; }
 
 // Individual 1 (a man) with parents, a wife, a son with a wife and a grandchild.
 const char* const kLinkFamily = R"(

@@ -21,6 +21,8 @@ struct NotesCase {
   std::string expected;  // after the heading
 };
 
+void PrintTo(const NotesCase& c, std::ostream* out) { *out << c.name; }
+
 std::string fullText(char fill, std::size_t count, std::string_view tail = {}) {
   return "\"" + std::string(count, fill) + std::string(tail) + "\"";
 }

@@ -37,6 +37,8 @@ struct PrinterCase {
   std::string expected;
 };
 
+void PrintTo(const PrinterCase& c, std::ostream* out) { *out << c.name; }
+
 std::string printed(const PrinterCase& c) {
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::Printer;
