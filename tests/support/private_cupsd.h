@@ -16,7 +16,7 @@ namespace merlix {
 struct PrivateCupsd {
   std::optional<testing::TempDir> home;  // holds everything; removed with the object
   std::string root;                      // home's path
-  std::string socket;  // the scheduler's unix socket
+  std::string socket;                    // the scheduler's unix socket
   pid_t pid = -1;
   std::string failure;  // why it could not be started; empty when it runs
 };

@@ -23,9 +23,6 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // The path with a final '/', the form the program's directory arguments take.
   std::string dir() const { return path_.string() + "/"; }
-  // The path of an entry inside the directory.
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
   // Removes the directory now (also after its permissions were taken away); idempotent.
   void remove();
 
