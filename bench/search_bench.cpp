@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "builder/paf_builder.h"
@@ -18,21 +19,29 @@ namespace {
 
 constexpr int kLastRin = 32767;
 
+// Built once for the whole run, since building it takes longer than the scans it serves, and
+// removed at its end: it holds 2.9 MB.
 struct LargeDatabase {
   std::string directory;
   SearchCriteria criteria;
-};
 
-// Built once for the whole run; building it takes longer than the scans it serves.
-const LargeDatabase& largeDatabase() {
-  static const LargeDatabase database = [] {
+  LargeDatabase() {
     std::string description;
     for (int rin = 1; rin < kLastRin; ++rin) description += "person " + std::to_string(rin) + "\n name /Many/\n sex M\n";
     description += "person " + std::to_string(kLastRin) + "\n name /Last/\n sex M\n";
-    LargeDatabase made{pafbuild::buildTemporaryDatabase(description), {}};
-    made.criteria.fields[search_field::kSurname].number = readIndividual(made.directory, kLastRin).surname;
-    return made;
-  }();
+    directory = pafbuild::buildTemporaryDatabase(description);
+    criteria.fields[search_field::kSurname].number = readIndividual(directory, kLastRin).surname;
+  }
+  ~LargeDatabase() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+  LargeDatabase(const LargeDatabase&) = delete;
+  LargeDatabase& operator=(const LargeDatabase&) = delete;
+};
+
+const LargeDatabase& largeDatabase() {
+  static const LargeDatabase database;
   return database;
 }
 

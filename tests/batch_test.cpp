@@ -33,22 +33,11 @@ std::string quoted(const std::string& arg) {
   return text + "'";
 }
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "merlix-batch-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir_ = pattern + "/";
-  }
-  ~Scratch() { std::filesystem::remove_all(dir_); }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
+using Scratch = merlix::testing::TempDir;
 
 // Runs the program under a time limit, so a program that hangs fails the test with 124.
 ProgramRun merlix(const std::vector<std::string>& args) {
-  Scratch scratch;
+  Scratch scratch{"merlix-batch"};
   std::string command = "timeout 20 " + quoted(MERLIX_BINARY);
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
@@ -364,7 +353,8 @@ TEST(Batch, RinListOutNeverWritesADatabaseFile) {
 }
 
 TEST(Batch, SampleDatabaseWorksheet) {
-  ProgramRun run = merlix({MERLIX_SAMPLE_DIR, "--rin", "1"});
+  const Database sample = Database::sampleCopy();
+  ProgramRun run = merlix({sample.dir, "--rin", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("                     Worksheet for Edmund Josiah THORNBURY\r\n"), 0u);
   EXPECT_EQ(run.out.find("RIN:  1            Sex: M    Soundex: T651       ID: THB-001        "), 60u);

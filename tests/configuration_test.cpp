@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "shell/configuration.h"
+#include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
@@ -170,15 +171,6 @@ TEST(ParseConfiguration, HandMadeFiles) {
 
 class ConfigurationFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/merlix-config-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    directory = std::string(name) + "/";
-  }
-  void TearDown() override {
-    fs::permissions(directory, fs::perms::owner_all);
-    fs::remove_all(directory);
-  }
   std::string read(const std::string& name) const {
     std::ifstream in(directory + name, std::ios::binary);
     std::stringstream text;
@@ -192,7 +184,8 @@ class ConfigurationFileTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), {}));
   }
 
-  std::string directory;
+  testing::TempDir scratch{"merlix-config"};
+  std::string directory = scratch.dir();
 };
 
 TEST_F(ConfigurationFileTest, SaveThenLoadKeepsTheSettings) {

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <vector>
 
-#include "builder/paf_builder.h"
 #include "database/names.h"
 #include "database/records.h"
 #include "platform/clock.h"
@@ -24,6 +23,7 @@
 #include "platform/printer.h"
 #include "search/search.h"
 #include "search/search_scan.h"
+#include "support/temp_database.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -37,22 +37,7 @@ using Files = std::map<std::string, Bytes>;
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 const char* const kFileNames[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "merlix-damaged-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir_ = pattern + "/";
-  }
-  ~Scratch() {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
+using Scratch = testing::TempDir;
 
 Bytes readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -76,10 +61,8 @@ void writeFiles(const std::string& dir, const Files& files) {
 }
 
 Files builtFiles(const std::string& description) {
-  std::string dir = pafbuild::buildTemporaryDatabase(description);
-  Files files = readFiles(dir);
-  fs::remove_all(dir);
-  return files;
+  const testing::TempDatabase built(description);
+  return readFiles(built.dir);
 }
 
 Files sampleFiles() {
@@ -473,6 +456,8 @@ struct RandomRun {
   int copies;
 };
 
+void PrintTo(const RandomRun& run, std::ostream* out) { *out << run.name; }
+
 Files familyFiles() { return builtFiles(familyDescription()); }
 Files tinyFiles() { return builtFiles(kTiny); }
 
@@ -510,6 +495,8 @@ struct BadLinkCase {
   std::string field;   // a "set" line of the builder: field and value
   int error = kBadRecordNumber;
 };
+
+void PrintTo(const BadLinkCase& c, std::ostream* out) { *out << c.name; }
 
 // Individual 1 (a man) with parents, a wife, a son with a wife and a grandchild.
 const char* const kLinkFamily = R"(
@@ -563,7 +550,8 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   std::string description = kLinkFamily;
   const std::string block = "\n" + GetParam().record + "\n";
   description.insert(description.find(block) + block.size(), "  set " + GetParam().field + "\n");
-  const std::string dir = pafbuild::buildTemporaryDatabase(description);
+  const testing::TempDatabase database(description);
+  const std::string& dir = database.dir;
   const Files before = readFiles(dir);
   WorksheetSettings settings;
   settings.individualCount = 6;
@@ -585,7 +573,6 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
     EXPECT_NE(stream.str().find("        Grandchild: (F) Ed ASH\r\n"), std::string::npos) << stream.str();
   }
   EXPECT_TRUE(readFiles(dir) == before);
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, BadLink, ::testing::ValuesIn(kBadLinkCases),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos_paths.h"
+#include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 class DosPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/merlix-paths-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    root = name;
+    root = scratch.path().string();
     fs::create_directories(root + "/PAF/Data");
     fs::create_directories(root + "/PAF/notes");
     fs::create_directories(root + "/mixed/aBC");
@@ -28,8 +27,7 @@ class DosPathsTest : public ::testing::Test {
     std::ofstream(root + "/PAF/Data/family.dat") << "x";
     drives.drives['C'] = root;
   }
-  void TearDown() override { fs::remove_all(root); }
-
+  testing::TempDir scratch{"merlix-paths"};
   std::string root;
   DriveMap drives;
 };

@@ -221,13 +221,14 @@ TEST_F(FieldFixture, TrailingBlanksRemovedLeadingKept) {
 }
 
 struct DigitsCase {
+  const char* name;
   std::string keys;
   std::string result;
   int bells;
   std::string echo;
 };
 
-std::ostream& operator<<(std::ostream& out, const DigitsCase& c) { return out << "result \"" << c.result << "\""; }
+std::ostream& operator<<(std::ostream& out, const DigitsCase& c) { return out << c.name; }
 
 class EnterDigitsTest : public ::testing::TestWithParam<DigitsCase> {};
 
@@ -245,9 +246,12 @@ TEST_P(EnterDigitsTest, ReadsUpToThreeDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnterDigitsTest,
-                         ::testing::Values(DigitsCase{"7\r", "007", 0, "7   "}, DigitsCase{"42\r", "042", 0, "42  "},
-                                           DigitsCase{"123", "123", 0, "123 "}, DigitsCase{"\r", "", 0, "    "},
-                                           DigitsCase{"A5\x1b" "99", "599", 2, "599 "}));
+                         ::testing::Values(DigitsCase{"OneDigitThenEnter", "7\r", "007", 0, "7   "},
+                                           DigitsCase{"TwoDigitsThenEnter", "42\r", "042", 0, "42  "},
+                                           DigitsCase{"ThirdDigitEndsTheField", "123", "123", 0, "123 "},
+                                           DigitsCase{"EnterAloneGivesNothing", "\r", "", 0, "    "},
+                                           DigitsCase{"OtherKeysRingTheBell", "A5\x1b" "99", "599", 2, "599 "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnterDigits, FourthDigitIsLeftForTheCaller) {
   MemoryTerminal terminal;

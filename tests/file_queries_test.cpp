@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/file_queries.h"
+#include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 class FileQueriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/merlix-queries-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    root = name;
+    root = scratch.path().string();
     fs::create_directories(root + "/PAF/DATA/SUB.DAT");
     std::ofstream(root + "/PAF/DATA/NAME2.DAT") << "x";
     std::ofstream(root + "/PAF/DATA/.hidden") << "x";
@@ -29,8 +28,7 @@ class FileQueriesTest : public ::testing::Test {
     drives.drives['C'] = root;
     drives.drives['D'] = root + "/nowhere";
   }
-  void TearDown() override { fs::remove_all(root); }
-
+  testing::TempDir scratch{"merlix-queries"};
   std::string root;
   DriveMap drives;
 };

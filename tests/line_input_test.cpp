@@ -66,11 +66,12 @@ TEST_F(LineFixture, BackspaceAcrossAWrappedRow) {
 }
 
 struct NumberCase {
+  const char* name;
   std::string typed;
   std::int32_t value;
 };
 
-std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << "value " << c.value; }
+std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << c.name; }
 
 class ReadNumberTest : public LineFixture, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -83,10 +84,12 @@ TEST_P(ReadNumberTest, AcceptsDecimalIntegers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
-                         ::testing::Values(NumberCase{"", 0}, NumberCase{"   ", 0}, NumberCase{"15", 15},
-                                           NumberCase{"  -7 ", -7}, NumberCase{"+42", 42},
-                                           NumberCase{"007", 7}, NumberCase{"2147483647", 2147483647},
-                                           NumberCase{"-2147483648", -2147483647 - 1}));
+                         ::testing::Values(NumberCase{"Empty", "", 0}, NumberCase{"OnlyBlanks", "   ", 0},
+                                           NumberCase{"Plain", "15", 15}, NumberCase{"NegativeInBlanks", "  -7 ", -7},
+                                           NumberCase{"PlusSign", "+42", 42}, NumberCase{"LeadingZeros", "007", 7},
+                                           NumberCase{"Largest", "2147483647", 2147483647},
+                                           NumberCase{"Smallest", "-2147483648", -2147483647 - 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineFixture, RedoFromStartThenQuestionAgain) {
   const char* bad[] = {"abc", "12x", "1 2", "-", "2147483648", "-2147483649", "99999999999999999999"};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
+#include <string>
 #include <vector>
 
 #include "platform/key_codes.h"
@@ -182,6 +182,13 @@ struct StartCase {
 
 std::ostream& operator<<(std::ostream& out, const StartCase& c) { return out << "selection " << c.selection; }
 
+// "Selection0HighlightsItem1", "SelectionMinus1HighlightsItem1".
+std::string startCaseName(const ::testing::TestParamInfo<StartCase>& info) {
+  const int selection = info.param.selection;
+  return "Selection" + std::string(selection < 0 ? "Minus" : "") + std::to_string(selection < 0 ? -selection : selection) +
+         "HighlightsItem" + std::to_string(info.param.highlighted);
+}
+
 class MenuStartTest : public MenuFixture, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(MenuStartTest, InitialSelection) {
@@ -201,7 +208,8 @@ TEST_P(MenuStartTest, InitialSelection) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuStartTest,
                          ::testing::Values(StartCase{3, 3}, StartCase{4, 4}, StartCase{0, 1}, StartCase{5, 1},
-                                           StartCase{6, 1}, StartCase{-1, 1}));
+                                           StartCase{6, 1}, StartCase{-1, 1}),
+                         startCaseName);
 
 TEST_F(MenuFixture, ArrowsStopAtTheEndsAndDoNotChoose) {
   window.top = 10;

@@ -214,7 +214,8 @@ namespace merlix {
 namespace {
 
 TEST(SampleDatabase, EdmundsFamilyIsThere) {
-  const std::string dir = std::string(MERLIX_SAMPLE_DIR) + "/";
+  const testing::TempDatabase sample = testing::TempDatabase::sampleCopy();
+  const std::string& dir = sample.dir;
   EXPECT_EQ(readLastRecordNumber(dir, "INDIV2.DAT"), 33);
   EXPECT_EQ(readLastRecordNumber(dir, "MARR2.DAT"), 10);
   IndividualRecord edmund = readIndividual(dir, 1);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "builder/paf_builder.h"
 #include "platform/error.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -20,6 +20,8 @@ struct NotesCase {
   std::int32_t firstNotes;
   std::string expected;  // after the heading
 };
+
+void PrintTo(const NotesCase& c, std::ostream* out) { *out << c.name; }
 
 std::string fullText(char fill, std::size_t count, std::string_view tail = {}) {
   return "\"" + std::string(count, fill) + std::string(tail) + "\"";
@@ -50,7 +52,8 @@ const NotesCase kCases[] = {
 class NotesSection : public ::testing::TestWithParam<NotesCase> {};
 
 TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
-  std::string dir = pafbuild::buildTemporaryDatabase(GetParam().description);
+  const testing::TempDatabase database(GetParam().description);
+  const std::string& dir = database.dir;
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
@@ -62,14 +65,14 @@ TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
   EXPECT_EQ(stream.str(), kHeading + GetParam().expected);
   bool omitted = GetParam().description.find("omit") != std::string::npos;
   EXPECT_EQ(std::filesystem::exists(dir + "NOTES2.DAT"), !omitted) << "the database directory is only read";
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotesSection, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<NotesCase>& info) { return info.param.name; });
 
 TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
-  std::string dir = pafbuild::buildTemporaryDatabase("notes 1\n text \"ab\\x01\\x01cd\"\n");
+  const testing::TempDatabase database("notes 1\n text \"ab\\x01\\x01cd\"\n");
+  const std::string& dir = database.dir;
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::Printer;
   settings.printer.topMargin = 1;
@@ -86,11 +89,11 @@ TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
   closeOutput(out);
   // heading: 15 lines; "ab": 16, a new page with its top margin line; the empty line: 2; "cd": 3
   EXPECT_EQ(printer.bytes, "\r\n    T\r\n\r\n\r\n    NOTES:\r\n    ab\r\n\x0c\r\n\r\n\r\n    cd\r\n\x0c\r\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(NotesSectionFailures, AnUnreadableNotesFileGoesToTheErrorTrap) {
-  std::string dir = pafbuild::buildTemporaryDatabase("omit NOTES2.DAT\n");
+  const testing::TempDatabase database("omit NOTES2.DAT\n");
+  const std::string& dir = database.dir;
   std::filesystem::create_directory(dir + "NOTES2.DAT");
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
@@ -99,7 +102,6 @@ TEST(NotesSectionFailures, AnUnreadableNotesFileGoesToTheErrorTrap) {
   WorksheetOutput out{settings, devices};
   openOutput(out);
   EXPECT_THROW(writeNotesSection(dir, 1, out), MerlixError);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

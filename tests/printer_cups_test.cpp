@@ -192,11 +192,12 @@ TEST_F(PrinterCups, DefaultDestinationIsUsed) {
 // printer file receives.
 TEST_F(PrinterCups, PrintedWorksheetThroughCupsEqualsPrinterFile) {
   std::string capture = queue("sheet");
+  const testing::TempDatabase sample = testing::TempDatabase::sampleCopy();
   const std::string log = cupsd_->root + "/log/merlix.out";
   const std::string file = cupsd_->root + "/out/printer-file.prn";
-  ASSERT_EQ(runProgram(MERLIX_BINARY, {MERLIX_SAMPLE_DIR, "--rin", "1", "--print", "--printer", "cups:sheet"}, log), 0)
+  ASSERT_EQ(runProgram(MERLIX_BINARY, {sample.dir, "--rin", "1", "--print", "--printer", "cups:sheet"}, log), 0)
       << readWholeFile(log);
-  ASSERT_EQ(runProgram(MERLIX_BINARY, {MERLIX_SAMPLE_DIR, "--rin", "1", "--print", "--printer", file}, log), 0)
+  ASSERT_EQ(runProgram(MERLIX_BINARY, {sample.dir, "--rin", "1", "--print", "--printer", file}, log), 0)
       << readWholeFile(log);
   std::string printed = arrived("sheet", capture);
   EXPECT_FALSE(printed.empty());
@@ -208,8 +209,9 @@ TEST_F(PrinterCups, PrintedWorksheetThroughCupsEqualsPrinterFile) {
 TEST_F(PrinterCups, BatchRunEndsWithStatusOneOnRefusingQueue) {
   std::string capture = queue("closed");
   ASSERT_EQ(tool("cupsreject", "closed"), 0);
+  const testing::TempDatabase sample = testing::TempDatabase::sampleCopy();
   const std::string log = cupsd_->root + "/log/merlix.out";
-  EXPECT_EQ(runProgram(MERLIX_BINARY, {MERLIX_SAMPLE_DIR, "--rin", "1", "--print", "--printer", "cups:closed"}, log), 1)
+  EXPECT_EQ(runProgram(MERLIX_BINARY, {sample.dir, "--rin", "1", "--print", "--printer", "cups:closed"}, log), 1)
       << readWholeFile(log);
   EXPECT_EQ(completedJobs("closed"), 0);
 }

@@ -29,14 +29,7 @@ void printJob(Printer& printer, std::string_view bytes) {
   printer.finishJob();
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "merlix-printer-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 TEST(PrinterCupsState, StateAttributesMapToErrorNumbers) {
   struct Case {
@@ -68,7 +61,7 @@ TEST(PrinterCupsState, StateAttributesMapToErrorNumbers) {
 
 TEST(PrinterDestination, PathIsAppendedToJobAfterJob) {
   TempDir dir;
-  fs::path file = dir.path / "PRINTER.PRN";
+  fs::path file = dir.path() / "PRINTER.PRN";
   std::ofstream(file) << "earlier\r\n";
   std::unique_ptr<Printer> printer = openPrinter(file.string());
   printJob(*printer, "first\r\n\x0c\r\n");
@@ -105,7 +98,7 @@ TEST(PrinterDestination, NoSystemPrinterIsNotOn) {
   if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer device";
   TempDir dir;
   // A CUPS server that does not answer.
-  std::string socket = (dir.path / "none.sock").string();
+  std::string socket = (dir.path() / "none.sock").string();
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
   cupsSetServer(socket.c_str());
   std::unique_ptr<Printer> printer = openPrinter("");

@@ -57,6 +57,8 @@ struct Navigation {
   int column;
 };
 
+void PrintTo(const Navigation& n, std::ostream* out) { *out << n.name; }
+
 class SearchFormNavigation : public ::testing::TestWithParam<Navigation> {};
 
 TEST_P(SearchFormNavigation, LeadsToField) {

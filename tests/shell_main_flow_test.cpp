@@ -1,9 +1,12 @@
 // Where each choice of the output and starting individual menus leads.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "screen/menu_window.h"
+#include "shell/main_flow.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {
@@ -51,6 +54,50 @@ TEST(ShellFlow, EachMenuChoiceLeadsToItsStep) {
     EXPECT_EQ(run.cell(choice.titleRow + 1, 22), (Cell{'1', 15, 0}));
     EXPECT_EQ(run.row(1), std::string(80, '\xB2'));
   }
+}
+
+// No key or database leads to a menu that cannot be drawn: the shell's menus have fixed items
+// and places. Such a fault comes from the program itself, so this terminal provokes one: at the
+// first key a menu asks for, it runs a menu with no items on the same console, the menu
+// window's own fault, raised while the output menu waits.
+struct MenuFaultTerminal : MemoryTerminal {
+  Console* console = nullptr;
+  int readKey(bool wait) override {
+    if (Console* faulty = std::exchange(console, nullptr)) {
+      MenuWindow window;
+      runMenuWindow(*faulty, window, {}, "", "");
+    }
+    return MemoryTerminal::readKey(wait);
+  }
+};
+
+TEST(ShellFlow, AMenuThatCannotBeDrawnEndsTheRunAtOnceWithStatusThree) {
+  TempDatabase db{kShellFamily};
+  MenuFaultTerminal terminal;
+  terminal.press('1');
+  Console console{TextScreen{}, terminal};
+  terminal.console = &console;
+  const FixedClock clock{CalendarDate{1995, 1, 15}};
+  MemoryPrinter printer;
+  CommandLine commandLine;
+  commandLine.drives = defaultDriveMap();
+  commandLine.databaseText = db.typed();
+  MerlixError reported;
+
+  EXPECT_EQ(runShell(console, clock, printer, commandLine, &reported), kExitMenuFault);
+  EXPECT_EQ(reported.number, 0) << "a menu fault is no error of the error report";
+  EXPECT_EQ(terminal.keys.size(), 1u) << "nothing runs after the fault";
+  // The screen is left as it was: the output menu, and the fault's message where it was written.
+  int titles = 0;
+  int messages = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const std::string text = rowText(console.screen, row);
+    if (text.find(kOutputTitle) != std::string::npos) ++titles;
+    if (text.find("Error: Windows - text array dimensioned incorrectly") != std::string::npos) ++messages;
+    EXPECT_EQ(text.find("Error number"), std::string::npos) << "row " << row;
+  }
+  EXPECT_EQ(titles, 1);
+  EXPECT_EQ(messages, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/memory_terminal.h"
+#include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
@@ -35,6 +36,8 @@ struct PrinterCase {
   std::function<void(WorksheetOutput&)> body;
   std::string expected;
 };
+
+void PrintTo(const PrinterCase& c, std::ostream* out) { *out << c.name; }
 
 std::string printed(const PrinterCase& c) {
   WorksheetSettings settings;
@@ -270,16 +273,12 @@ TEST(PrinterOutputFailures, AbandoningAtTheTrapLeavesTheWorksheet) {
 class FileOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/merlix-output-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = std::string(pattern) + "/";
     settings.outputTarget = OutputTarget::File;
     settings.outputFileName = "print.dat";
     settings.outputFilePath = dir + "PRINT.DAT";
     settings.printer.leftMargin = 5;  // printer settings do not touch a file
     settings.printer.compressed = true;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   void writeOne(const WorksheetDevices& devices, const std::string& title) {
     WorksheetOutput out{settings, devices};
@@ -292,7 +291,8 @@ class FileOutput : public ::testing::Test {
     closeOutput(out);
   }
 
-  std::string dir;
+  testing::TempDir scratch{"merlix-output"};
+  std::string dir = scratch.dir();
   WorksheetSettings settings;
 };
 

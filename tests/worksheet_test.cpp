@@ -359,6 +359,8 @@ struct LinkCase {
   std::vector<std::string> absent;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
 const LinkCase kLinkCases[] = {
     {"NegativeParentsAreUnknown",
      "person 1\n name A /X/\nperson 2\n name B /X/\nfamily 1\n children 1\n set husband -1\n set wife 65535\n", 1,

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib/journey.bash"
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 
-CUPS_DIR=$(mktemp -d /tmp/merlix-e2e-cupsd-XXXXXX)
+CUPS_DIR=$WORK/cupsd
 CUPSD_PID=
 stop_cupsd() {
   if [ -n "$CUPSD_PID" ]; then kill "$CUPSD_PID" 2>/dev/null || true; wait "$CUPSD_PID" 2>/dev/null || true; fi
@@ -14,7 +14,7 @@ stop_cupsd() {
 trap 'stop_cupsd; cleanup' EXIT
 
 command -v cupsd >/dev/null || PATH=$PATH:/usr/sbin:/sbin
-mkdir -p "$CUPS_DIR"/{conf,bin/backend,bin/filter,bin/daemon,cache,state,spool,tmp,log,out}
+mkdir -p "$CUPS_DIR" "$CUPS_DIR"/{conf,bin/backend,bin/filter,bin/daemon,cache,state,spool,tmp,log,out}
 chmod 0755 "$CUPS_DIR" "$CUPS_DIR"/bin "$CUPS_DIR"/bin/backend "$CUPS_DIR"/bin/daemon "$CUPS_DIR"/conf
 ln -s /usr/lib/cups/daemon/cups-exec "$CUPS_DIR/bin/daemon/cups-exec"
 install -m 0700 "$SOURCE_DIR/tests/support/capture-backend" "$CUPS_DIR/bin/backend/capture"
@@ -30,7 +30,7 @@ install -m 0700 "$SOURCE_DIR/tests/support/capture-backend" "$CUPS_DIR/bin/backe
   fi
 } >"$CUPS_DIR/conf/cups-files.conf"
 cat >"$CUPS_DIR/conf/cupsd.conf" <<CONF
-Listen $CUPS_DIR/cups.sock
+Listen $SOCKETS/cups.sock
 LogLevel info
 Browsing No
 WebInterface No
@@ -48,7 +48,7 @@ DefaultAuthType None
 CONF
 cupsd -f -c "$CUPS_DIR/conf/cupsd.conf" -s "$CUPS_DIR/conf/cups-files.conf" </dev/null >"$CUPS_DIR/log/cupsd.out" 2>&1 &
 CUPSD_PID=$!
-export CUPS_SERVER=$CUPS_DIR/cups.sock
+export CUPS_SERVER=$SOCKETS/cups.sock
 for i in $(seq 150); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
 lpstat -r >/dev/null 2>&1 || die "private cupsd did not start: $(cat "$CUPS_DIR"/log/*)"
 CAPTURE=$CUPS_DIR/out/sheet.bin

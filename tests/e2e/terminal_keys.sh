@@ -5,9 +5,16 @@ set -euo pipefail
 probe=${4:-$(dirname "$1")/merlix_keyprobe}
 [ -x "$probe" ] || { echo "key probe not found: $probe" >&2; exit 1; }
 
+# The tmux servers' sockets go in a directory of the run's own, removed at the end.
+source "$(dirname "$0")/lib/temp.bash"
+work=$(mktemp -d)
+sockets=$(socket_dir "$work")
 socket=""
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmx kill-server >/dev/null 2>&1 || true; }
+tmx() { tmux -S "$socket" -f /dev/null "$@"; }
+cleanup() {
+  if [ -n "$socket" ]; then tmx kill-server >/dev/null 2>&1 || true; fi
+  rm -rf "$work" "$sockets"
+}
 trap cleanup EXIT
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -36,7 +43,7 @@ runs=0
 start_probe() {  # start_probe <columns> <rows> [locale]
   if [ -n "$socket" ]; then tmx kill-server >/dev/null 2>&1 || true; fi
   runs=$((runs + 1))
-  socket="merlix-keys-$$-$runs"
+  socket="$sockets/keys-$runs"
   tmx new-session -d -s keys -x "$1" -y "$2" "$(run_probe "${3:-}")"
   tmx set-option -t keys -g escape-time 0 >/dev/null 2>&1 || true
 }

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,14 @@ std::string configuration(const fs::path& root, bool asRoot) {
   return files.str();
 }
 
+// The scheduler listens on a unix socket in its directory, and a socket path has room for
+// about a hundred bytes only: under a TMPDIR too long for that the directory goes to /tmp.
+fs::path directoryParent() {
+  const fs::path root = testing::temporaryRoot();
+  const std::size_t length = (root / "merlix-cupsd-XXXXXX/cups.sock").string().size();
+  return length < sizeof(sockaddr_un{}.sun_path) ? root : fs::path("/tmp");
+}
+
 }  // namespace
 
 PrivateCupsd startPrivateCupsd() {
@@ -94,13 +103,13 @@ PrivateCupsd startPrivateCupsd() {
     cupsd.failure = "cupsd is not installed (tools/ensure-packages.sh installs cups-daemon)";
     return cupsd;
   }
-  // Under /tmp rather than TMPDIR: a unix socket path must stay short.
-  char pattern[] = "/tmp/merlix-cupsd-XXXXXX";
-  if (!::mkdtemp(pattern)) {
-    cupsd.failure = "cannot create a temporary directory";
+  try {
+    cupsd.home.emplace("merlix-cupsd", directoryParent());
+  } catch (const std::exception& error) {
+    cupsd.failure = error.what();
     return cupsd;
   }
-  fs::path root = pattern;
+  const fs::path root = cupsd.home->path();
   cupsd.root = root.string();
   cupsd.socket = (root / "cups.sock").string();
   for (const char* dir : {"conf", "bin/backend", "bin/filter", "bin/daemon", "cache", "state", "spool", "tmp", "log", "out"}) {
@@ -169,10 +178,7 @@ void stopPrivateCupsd(PrivateCupsd& cupsd) {
   }
   ::unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
-  if (!cupsd.root.empty()) {
-    std::error_code ignored;
-    fs::remove_all(cupsd.root, ignored);
-  }
+  cupsd.home.reset();
 }
 
 int runCupsTool(const PrivateCupsd& cupsd, const std::string& tool, const std::vector<std::string>& arguments) {

@@ -5,14 +5,18 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace merlix {
 
 struct PrivateCupsd {
-  std::string root;    // the temporary directory holding everything
-  std::string socket;  // the scheduler's unix socket
+  std::optional<testing::TempDir> home;  // holds everything; removed with the object
+  std::string root;                      // home's path
+  std::string socket;                    // the scheduler's unix socket
   pid_t pid = -1;
   std::string failure;  // why it could not be started; empty when it runs
 };

@@ -7,12 +7,19 @@
 
 namespace merlix::testing {
 
-TempDatabase::TempDatabase(const std::string& description) : dir(pafbuild::buildTemporaryDatabase(description)) {}
+namespace {
+constexpr const char* kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
+}  // namespace
 
-TempDatabase::~TempDatabase() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
+TempDatabase::TempDatabase(const std::string& description) { pafbuild::buildDatabase(description, dir); }
+
+TempDatabase::TempDatabase(SampleFiles) {
+  for (const char* name : kDatabaseFiles) {
+    std::filesystem::copy_file(std::filesystem::path(MERLIX_SAMPLE_DIR) / name, dir + name);
+  }
 }
+
+TempDatabase TempDatabase::sampleCopy() { return TempDatabase(SampleFiles{}); }
 
 std::string TempDatabase::typed() const {
   std::string text = dir.substr(0, dir.size() - 1);

@@ -5,31 +5,36 @@ MERLIX=$1
 SAMPLE=$2
 PAFBUILD=$3
 export LANG=C.UTF-8
+source "$(dirname "${BASH_SOURCE[0]}")/temp.bash"
 WORK=$(mktemp -d)
-SOCKET="merlix-$(basename "$0" .sh)-$$"
+# The private tmux server's socket lives in a directory of the run's own, so it goes with it.
+SOCKETS=$(socket_dir "$WORK")
+tmx() { tmux -S "$SOCKETS/tmux" "$@"; }
 cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  rm -rf "$WORK"
+  tmx kill-server 2>/dev/null || true
+  rm -rf "$WORK" "$SOCKETS"
 }
 trap cleanup EXIT
 
 die() {
   echo "FAIL: $*" >&2
   echo "---- screen ----" >&2
-  tmux -L "$SOCKET" capture-pane -p >&2 2>/dev/null || true
+  tmx capture-pane -p >&2 2>/dev/null || true
   exit 1
 }
 
-# A copy of the sample database, so the program's own files land in the temporary directory.
+# A copy of the sample's four database files, so the program's own files land in the
+# temporary directory, and a PRINT.DAT or MERLIX.CFG that a run left in the sample stays there.
 copy_sample() {
   mkdir -p "$WORK/$1"
-  cp "$SAMPLE"/*.DAT "$WORK/$1/"
+  local name
+  for name in NAME2.DAT INDIV2.DAT MARR2.DAT NOTES2.DAT; do cp "$SAMPLE/$name" "$WORK/$1/"; done
   echo "$WORK/$1"
 }
 
 # A shell in the pane; the program is started from it so its terminal state can be compared.
 start_shell() {
-  tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile"
+  tmx -f /dev/null new-session -d -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile"
   sleep 0.2
 }
 
@@ -37,11 +42,11 @@ start_shell() {
 run_merlix() {
   local args=""
   for a in "$@"; do args+=" '$a'"; done
-  tmux -L "$SOCKET" send-keys "stty -g >'$WORK/stty.before'; '$MERLIX'$args; echo \$? >'$WORK/status.tmp'; stty -g >'$WORK/stty.after'; mv '$WORK/status.tmp' '$WORK/status'" Enter
+  tmx send-keys "stty -g >'$WORK/stty.before'; '$MERLIX'$args; echo \$? >'$WORK/status.tmp'; stty -g >'$WORK/stty.after'; mv '$WORK/status.tmp' '$WORK/status'" Enter
 }
 
-screen() { tmux -L "$SOCKET" capture-pane -p; }
-keys() { tmux -L "$SOCKET" send-keys "$@"; }
+screen() { tmx capture-pane -p; }
+keys() { tmx send-keys "$@"; }
 
 # Waits until the screen shows the text (fixed string), up to 15 seconds.
 wait_for() {
