@@ -187,6 +187,16 @@ TEST(PdfDocument, TheFontIsEmbedded) {
   EXPECT_GT(fonts, 0) << text;
 }
 
+// Runs that make no PDF do not load cairo: the program is not linked with it.
+TEST(PdfDocument, TheProgramStartsWithoutCairo) {
+  TempDatabase db("person 1\n");
+  std::string listing = db.dir + "libraries.txt";
+  ASSERT_EQ(runProgram("/usr/bin/ldd", {MERLIX_BINARY}, listing), 0);
+  std::string libraries = readWholeFile(listing);
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libcairo"), std::string::npos) << libraries;
+}
+
 TEST(PdfDocument, AMissingCairoIsADeviceFaultThatSaysWhatToInstall) {
   std::vector<PrintedPage> pages{{{66, 80}, {normal("a")}}};
   try {

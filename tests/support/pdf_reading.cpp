@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 
 #include "platform/text_encoding.h"
 #include "support/private_cupsd.h"
@@ -60,36 +60,47 @@ std::string unescapeXml(const std::string& text) {
 std::vector<PdfPageRead> readPdf(const std::string& path) {
   std::vector<PdfPageRead> pages;
   std::string info = toolOutput("/usr/bin/pdfinfo", {"-f", "1", "-l", "100000", path}, path);
-  static const std::regex kSize(R"(Page +(\d+) size: +([0-9.]+) x ([0-9.]+) pts)");
-  for (std::sregex_iterator it(info.begin(), info.end(), kSize), end; it != end; ++it) {
-    PdfPageRead page;
-    page.width = std::stod((*it)[2]);
-    page.height = std::stod((*it)[3]);
-    pages.push_back(page);
+  std::istringstream rows(info);
+  std::string row;
+  std::size_t count = 0;
+  bool counted = false;
+  while (std::getline(rows, row)) {
+    std::istringstream words(row);
+    std::string first, second, third, by;
+    words >> first;
+    if (first == "Pages:") {
+      counted = static_cast<bool>(words >> count);
+    } else if (first == "Page" && words >> second >> third && third == "size:") {
+      PdfPageRead page;
+      if (words >> page.width >> by >> page.height && by == "x") pages.push_back(page);
+    }
   }
-  std::smatch count;
-  static const std::regex kPages(R"(Pages: +(\d+))");
-  EXPECT_TRUE(std::regex_search(info, count, kPages)) << info;
-  if (!count.empty()) {
-    EXPECT_EQ(std::stoul(count[1]), pages.size()) << info;
-  }
+  EXPECT_TRUE(counted) << info;
+  EXPECT_EQ(count, pages.size()) << info;
 
   std::string boxes = toolOutput("/usr/bin/pdftotext", {"-bbox", path, "-"}, path);
-  static const std::regex kPageOrWord(
-      R"re(<page |<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  auto attribute = [](const std::string& tag, const std::string& name) {
+    std::size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 3));
+  };
   int index = -1;
-  for (std::sregex_iterator it(boxes.begin(), boxes.end(), kPageOrWord), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    if (!m[1].matched) {
+  for (std::size_t at = boxes.find('<'); at != std::string::npos; at = boxes.find('<', at + 1)) {
+    if (boxes.compare(at, 6, "<page ") == 0) {
       ++index;
-      continue;
+    } else if (boxes.compare(at, 6, "<word ") == 0) {
+      std::size_t close = boxes.find('>', at);
+      std::size_t endWord = boxes.find("</word>", close);
+      if (close == std::string::npos || endWord == std::string::npos) break;
+      if (index < 0 || index >= static_cast<int>(pages.size())) {
+        ADD_FAILURE() << "a word outside the pages pdfinfo counts";
+        break;
+      }
+      std::string tag = boxes.substr(at, close - at);
+      pages[static_cast<std::size_t>(index)].words.push_back(
+          PdfWord{attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax"),
+                  decodeUtf8(unescapeXml(boxes.substr(close + 1, endWord - close - 1)))});
+      at = endWord;
     }
-    if (index < 0 || index >= static_cast<int>(pages.size())) {
-      ADD_FAILURE() << "a word outside the pages pdfinfo counts";
-      break;
-    }
-    pages[static_cast<std::size_t>(index)].words.push_back(
-        PdfWord{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), decodeUtf8(unescapeXml(m[5]))});
   }
   EXPECT_EQ(index + 1, static_cast<int>(pages.size())) << "pdftotext and pdfinfo count different pages";
   return pages;

@@ -40,31 +40,27 @@ struct Cairo {
   decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
 
   explicit Cairo(const char* name) {
-    // Kept in memory once loaded: fontconfig and cairo keep caches that must not be unmapped.
+    // Never unloaded once loaded: cairo and fontconfig keep their font caches for the rest of
+    // the run, and the next document finds them ready.
     library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library) {
       const char* why = ::dlerror();
       fail(kDeviceFault, std::string("cannot load the cairo library ") + name +
                              " to make the PDF (Debian package libcairo2): " + (why ? why : "not found"));
     }
-    bool complete = true;
     std::string missing;
-#define MERLIX_CAIRO_LOAD(function)                                                        \
-  function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function));         \
-  if (!function) {                                                                         \
-    complete = false;                                                                      \
-    missing = #function;                                                                   \
-  }
+#define MERLIX_CAIRO_LOAD(function)                                                \
+  function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function)); \
+  if (!function && missing.empty()) missing = #function;
     MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_LOAD)
 #undef MERLIX_CAIRO_LOAD
     cairo_pdf_surface_set_metadata = reinterpret_cast<decltype(&::cairo_pdf_surface_set_metadata)>(
         ::dlsym(library, "cairo_pdf_surface_set_metadata"));
-    if (!complete) {
+    if (!missing.empty()) {
       ::dlclose(library);
       fail(kDeviceFault, std::string(name) + " has no " + missing + ": the cairo library is too old for PDF");
     }
   }
-  ~Cairo() { ::dlclose(library); }
   Cairo(const Cairo&) = delete;
   Cairo& operator=(const Cairo&) = delete;
 };
