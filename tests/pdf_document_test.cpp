@@ -165,14 +165,21 @@ TEST(PdfDocument, EveryByteIsDrawnAsItsGlyph) {
   EXPECT_EQ(utf8Of(lines[4]), "a b\u2640\u263C\u2195c");
 }
 
-// The glyphs come from one monospace font with all of them, carried in the document.
-TEST(PdfDocument, TheFontIsEmbedded) {
+// The glyphs come from one monospace font with all of them, carried in the document; its
+// title is readable too.
+TEST(PdfDocument, TheFontIsEmbeddedAndTheTitleReadable) {
   TempDatabase db("person 1\n");
   std::string low;
   for (int b = 1; b < 32; ++b) low += static_cast<char>(b);
   std::string path = db.dir + "fonts.pdf";
   std::vector<PrintedPage> pages{{{66, 80}, {normal("Plain"), normal(low + "\xdb\x82")}}};
-  std::ofstream(path, std::ios::binary) << pdfDocument(pages, "");
+  std::ofstream(path, std::ios::binary) << pdfDocument(pages, "Worksheet for J\x81rgen M\x9aLLER");
+  std::string information = db.dir + "information.txt";
+  ASSERT_EQ(runProgram("/usr/bin/pdfinfo", {path}, information), 0);
+  std::string info = readWholeFile(information);
+  EXPECT_NE(info.find("Title:           Worksheet for J\u00FCrgen M\u00DCLLER\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         Merlix\n"), std::string::npos) << info;
+
   std::string listing = db.dir + "fonts.txt";
   ASSERT_EQ(runProgram("/usr/bin/pdffonts", {path}, listing), 0);
   std::string text = readWholeFile(listing);
