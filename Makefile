@@ -26,7 +26,7 @@ test: build
 sanitize: deps
 	cmake -S . -B $(BUILD)-san -G Ninja -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >/dev/null
 	cmake --build $(BUILD)-san -j $(JOBS)
-	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/merlix_bench

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
-  libcups2-dev cups-daemon cups-client)
+  libcups2-dev cups-daemon cups-client libcairo2-dev fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

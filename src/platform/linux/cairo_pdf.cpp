@@ -1,0 +1,243 @@
+#include "platform/linux/cairo_pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/pdf_document.h"
+#include "platform/text_encoding.h"
+
+namespace merlix {
+namespace {
+
+// The font looked for through fontconfig; another monospace font with every glyph will do.
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
+
+// The cairo functions the document needs, taken from the library when it is loaded: the
+// program is not linked with cairo, so runs that make no PDF never load it.
+#define MERLIX_CAIRO_FUNCTIONS(X)                                                                        \
+  X(cairo_pdf_surface_create_for_stream)                                                                 \
+  X(cairo_pdf_surface_set_size)                                                                          \
+  X(cairo_surface_status) X(cairo_surface_finish) X(cairo_surface_destroy) X(cairo_create)               \
+  X(cairo_destroy) X(cairo_status) X(cairo_status_to_string) X(cairo_select_font_face)                   \
+  X(cairo_set_font_matrix) X(cairo_get_scaled_font) X(cairo_scaled_font_status)                          \
+  X(cairo_scaled_font_extents) X(cairo_scaled_font_glyph_extents) X(cairo_scaled_font_text_to_glyphs)    \
+  X(cairo_glyph_free) X(cairo_text_cluster_free) X(cairo_show_text_glyphs) X(cairo_show_page)
+
+struct Cairo {
+  void* library = nullptr;
+#define MERLIX_CAIRO_FIELD(name) decltype(&::name) name = nullptr;
+  MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_FIELD)
+#undef MERLIX_CAIRO_FIELD
+  // Document information came with cairo 1.16; older libraries make the document without it.
+  decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
+
+  explicit Cairo(const char* name) {
+    // Never unloaded once loaded: cairo and fontconfig keep their font caches for the rest of
+    // the run, and the next document finds them ready.
+    library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!library) {
+      const char* why = ::dlerror();
+      fail(kDeviceFault, std::string("cannot load the cairo library ") + name +
+                             " to make the PDF (Debian package libcairo2): " + (why ? why : "not found"));
+    }
+    std::string missing;
+#define MERLIX_CAIRO_LOAD(function)                                                \
+  function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function)); \
+  if (!function && missing.empty()) missing = #function;
+    MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_LOAD)
+#undef MERLIX_CAIRO_LOAD
+    cairo_pdf_surface_set_metadata = reinterpret_cast<decltype(&::cairo_pdf_surface_set_metadata)>(
+        ::dlsym(library, "cairo_pdf_surface_set_metadata"));
+    if (!missing.empty()) {
+      ::dlclose(library);
+      fail(kDeviceFault, std::string(name) + " has no " + missing + ": the cairo library is too old for PDF");
+    }
+  }
+  Cairo(const Cairo&) = delete;
+  Cairo& operator=(const Cairo&) = delete;
+};
+#undef MERLIX_CAIRO_FUNCTIONS
+
+void check(const Cairo& cairo, cairo_status_t status, const char* what) {
+  if (status != CAIRO_STATUS_SUCCESS)
+    fail(status == CAIRO_STATUS_NO_MEMORY ? kOutOfMemory : kDeviceFault,
+         std::string("cannot make the PDF (") + what + "): " + cairo.cairo_status_to_string(status));
+}
+
+cairo_status_t appendToDocument(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
+// The glyphs of a text, with the clusters that tie them to its characters, freed with it.
+struct Glyphs {
+  const Cairo& cairo;
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int clusterCount = 0;
+  cairo_text_cluster_flags_t flags{};
+
+  Glyphs(const Cairo& cairoIn, cairo_scaled_font_t* font, double x, double y, const std::string& utf8)
+      : cairo(cairoIn) {
+    check(cairo,
+          cairo.cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                                 &count, &clusters, &clusterCount, &flags),
+          "glyphs");
+  }
+  ~Glyphs() {
+    cairo.cairo_glyph_free(glyphs);
+    cairo.cairo_text_cluster_free(clusters);
+  }
+  Glyphs(const Glyphs&) = delete;
+  Glyphs& operator=(const Glyphs&) = delete;
+};
+
+// The two pitches of the printer: the font stretched so one character takes one column, at
+// the height of a 12 point font in both.
+struct Pitches {
+  cairo_matrix_t normal{};
+  cairo_matrix_t compressed{};
+  double baseline = 0;  // from the top of a line
+};
+
+cairo_matrix_t scaleMatrix(double x, double y) { return cairo_matrix_t{x, 0, 0, y, 0, 0}; }
+
+cairo_scaled_font_t* fontFor(const Cairo& cairo, cairo_t* cr, const cairo_matrix_t& matrix) {
+  cairo.cairo_set_font_matrix(cr, &matrix);
+  cairo_scaled_font_t* font = cairo.cairo_get_scaled_font(cr);
+  check(cairo, cairo.cairo_scaled_font_status(font), "font");
+  return font;
+}
+
+// Finds the font and sizes it; a font without a glyph for each of the 256 bytes would print
+// some characters as empty boxes, so it is refused.
+Pitches choosePitches(const Cairo& cairo, cairo_t* cr) {
+  cairo.cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  constexpr double kProbeSize = 100;
+  cairo_scaled_font_t* probe = fontFor(cairo, cr, scaleMatrix(kProbeSize, kProbeSize));
+
+  std::string bytes(256, '\0');
+  for (int byte = 0; byte < 256; ++byte) bytes[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
+  Glyphs glyphs(cairo, probe, 0, 0, glyphsToUtf8(bytes));
+  bool complete = glyphs.count == 256;
+  for (int i = 0; complete && i < glyphs.count; ++i) complete = glyphs.glyphs[i].index != 0;
+  if (!complete)
+    fail(kDeviceFault, std::string("no font with every code page 437 character for the PDF: install ") + kFontFamily +
+                           " (Debian package fonts-dejavu-core)");
+
+  cairo_text_extents_t zero{};
+  cairo_glyph_t digit = glyphs.glyphs['0'];
+  cairo.cairo_scaled_font_glyph_extents(probe, &digit, 1, &zero);
+  if (zero.x_advance <= 0) fail(kDeviceFault, std::string("the font for the PDF has no width: ") + kFontFamily);
+  double height = kPointsPerColumn / zero.x_advance * kProbeSize;
+  Pitches pitches;
+  pitches.normal = scaleMatrix(height, height);
+  pitches.compressed = scaleMatrix(kPointsPerCompressedColumn / zero.x_advance * kProbeSize, height);
+
+  cairo_font_extents_t extents{};
+  cairo.cairo_scaled_font_extents(fontFor(cairo, cr, pitches.normal), &extents);
+  pitches.baseline = (kPointsPerLine - (extents.ascent + extents.descent)) / 2 + extents.ascent;
+  return pitches;
+}
+
+double runWidth(const PrintedRun& run) {
+  return static_cast<double>(run.text.size()) * (run.compressed ? kPointsPerCompressedColumn : kPointsPerColumn);
+}
+
+double lineWidth(const PrintedLine& line) {
+  double width = 0;
+  for (const PrintedRun& run : line.runs) width += runWidth(run);
+  return width;
+}
+
+// Each character in its own column, whatever the font's own advance says.
+void drawRun(const Cairo& cairo, cairo_t* cr, const Pitches& pitches, const PrintedRun& run, double x, double y) {
+  const cairo_matrix_t& matrix = run.compressed ? pitches.compressed : pitches.normal;
+  double step = run.compressed ? kPointsPerCompressedColumn : kPointsPerColumn;
+  cairo_scaled_font_t* font = fontFor(cairo, cr, matrix);
+  std::string utf8 = glyphsToUtf8(run.text);
+  Glyphs glyphs(cairo, font, x, y, utf8);
+  if (glyphs.count == static_cast<int>(run.text.size())) {
+    for (int i = 0; i < glyphs.count; ++i) {
+      glyphs.glyphs[i].x = x + i * step;
+      glyphs.glyphs[i].y = y;
+    }
+  }
+  cairo.cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.glyphs, glyphs.count,
+                               glyphs.clusters, glyphs.clusterCount, glyphs.flags);
+}
+
+struct SurfaceDestroy {
+  const Cairo* cairo;
+  void operator()(cairo_surface_t* surface) const { cairo->cairo_surface_destroy(surface); }
+};
+struct ContextDestroy {
+  const Cairo* cairo;
+  void operator()(cairo_t* cr) const { cairo->cairo_destroy(cr); }
+};
+
+}  // namespace
+
+std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title) {
+  if (pages.empty()) fail(kBadArgument, "a PDF needs at least one page");
+  Cairo cairo(cairoLibrary);
+  std::string document;
+  {
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo.cairo_pdf_surface_create_for_stream(appendToDocument, &document, 72, 72), SurfaceDestroy{&cairo});
+    check(cairo, cairo.cairo_surface_status(surface.get()), "document");
+    if (cairo.cairo_pdf_surface_set_metadata) {
+      cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Merlix");
+      if (!title.empty())
+        cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, cp437ToUtf8(title).c_str());
+    }
+    std::unique_ptr<cairo_t, ContextDestroy> cr(cairo.cairo_create(surface.get()), ContextDestroy{&cairo});
+    check(cairo, cairo.cairo_status(cr.get()), "drawing");
+    Pitches pitches = choosePitches(cairo, cr.get());
+
+    for (const PrintedPage& page : pages) {
+      std::size_t sheetLines = static_cast<std::size_t>(std::max(1, page.geometry.paperHeight));
+      double width = std::max(1, page.geometry.paperWidth) * kPointsPerColumn;
+      for (const PrintedLine& line : page.lines) width = std::max(width, lineWidth(line));
+      std::size_t first = 0;
+      do {
+        cairo.cairo_pdf_surface_set_size(surface.get(), width, static_cast<double>(sheetLines) * kPointsPerLine);
+        std::size_t end = std::min(page.lines.size(), first + sheetLines);
+        for (std::size_t i = first; i < end; ++i) {
+          double x = 0;
+          double y = static_cast<double>(i - first) * kPointsPerLine + pitches.baseline;
+          for (const PrintedRun& run : page.lines[i].runs) {
+            drawRun(cairo, cr.get(), pitches, run, x, y);
+            x += runWidth(run);
+          }
+        }
+        cairo.cairo_show_page(cr.get());
+        check(cairo, cairo.cairo_status(cr.get()), "page");
+        first = end;
+      } while (first < page.lines.size());
+    }
+    cr.reset();
+    cairo.cairo_surface_finish(surface.get());
+    check(cairo, cairo.cairo_surface_status(surface.get()), "document");
+  }
+  return document;
+}
+
+std::string pdfDocument(std::span<const PrintedPage> pages, std::string_view title) {
+  return cairoPdfDocument(kCairoLibrary, pages, title);
+}
+
+}  // namespace merlix

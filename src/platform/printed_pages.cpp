@@ -1,0 +1,43 @@
+#include "platform/printed_pages.h"
+
+namespace merlix {
+namespace {
+
+PrintedPage& sheet(PrintedPages& pages) {
+  if (pages.atTopOfSheet || pages.pages.empty()) {
+    pages.pages.push_back(PrintedPage{pages.geometry, {}});
+    pages.atTopOfSheet = false;
+  }
+  return pages.pages.back();
+}
+
+}  // namespace
+
+void printText(PrintedPages& pages, std::string_view text) {
+  if (text.empty()) return;
+  sheet(pages);
+  std::vector<PrintedRun>& runs = pages.line.runs;
+  if (runs.empty() || runs.back().compressed != pages.compressed) runs.push_back(PrintedRun{{}, pages.compressed});
+  runs.back().text.append(text);
+}
+
+void printLineEnd(PrintedPages& pages) {
+  sheet(pages).lines.push_back(std::move(pages.line));
+  pages.line = {};
+}
+
+void printPitch(PrintedPages& pages, bool compressed) { pages.compressed = compressed; }
+
+void printFormFeedLine(PrintedPages& pages) {
+  if (!pages.line.runs.empty()) printLineEnd(pages);
+  sheet(pages);
+  pages.atTopOfSheet = true;
+}
+
+std::string lineText(const PrintedLine& line) {
+  std::string text;
+  for (const PrintedRun& run : line.runs) text += run.text;
+  return text;
+}
+
+}  // namespace merlix

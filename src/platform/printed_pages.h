@@ -1,0 +1,62 @@
+#pragma once
+// The sheets of paper a worksheet printout fills, as the output layer prints them: lines of
+// code page 437 characters, each stretch in normal or compressed pitch, and a new sheet at each
+// form feed. The output layer appends to it while it sends the printer its bytes, and a PDF is
+// drawn from it. It holds no control codes: a pitch switch is a flag of the text printed after
+// it, a line end and a form feed are where lines and pages end, and every byte of a run's text
+// is a character to draw, a byte below 32 (12, 13 and 15 included) as its code page 437 picture.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merlix {
+
+// Characters of one pitch, in code page 437 bytes exactly as printed (margin blanks included).
+struct PrintedRun {
+  std::string text;
+  bool compressed = false;
+};
+
+// One line of paper; an empty line has no runs.
+struct PrintedLine {
+  std::vector<PrintedRun> runs;
+};
+
+// The paper a sheet is printed on: paperHeight lines at 6 lines per inch, paperWidth columns
+// of normal pitch at 10 characters per inch (the printer settings of the worksheet).
+struct PageGeometry {
+  int paperHeight = 66;
+  int paperWidth = 80;
+};
+
+// One sheet: the lines from its top, top margin lines included. More lines than the paper has
+// (wrapped lines can push a page past its length) run on over the following paper.
+struct PrintedPage {
+  PageGeometry geometry;
+  std::vector<PrintedLine> lines;
+};
+
+// A printout under way, for any number of worksheets one after another.
+struct PrintedPages {
+  std::vector<PrintedPage> pages;  // the sheets printed on; the last one is being printed
+  PageGeometry geometry;           // the paper of the sheets to come
+  bool compressed = false;         // the pitch of the characters printed next
+  PrintedLine line;                // the line being printed, not yet ended
+  bool atTopOfSheet = true;        // nothing is printed yet since the last form feed
+};
+
+// Characters printed on the current line in the current pitch.
+void printText(PrintedPages& pages, std::string_view text);
+// The line end (carriage return and line feed): the current line goes on the sheet.
+void printLineEnd(PrintedPages& pages);
+// The printer switches to compressed or normal pitch for the characters that follow.
+void printPitch(PrintedPages& pages, bool compressed);
+// The form-feed line (form feed, carriage return, line feed): a line under way is printed, the
+// sheet is done and the paper moves to the top of the next one, where the next line printed is
+// the first. A form feed with nothing printed since the last one leaves a blank sheet.
+void printFormFeedLine(PrintedPages& pages);
+
+// The text of a line in both pitches together, for tests and messages.
+std::string lineText(const PrintedLine& line);
+
+}  // namespace merlix

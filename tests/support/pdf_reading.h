@@ -1,0 +1,29 @@
+#pragma once
+// Reads a PDF back with poppler's tools: pdfinfo for the pages and their sizes, pdftotext's
+// word boxes for the text and where it stands.
+#include <string>
+#include <vector>
+
+namespace merlix::testing {
+
+struct PdfWord {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  std::u32string text;
+};
+
+struct PdfPageRead {
+  double width = 0, height = 0;  // in points, as pdfinfo gives them
+  std::vector<PdfWord> words;
+};
+
+// The pages of the document at path; a tool that fails leaves a test failure and no pages.
+std::vector<PdfPageRead> readPdf(const std::string& path);
+
+// The lines of a page rebuilt from its words, each word in the column its position gives for
+// the pitch its width shows (one character is 7.2 or 72/17 points wide); line k holds the
+// words whose middle lies in the 12 points from 12 k down. Trailing blanks are dropped.
+std::vector<std::u32string> pageLines(const PdfPageRead& page);
+
+std::string utf8Of(const std::u32string& text);
+
+}  // namespace merlix::testing
