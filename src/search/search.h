@@ -5,6 +5,7 @@
 
 #include "database/records.h"
 #include "platform/terminal.h"
+#include "search/record_form.h"
 
 namespace merlix {
 
@@ -12,10 +13,5 @@ namespace merlix {
 // the search. record holds the last record read.
 std::int32_t searchIndividual(const std::string& directory, Console& console, ColourPair normal,
                               ColourPair alert, IndividualRecord& record);
-
-// Clears the screen in the normal colours and shows a record in the search form's layout
-// (rows 1 to 21), as the scan offers a candidate.
-void showIndividualForm(const std::string& directory, Console& console, ColourPair normal,
-                        const IndividualRecord& record);
 
 }  // namespace merlix

@@ -5,7 +5,7 @@
 
 #include "platform/read_only_file.h"
 #include "screen/keys.h"
-#include "search/search.h"
+#include "search/record_form.h"
 
 namespace merlix {
 namespace {

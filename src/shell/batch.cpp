@@ -15,8 +15,8 @@
 #include "shell/configuration.h"
 #include "shell/file_queries.h"
 #include "shell/rin_list.h"
-#include "shell/settings.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 namespace {

@@ -2,7 +2,7 @@
 // MERLIX.CFG in the database directory: the printer settings of that database, 12 text lines.
 #include <string>
 
-#include "shell/settings.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 

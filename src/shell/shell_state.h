@@ -11,7 +11,7 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/menu_window.h"
-#include "shell/settings.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 

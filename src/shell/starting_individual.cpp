@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
+#include "search/record_form.h"
 #include "search/search.h"
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "database/records.h"
-#include "shell/settings.h"
 #include "worksheet/devices.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/settings.h"
 #include "worksheet/devices.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 
