@@ -23,7 +23,9 @@
 #include "platform/printer.h"
 #include "screen/keys.h"
 #include "search/search.h"
+#include "search/search_form.h"
 #include "search/search_scan.h"
+#include "shell/worksheet_messages.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -290,7 +292,9 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the deleted-record message
       Console console{TextScreen{}, terminal};
-      writeWorksheet(rin, individual, marriage, settings, WorksheetDevices{kClock, &console, nullptr, {}, nullptr});
+      if (writeWorksheet(rin, individual, marriage, settings, WorksheetDevices{kClock, &console, nullptr, {}, nullptr}) ==
+          WorksheetResult::Deleted)
+        showDeletedRecordMessage(console);
     });
     expectSound(outcomes, where + " to the printer", [&] {
       settings.outputTarget = OutputTarget::Printer;
@@ -323,7 +327,9 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the not-found message
       Console console{TextScreen{}, terminal};
-      const std::int32_t found = findName(dir, typed, console);
+      // As the search form asks: a text that is not there costs the not-found message.
+      const std::int32_t found = findName(dir, typed).value_or(0);
+      if (found == 0) showNameNotFound(console);
       // A number found is one whose text is the typed one; not found costs the one key.
       if (found != 0) {
         EXPECT_EQ(upperAscii(lookUpName(dir, found)), upperAscii(typed)) << where;

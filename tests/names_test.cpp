@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "builder/paf_builder.h"
 #include "database/names.h"
 #include "database/records.h"
 #include "platform/error.h"
+#include "search/search_form.h"
 #include "support/temp_database.h"
 #include "platform/memory_terminal.h"
 
@@ -33,6 +35,14 @@ class RecordingTerminal : public Terminal {
   void tone(int, int) override {}
   void bell() override {}
 };
+
+// findName as the search form uses it: a text the tree does not hold costs the user the
+// not-found message, and the field gets no number.
+std::int32_t findOnForm(const std::string& dir, std::string_view typed, Console& console) {
+  const std::optional<std::int32_t> found = findName(dir, typed);
+  if (!found) showNameNotFound(console);
+  return found.value_or(0);
+}
 
 TEST(Names, FullNames) {
   struct Case {
@@ -127,12 +137,12 @@ TEST(Names, FindNameFindsEveryTextOfTheTreeWhateverItsCase) {
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
   for (const char* t : texts) {
-    std::int32_t n = findName(db.dir, t, console);
+    std::int32_t n = findOnForm(db.dir, t, console);
     ASSERT_NE(n, 0) << t;
     EXPECT_EQ(lookUpName(db.dir, n), t);
     std::string lower = t;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(findName(db.dir, lower, console), n) << lower;
+    EXPECT_EQ(findOnForm(db.dir, lower, console), n) << lower;
   }
   EXPECT_TRUE(terminal.shown.empty());
 }
@@ -159,7 +169,7 @@ TEST(Names, FindNameReportsATextNotInTheTree) {
     terminal.keysLeft = 1;
     Console console{TextScreen{}, terminal};
     setColours(console.screen, 14, 4);
-    EXPECT_EQ(findName(db.dir, c.typed, console), 0) << c.description;
+    EXPECT_EQ(findOnForm(db.dir, c.typed, console), 0) << c.description;
     EXPECT_EQ(terminal.keysLeft, 0);
     ASSERT_EQ(terminal.shown.size(), 1u);
     const TextScreen& seen = terminal.shown[0];
@@ -175,11 +185,11 @@ TEST(Names, FindNameComparesFullTextsByTheirSeventeenBytes) {
   Database db("word SeventeenLetters\nword Abc\n");
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
-  std::int32_t n = findName(db.dir, "SEVENTEENLETTERS", console);
+  std::int32_t n = findOnForm(db.dir, "SEVENTEENLETTERS", console);
   EXPECT_NE(n, 0);
   EXPECT_EQ(lookUpName(db.dir, n), "SeventeenLetters");
   Database full("namerecord 1 0 1 SeventeenLetters1\n");
-  EXPECT_EQ(findName(full.dir, "seventeenletters1", console), 1);
+  EXPECT_EQ(findOnForm(full.dir, "seventeenletters1", console), 1);
 }
 
 TEST(Names, ADictionaryNamedInLowerCaseIsRead) {
@@ -188,7 +198,7 @@ TEST(Names, ADictionaryNamedInLowerCaseIsRead) {
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
   EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), "John SMITH");
-  EXPECT_EQ(lookUpName(db.dir, findName(db.dir, "smith", console)), "Smith");
+  EXPECT_EQ(lookUpName(db.dir, findOnForm(db.dir, "smith", console)), "Smith");
   EXPECT_TRUE(terminal.shown.empty());
 }
 
@@ -196,7 +206,7 @@ TEST(Names, MissingDictionaryFails) {
   Database db("person 1\n name John\nomit NAME2.DAT\n");
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  for (auto call : {+[](const std::string& d, Console& c) { findName(d, "X", c); },
+  for (auto call : {+[](const std::string& d, Console& c) { findOnForm(d, "X", c); },
                     +[](const std::string& d, Console&) { lookUpName(d, 1); }}) {
     try {
       call(db.dir, console);

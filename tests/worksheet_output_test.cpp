@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/memory_terminal.h"
+#include "shell/worksheet_messages.h"
 
 namespace merlix {
 namespace {
@@ -308,7 +309,7 @@ TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
 TEST_F(FileOutput, StatusLinesGoOnTheConsole) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, fileStatusOn(console)};
   writeOne(devices, "Worksheet for Ann SMITH");
   EXPECT_EQ(rowText(console.screen, 10).substr(22, 26), "Writing to file: PRINT.DAT");
   EXPECT_EQ(cellAt(console.screen, 10, 23), (Cell{'W', 14, 4}));
@@ -327,7 +328,7 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
     }
   } terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, fileStatusOn(console)};
   writeOne(devices, "Ann BELL");
   writeOne(devices, "Ben BELL");
   EXPECT_EQ(terminal.shown, (std::vector<std::string>{"Writing to file: PRINT.DAT|Ann BELL",
@@ -337,7 +338,7 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
 TEST_F(FileOutput, ALongBareTitleStartsInColumnOne) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, fileStatusOn(console)};
   writeOne(devices, std::string(82, 'L'));
   EXPECT_EQ(rowText(console.screen, 15), std::string(80, 'L'));
 }

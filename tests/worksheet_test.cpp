@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "support/temp_database.h"
 #include "platform/memory_terminal.h"
+#include "shell/worksheet_messages.h"
 
 namespace merlix {
 namespace {
@@ -308,7 +309,8 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(13, individual, marriage, settings, devices);
+  ASSERT_EQ(writeWorksheet(13, individual, marriage, settings, devices), WorksheetResult::Deleted);
+  showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_TRUE(terminal.keys.empty());
   EXPECT_EQ(terminal.presents, 1);
   EXPECT_EQ(rowText(console.screen, 23), std::string(80, ' '));
@@ -331,7 +333,8 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(13, individual, marriage, settings, devices);
+  ASSERT_EQ(writeWorksheet(13, individual, marriage, settings, devices), WorksheetResult::Deleted);
+  showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_EQ(terminal.row23, "Individual record is deleted.  Hit <Enter>" + std::string(38, ' '));
 }
 

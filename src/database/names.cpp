@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/error.h"
+#include "platform/ascii_text.h"
 #include "platform/read_only_file.h"
-#include "screen/keys.h"
 
 namespace merlix {
 namespace {
@@ -25,21 +25,10 @@ std::string recordText(const NameSlot& slot) {
   return std::string(first, last);
 }
 
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool sortsBefore(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   });
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 std::string placeText(const std::string& directory, const EventEntry& entry) {
@@ -60,27 +49,22 @@ std::string lookUpName(const std::string& directory, std::int32_t number) {
   return withoutTrailingBlanks(recordText(slot));
 }
 
-std::int32_t findName(const std::string& directory, std::string_view typed, Console& console) {
-  const std::string key = upperAscii(std::string(typed));
-  {
-    ReadOnlyFile file(directory + "NAME2.DAT");
-    const std::int64_t size = file.size();
-    // A sound tree is never deeper than it has records; a damaged one that loops ends here.
-    std::int64_t visitsLeft = size / kNameLength;
-    std::int32_t n = 1;
-    // A slot wholly past the end has no text and no links; a negative link is no record.
-    while (n > 0 && static_cast<std::int64_t>(n) * kNameLength < size && visitsLeft-- > 0) {
-      NameSlot slot{};
-      file.readAt(static_cast<std::int64_t>(n) * kNameLength, slot);
-      std::string text = upperAscii(recordText(slot));
-      if (key == text) return n;
-      n = sortsBefore(key, text) ? readWord(slot, 0) : readWord(slot, 19);
-    }
+std::optional<std::int32_t> findName(const std::string& directory, std::string_view typed) {
+  const std::string key = upperAscii(typed);
+  ReadOnlyFile file(directory + "NAME2.DAT");
+  const std::int64_t size = file.size();
+  // A sound tree is never deeper than it has records; a damaged one that loops ends here.
+  std::int64_t visitsLeft = size / kNameLength;
+  std::int32_t n = 1;
+  // A slot wholly past the end has no text and no links; a negative link is no record.
+  while (n > 0 && static_cast<std::int64_t>(n) * kNameLength < size && visitsLeft-- > 0) {
+    NameSlot slot{};
+    file.readAt(static_cast<std::int64_t>(n) * kNameLength, slot);
+    std::string text = upperAscii(recordText(slot));
+    if (key == text) return n;
+    n = sortsBefore(key, text) ? readWord(slot, 0) : readWord(slot, 19);
   }
-  writeAt(console.screen, 23, 1, "Name not found in NAME2.DAT.  Hit <Enter>");
-  waitKey(console);
-  writeAt(console.screen, 23, 1, std::string(60, ' '));
-  return 0;
+  return std::nullopt;
 }
 
 std::string fullName(const std::string& directory, const IndividualRecord& record) {

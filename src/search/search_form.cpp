@@ -1,6 +1,7 @@
 #include "search/search_form.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "database/dates.h"
@@ -51,10 +52,13 @@ bool convertField(const std::string& directory, Console& console, const FormFiel
         field.number = 0;
         return true;
       }
-      // findName has told the user; the field keeps its previous value until a text is found.
-      std::int32_t number = findName(directory, field.text, console);
-      if (number == 0) return false;
-      field.number = number;
+      // The field keeps its previous value until a text is found.
+      std::optional<std::int32_t> number = findName(directory, field.text);
+      if (!number) {
+        showNameNotFound(console);
+        return false;
+      }
+      field.number = *number;
       return true;
     }
     case FieldKind::Date:
@@ -85,6 +89,12 @@ bool confirmQuit(Console& console) {
 }
 
 }  // namespace
+
+void showNameNotFound(Console& console) {
+  writeAt(console.screen, 23, 1, "Name not found in NAME2.DAT.  Hit <Enter>");
+  waitKey(console);
+  writeAt(console.screen, 23, 1, std::string(60, ' '));
+}
 
 void drawSearchForm(TextScreen& screen) {
   writeAt(screen, 1, 1, std::string(30, ' ') + "Individual Search");

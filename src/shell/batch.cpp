@@ -104,12 +104,10 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
       status = 1;
       continue;
     }
-    if (readIndividual(settings.databaseDirectory, rin).sex == 'D') {
+    if (writeWorksheet(rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
       std::cerr << "RIN " << rin << ": Individual record is deleted.\n";
       status = 1;
-      continue;
     }
-    writeWorksheet(rin, individual, marriage, settings, devices);
   }
   std::cout.flush();
   return status;

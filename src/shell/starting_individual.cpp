@@ -15,6 +15,7 @@
 #include "shell/file_queries.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
+#include "shell/worksheet_messages.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -25,8 +26,10 @@ enum class Outcome { Written, NothingWritten };
 void writeOne(ShellState& state, std::int32_t rin) {
   Console& console = state.console;
   WorksheetDevices devices{state.clock, &console, &state.printer,
-                           [&console](int number) { printerTrap(console, number); }, nullptr};
-  writeWorksheet(rin, state.individual, state.marriage, state.settings, devices);
+                           [&console](int number) { printerTrap(console, number); }, nullptr,
+                           fileStatusOn(console)};
+  if (writeWorksheet(rin, state.individual, state.marriage, state.settings, devices) == WorksheetResult::Deleted)
+    showDeletedRecordMessage(console);
 }
 
 Outcome knowRin(ShellState& state) {

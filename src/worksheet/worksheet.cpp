@@ -7,7 +7,7 @@
 
 #include "database/dates.h"
 #include "database/names.h"
-#include "screen/keys.h"
+#include "platform/ascii_text.h"
 #include "worksheet/notes.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet_output.h"
@@ -41,15 +41,6 @@ struct Walk {
   const WorksheetSettings& settings;
   WorksheetOutput& out;
 };
-
-std::string numberText(std::int64_t value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // A link that the worksheet tests against 0 and a count: a negative one (high byte 128 or
 // more) is no record either, so it counts as absent like one past the count.
@@ -174,27 +165,13 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   }
 }
 
-void showDeletedMessage(Console& console) {
-  TextScreen& screen = console.screen;
-  setColours(screen, kNormalColours);
-  writeAt(screen, 23, 1, std::string(60, ' '));
-  setColours(screen, kAlertColours);
-  writeAt(screen, 23, 1, "Individual record is deleted.  Hit <Enter>");
-  setColours(screen, kNormalColours);
-  waitKey(console);
-  writeAt(screen, 23, 1, std::string(60, ' '));
-}
-
 }  // namespace
 
-void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
-                    const WorksheetSettings& settings, const WorksheetDevices& devices) {
+WorksheetResult writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
+                               const WorksheetSettings& settings, const WorksheetDevices& devices) {
   const std::string& directory = settings.databaseDirectory;
   individual = readIndividual(directory, rin);
-  if (individual.sex == 'D') {
-    if (devices.console) showDeletedMessage(*devices.console);
-    return;
-  }
+  if (individual.sex == 'D') return WorksheetResult::Deleted;
 
   WorksheetOutput out{settings, devices};
   openOutput(out);
@@ -216,7 +193,7 @@ void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageReco
   const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
 
   writeTitle(out, std::string(indent, ' ') + title, title);
-  const TabbedPiece identification[] = {{0, "RIN: " + numberText(rin)},
+  const TabbedPiece identification[] = {{0, "RIN: " + signedNumberText(rin)},
                                         {20, "Sex: " + std::string(1, self.sex)},
                                         {30, "Soundex: " + soundex},
                                         {50, "ID: " + id},
@@ -238,6 +215,7 @@ void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageReco
 
   if (settings.printer.printNotes) writeNotesSection(directory, self.firstNotes, out);
   closeOutput(out);
+  return WorksheetResult::Written;
 }
 
 }  // namespace merlix

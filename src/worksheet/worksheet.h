@@ -8,10 +8,12 @@
 
 namespace merlix {
 
+enum class WorksheetResult { Written, Deleted };
+
 // Writes the worksheet of rin to the target the settings name. A deleted individual gives
-// the deleted-record message on the console (when there is one) and no output. The two record
-// buffers are work areas; they hold the last records read afterwards.
-void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
-                    const WorksheetSettings& settings, const WorksheetDevices& devices);
+// Deleted and no output at all: no output file is opened. The two record buffers are work
+// areas; they hold the last records read afterwards.
+WorksheetResult writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
+                               const WorksheetSettings& settings, const WorksheetDevices& devices);
 
 }  // namespace merlix

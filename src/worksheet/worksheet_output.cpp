@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "database/database_files.h"
+#include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/text_screen.h"
 
@@ -15,16 +16,6 @@ namespace merlix {
 namespace {
 
 constexpr char kFormFeed = 12;
-std::string trimRight(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
-}
-
-std::string upperCased(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
 
 Console& console(const WorksheetOutput& out) {
   if (!out.devices.console) fail(68, "no console for the screen output");
@@ -222,13 +213,7 @@ void openOutput(WorksheetOutput& out) {
     }
     case OutputTarget::File:
       openOutputFile(out);
-      if (Console* shown = out.devices.console) {
-        clearScreen(shown->screen);
-        setColours(shown->screen, kAlertColours);
-        writeAt(shown->screen, 10, 23, "Writing to file: " + upperCased(trimRight(out.settings.outputFileName)));
-        newLine(shown->screen);
-        setColours(shown->screen, kNormalColours);
-      }
+      if (out.devices.fileStatus.opened) out.devices.fileStatus.opened(withoutTrailingBlanks(out.settings.outputFileName));
       break;
     case OutputTarget::Screen:
       console(out);
@@ -269,14 +254,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       piece.put(centredTitle);
       piece.lineEnd();
       piece.send();
-      if (Console* shown = out.devices.console) {
-        int titleColumn = std::max(1, 40 - static_cast<int>(bareTitle.size()) / 2);
-        setColours(shown->screen, kAlertColours);
-        writeAt(shown->screen, 15, titleColumn, bareTitle);
-        setColours(shown->screen, kNormalColours);
-        // Shown now, not at the next pause, so a long RIN list shows which worksheet it is on.
-        shown->terminal.present(shown->screen);
-      }
+      if (out.devices.fileStatus.titled) out.devices.fileStatus.titled(bareTitle);
       break;
     default:
       break;
