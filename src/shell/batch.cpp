@@ -1,9 +1,5 @@
 #include "shell/batch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -23,42 +19,20 @@ namespace {
 
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
-std::string readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    fail(errorNumberForErrno(err), path);
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      fail(errorNumberForErrno(err), path);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 // The location check of the menus: a trailing separator, an existing directory, NAME2.DAT in
 // it. Gives the check's message when it fails.
-std::optional<std::string> locationProblem(const CommandLine& commandLine, const std::string& path) {
-  if (!directoryExists(commandLine.drives, path)) return "The directory you have selected does not exist.";
-  if (!fileExists(commandLine.drives, path + "NAME2.DAT"))
+std::optional<std::string> locationProblem(const FileSystem& files, const CommandLine& commandLine,
+                                           const std::string& path) {
+  if (!directoryExists(files, commandLine.drives, path)) return "The directory you have selected does not exist.";
+  if (!fileExists(files, commandLine.drives, path + "NAME2.DAT"))
     return "The directory you have selected does not contain a PAF database.";
   return std::nullopt;
 }
 
-int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
+int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   std::string path = commandLine.databaseText;
   if (path.back() != '\\' && path.back() != '/') path += '\\';
-  if (std::optional<std::string> problem = locationProblem(commandLine, path)) {
+  if (std::optional<std::string> problem = locationProblem(files, commandLine, path)) {
     std::cerr << "merlix: " << *problem << "\n";
     return 1;
   }
@@ -70,17 +44,17 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
   if (host->empty() || host->back() != '/') *host += '/';
   settings.databasePath = path;
   settings.databaseDirectory = *host;
-  loadConfiguration(settings.databaseDirectory, settings.printer);
+  loadConfiguration(files, settings.databaseDirectory, settings.printer);
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
   settings.individualCount = readLastRecordNumber(settings.databaseDirectory, "INDIV2.DAT");
   settings.marriageCount = readLastRecordNumber(settings.databaseDirectory, "MARR2.DAT");
 
   std::vector<std::int32_t> rins = commandLine.rins;
-  if (!commandLine.rinFile.empty()) rins = parseRinList(readWholeFile(commandLine.rinFile));
+  if (!commandLine.rinFile.empty()) rins = parseRinList(files.readWholeFile(commandLine.rinFile));
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
-  WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
     printer = openPrinter(commandLine.printer);
@@ -115,10 +89,10 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
 
 }  // namespace
 
-int runBatch(const CommandLine& commandLine) {
+int runBatch(const CommandLine& commandLine, FileSystem& files) {
   WorksheetSettings settings;
   try {
-    return writeAll(commandLine, settings);
+    return writeAll(commandLine, files, settings);
   } catch (const MerlixError& error) {
     std::cout.flush();
     report(error);

@@ -58,16 +58,16 @@ Step runLocationMenu(ShellState& state) {
 Step checkLocation(ShellState& state) {
   std::string& path = state.databasePath;
   if (path.empty() || path.back() != '\\') path += '\\';
-  if (!directoryExists(state.drives, path)) {
+  if (!directoryExists(state.files, state.drives, path)) {
     showFailure(state.console, "The directory you have selected does not exist.");
     return Step::Location;
   }
-  if (!fileExists(state.drives, path + "NAME2.DAT")) {
+  if (!fileExists(state.files, state.drives, path + "NAME2.DAT")) {
     showFailure(state.console, "The directory you have selected does not contain a PAF database.");
     return Step::Location;
   }
   const std::string directory = hostDirectory(state.drives, path);
-  loadConfiguration(directory, state.settings.printer);
+  loadConfiguration(state.files, directory, state.settings.printer);
   drawTitleScreen(state.console.screen);
   state.settings.individualCount = readLastRecordNumber(directory, "INDIV2.DAT");
   state.settings.marriageCount = readLastRecordNumber(directory, "MARR2.DAT");

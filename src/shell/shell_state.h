@@ -8,6 +8,7 @@
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
+#include "platform/file_system.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/menu_window.h"
@@ -22,6 +23,7 @@ struct ShellState {
   Console& console;
   const Clock& clock;
   Printer& printer;
+  FileSystem& files;
   DriveMap drives;
   // The database directory as the user named it (DOS or host spelling), ending in a
   // backslash once checked; database and list file names are appended to it.

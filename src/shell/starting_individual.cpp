@@ -1,9 +1,6 @@
 #include "shell/starting_individual.h"
 
 #include <array>
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/error.h"
@@ -27,7 +24,7 @@ void writeOne(ShellState& state, std::int32_t rin) {
   Console& console = state.console;
   WorksheetDevices devices{state.clock, &console, &state.printer,
                            [&console](int number) { printerTrap(console, number); }, nullptr,
-                           fileStatusOn(console)};
+                           &state.files, fileStatusOn(console)};
   if (writeWorksheet(rin, state.individual, state.marriage, state.settings, devices) == WorksheetResult::Deleted)
     showDeletedRecordMessage(console);
 }
@@ -82,15 +79,10 @@ Outcome searchForRin(ShellState& state) {
   return Outcome::NothingWritten;
 }
 
-std::string readListFile(const DriveMap& drives, const std::string& path) {
-  std::optional<std::string> host = hostPath(drives, path);
+std::string readListFile(const ShellState& state, const std::string& path) {
+  std::optional<std::string> host = hostPath(state.drives, path);
   if (!host) fail(kPathNotFound, path);
-  std::ifstream file(*host, std::ios::binary | std::ios::in);
-  if (!file) fail(errorNumberForErrno(errno), *host + ": cannot open");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) fail(kDeviceIoError, *host + ": cannot read");
-  return text.str();
+  return state.files.readWholeFile(*host);
 }
 
 Outcome fileInput(ShellState& state, int& skipped) {
@@ -102,14 +94,14 @@ Outcome fileInput(ShellState& state, int& skipped) {
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
-  if (!fileExists(state.drives, path)) {
+  if (!fileExists(state.files, state.drives, path)) {
     writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
     return Outcome::NothingWritten;
   }
-  const std::vector<std::int32_t> listed = parseRinList(readListFile(state.drives, path));
+  const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
   for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
     writeOne(state, rin);

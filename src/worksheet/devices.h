@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 
@@ -28,6 +29,7 @@ struct WorksheetDevices {
   Printer* printer = nullptr;   // the Printer target
   PrinterTrap printerTrap;      // empty: printer failures propagate as MerlixError
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
+  FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
 };
 

@@ -1,11 +1,6 @@
 #include "worksheet/worksheet_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "database/database_files.h"
 #include "platform/ascii_text.h"
@@ -68,16 +63,7 @@ void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
     if (!*stream) fail(kDeviceIoError, "cannot write the output");
     return;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(out.file.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      fail(errorNumberForErrno(err), out.settings.outputFilePath + ": cannot write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  out.file->append(bytes);
 }
 
 // A piece of output under construction. The column moves as each byte is added, by the rules
@@ -164,9 +150,9 @@ void newPage(WorksheetOutput& out) {
 }
 
 // The output file must never be one of the database's own files, whatever name was typed.
-void refuseDatabaseFile(const WorksheetOutput& out) {
-  struct stat opened {};
-  if (::fstat(out.file.fd, &opened) == 0 && isDatabaseFile(out.settings.databaseDirectory, opened))
+void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files) {
+  const std::optional<FileIdentity> opened = out.file->identity();
+  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
     fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
 }
 
@@ -174,19 +160,12 @@ void openOutputFile(WorksheetOutput& out) {
   if (out.devices.fileStream) return;
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  out.file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (out.file.fd < 0) {
-    int err = errno;
-    fail(errorNumberForErrno(err), path + ": cannot open");
-  }
-  refuseDatabaseFile(out);
+  if (!out.devices.files) fail(68, "no file system for the file output");
+  out.file = out.devices.files->openForAppending(path);
+  refuseDatabaseFile(out, *out.devices.files);
 }
 
 }  // namespace
-
-OutputFile::~OutputFile() {
-  if (fd >= 0) ::close(fd);
-}
 
 int printerLineWidth(const PrinterSettings& printer) {
   int width = printer.paperWidth - printer.rightMargin;
@@ -333,13 +312,9 @@ void closeOutput(WorksheetOutput& out) {
       break;
     }
     case OutputTarget::File:
-      if (out.file.fd >= 0) {
-        int fd = out.file.fd;
-        out.file.fd = -1;
-        if (::close(fd) != 0) {
-          int err = errno;
-          fail(errorNumberForErrno(err), out.settings.outputFilePath + ": cannot close");
-        }
+      if (out.file) {
+        const std::unique_ptr<AppendingFile> file = std::move(out.file);
+        file->close();
       }
       break;
     case OutputTarget::Screen:
