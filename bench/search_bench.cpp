@@ -8,7 +8,9 @@
 #include <string>
 
 #include "builder/paf_builder.h"
+#include "database/database.h"
 #include "database/records.h"
+#include "platform/linux/linux_file_system.h"
 #include "platform/memory_terminal.h"
 #include "search/search.h"
 #include "search/search_scan.h"
@@ -19,18 +21,19 @@ namespace {
 constexpr int kLastRin = 32767;
 
 struct LargeDatabase {
-  std::string directory;
+  Database database;
   SearchCriteria criteria;
 };
 
 // Built once for the whole run; building it takes longer than the scans it serves.
 const LargeDatabase& largeDatabase() {
+  static const LinuxFileSystem files;
   static const LargeDatabase database = [] {
     std::string description;
     for (int rin = 1; rin < kLastRin; ++rin) description += "person " + std::to_string(rin) + "\n name /Many/\n sex M\n";
     description += "person " + std::to_string(kLastRin) + "\n name /Last/\n sex M\n";
-    LargeDatabase made{pafbuild::buildTemporaryDatabase(description), {}};
-    made.criteria.fields[search_field::kSurname].number = readIndividual(made.directory, kLastRin).surname;
+    LargeDatabase made{databaseAt(files, pafbuild::buildTemporaryDatabase(description)), {}};
+    made.criteria.fields[search_field::kSurname].number = readIndividual(made.database, kLastRin).surname;
     return made;
   }();
   return database;
@@ -41,18 +44,18 @@ std::int32_t blockScan(const LargeDatabase& database) {
   terminal.press('Y');
   Console console{TextScreen{}, terminal};
   IndividualRecord record;
-  return scanIndividuals(database.directory, console, kNormalColours, kAlertColours, database.criteria, record);
+  return scanIndividuals(database.database, console, kNormalColours, kAlertColours, database.criteria, record);
 }
 
 // The same scan with one readIndividual per record.
 std::int32_t recordByRecordScan(const LargeDatabase& database) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  const std::int32_t last = readLastRecordNumber(database.directory, "INDIV2.DAT");
+  const std::int32_t last = readLastRecordNumber(database.database, DatabaseFile::Individuals);
   for (std::int32_t rin = 1; rin <= last; ++rin) {
-    IndividualRecord record = readIndividual(database.directory, rin);
+    IndividualRecord record = readIndividual(database.database, rin);
     if (matchesCriteria(database.criteria, record)) {
-      showIndividualForm(database.directory, console, kNormalColours, record);
+      showIndividualForm(database.database, console, kNormalColours, record);
       return rin;
     }
   }

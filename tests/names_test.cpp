@@ -12,9 +12,12 @@
 #include "search/search_form.h"
 #include "support/temp_database.h"
 #include "platform/memory_terminal.h"
+#include "support/host_files.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 using Database = merlix::testing::TempDatabase;
 
@@ -39,7 +42,7 @@ class RecordingTerminal : public Terminal {
 // findName as the search form uses it: a text the tree does not hold costs the user the
 // not-found message, and the field gets no number.
 std::int32_t findOnForm(const std::string& dir, std::string_view typed, Console& console) {
-  const std::optional<std::int32_t> found = findName(dir, typed);
+  const std::optional<std::int32_t> found = findName(hostDatabase(dir), typed);
   if (!found) showNameNotFound(console);
   return found.value_or(0);
 }
@@ -65,7 +68,7 @@ TEST(Names, FullNames) {
     description += "person " + std::to_string(i + 1) + "\n name " + cases[i].name + "\n";
   Database db(description);
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, static_cast<std::int32_t>(i + 1))), cases[i].full)
+    EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), static_cast<std::int32_t>(i + 1))), cases[i].full)
         << cases[i].name;
 }
 
@@ -73,7 +76,7 @@ TEST(Names, GivenNamesAfterAnEmptyOneStillShow) {
   // given2 and given3 are tested on their texts, given1 too: an empty first given name gets the
   // placeholder even when later ones are there.
   Database db("person 1\n name \"\" Lou /Ray/\n");
-  EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), kUnderscores16 + " Lou RAY");
+  EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), 1)), kUnderscores16 + " Lou RAY");
 }
 
 TEST(Names, PlaceTexts) {
@@ -97,9 +100,9 @@ TEST(Names, PlaceTexts) {
   Database db(description);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto n = static_cast<std::int32_t>(i + 1);
-    EXPECT_EQ(eventPlaceText(db.dir, readIndividual(db.dir, n), kChristening), cases[i].text) << cases[i].places;
-    EXPECT_EQ(eventPlaceText(db.dir, readIndividual(db.dir, n), kBirth), kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap);
-    EXPECT_EQ(marriagePlaceText(db.dir, readMarriage(db.dir, n)), cases[i].text) << cases[i].places;
+    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening), cases[i].text) << cases[i].places;
+    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap);
+    EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text) << cases[i].places;
   }
 }
 
@@ -112,17 +115,17 @@ TEST(Names, LookUpTexts) {
       "namerecord 5 0 256 SeventeenLetters2\n"   // full, then a link whose low byte is 0
       "namerecord 6 0 0 \"\\x82t\\xe9\"\n"
       "truncate NAME2.DAT 150\n");               // record 7 cut after 3 bytes of text
-  EXPECT_EQ(lookUpName(db.dir, 0), "");
-  EXPECT_EQ(lookUpName(db.dir, 1), "Smith");
-  EXPECT_EQ(lookUpName(db.dir, 2), "Blanks");
-  EXPECT_EQ(lookUpName(db.dir, 3), "");
-  EXPECT_EQ(lookUpName(db.dir, 4), "SeventeenLetters1");
-  EXPECT_EQ(lookUpName(db.dir, 5), "SeventeenLetters2");
-  EXPECT_EQ(lookUpName(db.dir, 6), "\x82t\xe9");
-  EXPECT_EQ(lookUpName(db.dir, 8), "");
-  EXPECT_EQ(lookUpName(db.dir, 32767), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 0), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 1), "Smith");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 2), "Blanks");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 3), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 4), "SeventeenLetters1");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 5), "SeventeenLetters2");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 6), "\x82t\xe9");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 8), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 32767), "");
   try {
-    lookUpName(db.dir, -1);
+    lookUpName(hostDatabase(db.dir), -1);
     FAIL();
   } catch (const MerlixError& e) {
     EXPECT_EQ(e.number, kBadRecordNumber);
@@ -139,7 +142,7 @@ TEST(Names, FindNameFindsEveryTextOfTheTreeWhateverItsCase) {
   for (const char* t : texts) {
     std::int32_t n = findOnForm(db.dir, t, console);
     ASSERT_NE(n, 0) << t;
-    EXPECT_EQ(lookUpName(db.dir, n), t);
+    EXPECT_EQ(lookUpName(hostDatabase(db.dir), n), t);
     std::string lower = t;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(findOnForm(db.dir, lower, console), n) << lower;
@@ -187,7 +190,7 @@ TEST(Names, FindNameComparesFullTextsByTheirSeventeenBytes) {
   Console console{TextScreen{}, terminal};
   std::int32_t n = findOnForm(db.dir, "SEVENTEENLETTERS", console);
   EXPECT_NE(n, 0);
-  EXPECT_EQ(lookUpName(db.dir, n), "SeventeenLetters");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), n), "SeventeenLetters");
   Database full("namerecord 1 0 1 SeventeenLetters1\n");
   EXPECT_EQ(findOnForm(full.dir, "seventeenletters1", console), 1);
 }
@@ -197,8 +200,8 @@ TEST(Names, ADictionaryNamedInLowerCaseIsRead) {
   std::filesystem::rename(db.dir + "NAME2.DAT", db.dir + "name2.dat");
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
-  EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), "John SMITH");
-  EXPECT_EQ(lookUpName(db.dir, findOnForm(db.dir, "smith", console)), "Smith");
+  EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), 1)), "John SMITH");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), findOnForm(db.dir, "smith", console)), "Smith");
   EXPECT_TRUE(terminal.shown.empty());
 }
 
@@ -207,7 +210,7 @@ TEST(Names, MissingDictionaryFails) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
   for (auto call : {+[](const std::string& d, Console& c) { findOnForm(d, "X", c); },
-                    +[](const std::string& d, Console&) { lookUpName(d, 1); }}) {
+                    +[](const std::string& d, Console&) { lookUpName(hostDatabase(d), 1); }}) {
     try {
       call(db.dir, console);
       ADD_FAILURE();
@@ -225,24 +228,24 @@ namespace {
 
 TEST(SampleDatabase, EdmundsFamilyIsThere) {
   const std::string dir = std::string(MERLIX_SAMPLE_DIR) + "/";
-  EXPECT_EQ(readLastRecordNumber(dir, "INDIV2.DAT"), 33);
-  EXPECT_EQ(readLastRecordNumber(dir, "MARR2.DAT"), 10);
-  IndividualRecord edmund = readIndividual(dir, 1);
-  EXPECT_EQ(fullName(dir, edmund), "Edmund Josiah THORNBURY");
-  EXPECT_EQ(eventPlaceText(dir, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
-  MarriageRecord parents = readMarriage(dir, edmund.parentsMarriage);
-  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.husband)), "Josiah Abel THORNBURY");
-  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.wife)), "Clara WEXLEY");
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(dir), DatabaseFile::Individuals), 33);
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(dir), DatabaseFile::Marriages), 10);
+  IndividualRecord edmund = readIndividual(hostDatabase(dir), 1);
+  EXPECT_EQ(fullName(hostDatabase(dir), edmund), "Edmund Josiah THORNBURY");
+  EXPECT_EQ(eventPlaceText(hostDatabase(dir), edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
+  MarriageRecord parents = readMarriage(hostDatabase(dir), edmund.parentsMarriage);
+  EXPECT_EQ(fullName(hostDatabase(dir), readIndividual(hostDatabase(dir), parents.husband)), "Josiah Abel THORNBURY");
+  EXPECT_EQ(fullName(hostDatabase(dir), readIndividual(hostDatabase(dir), parents.wife)), "Clara WEXLEY");
   // Two marriages, the second to Martha Quill.
-  MarriageRecord first = readMarriage(dir, edmund.ownMarriage);
-  MarriageRecord second = readMarriage(dir, first.husbandNextMarriage);
-  EXPECT_EQ(fullName(dir, readIndividual(dir, second.wife)), "Martha QUILL");
+  MarriageRecord first = readMarriage(hostDatabase(dir), edmund.ownMarriage);
+  MarriageRecord second = readMarriage(hostDatabase(dir), first.husbandNextMarriage);
+  EXPECT_EQ(fullName(hostDatabase(dir), readIndividual(hostDatabase(dir), second.wife)), "Martha QUILL");
   EXPECT_EQ(second.husbandNextMarriage, 0);
   // Samuel, a son of the first marriage, married twice as well.
-  IndividualRecord samuel = readIndividual(dir, 4);
+  IndividualRecord samuel = readIndividual(hostDatabase(dir), 4);
   EXPECT_EQ(samuel.parentsMarriage, edmund.ownMarriage);
-  EXPECT_NE(readMarriage(dir, samuel.ownMarriage).husbandNextMarriage, 0);
-  EXPECT_EQ(readIndividual(dir, 17).sex, 'D');
+  EXPECT_NE(readMarriage(hostDatabase(dir), samuel.ownMarriage).husbandNextMarriage, 0);
+  EXPECT_EQ(readIndividual(hostDatabase(dir), 17).sex, 'D');
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #pragma once
-// The four files of a database, and the test that keeps the program from ever writing to them.
-#include <array>
+// The test that keeps the program from ever writing to the files of a database.
 #include <string>
 
+#include "database/database.h"
 #include "platform/file_system.h"
 
 namespace merlix {
-
-constexpr std::array<const char*, 4> kDatabaseFileNames{"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
 
 // True when the file is one of the database files of directory, under any spelling of its
 // name, through any link.

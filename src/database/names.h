@@ -6,18 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "database/database.h"
 #include "database/records.h"
 
 namespace merlix {
 
 // The text of a name record without trailing blanks; 0 or a slot past the end gives "".
-std::string lookUpName(const std::string& directory, std::int32_t number);
+std::string lookUpName(const Database& database, std::int32_t number);
 // The record number of a typed text (compared upper-cased); nullopt when the tree does not
 // hold it.
-std::optional<std::int32_t> findName(const std::string& directory, std::string_view typed);
+std::optional<std::int32_t> findName(const Database& database, std::string_view typed);
 // Given names, SURNAME, title; "________________ " for a missing first given name.
-std::string fullName(const std::string& directory, const IndividualRecord& record);
-std::string eventPlaceText(const std::string& directory, const IndividualRecord& record, int eventKind);
-std::string marriagePlaceText(const std::string& directory, const MarriageRecord& record);
+std::string fullName(const Database& database, const IndividualRecord& record);
+std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind);
+std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
 
 }  // namespace merlix

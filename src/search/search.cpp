@@ -5,11 +5,11 @@
 
 namespace merlix {
 
-std::int32_t searchIndividual(const std::string& directory, Console& console, ColourPair normal,
+std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal,
                               ColourPair alert, IndividualRecord& record) {
   SearchCriteria criteria;  // every search starts with an empty form
-  if (!fillSearchForm(directory, console, normal, alert, criteria)) return -1;
-  return scanIndividuals(directory, console, normal, alert, criteria, record);
+  if (!fillSearchForm(database, console, normal, alert, criteria)) return -1;
+  return scanIndividuals(database, console, normal, alert, criteria, record);
 }
 
 }  // namespace merlix

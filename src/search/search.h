@@ -1,8 +1,8 @@
 #pragma once
 // The individual search: the form, then the scan of INDIV2.DAT for records that match it.
 #include <cstdint>
-#include <string>
 
+#include "database/database.h"
 #include "database/records.h"
 #include "platform/terminal.h"
 #include "search/record_form.h"
@@ -11,7 +11,7 @@ namespace merlix {
 
 // Returns the RIN the user accepted, 0 when no record was accepted, -1 when the user left
 // the search. record holds the last record read.
-std::int32_t searchIndividual(const std::string& directory, Console& console, ColourPair normal,
+std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal,
                               ColourPair alert, IndividualRecord& record);
 
 }  // namespace merlix

@@ -45,7 +45,7 @@ std::string upperAscii(std::string text) {
 }
 
 // Turns the field's text into its value; false when the field has to be edited again.
-bool convertField(const std::string& directory, Console& console, const FormField& form, SearchField& field) {
+bool convertField(const Database& database, Console& console, const FormField& form, SearchField& field) {
   switch (form.kind) {
     case FieldKind::Name: {
       if (field.text.empty()) {
@@ -53,7 +53,7 @@ bool convertField(const std::string& directory, Console& console, const FormFiel
         return true;
       }
       // The field keeps its previous value until a text is found.
-      std::optional<std::int32_t> number = findName(directory, field.text);
+      std::optional<std::int32_t> number = findName(database, field.text);
       if (!number) {
         showNameNotFound(console);
         return false;
@@ -108,7 +108,7 @@ void drawSearchForm(TextScreen& screen) {
   drawEvent(screen, 18, "Burial date:");
 }
 
-bool fillSearchForm(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+bool fillSearchForm(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                     SearchCriteria& criteria) {
   TextScreen& screen = console.screen;
   setColours(screen, normal);
@@ -131,7 +131,7 @@ bool fillSearchForm(const std::string& directory, Console& console, ColourPair n
       current = search_field::kSurname;
       continue;
     }
-    if (!convertField(directory, console, form, field)) continue;
+    if (!convertField(database, console, form, field)) continue;
     switch (exitCode) {
       case field_exit::kNext: current = (current + 1) % kSearchFieldCount; break;
       case field_exit::kPrevious: current = (current + kSearchFieldCount - 1) % kSearchFieldCount; break;

@@ -1,7 +1,6 @@
 #pragma once
 // The "Individual Search" form: its layout, and the field loop that fills a SearchCriteria.
-#include <string>
-
+#include "database/database.h"
 #include "platform/terminal.h"
 #include "search/search_criteria.h"
 
@@ -16,7 +15,7 @@ void showNameNotFound(Console& console);
 
 // Clears the screen in the normal colours, draws the form with its key line and lets the user
 // fill it. Returns true on F1 (criteria ready for the scan), false on a confirmed quit.
-bool fillSearchForm(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+bool fillSearchForm(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                     SearchCriteria& criteria);
 
 }  // namespace merlix

@@ -9,7 +9,7 @@
 #include "platform/error.h"
 #include "platform/printer.h"
 #include "shell/configuration.h"
-#include "shell/file_queries.h"
+#include "shell/location_check.h"
 #include "shell/rin_list.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_settings.h"
@@ -19,35 +19,20 @@ namespace {
 
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
-// The location check of the menus: a trailing separator, an existing directory, NAME2.DAT in
-// it. Gives the check's message when it fails.
-std::optional<std::string> locationProblem(const FileSystem& files, const CommandLine& commandLine,
-                                           const std::string& path) {
-  if (!directoryExists(files, commandLine.drives, path)) return "The directory you have selected does not exist.";
-  if (!fileExists(files, commandLine.drives, path + "NAME2.DAT"))
-    return "The directory you have selected does not contain a PAF database.";
-  return std::nullopt;
-}
-
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
-  std::string path = commandLine.databaseText;
-  if (path.back() != '\\' && path.back() != '/') path += '\\';
-  if (std::optional<std::string> problem = locationProblem(files, commandLine, path)) {
-    std::cerr << "merlix: " << *problem << "\n";
+  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
+  if (!checked.database) {
+    std::cerr << "merlix: " << locationProblemText(checked.problem) << "\n";
     return 1;
   }
-  std::optional<std::string> host = hostPath(commandLine.drives, path);
-  if (!host) {
-    std::cerr << "merlix: The directory you have selected does not exist.\n";
-    return 1;
-  }
-  if (host->empty() || host->back() != '/') *host += '/';
-  settings.databasePath = path;
-  settings.databaseDirectory = *host;
-  loadConfiguration(files, settings.databaseDirectory, settings.printer);
+  Database& database = *checked.database;
+  settings.databasePath = checked.path;
+  settings.databaseDirectory = database.directory;
+  loadConfiguration(files, database.directory, settings.printer);
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
-  settings.individualCount = readLastRecordNumber(settings.databaseDirectory, "INDIV2.DAT");
-  settings.marriageCount = readLastRecordNumber(settings.databaseDirectory, "MARR2.DAT");
+  readRecordCounts(database);
+  settings.individualCount = database.individualCount;
+  settings.marriageCount = database.marriageCount;
 
   std::vector<std::int32_t> rins = commandLine.rins;
   if (!commandLine.rinFile.empty()) rins = parseRinList(files.readWholeFile(commandLine.rinFile));
@@ -78,7 +63,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       status = 1;
       continue;
     }
-    if (writeWorksheet(rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
+    if (writeWorksheet(database, rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
       std::cerr << "RIN " << rin << ": Individual record is deleted.\n";
       status = 1;
     }

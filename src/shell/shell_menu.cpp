@@ -45,7 +45,7 @@ MenuWindow startMenuWindow() {
 ShellState startState(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
                       const DriveMap& drives) {
   ShellState state{.console = console, .clock = clock, .printer = printer, .files = files, .drives = drives,
-                   .databasePath = {}, .settings = {}, .window = startMenuWindow(),
+                   .databasePath = {}, .database = {}, .settings = {}, .window = startMenuWindow(),
                    .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {}};
   return state;
 }

@@ -25,7 +25,8 @@ void writeOne(ShellState& state, std::int32_t rin) {
   WorksheetDevices devices{state.clock, &console, &state.printer,
                            [&console](int number) { printerTrap(console, number); }, nullptr,
                            &state.files, fileStatusOn(console)};
-  if (writeWorksheet(rin, state.individual, state.marriage, state.settings, devices) == WorksheetResult::Deleted)
+  if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
+      WorksheetResult::Deleted)
     showDeletedRecordMessage(console);
 }
 
@@ -46,8 +47,9 @@ Outcome knowRin(ShellState& state) {
     return Outcome::NothingWritten;
   }
   state.currentRin = rin;
-  state.individual = readIndividual(state.settings.databaseDirectory, rin);
-  showIndividualForm(state.settings.databaseDirectory, state.console, kNormalColours, state.individual);
+  const Database& database = state.database.value();
+  state.individual = readIndividual(database, rin);
+  showIndividualForm(database, state.console, kNormalColours, state.individual);
   setColours(screen, kAlertColours);
   writeAt(screen, 23, 1, "RIN =" + numberText(rin) + " Is this the individual? (Y/N)");
   setColours(screen, kNormalColours);
@@ -63,8 +65,8 @@ Outcome knowRin(ShellState& state) {
 Outcome searchForRin(ShellState& state) {
   TextScreen& screen = state.console.screen;
   state.currentRin = 0;
-  state.currentRin = searchIndividual(state.settings.databaseDirectory, state.console, kNormalColours,
-                                      kAlertColours, state.individual);
+  state.currentRin = searchIndividual(state.database.value(), state.console, kNormalColours, kAlertColours,
+                                      state.individual);
   if (state.currentRin > 0) {
     writeOne(state, state.currentRin);
     return Outcome::Written;

@@ -9,4 +9,6 @@ FileSystem& hostFiles() {
   return files;
 }
 
+Database hostDatabase(const std::string& dir) { return databaseAt(hostFiles(), dir); }
+
 }  // namespace merlix::testing
