@@ -29,7 +29,7 @@ class MemoryFileSystem : public FileSystem {
   bool deleteRegularFile(const std::string& path) override;
 
  private:
-  // An open file keeps the bytes it was opened on, as a removed file stays readable on the host.
+  // An open file keeps its bytes when its name is removed or replaced, as on the host.
   struct File {
     std::shared_ptr<std::string> bytes;
     std::uint64_t inode = 0;

@@ -1,8 +1,9 @@
 #include "shell/batch.h"
 
 #include <iostream>
+#include <memory>
 #include <new>
-#include <optional>
+#include <vector>
 
 #include "database/records.h"
 #include "platform/clock.h"
