@@ -9,7 +9,9 @@
 #include <string>
 
 #include "builder/paf_builder.h"
+#include "database/database.h"
 #include "database/records.h"
+#include "platform/linux/linux_file_system.h"
 #include "platform/memory_terminal.h"
 #include "search/search.h"
 #include "search/search_scan.h"
@@ -22,22 +24,28 @@ constexpr int kLastRin = 32767;
 // Built once for the whole run, since building it takes longer than the scans it serves, and
 // removed at its end: it holds 2.9 MB.
 struct LargeDatabase {
-  std::string directory;
+  Database database;
   SearchCriteria criteria;
 
-  LargeDatabase() {
-    std::string description;
-    for (int rin = 1; rin < kLastRin; ++rin) description += "person " + std::to_string(rin) + "\n name /Many/\n sex M\n";
-    description += "person " + std::to_string(kLastRin) + "\n name /Last/\n sex M\n";
-    directory = pafbuild::buildTemporaryDatabase(description);
-    criteria.fields[search_field::kSurname].number = readIndividual(directory, kLastRin).surname;
+  LargeDatabase() : database(databaseAt(files(), pafbuild::buildTemporaryDatabase(description()))) {
+    criteria.fields[search_field::kSurname].number = readIndividual(database, kLastRin).surname;
   }
   ~LargeDatabase() {
     std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
+    std::filesystem::remove_all(database.directory, ignored);
   }
   LargeDatabase(const LargeDatabase&) = delete;
   LargeDatabase& operator=(const LargeDatabase&) = delete;
+
+  static const LinuxFileSystem& files() {
+    static const LinuxFileSystem linux;
+    return linux;
+  }
+  static std::string description() {
+    std::string text;
+    for (int rin = 1; rin < kLastRin; ++rin) text += "person " + std::to_string(rin) + "\n name /Many/\n sex M\n";
+    return text + "person " + std::to_string(kLastRin) + "\n name /Last/\n sex M\n";
+  }
 };
 
 const LargeDatabase& largeDatabase() {
@@ -50,18 +58,18 @@ std::int32_t blockScan(const LargeDatabase& database) {
   terminal.press('Y');
   Console console{TextScreen{}, terminal};
   IndividualRecord record;
-  return scanIndividuals(database.directory, console, kNormalColours, kAlertColours, database.criteria, record);
+  return scanIndividuals(database.database, console, kNormalColours, kAlertColours, database.criteria, record);
 }
 
 // The same scan with one readIndividual per record.
 std::int32_t recordByRecordScan(const LargeDatabase& database) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  const std::int32_t last = readLastRecordNumber(database.directory, "INDIV2.DAT");
+  const std::int32_t last = readLastRecordNumber(database.database, DatabaseFile::Individuals);
   for (std::int32_t rin = 1; rin <= last; ++rin) {
-    IndividualRecord record = readIndividual(database.directory, rin);
+    IndividualRecord record = readIndividual(database.database, rin);
     if (matchesCriteria(database.criteria, record)) {
-      showIndividualForm(database.directory, console, kNormalColours, record);
+      showIndividualForm(database.database, console, kNormalColours, record);
       return rin;
     }
   }

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "builder/paf_builder.h"
+#include "database/database.h"
 #include "database/records.h"
+#include "platform/linux/linux_file_system.h"
 #include "worksheet/worksheet.h"
 
 namespace {
@@ -23,10 +25,13 @@ std::string sampleDescription() {
 
 void BM_SampleWorksheetAgainstRecordReads(benchmark::State& state) {
   const std::string dir = pafbuild::buildTemporaryDatabase(sampleDescription());
+  const merlix::LinuxFileSystem files;
+  merlix::Database database = merlix::databaseAt(files, dir);
+  merlix::readRecordCounts(database);
   merlix::WorksheetSettings settings;
   settings.databaseDirectory = dir;
-  settings.individualCount = merlix::readLastRecordNumber(dir, "INDIV2.DAT");
-  settings.marriageCount = merlix::readLastRecordNumber(dir, "MARR2.DAT");
+  settings.individualCount = database.individualCount;
+  settings.marriageCount = database.marriageCount;
   settings.outputTarget = merlix::OutputTarget::File;
   const merlix::FixedClock clock{merlix::CalendarDate{1995, 3, 5}};
 
@@ -39,13 +44,13 @@ void BM_SampleWorksheetAgainstRecordReads(benchmark::State& state) {
     merlix::IndividualRecord individual;
     merlix::MarriageRecord marriage;
     auto start = Clock::now();
-    merlix::writeWorksheet(1, individual, marriage, settings, devices);
+    merlix::writeWorksheet(database, 1, individual, marriage, settings, devices);
     benchmark::DoNotOptimize(stream.str());
     auto written = Clock::now();
     for (std::int32_t rin = 1; rin <= settings.individualCount; ++rin)
-      benchmark::DoNotOptimize(merlix::readIndividual(dir, rin));
+      benchmark::DoNotOptimize(merlix::readIndividual(database, rin));
     for (std::int32_t number = 1; number <= settings.marriageCount; ++number)
-      benchmark::DoNotOptimize(merlix::readMarriage(dir, number));
+      benchmark::DoNotOptimize(merlix::readMarriage(database, number));
     auto read = Clock::now();
     worksheetTime += written - start;
     readTime += read - written;

@@ -9,12 +9,14 @@
 
 #include "platform/error.h"
 #include "shell/configuration.h"
+#include "support/host_files.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
 
 namespace fs = std::filesystem;
+using merlix::testing::hostFiles;
 
 std::string crlfLines(std::initializer_list<const char*> lines) {
   std::string text;
@@ -189,13 +191,13 @@ class ConfigurationFileTest : public ::testing::Test {
 };
 
 TEST_F(ConfigurationFileTest, SaveThenLoadKeepsTheSettings) {
-  saveConfiguration(directory, PrinterSettings{});
+  saveConfiguration(hostFiles(), directory, PrinterSettings{});
   EXPECT_EQ(read("MERLIX.CFG"), kStartFile);
   PrinterSettings s = changedSettings();
-  loadConfiguration(directory, s);
+  loadConfiguration(hostFiles(), directory, s);
   EXPECT_EQ(s, startValuesAsLoaded());
 
-  saveConfiguration(directory, changedSettings());  // replaces the earlier file
+  saveConfiguration(hostFiles(), directory, changedSettings());  // replaces the earlier file
   EXPECT_EQ(read("MERLIX.CFG"), configurationText(changedSettings()));
   EXPECT_EQ(entries(), 1u);
 }
@@ -203,17 +205,17 @@ TEST_F(ConfigurationFileTest, SaveThenLoadKeepsTheSettings) {
 TEST_F(ConfigurationFileTest, SavingKeepsTheOldFilesPermissions) {
   write("MERLIX.CFG", kStartFile);
   fs::permissions(directory + "MERLIX.CFG", fs::perms::owner_read | fs::perms::owner_write);
-  saveConfiguration(directory, changedSettings());
+  saveConfiguration(hostFiles(), directory, changedSettings());
   EXPECT_EQ(fs::status(directory + "MERLIX.CFG").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(ConfigurationFileTest, AMissingFileLeavesTheSettings) {
   PrinterSettings s = changedSettings();
-  loadConfiguration(directory, s);
-  loadConfiguration(directory + "absent/", s);
+  loadConfiguration(hostFiles(), directory, s);
+  loadConfiguration(hostFiles(), directory + "absent/", s);
   fs::create_directory(directory + "MERLIX.CFG");  // not a file
-  loadConfiguration(directory, s);
+  loadConfiguration(hostFiles(), directory, s);
   EXPECT_EQ(s, changedSettings());
 }
 
@@ -221,7 +223,7 @@ TEST_F(ConfigurationFileTest, AShortFileIsDeletedAndTheSettingsStay) {
   for (const std::string& text : {std::string(), kStartFile.substr(0, kStartFile.find("Y\r\n"))}) {
     write("MERLIX.CFG", text);
     PrinterSettings s = changedSettings();
-    loadConfiguration(directory, s);
+    loadConfiguration(hostFiles(), directory, s);
     EXPECT_EQ(s, changedSettings());
     EXPECT_FALSE(fs::exists(directory + "MERLIX.CFG"));
   }
@@ -231,7 +233,7 @@ TEST_F(ConfigurationFileTest, ALongerFileIsReadAndLeftAsItIs) {
   const std::string text = configurationText(changedSettings()) + "extra\r\n";
   write("MERLIX.CFG", text);
   PrinterSettings s;
-  loadConfiguration(directory, s);
+  loadConfiguration(hostFiles(), directory, s);
   EXPECT_EQ(s.paperWidth, 132);
   EXPECT_EQ(read("MERLIX.CFG"), text);
 }
@@ -239,9 +241,9 @@ TEST_F(ConfigurationFileTest, ALongerFileIsReadAndLeftAsItIs) {
 TEST_F(ConfigurationFileTest, AFileNamedInLowerCaseIsTheOneUsed) {
   write("merlix.cfg", configurationText(changedSettings()));
   PrinterSettings s;
-  loadConfiguration(directory, s);
+  loadConfiguration(hostFiles(), directory, s);
   EXPECT_EQ(s.paperHeight, 72);
-  saveConfiguration(directory, PrinterSettings{});
+  saveConfiguration(hostFiles(), directory, PrinterSettings{});
   EXPECT_EQ(read("merlix.cfg"), kStartFile);
   EXPECT_EQ(entries(), 1u);
 }
@@ -249,7 +251,7 @@ TEST_F(ConfigurationFileTest, AFileNamedInLowerCaseIsTheOneUsed) {
 TEST_F(ConfigurationFileTest, AFailedSaveLeavesNothingHalfWritten) {
   fs::create_directory(directory + "MERLIX.CFG");  // the rename cannot replace a directory
   try {
-    saveConfiguration(directory, PrinterSettings{});
+    saveConfiguration(hostFiles(), directory, PrinterSettings{});
     FAIL() << "no error";
   } catch (const MerlixError& e) {
     EXPECT_EQ(e.number, kPathAccessError);
@@ -257,7 +259,7 @@ TEST_F(ConfigurationFileTest, AFailedSaveLeavesNothingHalfWritten) {
   EXPECT_EQ(entries(), 1u);
 
   try {
-    saveConfiguration(directory + "absent/", PrinterSettings{});
+    saveConfiguration(hostFiles(), directory + "absent/", PrinterSettings{});
     FAIL() << "no error";
   } catch (const MerlixError& e) {
     EXPECT_EQ(e.number, kFileNotFound);
@@ -269,7 +271,7 @@ TEST_F(ConfigurationFileTest, SavingIntoAReadOnlyDirectoryIsPermissionDenied) {
   write("MERLIX.CFG", kStartFile);
   fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
   try {
-    saveConfiguration(directory, changedSettings());
+    saveConfiguration(hostFiles(), directory, changedSettings());
     FAIL() << "no error";
   } catch (const MerlixError& e) {
     EXPECT_EQ(e.number, kPermissionDenied);

@@ -22,12 +22,17 @@
 #include "platform/memory_terminal.h"
 #include "platform/printer.h"
 #include "search/search.h"
+#include "search/search_form.h"
 #include "search/search_scan.h"
+#include "shell/worksheet_messages.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"
+#include "support/host_files.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -236,8 +241,8 @@ struct Counts {
 Counts readCounts(const std::string& dir, const Files& files, Outcomes& outcomes, const std::string& context) {
   Counts counts{static_cast<std::int32_t>(slotsOf(files, "INDIV2.DAT", kIndividualLength)),
                 static_cast<std::int32_t>(slotsOf(files, "MARR2.DAT", kMarriageLength))};
-  expectSound(outcomes, context + " INDIV2.DAT header", [&] { counts.individuals = readLastRecordNumber(dir, "INDIV2.DAT"); });
-  expectSound(outcomes, context + " MARR2.DAT header", [&] { counts.marriages = readLastRecordNumber(dir, "MARR2.DAT"); });
+  expectSound(outcomes, context + " INDIV2.DAT header", [&] { counts.individuals = readLastRecordNumber(hostDatabase(dir), DatabaseFile::Individuals); });
+  expectSound(outcomes, context + " MARR2.DAT header", [&] { counts.marriages = readLastRecordNumber(hostDatabase(dir), DatabaseFile::Marriages); });
   return counts;
 }
 
@@ -259,7 +264,7 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
     expectSound(outcomes, where + " to a file", [&] {
       settings.outputTarget = OutputTarget::File;
       std::ostringstream stream;
-      writeWorksheet(rin, individual, marriage, settings, WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
       const std::string sheet = stream.str();
       EXPECT_LE(lineCount(sheet), bound) << where;
       // A worksheet is written whole or not at all (a deleted individual).
@@ -273,12 +278,14 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the deleted-record message
       Console console{TextScreen{}, terminal};
-      writeWorksheet(rin, individual, marriage, settings, WorksheetDevices{kClock, &console, nullptr, {}, nullptr});
+      if (writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, WorksheetDevices{kClock, &console, nullptr, {}, nullptr}) ==
+          WorksheetResult::Deleted)
+        showDeletedRecordMessage(console);
     });
     expectSound(outcomes, where + " to the printer", [&] {
       settings.outputTarget = OutputTarget::Printer;
       MemoryPrinter printer;
-      writeWorksheet(rin, individual, marriage, settings, WorksheetDevices{kClock, nullptr, &printer, {}, nullptr});
+      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, WorksheetDevices{kClock, nullptr, &printer, {}, nullptr});
       EXPECT_EQ(printer.jobsFinished, printer.bytes.empty() ? 0 : 1) << where;
     });
   }
@@ -295,10 +302,10 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
   const auto names = static_cast<std::int32_t>(std::min<std::int64_t>(slotsOf(files, "NAME2.DAT", kNameLength), 200));
   std::vector<std::string> texts{"NOT IN THE TREE", ""};
   for (std::int32_t n : {-1, -32768, 0, 32767, names, names + 1}) {
-    expectSound(outcomes, context + " name " + std::to_string(n), [&] { lookUpName(dir, n); });
+    expectSound(outcomes, context + " name " + std::to_string(n), [&] { lookUpName(hostDatabase(dir), n); });
   }
   for (std::int32_t n = 1; n < names; ++n) {
-    expectSound(outcomes, context + " name " + std::to_string(n), [&] { texts.push_back(lookUpName(dir, n)); });
+    expectSound(outcomes, context + " name " + std::to_string(n), [&] { texts.push_back(lookUpName(hostDatabase(dir), n)); });
   }
   for (const std::string& typed : texts) {
     const std::string where = context + " findName '" + typed + "'";
@@ -306,10 +313,12 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the not-found message
       Console console{TextScreen{}, terminal};
-      const std::int32_t found = findName(dir, typed, console);
+      // As the search form asks: a text that is not there costs the not-found message.
+      const std::int32_t found = findName(hostDatabase(dir), typed).value_or(0);
+      if (found == 0) showNameNotFound(console);
       // A number found is one whose text is the typed one; not found costs the one key.
       if (found != 0) {
-        EXPECT_EQ(upperAscii(lookUpName(dir, found)), upperAscii(typed)) << where;
+        EXPECT_EQ(upperAscii(lookUpName(hostDatabase(dir), found)), upperAscii(typed)) << where;
       }
       EXPECT_EQ(terminal.keys.size(), found != 0 ? 1u : 0u) << where;
     });
@@ -317,9 +326,9 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
   const std::int64_t last = std::min<std::int64_t>(counts.individuals, slotsOf(files, "INDIV2.DAT", kIndividualLength)) + 2;
   for (std::int32_t rin = 1; rin <= last; ++rin) {
     expectSound(outcomes, context + " full name of RIN " + std::to_string(rin), [&] {
-      const IndividualRecord record = readIndividual(dir, rin);
-      fullName(dir, record);
-      for (int kind = kBirth; kind <= kBurial; ++kind) eventPlaceText(dir, record, kind);
+      const IndividualRecord record = readIndividual(hostDatabase(dir), rin);
+      fullName(hostDatabase(dir), record);
+      for (int kind = kBirth; kind <= kBurial; ++kind) eventPlaceText(hostDatabase(dir), record, kind);
     });
   }
 }
@@ -343,7 +352,7 @@ void readSearches(const std::string& dir, const Files& files, const Counts& coun
     Console console{TextScreen{}, terminal};
     IndividualRecord record;
     try {
-      EXPECT_EQ(searchIndividual(dir, console, kNormalColours, kAlertColours, record), 0) << context;
+      EXPECT_EQ(searchIndividual(hostDatabase(dir), console, kNormalColours, kAlertColours, record), 0) << context;
     } catch (const KeyScriptEnded&) {
       // Past the end of the file every slot reads as an empty record, which the empty form
       // offers up to the count of the header: only a header beyond the file runs out of keys.
@@ -357,7 +366,7 @@ void readSearches(const std::string& dir, const Files& files, const Counts& coun
     SearchCriteria criteria;
     criteria.fields[search_field::kSex].sex = "M";
     IndividualRecord record;
-    EXPECT_EQ(scanIndividuals(dir, console, kNormalColours, kAlertColours, criteria, record), 0) << context;
+    EXPECT_EQ(scanIndividuals(hostDatabase(dir), console, kNormalColours, kAlertColours, criteria, record), 0) << context;
   });
 }
 
@@ -564,7 +573,7 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   MarriageRecord marriage;
   int number = 0;
   try {
-    writeWorksheet(1, individual, marriage, settings, WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+    writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings, WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
   } catch (const MerlixError& error) {
     number = error.number;
   }

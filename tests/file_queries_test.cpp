@@ -6,12 +6,14 @@
 #include <string>
 
 #include "shell/file_queries.h"
+#include "support/host_files.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
 
 namespace fs = std::filesystem;
+using merlix::testing::hostFiles;
 
 // C: is root, holding PAF/DATA/ with NAME2.DAT, a hidden file, a read-only file, a
 // subdirectory SUB.DAT, and a plain file PLAIN at the top.
@@ -63,7 +65,7 @@ TEST_F(FileQueriesTest, DirectoryExists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(directoryExists(drives, c.path), c.expected);
+    EXPECT_EQ(directoryExists(hostFiles(), drives, c.path), c.expected);
   }
 }
 
@@ -95,24 +97,47 @@ TEST_F(FileQueriesTest, FileExists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(fileExists(drives, c.path), c.expected);
+    EXPECT_EQ(fileExists(hostFiles(), drives, c.path), c.expected);
   }
 }
 
 TEST_F(FileQueriesTest, RelativeNamesAreLookedUpInTheCurrentDirectory) {
   const fs::path before = fs::current_path();
   fs::current_path(root + "/PAF");
-  EXPECT_TRUE(fileExists(drives, "DATA\\NAME2.DAT"));
-  EXPECT_TRUE(directoryExists(drives, "DATA\\"));
-  EXPECT_FALSE(fileExists(drives, "NAME2.DAT"));
+  EXPECT_TRUE(fileExists(hostFiles(), drives, "DATA\\NAME2.DAT"));
+  EXPECT_TRUE(directoryExists(hostFiles(), drives, "DATA\\"));
+  EXPECT_FALSE(fileExists(hostFiles(), drives, "NAME2.DAT"));
+  fs::current_path(before);
+}
+
+TEST_F(FileQueriesTest, WildcardsWithoutADirectoryMatchInTheCurrentDirectory) {
+  fs::create_directory(root + "/PAF/db1");
+  std::ofstream(root + "/PAF/notes.txt") << "x";
+  struct Case {
+    const char* path;
+    bool file;  // fileExists, else directoryExists
+    bool expected;
+  };
+  const Case cases[] = {
+      {"*.txt", true, true},   {"NOTES.TX?", true, true}, {"*", true, true},     {"*.dat", true, false},
+      {"db?", true, false},    {"db?", false, true},      {"DB*", false, true},  {"db?\\", false, true},
+      {"x?", false, false},    {"notes.tx?", false, false},
+  };
+  const fs::path before = fs::current_path();
+  fs::current_path(root + "/PAF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.file ? fileExists(hostFiles(), drives, c.path) : directoryExists(hostFiles(), drives, c.path),
+              c.expected);
+  }
   fs::current_path(before);
 }
 
 TEST_F(FileQueriesTest, AnUnreadableDirectoryIsQuietlyAbsent) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   fs::permissions(root + "/PAF/DATA", fs::perms::none);
-  EXPECT_FALSE(fileExists(drives, "C:\\PAF\\DATA\\NAME2.DAT"));
-  EXPECT_FALSE(fileExists(drives, "C:\\PAF\\DATA\\*.DAT"));
+  EXPECT_FALSE(fileExists(hostFiles(), drives, "C:\\PAF\\DATA\\NAME2.DAT"));
+  EXPECT_FALSE(fileExists(hostFiles(), drives, "C:\\PAF\\DATA\\*.DAT"));
   fs::permissions(root + "/PAF/DATA", fs::perms::owner_all);
 }
 

@@ -6,33 +6,35 @@
 #include <sstream>
 
 #include "database/records.h"
+#include "support/host_files.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
 namespace {
 
-using Database = merlix::testing::TempDatabase;
-
 // A database with the walks over it, counted as the program counts it.
 struct Family {
-  Database db;
+  testing::TempDatabase db;
+  Database database;
   std::int32_t individuals;
   std::int32_t marriages;
 
   explicit Family(const std::string& description)
-      : db(description),
-        individuals(readLastRecordNumber(db.dir, "INDIV2.DAT")),
-        marriages(readLastRecordNumber(db.dir, "MARR2.DAT")) {}
+      : db(description), database(testing::hostDatabase(db.dir)) {
+    readRecordCounts(database);
+    individuals = database.individualCount;
+    marriages = database.marriageCount;
+  }
 
   std::vector<LineageEntry> up(std::int32_t rin, std::int32_t generations = kEveryGeneration) const {
-    return ancestors(db.dir, individuals, marriages, rin, generations);
+    return ancestors(database, rin, generations);
   }
   std::vector<LineageEntry> ends(std::int32_t rin, std::int32_t generations = kEveryGeneration) const {
-    return endOfLine(db.dir, individuals, marriages, rin, generations);
+    return endOfLine(database, rin, generations);
   }
   std::vector<LineageEntry> down(std::int32_t rin, std::int32_t generations = kEveryGeneration) const {
-    return descendants(db.dir, individuals, marriages, rin, generations);
+    return descendants(database, rin, generations);
   }
 };
 
@@ -292,10 +294,10 @@ std::vector<std::string> worksheetChildren(const Family& family, std::int32_t ri
   settings.printer.printNotes = false;
   FixedClock clock{CalendarDate{1995, 1, 15}};
   std::ostringstream stream;
-  WorksheetDevices devices{clock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{clock, nullptr, nullptr, {}, &stream, &testing::hostFiles()};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(rin, individual, marriage, settings, devices);
+  writeWorksheet(family.database, rin, individual, marriage, settings, devices);
   std::vector<std::string> names;
   std::istringstream lines(stream.str());
   const std::string label = "  Child: (";

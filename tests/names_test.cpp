@@ -2,17 +2,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "builder/paf_builder.h"
 #include "database/names.h"
 #include "database/records.h"
 #include "platform/error.h"
+#include "search/search_form.h"
 #include "support/temp_database.h"
 #include "platform/memory_terminal.h"
+#include "support/host_files.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 using Database = merlix::testing::TempDatabase;
 
@@ -33,6 +38,14 @@ class RecordingTerminal : public Terminal {
   void tone(int, int) override {}
   void bell() override {}
 };
+
+// findName as the search form uses it: a text the tree does not hold costs the user the
+// not-found message, and the field gets no number.
+std::int32_t findOnForm(const std::string& dir, std::string_view typed, Console& console) {
+  const std::optional<std::int32_t> found = findName(hostDatabase(dir), typed);
+  if (!found) showNameNotFound(console);
+  return found.value_or(0);
+}
 
 TEST(Names, FullNames) {
   struct Case {
@@ -55,7 +68,7 @@ TEST(Names, FullNames) {
     description += "person " + std::to_string(i + 1) + "\n name " + cases[i].name + "\n";
   Database db(description);
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, static_cast<std::int32_t>(i + 1))), cases[i].full)
+    EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), static_cast<std::int32_t>(i + 1))), cases[i].full)
         << cases[i].name;
 }
 
@@ -63,7 +76,7 @@ TEST(Names, GivenNamesAfterAnEmptyOneStillShow) {
   // given2 and given3 are tested on their texts, given1 too: an empty first given name gets the
   // placeholder even when later ones are there.
   Database db("person 1\n name \"\" Lou /Ray/\n");
-  EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), kUnderscores16 + " Lou RAY");
+  EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), 1)), kUnderscores16 + " Lou RAY");
 }
 
 TEST(Names, PlaceTexts) {
@@ -87,9 +100,9 @@ TEST(Names, PlaceTexts) {
   Database db(description);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto n = static_cast<std::int32_t>(i + 1);
-    EXPECT_EQ(eventPlaceText(db.dir, readIndividual(db.dir, n), kChristening), cases[i].text) << cases[i].places;
-    EXPECT_EQ(eventPlaceText(db.dir, readIndividual(db.dir, n), kBirth), kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap);
-    EXPECT_EQ(marriagePlaceText(db.dir, readMarriage(db.dir, n)), cases[i].text) << cases[i].places;
+    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening), cases[i].text) << cases[i].places;
+    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap);
+    EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text) << cases[i].places;
   }
 }
 
@@ -102,17 +115,17 @@ TEST(Names, LookUpTexts) {
       "namerecord 5 0 256 SeventeenLetters2\n"   // full, then a link whose low byte is 0
       "namerecord 6 0 0 \"\\x82t\\xe9\"\n"
       "truncate NAME2.DAT 150\n");               // record 7 cut after 3 bytes of text
-  EXPECT_EQ(lookUpName(db.dir, 0), "");
-  EXPECT_EQ(lookUpName(db.dir, 1), "Smith");
-  EXPECT_EQ(lookUpName(db.dir, 2), "Blanks");
-  EXPECT_EQ(lookUpName(db.dir, 3), "");
-  EXPECT_EQ(lookUpName(db.dir, 4), "SeventeenLetters1");
-  EXPECT_EQ(lookUpName(db.dir, 5), "SeventeenLetters2");
-  EXPECT_EQ(lookUpName(db.dir, 6), "\x82t\xe9");
-  EXPECT_EQ(lookUpName(db.dir, 8), "");
-  EXPECT_EQ(lookUpName(db.dir, 32767), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 0), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 1), "Smith");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 2), "Blanks");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 3), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 4), "SeventeenLetters1");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 5), "SeventeenLetters2");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 6), "\x82t\xe9");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 8), "");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), 32767), "");
   try {
-    lookUpName(db.dir, -1);
+    lookUpName(hostDatabase(db.dir), -1);
     FAIL();
   } catch (const MerlixError& e) {
     EXPECT_EQ(e.number, kBadRecordNumber);
@@ -127,12 +140,12 @@ TEST(Names, FindNameFindsEveryTextOfTheTreeWhateverItsCase) {
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
   for (const char* t : texts) {
-    std::int32_t n = findName(db.dir, t, console);
+    std::int32_t n = findOnForm(db.dir, t, console);
     ASSERT_NE(n, 0) << t;
-    EXPECT_EQ(lookUpName(db.dir, n), t);
+    EXPECT_EQ(lookUpName(hostDatabase(db.dir), n), t);
     std::string lower = t;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(findName(db.dir, lower, console), n) << lower;
+    EXPECT_EQ(findOnForm(db.dir, lower, console), n) << lower;
   }
   EXPECT_TRUE(terminal.shown.empty());
 }
@@ -159,7 +172,7 @@ TEST(Names, FindNameReportsATextNotInTheTree) {
     terminal.keysLeft = 1;
     Console console{TextScreen{}, terminal};
     setColours(console.screen, 14, 4);
-    EXPECT_EQ(findName(db.dir, c.typed, console), 0) << c.description;
+    EXPECT_EQ(findOnForm(db.dir, c.typed, console), 0) << c.description;
     EXPECT_EQ(terminal.keysLeft, 0);
     ASSERT_EQ(terminal.shown.size(), 1u);
     const TextScreen& seen = terminal.shown[0];
@@ -175,11 +188,11 @@ TEST(Names, FindNameComparesFullTextsByTheirSeventeenBytes) {
   Database db("word SeventeenLetters\nword Abc\n");
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
-  std::int32_t n = findName(db.dir, "SEVENTEENLETTERS", console);
+  std::int32_t n = findOnForm(db.dir, "SEVENTEENLETTERS", console);
   EXPECT_NE(n, 0);
-  EXPECT_EQ(lookUpName(db.dir, n), "SeventeenLetters");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), n), "SeventeenLetters");
   Database full("namerecord 1 0 1 SeventeenLetters1\n");
-  EXPECT_EQ(findName(full.dir, "seventeenletters1", console), 1);
+  EXPECT_EQ(findOnForm(full.dir, "seventeenletters1", console), 1);
 }
 
 TEST(Names, ADictionaryNamedInLowerCaseIsRead) {
@@ -187,8 +200,8 @@ TEST(Names, ADictionaryNamedInLowerCaseIsRead) {
   std::filesystem::rename(db.dir + "NAME2.DAT", db.dir + "name2.dat");
   RecordingTerminal terminal;
   Console console{TextScreen{}, terminal};
-  EXPECT_EQ(fullName(db.dir, readIndividual(db.dir, 1)), "John SMITH");
-  EXPECT_EQ(lookUpName(db.dir, findName(db.dir, "smith", console)), "Smith");
+  EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), 1)), "John SMITH");
+  EXPECT_EQ(lookUpName(hostDatabase(db.dir), findOnForm(db.dir, "smith", console)), "Smith");
   EXPECT_TRUE(terminal.shown.empty());
 }
 
@@ -196,8 +209,8 @@ TEST(Names, MissingDictionaryFails) {
   Database db("person 1\n name John\nomit NAME2.DAT\n");
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  for (auto call : {+[](const std::string& d, Console& c) { findName(d, "X", c); },
-                    +[](const std::string& d, Console&) { lookUpName(d, 1); }}) {
+  for (auto call : {+[](const std::string& d, Console& c) { findOnForm(d, "X", c); },
+                    +[](const std::string& d, Console&) { lookUpName(hostDatabase(d), 1); }}) {
     try {
       call(db.dir, console);
       ADD_FAILURE();
@@ -215,25 +228,25 @@ namespace {
 
 TEST(SampleDatabase, EdmundsFamilyIsThere) {
   const testing::TempDatabase sample = testing::TempDatabase::sampleCopy();
-  const std::string& dir = sample.dir;
-  EXPECT_EQ(readLastRecordNumber(dir, "INDIV2.DAT"), 33);
-  EXPECT_EQ(readLastRecordNumber(dir, "MARR2.DAT"), 10);
-  IndividualRecord edmund = readIndividual(dir, 1);
-  EXPECT_EQ(fullName(dir, edmund), "Edmund Josiah THORNBURY");
-  EXPECT_EQ(eventPlaceText(dir, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
-  MarriageRecord parents = readMarriage(dir, edmund.parentsMarriage);
-  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.husband)), "Josiah Abel THORNBURY");
-  EXPECT_EQ(fullName(dir, readIndividual(dir, parents.wife)), "Clara WEXLEY");
+  const merlix::Database db = hostDatabase(sample.dir);
+  EXPECT_EQ(readLastRecordNumber(db, DatabaseFile::Individuals), 33);
+  EXPECT_EQ(readLastRecordNumber(db, DatabaseFile::Marriages), 10);
+  IndividualRecord edmund = readIndividual(db, 1);
+  EXPECT_EQ(fullName(db, edmund), "Edmund Josiah THORNBURY");
+  EXPECT_EQ(eventPlaceText(db, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
+  MarriageRecord parents = readMarriage(db, edmund.parentsMarriage);
+  EXPECT_EQ(fullName(db, readIndividual(db, parents.husband)), "Josiah Abel THORNBURY");
+  EXPECT_EQ(fullName(db, readIndividual(db, parents.wife)), "Clara WEXLEY");
   // Two marriages, the second to Martha Quill.
-  MarriageRecord first = readMarriage(dir, edmund.ownMarriage);
-  MarriageRecord second = readMarriage(dir, first.husbandNextMarriage);
-  EXPECT_EQ(fullName(dir, readIndividual(dir, second.wife)), "Martha QUILL");
+  MarriageRecord first = readMarriage(db, edmund.ownMarriage);
+  MarriageRecord second = readMarriage(db, first.husbandNextMarriage);
+  EXPECT_EQ(fullName(db, readIndividual(db, second.wife)), "Martha QUILL");
   EXPECT_EQ(second.husbandNextMarriage, 0);
   // Samuel, a son of the first marriage, married twice as well.
-  IndividualRecord samuel = readIndividual(dir, 4);
+  IndividualRecord samuel = readIndividual(db, 4);
   EXPECT_EQ(samuel.parentsMarriage, edmund.ownMarriage);
-  EXPECT_NE(readMarriage(dir, samuel.ownMarriage).husbandNextMarriage, 0);
-  EXPECT_EQ(readIndividual(dir, 17).sex, 'D');
+  EXPECT_NE(readMarriage(db, samuel.ownMarriage).husbandNextMarriage, 0);
+  EXPECT_EQ(readIndividual(db, 17).sex, 'D');
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "platform/error.h"
+#include "support/host_files.h"
 #include "support/temp_database.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 const std::string kHeading = "\r\nNOTES:\r\n";
@@ -60,7 +63,7 @@ TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
   WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
   WorksheetOutput out{settings, devices};
   openOutput(out);
-  writeNotesSection(dir, GetParam().firstNotes, out);
+  writeNotesSection(hostDatabase(dir), GetParam().firstNotes, out);
   closeOutput(out);
   EXPECT_EQ(stream.str(), kHeading + GetParam().expected);
   bool omitted = GetParam().description.find("omit") != std::string::npos;
@@ -84,7 +87,7 @@ TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
   WorksheetOutput out{settings, devices};
   openOutput(out);
   writeTitle(out, "T", "T");  // the head: 1 + 12 lines
-  writeNotesSection(dir, 1, out);
+  writeNotesSection(hostDatabase(dir), 1, out);
   EXPECT_EQ(out.linesOnPage, 3);
   closeOutput(out);
   // heading: 15 lines; "ab": 16, a new page with its top margin line; the empty line: 2; "cd": 3
@@ -101,7 +104,7 @@ TEST(NotesSectionFailures, AnUnreadableNotesFileGoesToTheErrorTrap) {
   WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
   WorksheetOutput out{settings, devices};
   openOutput(out);
-  EXPECT_THROW(writeNotesSection(dir, 1, out), MerlixError);
+  EXPECT_THROW(writeNotesSection(hostDatabase(dir), 1, out), MerlixError);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/linux/cairo_pdf.h"
 #include "platform/memory_terminal.h"
+#include "support/host_files.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"
 #include "support/private_cupsd.h"
@@ -252,10 +253,10 @@ TEST(PdfDocument, AWorksheetReadsBackAsItsPrintedSheets) {
   settings.printer.paperHeight = 40;
   settings.printer.bottomMargin = 8;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr, &testing::hostFiles()};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(1, individual, marriage, settings, devices);
+  writeWorksheet(testing::hostDatabase(db.dir), 1, individual, marriage, settings, devices);
 
   PrintedPages sheets;
   testing::appendPrintedStream(sheets, printer.bytes, settings.printer);

@@ -12,9 +12,12 @@
 #include "database/records.h"
 #include "platform/error.h"
 #include "support/temp_database.h"
+#include "support/host_files.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 using Database = merlix::testing::TempDatabase;
 
@@ -73,17 +76,17 @@ TEST(Records, ReadsSlotsFromTheFiles) {
       "person 1\n sex M\n id X1\n set nextSibling -1\n"
       "person 3\n sex D\n birth 12 JAN 1890\n"
       "family 2\n husband 1\n wife 3\n set childChainHead 32767\n");
-  IndividualRecord one = readIndividual(db.dir, 1);
+  IndividualRecord one = readIndividual(hostDatabase(db.dir), 1);
   EXPECT_EQ(one.sex, 'M');
   EXPECT_EQ(one.nextSibling, -1);
   EXPECT_EQ(one.ownMarriage, 2);
   EXPECT_EQ(std::string(one.idText.begin(), one.idText.end()), "X1        ");
   // The last data slot, a deleted record, comes back in full.
-  IndividualRecord three = readIndividual(db.dir, 3);
+  IndividualRecord three = readIndividual(hostDatabase(db.dir), 3);
   EXPECT_EQ(three.sex, 'D');
   EXPECT_EQ(three.birth.date, (EventDate{0x76, 0x20, 0xB2, 0x00}));
   EXPECT_EQ(three.ownMarriage, 2);
-  MarriageRecord two = readMarriage(db.dir, 2);
+  MarriageRecord two = readMarriage(hostDatabase(db.dir), 2);
   EXPECT_EQ(two.husband, 1);
   EXPECT_EQ(two.wife, 3);
   EXPECT_EQ(two.childChainHead, 32767);
@@ -92,32 +95,32 @@ TEST(Records, ReadsSlotsFromTheFiles) {
 TEST(Records, SlotsPastTheEndReadAsZero) {
   Database db("person 1\n sex M\n id ABC\nfamily 1\n husband 1\ntruncate INDIV2.DAT 150\n");
   // Slot 1 is cut after 58 of its 92 bytes: what is there is kept, the rest is zero.
-  IndividualRecord cut = readIndividual(db.dir, 1);
+  IndividualRecord cut = readIndividual(hostDatabase(db.dir), 1);
   EXPECT_EQ(cut.sex, 'M');
   EXPECT_EQ(cut.idText, (std::array<char, 10>{}));
   EXPECT_EQ(cut.ownMarriage, 0);
   for (std::int32_t rin : {2, 1000, 32767, 2147483647}) {
-    IndividualRecord r = readIndividual(db.dir, rin);
+    IndividualRecord r = readIndividual(hostDatabase(db.dir), rin);
     EXPECT_EQ(r.sex, 0);
     EXPECT_EQ(r.surname, 0);
     EXPECT_EQ(r.ownMarriage, 0);
     EXPECT_EQ(r.birth.date, EventDate{});
   }
-  MarriageRecord m = readMarriage(db.dir, 9);
+  MarriageRecord m = readMarriage(hostDatabase(db.dir), 9);
   EXPECT_EQ(m.husband, 0);
   EXPECT_EQ(m.husbandNextMarriage, 0);
 }
 
 TEST(Records, FailuresCarryTheirErrorNumbers) {
   Database db("person 1\nomit MARR2.DAT\n");
-  EXPECT_EQ(errorOf([&] { readIndividual(db.dir, 0); }), kBadRecordNumber);
-  EXPECT_EQ(errorOf([&] { readIndividual(db.dir, -1); }), kBadRecordNumber);
-  EXPECT_EQ(errorOf([&] { readMarriage(db.dir, -32768); }), kBadRecordNumber);
-  EXPECT_EQ(errorOf([&] { readMarriage(db.dir, 1); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { readIndividual(hostDatabase(db.dir), 0); }), kBadRecordNumber);
+  EXPECT_EQ(errorOf([&] { readIndividual(hostDatabase(db.dir), -1); }), kBadRecordNumber);
+  EXPECT_EQ(errorOf([&] { readMarriage(hostDatabase(db.dir), -32768); }), kBadRecordNumber);
+  EXPECT_EQ(errorOf([&] { readMarriage(hostDatabase(db.dir), 1); }), kFileNotFound);
   // The count of a missing file is input past its end, as for a header cut short.
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "MARR2.DAT"); }), kInputPastEnd);
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir + "nowhere/", "INDIV2.DAT"); }), kInputPastEnd);
-  EXPECT_EQ(errorOf([&] { readIndividual(db.dir + "nowhere/", 1); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Marriages); }), kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir + "nowhere/"), DatabaseFile::Individuals); }), kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readIndividual(hostDatabase(db.dir + "nowhere/"), 1); }), kFileNotFound);
   IndividualRecord r;
   EXPECT_EQ(errorOf([&] { eventEntry(r, 5); }), kBadArgument);
   // Nothing was created by the failed reads.
@@ -139,29 +142,29 @@ TEST(Records, LastRecordNumberFromTheHeader) {
   };
   for (const Case& c : cases) {
     Database db(std::string("person 1\nheader INDIV2.DAT ") + c.header + "\n");
-    EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), c.value) << c.header;
+    EXPECT_EQ(readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Individuals), c.value) << c.header;
   }
   Database plain("person 7\nfamily 4\n");
-  EXPECT_EQ(readLastRecordNumber(plain.dir, "INDIV2.DAT"), 7);
-  EXPECT_EQ(readLastRecordNumber(plain.dir, "MARR2.DAT"), 4);
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(plain.dir), DatabaseFile::Individuals), 7);
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(plain.dir), DatabaseFile::Marriages), 4);
 }
 
 TEST(Records, ShortOrHugeHeadersFail) {
   Database shortHeader("person 1\ntruncate INDIV2.DAT 20\n");
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(shortHeader.dir, "INDIV2.DAT"); }), kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(shortHeader.dir), DatabaseFile::Individuals); }), kInputPastEnd);
   Database huge("person 1\nheader INDIV2.DAT 9999999999\n");
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(huge.dir, "INDIV2.DAT"); }), kOverflow);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(huge.dir), DatabaseFile::Individuals); }), kOverflow);
 }
 
 TEST(Records, ReadsAFileWithoutWritePermission) {
   Database db("person 1\n sex M\n");
   std::filesystem::permissions(db.dir + "INDIV2.DAT", std::filesystem::perms::owner_read);
-  EXPECT_EQ(readIndividual(db.dir, 1).sex, 'M');
-  EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), 1);
+  EXPECT_EQ(readIndividual(hostDatabase(db.dir), 1).sex, 'M');
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Individuals), 1);
   if (geteuid() == 0) return;  // root reads every file
   std::filesystem::permissions(db.dir + "INDIV2.DAT", std::filesystem::perms::none);
-  EXPECT_EQ(errorOf([&] { readIndividual(db.dir, 1); }), kPermissionDenied);
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "INDIV2.DAT"); }), kPermissionDenied);
+  EXPECT_EQ(errorOf([&] { readIndividual(hostDatabase(db.dir), 1); }), kPermissionDenied);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Individuals); }), kPermissionDenied);
 }
 
 TEST(Records, FilesNamedInLowerCaseAreRead) {
@@ -171,16 +174,18 @@ TEST(Records, FilesNamedInLowerCaseAreRead) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::filesystem::rename(db.dir + name, db.dir + lower);
   }
-  EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), 2);
-  EXPECT_EQ(readLastRecordNumber(db.dir, "MARR2.DAT"), 1);
-  EXPECT_EQ(readIndividual(db.dir, 2).sex, 'M');
-  EXPECT_EQ(readMarriage(db.dir, 1).husband, 2);
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Individuals), 2);
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Marriages), 1);
+  EXPECT_EQ(readIndividual(hostDatabase(db.dir), 2).sex, 'M');
+  EXPECT_EQ(readMarriage(hostDatabase(db.dir), 1).husband, 2);
   // A file spelt exactly as asked is the one read; nothing is created.
   Database other("person 5\n");
   std::filesystem::copy_file(other.dir + "INDIV2.DAT", db.dir + "INDIV2.DAT");
-  EXPECT_EQ(readLastRecordNumber(db.dir, "INDIV2.DAT"), 5);
-  EXPECT_EQ(errorOf([&] { readIndividual(db.dir + "nowhere/", 1); }), kFileNotFound);
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(db.dir, "NOTES3.DAT"); }), kInputPastEnd);
+  EXPECT_EQ(readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Individuals), 5);
+  EXPECT_EQ(errorOf([&] { readIndividual(hostDatabase(db.dir + "nowhere/"), 1); }), kFileNotFound);
+  // A file under no spelling at all has no header either.
+  std::filesystem::rename(db.dir + "marr2.dat", db.dir + "marr3.dat");
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Marriages); }), kInputPastEnd);
   EXPECT_FALSE(std::filesystem::exists(db.dir + "MARR2.DAT"));
 }
 

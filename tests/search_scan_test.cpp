@@ -12,9 +12,12 @@
 #include "search/search.h"
 #include "search/search_scan.h"
 #include "search_session.h"
+#include "support/host_files.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 using testing_search::screenRow;
 using testing_search::Session;
@@ -155,7 +158,7 @@ TEST_F(SearchScan, RinQuestionIsInAlertColours) {
 
 TEST_F(SearchScan, CandidateShowsEveryFieldAtItsPlace) {
   Session s;
-  showIndividualForm(directory(), s.console, kNormalColours, readIndividual(directory(), 7));
+  showIndividualForm(hostDatabase(directory()), s.console, kNormalColours, readIndividual(hostDatabase(directory()), 7));
   const TextScreen& screen = s.console.screen;
   const std::vector<std::pair<int, std::string>> expected = {
       {3, screenRow({{1, "Surname:"}, {10, "Jones"}, {28, "Given1:"}, {36, "Paul"}, {54, "Sex:"}, {59, "M"}})},
@@ -227,7 +230,7 @@ TEST(SearchScanEnds, LastRecordIsTested) {
   s.keys({kF1, 'Y'});
   EXPECT_EQ(s.search(directory), 2501);
   EXPECT_EQ(s.offered(), (std::vector<int>{2501}));
-  EXPECT_EQ(s.record.surname, readIndividual(directory, 2501).surname);
+  EXPECT_EQ(s.record.surname, readIndividual(hostDatabase(directory), 2501).surname);
 }
 
 TEST(SearchScanEnds, MissingIndividualFileIsReported) {

@@ -11,6 +11,7 @@
 
 #include "platform/memory_terminal.h"
 #include "search/search.h"
+#include "support/host_files.h"
 
 namespace merlix::testing_search {
 
@@ -36,7 +37,7 @@ struct Session {
   // Runs a search; when the script runs out while a key is awaited there is no result.
   std::optional<std::int32_t> search(const std::string& directory) {
     try {
-      return searchIndividual(directory, console, kNormalColours, kAlertColours, record);
+      return searchIndividual(merlix::testing::hostDatabase(directory), console, kNormalColours, kAlertColours, record);
     } catch (const KeyScriptEnded&) {
       return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 namespace {

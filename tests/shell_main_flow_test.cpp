@@ -7,6 +7,7 @@
 #include "platform/key_codes.h"
 #include "screen/menu_window.h"
 #include "shell/main_flow.h"
+#include "support/host_files.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {
@@ -84,7 +85,7 @@ TEST(ShellFlow, AMenuThatCannotBeDrawnEndsTheRunAtOnceWithStatusThree) {
   commandLine.databaseText = db.typed();
   MerlixError reported;
 
-  EXPECT_EQ(runShell(console, clock, printer, commandLine, &reported), kExitMenuFault);
+  EXPECT_EQ(runShell(console, clock, printer, hostFiles(), commandLine, &reported), kExitMenuFault);
   EXPECT_EQ(reported.number, 0) << "a menu fault is no error of the error report";
   EXPECT_EQ(terminal.keys.size(), 1u) << "nothing runs after the fault";
   // The screen is left as it was: the output menu, and the fault's message where it was written.

@@ -5,6 +5,7 @@
 #include "platform/memory_terminal.h"
 #include "shell/output_menu.h"
 #include "shell/shell_menu.h"
+#include "support/host_files.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {
@@ -16,7 +17,7 @@ struct OutputFile : ::testing::Test {
   Console console{TextScreen{}, terminal};
   FixedClock clock{CalendarDate{1995, 1, 15}};
   MemoryPrinter printer;
-  ShellState state = startState(console, clock, printer, defaultDriveMap());
+  ShellState state = startState(console, clock, printer, hostFiles(), defaultDriveMap());
   void SetUp() override {
     state.databasePath = db.typed() + "\\";
     state.settings.databaseDirectory = db.dir;

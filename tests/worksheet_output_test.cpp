@@ -10,10 +10,14 @@
 
 #include "platform/error.h"
 #include "platform/memory_terminal.h"
+#include "shell/worksheet_messages.h"
+#include "support/host_files.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostFiles;
 
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 
@@ -297,7 +301,7 @@ class FileOutput : public ::testing::Test {
 };
 
 TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
   writeOne(devices, "One");
   writeOne(devices, "Two");
   const std::string id =
@@ -308,7 +312,7 @@ TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
 TEST_F(FileOutput, StatusLinesGoOnTheConsole) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
   writeOne(devices, "Worksheet for Ann SMITH");
   EXPECT_EQ(rowText(console.screen, 10).substr(22, 26), "Writing to file: PRINT.DAT");
   EXPECT_EQ(cellAt(console.screen, 10, 23), (Cell{'W', 14, 4}));
@@ -327,7 +331,7 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
     }
   } terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
   writeOne(devices, "Ann BELL");
   writeOne(devices, "Ben BELL");
   EXPECT_EQ(terminal.shown, (std::vector<std::string>{"Writing to file: PRINT.DAT|Ann BELL",
@@ -337,7 +341,7 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
 TEST_F(FileOutput, ALongBareTitleStartsInColumnOne) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
   writeOne(devices, std::string(82, 'L'));
   EXPECT_EQ(rowText(console.screen, 15), std::string(80, 'L'));
 }
@@ -353,7 +357,7 @@ TEST_F(FileOutput, AStreamTakesTheBytesInsteadOfAFile) {
 TEST_F(FileOutput, AFullDiskIsErrorSixtyOne) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   settings.outputFilePath = "/dev/full";
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
   try {
     writeOne(devices, "One");
     FAIL() << "no error";
@@ -364,7 +368,7 @@ TEST_F(FileOutput, AFullDiskIsErrorSixtyOne) {
 
 TEST_F(FileOutput, AFileThatCannotBeOpenedReportsItsErrno) {
   settings.outputFilePath = dir + "missing/PRINT.DAT";
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
   try {
     writeOne(devices, "One");
     FAIL() << "no error";
@@ -378,7 +382,7 @@ TEST_F(FileOutput, ADatabaseFileIsNeverWritten) {
   { std::ofstream(dir + "INDIV2.DAT", std::ios::binary) << "header"; }
   settings.outputFilePath = dir + "sub/../INDIV2.DAT";
   std::filesystem::create_directory(dir + "sub");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
   EXPECT_THROW(writeOne(devices, "One"), MerlixError);
   EXPECT_EQ(readFile(dir + "INDIV2.DAT"), "header");
 }
@@ -387,7 +391,7 @@ TEST_F(FileOutput, ADatabaseFileSpeltInLowerCaseOrReachedByALinkIsNeverWritten) 
   settings.databaseDirectory = dir;
   { std::ofstream(dir + "notes2.dat", std::ios::binary) << "notes"; }
   std::filesystem::create_symlink(dir + "notes2.dat", dir + "link.txt");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
   for (const char* name : {"notes2.dat", "link.txt"}) {
     settings.outputFilePath = dir + name;
     EXPECT_THROW(writeOne(devices, "One"), MerlixError) << name;

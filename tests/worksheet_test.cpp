@@ -8,11 +8,16 @@
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
+#include "platform/memory_file_system.h"
 #include "support/temp_database.h"
 #include "platform/memory_terminal.h"
+#include "shell/worksheet_messages.h"
+#include "support/host_files.h"
 
 namespace merlix {
 namespace {
+
+using merlix::testing::hostDatabase;
 
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 
@@ -116,7 +121,7 @@ std::string fileWorksheet(const WorksheetSettings& settings, std::int32_t rin) {
   WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(rin, individual, marriage, settings, devices);
+  writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, devices);
   return stream.str();
 }
 
@@ -208,7 +213,7 @@ TEST(WorksheetGolden, NoMarriageOnThePrinterWithMarginAndCompressedPrint) {
   WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(4, individual, marriage, settings, devices);
+  writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);
   const std::string expected =
       "\r\n\r\n"
       "                              Worksheet for Alice LEE\r\n"
@@ -244,7 +249,7 @@ TEST(WorksheetGolden, PrintedWorksheetBreaksThePageBeforeABlock) {
   WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(3, individual, marriage, settings, devices);
+  writeWorksheet(hostDatabase(settings.databaseDirectory), 3, individual, marriage, settings, devices);
   const std::string head_end = "Burial:" + kNoDate + " at " + kNoPlace + "\r\n";
   std::size_t marriageAt = printer.bytes.find("\r\nMarriage date:");
   ASSERT_NE(marriageAt, std::string::npos);
@@ -282,7 +287,7 @@ TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
     WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
     IndividualRecord individual;
     MarriageRecord marriage;
-    writeWorksheet(1, individual, marriage, settings, devices);
+    writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings, devices);
     const std::string& bytes = printer.bytes;
     ASSERT_EQ(bytes.substr(bytes.size() - 3), "\x0c\r\n");
     std::size_t pageBreak = bytes.find('\x0c');
@@ -308,7 +313,8 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(13, individual, marriage, settings, devices);
+  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices), WorksheetResult::Deleted);
+  showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_TRUE(terminal.keys.empty());
   EXPECT_EQ(terminal.presents, 1);
   EXPECT_EQ(rowText(console.screen, 23), std::string(80, ' '));
@@ -331,8 +337,38 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(13, individual, marriage, settings, devices);
+  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices), WorksheetResult::Deleted);
+  showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_EQ(terminal.row23, "Individual record is deleted.  Hit <Enter>" + std::string(38, ' '));
+}
+
+TEST(WorksheetFiles, ADatabaseInMemoryGivesTheSameBytesAndIsNeverWritten) {
+  Database db(kFamily);
+  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  const std::string expected = fileWorksheet(settings, 1);
+  MemoryFileSystem memory;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
+    // One of them spelt in lower case, as copies from DOS disks often are.
+    const std::string copied = std::string(name) == "MARR2.DAT" ? "marr2.dat" : name;
+    memory.putFile("/db/" + copied, db.readFile(name));
+  }
+  const merlix::Database database = databaseAt(memory, "/db/");
+  settings.databaseDirectory = "/db/";
+  settings.outputFilePath = "/out/PRINT.DAT";
+  memory.makeDirectory("/out");
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  ASSERT_EQ(writeWorksheet(database, 1, individual, marriage, settings, devices), WorksheetResult::Written);
+  EXPECT_EQ(memory.fileBytes("/out/PRINT.DAT"), expected);
+  settings.outputFilePath = "/db/marr2.dat";
+  try {
+    writeWorksheet(database, 1, individual, marriage, settings, devices);
+    ADD_FAILURE() << "a database file was written";
+  } catch (const MerlixError& error) {
+    EXPECT_EQ(error.number, kPermissionDenied);
+  }
+  EXPECT_EQ(memory.fileBytes("/db/marr2.dat"), db.readFile("MARR2.DAT"));
 }
 
 TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
@@ -343,7 +379,7 @@ TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(4, individual, marriage, settings, devices);
+  writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);
   EXPECT_EQ(rowText(console.screen, 1).substr(0, 51), std::string(28, ' ') + "Worksheet for Alice LEE");
   EXPECT_EQ(rowText(console.screen, 2).substr(0, 19), "RIN:  4            ");
   EXPECT_EQ(rowText(console.screen, 12).substr(0, 14), "  No marriage ");

@@ -15,14 +15,12 @@ constexpr std::size_t kChildSlots = 30;
 
 // The one place the walks read the database.
 struct Records {
-  const std::string& directory;
-  std::int32_t individualCount;
-  std::int32_t marriageCount;
+  const Database& database;
 
-  bool isIndividual(std::int32_t rin) const { return rin > 0 && rin <= individualCount; }
-  bool isMarriage(std::int32_t number) const { return number > 0 && number <= marriageCount; }
-  IndividualRecord individual(std::int32_t rin) const { return readIndividual(directory, rin); }
-  MarriageRecord marriage(std::int32_t number) const { return readMarriage(directory, number); }
+  bool isIndividual(std::int32_t rin) const { return rin > 0 && rin <= database.individualCount; }
+  bool isMarriage(std::int32_t number) const { return number > 0 && number <= database.marriageCount; }
+  IndividualRecord individual(std::int32_t rin) const { return readIndividual(database, rin); }
+  MarriageRecord marriage(std::int32_t number) const { return readMarriage(database, number); }
 };
 
 bool canStart(const Records& records, std::int32_t rin) {
@@ -106,25 +104,22 @@ std::vector<std::int32_t> childrenOf(const Records& records, std::int32_t chainH
 
 }  // namespace
 
-std::vector<LineageEntry> ancestors(const std::string& directory, std::int32_t individualCount,
-                                    std::int32_t marriageCount, std::int32_t rin, std::int32_t generations) {
+std::vector<LineageEntry> ancestors(const Database& database, std::int32_t rin, std::int32_t generations) {
   std::vector<LineageEntry> selection;
-  for (AncestorEntry& ancestor : walkAncestors({directory, individualCount, marriageCount}, rin, generations))
+  for (AncestorEntry& ancestor : walkAncestors(Records{database}, rin, generations))
     selection.push_back(std::move(ancestor.entry));
   return selection;
 }
 
-std::vector<LineageEntry> endOfLine(const std::string& directory, std::int32_t individualCount,
-                                    std::int32_t marriageCount, std::int32_t rin, std::int32_t generations) {
+std::vector<LineageEntry> endOfLine(const Database& database, std::int32_t rin, std::int32_t generations) {
   std::vector<LineageEntry> selection;
-  for (AncestorEntry& ancestor : walkAncestors({directory, individualCount, marriageCount}, rin, generations))
+  for (AncestorEntry& ancestor : walkAncestors(Records{database}, rin, generations))
     if (ancestor.parentUnknown) selection.push_back(std::move(ancestor.entry));
   return selection;
 }
 
-std::vector<LineageEntry> descendants(const std::string& directory, std::int32_t individualCount,
-                                      std::int32_t marriageCount, std::int32_t rin, std::int32_t generations) {
-  const Records records{directory, individualCount, marriageCount};
+std::vector<LineageEntry> descendants(const Database& database, std::int32_t rin, std::int32_t generations) {
+  const Records records{database};
   std::vector<LineageEntry> selection;
   if (!canStart(records, rin) || generations < 1) return selection;
   std::set<std::int32_t> seen{rin};

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "database/database.h"
+
 namespace merlix {
 
 // No limit on the number of generations.
@@ -34,25 +36,21 @@ struct LineageEntry {
   bool operator==(const LineageEntry&) const = default;
 };
 
-// directory is the host directory of the database (ending in '/'); individualCount and
-// marriageCount are the highest RIN and the highest marriage number. generations counts the
+// The database's counts bound the links (the highest RIN and marriage number). generations counts the
 // starting individual as generation 1 (1 gives the individual alone).
 
 // The individual and its ancestors, by Ahnentafel number (generation by generation, fathers
 // before mothers); each at its lowest number.
-std::vector<LineageEntry> ancestors(const std::string& directory, std::int32_t individualCount,
-                                    std::int32_t marriageCount, std::int32_t rin, std::int32_t generations);
+std::vector<LineageEntry> ancestors(const Database& database, std::int32_t rin, std::int32_t generations);
 
 // Those of ancestors(...) whose father or mother is unknown, in the same order.
-std::vector<LineageEntry> endOfLine(const std::string& directory, std::int32_t individualCount,
-                                    std::int32_t marriageCount, std::int32_t rin, std::int32_t generations);
+std::vector<LineageEntry> endOfLine(const Database& database, std::int32_t rin, std::int32_t generations);
 
 // The individual and its descendants, generation by generation: for each individual of a
 // generation in turn, its marriages in the order of its worksheet (the chain from ownMarriage
 // along the husband's or the wife's next-marriage link by its sex, at most 20) and each
 // marriage's children in the order of the worksheet (the last of the chain first, at most 30).
 // A next-marriage or child link outside its file's range ends that chain.
-std::vector<LineageEntry> descendants(const std::string& directory, std::int32_t individualCount,
-                                      std::int32_t marriageCount, std::int32_t rin, std::int32_t generations);
+std::vector<LineageEntry> descendants(const Database& database, std::int32_t rin, std::int32_t generations);
 
 }  // namespace merlix

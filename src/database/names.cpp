@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/error.h"
-#include "platform/read_only_file.h"
-#include "screen/keys.h"
+#include "database/database_file_access.h"
+#include "platform/ascii_text.h"
 
 namespace merlix {
 namespace {
@@ -25,82 +25,64 @@ std::string recordText(const NameSlot& slot) {
   return std::string(first, last);
 }
 
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool sortsBefore(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   });
 }
 
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string placeText(const std::string& directory, const EventEntry& entry) {
-  auto part = [&](std::int32_t number) { return number != 0 ? lookUpName(directory, number) : kNoPlace; };
+std::string placeText(const Database& database, const EventEntry& entry) {
+  auto part = [&](std::int32_t number) { return number != 0 ? lookUpName(database, number) : kNoPlace; };
   std::string text = part(entry.place1) + ", " + part(entry.place2) + ", " + part(entry.place3);
-  if (entry.place4 != 0) text += ", " + lookUpName(directory, entry.place4);
+  if (entry.place4 != 0) text += ", " + lookUpName(database, entry.place4);
   return text;
 }
 
 }  // namespace
 
-std::string lookUpName(const std::string& directory, std::int32_t number) {
+std::string lookUpName(const Database& database, std::int32_t number) {
   if (number == 0) return {};
-  std::string path = directory + "NAME2.DAT";
-  if (number < 0) fail(kBadRecordNumber, path + " record " + std::to_string(number));
+  if (number < 0) fail(kBadRecordNumber, database.path(DatabaseFile::Names) + " record " + std::to_string(number));
   NameSlot slot{};
-  ReadOnlyFile(path).readAt(static_cast<std::int64_t>(number) * kNameLength, slot);
+  readSlot(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, slot);
   return withoutTrailingBlanks(recordText(slot));
 }
 
-std::int32_t findName(const std::string& directory, std::string_view typed, Console& console) {
-  const std::string key = upperAscii(std::string(typed));
-  {
-    ReadOnlyFile file(directory + "NAME2.DAT");
-    const std::int64_t size = file.size();
-    // A sound tree is never deeper than it has records; a damaged one that loops ends here.
-    std::int64_t visitsLeft = size / kNameLength;
-    std::int32_t n = 1;
-    // A slot wholly past the end has no text and no links; a negative link is no record.
-    while (n > 0 && static_cast<std::int64_t>(n) * kNameLength < size && visitsLeft-- > 0) {
-      NameSlot slot{};
-      file.readAt(static_cast<std::int64_t>(n) * kNameLength, slot);
-      std::string text = upperAscii(recordText(slot));
-      if (key == text) return n;
-      n = sortsBefore(key, text) ? readWord(slot, 0) : readWord(slot, 19);
-    }
+std::optional<std::int32_t> findName(const Database& database, std::string_view typed) {
+  const std::string key = upperAscii(typed);
+  const std::int64_t size = databaseFileSize(database, DatabaseFile::Names);
+  // A sound tree is never deeper than it has records; a damaged one that loops ends here.
+  std::int64_t visitsLeft = size / kNameLength;
+  std::int32_t n = 1;
+  // A slot wholly past the end has no text and no links; a negative link is no record.
+  while (n > 0 && static_cast<std::int64_t>(n) * kNameLength < size && visitsLeft-- > 0) {
+    NameSlot slot{};
+    readSlot(database, DatabaseFile::Names, static_cast<std::int64_t>(n) * kNameLength, slot);
+    std::string text = upperAscii(recordText(slot));
+    if (key == text) return n;
+    n = sortsBefore(key, text) ? readWord(slot, 0) : readWord(slot, 19);
   }
-  writeAt(console.screen, 23, 1, "Name not found in NAME2.DAT.  Hit <Enter>");
-  waitKey(console);
-  writeAt(console.screen, 23, 1, std::string(60, ' '));
-  return 0;
+  return std::nullopt;
 }
 
-std::string fullName(const std::string& directory, const IndividualRecord& record) {
-  std::string name = upperAscii(lookUpName(directory, record.surname));
+std::string fullName(const Database& database, const IndividualRecord& record) {
+  std::string name = upperAscii(lookUpName(database, record.surname));
   for (std::int32_t given : {record.given3, record.given2}) {
-    std::string text = lookUpName(directory, given);
+    std::string text = lookUpName(database, given);
     if (!text.empty()) name = text + " " + name;
   }
-  std::string first = lookUpName(directory, record.given1);
+  std::string first = lookUpName(database, record.given1);
   name = (first.empty() ? std::string(kNoGivenName) : first + " ") + name;
-  if (record.title != 0) name += " " + lookUpName(directory, record.title);
+  if (record.title != 0) name += " " + lookUpName(database, record.title);
   return withoutTrailingBlanks(name);
 }
 
-std::string eventPlaceText(const std::string& directory, const IndividualRecord& record, int eventKind) {
-  return placeText(directory, eventEntry(record, eventKind));
+std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind) {
+  return placeText(database, eventEntry(record, eventKind));
 }
 
-std::string marriagePlaceText(const std::string& directory, const MarriageRecord& record) {
-  return placeText(directory, record.marriage);
+std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
+  return placeText(database, record.marriage);
 }
 
 }  // namespace merlix

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "database/database_file_access.h"
 #include "platform/error.h"
-#include "platform/read_only_file.h"
 
 namespace merlix {
 namespace {
@@ -27,11 +27,10 @@ ExtraEntry decodeExtra(std::span<const std::uint8_t> bytes, std::size_t offset) 
 
 // Slot `number` of a file of fixed-length records; bytes past the end read as 0.
 template <std::size_t Length>
-std::array<std::uint8_t, Length> readSlot(const std::string& path, std::int32_t number) {
-  if (number < 1) fail(kBadRecordNumber, path + " record " + std::to_string(number));
+std::array<std::uint8_t, Length> readRecord(const Database& database, DatabaseFile which, std::int32_t number) {
+  if (number < 1) fail(kBadRecordNumber, database.path(which) + " record " + std::to_string(number));
   std::array<std::uint8_t, Length> bytes{};
-  ReadOnlyFile file(path);
-  file.readAt(static_cast<std::int64_t>(number) * static_cast<std::int64_t>(Length), bytes);
+  readSlot(database, which, static_cast<std::int64_t>(number) * static_cast<std::int64_t>(Length), bytes);
   return bytes;
 }
 
@@ -78,23 +77,21 @@ MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> byt
   return r;
 }
 
-IndividualRecord readIndividual(const std::string& directory, std::int32_t rin) {
-  auto bytes = readSlot<kIndividualLength>(directory + "INDIV2.DAT", rin);
-  return decodeIndividual(bytes);
+IndividualRecord readIndividual(const Database& database, std::int32_t rin) {
+  return decodeIndividual(readRecord<kIndividualLength>(database, DatabaseFile::Individuals, rin));
 }
 
-MarriageRecord readMarriage(const std::string& directory, std::int32_t number) {
-  auto bytes = readSlot<kMarriageLength>(directory + "MARR2.DAT", number);
-  return decodeMarriage(bytes);
+MarriageRecord readMarriage(const Database& database, std::int32_t number) {
+  return decodeMarriage(readRecord<kMarriageLength>(database, DatabaseFile::Marriages, number));
 }
 
-std::int32_t readLastRecordNumber(const std::string& directory, std::string_view fileName) {
-  std::string path = directory + std::string(fileName);
+std::int32_t readLastRecordNumber(const Database& database, DatabaseFile which) {
+  const std::string& path = database.path(which);
   std::array<std::uint8_t, kNameLength> header{};
   // A missing file has no header to read: it fails like a short one, with 62.
   std::size_t got = 0;
   try {
-    got = ReadOnlyFile(path).readAt(0, header);
+    got = readSlot(database, which, 0, header);
   } catch (const MerlixError& error) {
     if (error.number != kFileNotFound) throw;
   }
@@ -107,6 +104,11 @@ std::int32_t readLastRecordNumber(const std::string& directory, std::string_view
   for (; i <= 10 && header[i] >= '0' && header[i] <= '9'; ++i) value = value * 10 + (header[i] - '0');
   if (value > INT32_MAX) fail(kOverflow, path + " header");
   return static_cast<std::int32_t>(value);
+}
+
+void readRecordCounts(Database& database) {
+  database.individualCount = readLastRecordNumber(database, DatabaseFile::Individuals);
+  database.marriageCount = readLastRecordNumber(database, DatabaseFile::Marriages);
 }
 
 const EventEntry& eventEntry(const IndividualRecord& record, int eventKind) {

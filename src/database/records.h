@@ -1,12 +1,11 @@
 #pragma once
 // The record files of a PAF 2.x database (INDIV2.DAT, MARR2.DAT) and their reads. Every read
-// opens its file read-only, reads one fixed-length slot and closes it again; a slot past the
-// end of the file reads as zero bytes.
+// takes one fixed-length slot of its file; a slot past the end of the file reads as zero bytes.
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
+
+#include "database/database.h"
 
 namespace merlix {
 
@@ -71,14 +70,15 @@ std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset);
 IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes);
 MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> bytes);
 
-// directory is a host directory ending in '/'; the file name is appended to it.
 // A record number below 1 throws MerlixError 63; a file that cannot be opened or read throws
 // the matching error number.
-IndividualRecord readIndividual(const std::string& directory, std::int32_t rin);
-MarriageRecord readMarriage(const std::string& directory, std::int32_t number);
-// The decimal number in bytes 1..10 of slot 0; a missing file or one shorter than 21 bytes
-// throws 62.
-std::int32_t readLastRecordNumber(const std::string& directory, std::string_view fileName);
+IndividualRecord readIndividual(const Database& database, std::int32_t rin);
+MarriageRecord readMarriage(const Database& database, std::int32_t number);
+// The decimal number in bytes 1..10 of slot 0 of INDIV2.DAT or MARR2.DAT; a missing file or
+// one shorter than 21 bytes throws 62.
+std::int32_t readLastRecordNumber(const Database& database, DatabaseFile which);
+// Reads individualCount from INDIV2.DAT, then marriageCount from MARR2.DAT.
+void readRecordCounts(Database& database);
 
 // The event entry of an event kind (1 birth .. 4 burial).
 const EventEntry& eventEntry(const IndividualRecord& record, int eventKind);

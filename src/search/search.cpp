@@ -1,47 +1,15 @@
 #include "search/search.h"
 
-#include "database/dates.h"
-#include "database/names.h"
 #include "search/search_form.h"
 #include "search/search_scan.h"
 
 namespace merlix {
-namespace {
 
-void writeName(const std::string& directory, TextScreen& screen, int field, std::int32_t number) {
-  const FormField& form = kFormFields[static_cast<std::size_t>(field)];
-  writeAt(screen, form.row, form.column, lookUpName(directory, number));
-}
-
-}  // namespace
-
-void showIndividualForm(const std::string& directory, Console& console, ColourPair normal,
-                        const IndividualRecord& record) {
-  TextScreen& screen = console.screen;
-  setColours(screen, normal);
-  clearScreen(screen);
-  drawSearchForm(screen);
-  writeName(directory, screen, search_field::kSurname, record.surname);
-  writeName(directory, screen, search_field::kGiven1, record.given1);
-  writeName(directory, screen, search_field::kGiven2, record.given2);
-  writeName(directory, screen, search_field::kGiven3, record.given3);
-  writeName(directory, screen, search_field::kTitle, record.title);
-  const FormField& sex = kFormFields[search_field::kSex];
-  writeAt(screen, sex.row, sex.column, std::string_view(&record.sex, 1));
-  for (int kind = kBirth; kind <= kBurial; ++kind) {
-    const EventEntry& entry = eventEntry(record, kind);
-    const FormField& date = kFormFields[static_cast<std::size_t>(search_field::eventDate(kind))];
-    writeAt(screen, date.row, date.column, dateText(entry.date));
-    const std::int32_t places[4] = {entry.place1, entry.place2, entry.place3, entry.place4};
-    for (int part = 1; part <= 4; ++part) writeName(directory, screen, search_field::eventPlace(kind, part), places[part - 1]);
-  }
-}
-
-std::int32_t searchIndividual(const std::string& directory, Console& console, ColourPair normal,
+std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal,
                               ColourPair alert, IndividualRecord& record) {
   SearchCriteria criteria;  // every search starts with an empty form
-  if (!fillSearchForm(directory, console, normal, alert, criteria)) return -1;
-  return scanIndividuals(directory, console, normal, alert, criteria, record);
+  if (!fillSearchForm(database, console, normal, alert, criteria)) return -1;
+  return scanIndividuals(database, console, normal, alert, criteria, record);
 }
 
 }  // namespace merlix

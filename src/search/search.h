@@ -1,21 +1,17 @@
 #pragma once
 // The individual search: the form, then the scan of INDIV2.DAT for records that match it.
 #include <cstdint>
-#include <string>
 
+#include "database/database.h"
 #include "database/records.h"
 #include "platform/terminal.h"
+#include "search/record_form.h"
 
 namespace merlix {
 
 // Returns the RIN the user accepted, 0 when no record was accepted, -1 when the user left
 // the search. record holds the last record read.
-std::int32_t searchIndividual(const std::string& directory, Console& console, ColourPair normal,
+std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal,
                               ColourPair alert, IndividualRecord& record);
-
-// Clears the screen in the normal colours and shows a record in the search form's layout
-// (rows 1 to 21), as the scan offers a candidate.
-void showIndividualForm(const std::string& directory, Console& console, ColourPair normal,
-                        const IndividualRecord& record);
 
 }  // namespace merlix

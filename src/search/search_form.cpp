@@ -1,6 +1,7 @@
 #include "search/search_form.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "database/dates.h"
@@ -39,17 +40,20 @@ void drawEvent(TextScreen& screen, int row, std::string_view dateLabel) {
 }
 
 // Turns the field's text into its value; false when the field has to be edited again.
-bool convertField(const std::string& directory, Console& console, const FormField& form, SearchField& field) {
+bool convertField(const Database& database, Console& console, const FormField& form, SearchField& field) {
   switch (form.kind) {
     case FieldKind::Name: {
       if (field.text.empty()) {
         field.number = 0;
         return true;
       }
-      // findName has told the user; the field keeps its previous value until a text is found.
-      std::int32_t number = findName(directory, field.text, console);
-      if (number == 0) return false;
-      field.number = number;
+      // The field keeps its previous value until a text is found.
+      std::optional<std::int32_t> number = findName(database, field.text);
+      if (!number) {
+        showNameNotFound(console);
+        return false;
+      }
+      field.number = *number;
       return true;
     }
     case FieldKind::Date:
@@ -81,6 +85,12 @@ bool confirmQuit(Console& console) {
 
 }  // namespace
 
+void showNameNotFound(Console& console) {
+  writeAt(console.screen, 23, 1, "Name not found in NAME2.DAT.  Hit <Enter>");
+  waitKey(console);
+  writeAt(console.screen, 23, 1, std::string(60, ' '));
+}
+
 void drawSearchForm(TextScreen& screen) {
   writeAt(screen, 1, 1, std::string(30, ' ') + "Individual Search");
   writeAt(screen, 2, 1, kDoubleRule);
@@ -93,7 +103,7 @@ void drawSearchForm(TextScreen& screen) {
   drawEvent(screen, 18, "Burial date:");
 }
 
-bool fillSearchForm(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+bool fillSearchForm(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                     SearchCriteria& criteria) {
   TextScreen& screen = console.screen;
   setColours(screen, normal);
@@ -116,7 +126,7 @@ bool fillSearchForm(const std::string& directory, Console& console, ColourPair n
       current = search_field::kSurname;
       continue;
     }
-    if (!convertField(directory, console, form, field)) continue;
+    if (!convertField(database, console, form, field)) continue;
     switch (exitCode) {
       case field_exit::kNext: current = (current + 1) % kSearchFieldCount; break;
       case field_exit::kPrevious: current = (current + kSearchFieldCount - 1) % kSearchFieldCount; break;

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/read_only_file.h"
+#include "database/database_file_access.h"
 #include "screen/keys.h"
-#include "search/search.h"
+#include "search/record_form.h"
 
 namespace merlix {
 namespace {
 
-constexpr const char* kIndividualFile = "INDIV2.DAT";
 // Records per read: big enough that the scan costs a few hundred reads on the largest
 // database, small enough that the first block is in memory at once.
 constexpr std::int64_t kBlockRecords = 1024;
@@ -44,9 +43,9 @@ bool askYesNo(Console& console) {
 
 enum class Answer { Accepted, Continue, Stop };
 
-Answer offerCandidate(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+Answer offerCandidate(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                       std::int32_t rin, const IndividualRecord& record) {
-  showIndividualForm(directory, console, normal, record);
+  showIndividualForm(database, console, normal, record);
   showRow23(console, alert, "RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)");
   setColours(console.screen, normal);
   if (askYesNo(console)) return Answer::Accepted;
@@ -76,14 +75,13 @@ bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& rec
   return true;
 }
 
-std::int32_t scanIndividuals(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+std::int32_t scanIndividuals(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                              const SearchCriteria& criteria, IndividualRecord& record) {
   showRow23(console, normal, "Searching ...");
   console.terminal.present(console.screen);
-  const std::int64_t last = readLastRecordNumber(directory, kIndividualFile);
+  const std::int64_t last = readLastRecordNumber(database, DatabaseFile::Individuals);
   if (last < 1) return 0;
 
-  ReadOnlyFile file(directory + kIndividualFile);
   const IndividualRecord zeroRecord{};
   const bool zeroMatches = matchesCriteria(criteria, zeroRecord);
   std::vector<std::uint8_t> buffer;
@@ -91,7 +89,7 @@ std::int32_t scanIndividuals(const std::string& directory, Console& console, Col
     const std::int64_t count = std::min(kBlockRecords, last - first + 1);
     buffer.resize(static_cast<std::size_t>(count * kIndividualLength));
     // Slots past the end of the file read as zero bytes.
-    const std::size_t fromFile = file.readAt(first * kIndividualLength, buffer);
+    const std::size_t fromFile = readSlot(database, DatabaseFile::Individuals, first * kIndividualLength, buffer);
     for (std::int64_t i = 0; i < count; ++i) {
       const std::size_t offset = static_cast<std::size_t>(i * kIndividualLength);
       if (offset >= fromFile && !zeroMatches) {
@@ -104,7 +102,7 @@ std::int32_t scanIndividuals(const std::string& directory, Console& console, Col
                                                                                 kIndividualLength));
       if (!matchesCriteria(criteria, record)) continue;
       const auto rin = static_cast<std::int32_t>(first + i);
-      switch (offerCandidate(directory, console, normal, alert, rin, record)) {
+      switch (offerCandidate(database, console, normal, alert, rin, record)) {
         case Answer::Accepted: return rin;
         case Answer::Stop: return -1;
         case Answer::Continue: break;

@@ -2,8 +2,8 @@
 // The scan of INDIV2.DAT for the records that satisfy every condition of a filled search form,
 // offering each to the user in RIN order.
 #include <cstdint>
-#include <string>
 
+#include "database/database.h"
 #include "database/records.h"
 #include "platform/terminal.h"
 #include "search/search_criteria.h"
@@ -16,7 +16,7 @@ bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& rec
 // Scans RIN 1 to lastRecordNumber of INDIV2.DAT. Returns the RIN the user accepted, -1 when
 // the user stopped the search, 0 when the scan reached the end. record holds the last record
 // read.
-std::int32_t scanIndividuals(const std::string& directory, Console& console, ColourPair normal, ColourPair alert,
+std::int32_t scanIndividuals(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                              const SearchCriteria& criteria, IndividualRecord& record);
 
 }  // namespace merlix

@@ -1,94 +1,54 @@
 #include "shell/batch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iostream>
+#include <memory>
 #include <new>
-#include <optional>
+#include <vector>
 
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/printer.h"
 #include "shell/configuration.h"
-#include "shell/file_queries.h"
+#include "shell/location_check.h"
 #include "shell/rin_list.h"
 #include "shell/rin_list_output.h"
 #include "shell/selection.h"
-#include "shell/settings.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 namespace {
 
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
-std::string readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    fail(errorNumberForErrno(err), path);
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      fail(errorNumberForErrno(err), path);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-// The location check of the menus: a trailing separator, an existing directory, NAME2.DAT in
-// it. Gives the check's message when it fails.
-std::optional<std::string> locationProblem(const CommandLine& commandLine, const std::string& path) {
-  if (!directoryExists(commandLine.drives, path)) return "The directory you have selected does not exist.";
-  if (!fileExists(commandLine.drives, path + "NAME2.DAT"))
-    return "The directory you have selected does not contain a PAF database.";
-  return std::nullopt;
-}
-
-int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
-  std::string path = commandLine.databaseText;
-  if (path.back() != '\\' && path.back() != '/') path += '\\';
-  if (std::optional<std::string> problem = locationProblem(commandLine, path)) {
-    std::cerr << "merlix: " << *problem << "\n";
+int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
+  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
+  if (!checked.database) {
+    std::cerr << "merlix: " << locationProblemText(checked.problem) << "\n";
     return 1;
   }
-  std::optional<std::string> host = hostPath(commandLine.drives, path);
-  if (!host) {
-    std::cerr << "merlix: The directory you have selected does not exist.\n";
-    return 1;
-  }
-  if (host->empty() || host->back() != '/') *host += '/';
-  settings.databasePath = path;
-  settings.databaseDirectory = *host;
-  loadConfiguration(settings.databaseDirectory, settings.printer);
+  Database& database = *checked.database;
+  settings.databasePath = checked.path;
+  settings.databaseDirectory = database.directory;
+  loadConfiguration(files, database.directory, settings.printer);
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
-  settings.individualCount = readLastRecordNumber(settings.databaseDirectory, "INDIV2.DAT");
-  settings.marriageCount = readLastRecordNumber(settings.databaseDirectory, "MARR2.DAT");
+  readRecordCounts(database);
+  settings.individualCount = database.individualCount;
+  settings.marriageCount = database.marriageCount;
 
   int status = 0;
   std::vector<std::int32_t> rins = commandLine.rins;
-  if (!commandLine.rinFile.empty()) rins = parseRinList(readWholeFile(commandLine.rinFile));
-  if (commandLine.lineage) rins = lineageSelection(*commandLine.lineage, settings, std::cerr, status);
+  if (!commandLine.rinFile.empty()) rins = parseRinList(files.readWholeFile(commandLine.rinFile));
+  if (commandLine.lineage) rins = lineageSelection(*commandLine.lineage, database, std::cerr, status);
   if (!commandLine.rinListOut.empty()) {
-    if (status == 0) writeRinListFile(commandLine.rinListOut, rins, settings.databaseDirectory);
+    if (status == 0) writeRinListFile(files, commandLine.rinListOut, rins, database);
     return status;
   }
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
-  WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr};
+  WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
     printer = openPrinter(commandLine.printer);
@@ -106,12 +66,15 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
   IndividualRecord individual;
   MarriageRecord marriage;
   for (std::int32_t rin : rins) {
-    if (std::optional<std::string> skipped = skippedRinMessage(rin, settings)) {
-      std::cerr << *skipped;
+    if (rin < 1 || rin > settings.individualCount) {
+      std::cerr << outOfRangeMessage(rin, settings.individualCount);
       status = 1;
       continue;
     }
-    writeWorksheet(rin, individual, marriage, settings, devices);
+    if (writeWorksheet(database, rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
+      std::cerr << deletedMessage(rin);
+      status = 1;
+    }
   }
   std::cout.flush();
   return status;
@@ -119,10 +82,10 @@ int writeAll(const CommandLine& commandLine, WorksheetSettings& settings) {
 
 }  // namespace
 
-int runBatch(const CommandLine& commandLine) {
+int runBatch(const CommandLine& commandLine, FileSystem& files) {
   WorksheetSettings settings;
   try {
-    return writeAll(commandLine, settings);
+    return writeAll(commandLine, files, settings);
   } catch (const MerlixError& error) {
     std::cout.flush();
     report(error);

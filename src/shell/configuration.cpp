@@ -1,16 +1,10 @@
 #include "shell/configuration.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_paths.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -92,32 +86,21 @@ void flagFrom(std::string_view line, std::string_view yes, std::string_view no, 
 }
 
 // The configuration file's host path: an existing file spelt in another case is the one used.
-std::string configurationPath(const std::string& directory) {
-  const std::string typed = directory + kConfigurationFile;
-  return hostPath(DriveMap{}, typed).value_or(typed);
-}
-
-[[noreturn]] void failWithErrno(const std::string& what) {
-  fail(errorNumberForErrno(errno), what);
+std::string configurationPath(const FileSystem& files, const std::string& directory) {
+  return directory + entrySpelling(files, directory, kConfigurationFile).value_or(kConfigurationFile);
 }
 
 // Reads the file until its 12th line is complete or it ends.
-std::string readHead(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failWithErrno(path);
+std::string readHead(const FileSystem& files, const std::string& path) {
+  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
   std::string text;
-  std::array<char, 4096> buffer{};
+  std::array<std::uint8_t, 4096> buffer{};
   bool twelveEnded = false;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int err = errno;
-      ::close(fd);
-      fail(errorNumberForErrno(err), path);
-    }
+  for (std::int64_t offset = 0;;) {
+    const std::size_t got = file->readAt(offset, buffer);
     if (got == 0) break;
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+    offset += static_cast<std::int64_t>(got);
+    const std::string_view chunk(reinterpret_cast<const char*>(buffer.data()), got);
     text += chunk;
     // Once a 13th line has begun the first 12 are complete. Only a chunk holding a line end
     // (or any chunk after the 12th line end) can change that, so the text is split at most
@@ -128,17 +111,7 @@ std::string readHead(const std::string& path) {
       twelveEnded = lines == kLineCount && (text.back() == '\r' || text.back() == '\n');
     }
   }
-  ::close(fd);
   return text;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) failWithErrno("write");
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
 }
 
 }  // namespace
@@ -180,49 +153,26 @@ void parseConfiguration(const std::string& text, PrinterSettings& s) {
   flagFrom(lines[11], "Y", "N", s.printNotes);
 }
 
-void loadConfiguration(const std::string& directory, PrinterSettings& settings) {
-  const std::string path = configurationPath(directory);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  const std::string text = readHead(path);
+void loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings) {
+  const std::string path = configurationPath(files, directory);
+  const std::optional<FileIdentity> file = files.identify(path);
+  if (!file || file->type != FileType::Regular) return;
+  const std::string text = readHead(files, path);
   if (splitLines(text, kLineCount).size() < kLineCount) {
     // A cut-short file is of no use; the next save writes a whole one again. A database on
     // read-only media keeps it: it is ignored, and the database still opens.
-    ::unlink(path.c_str());
+    try {
+      files.deleteRegularFile(path);
+    } catch (const MerlixError&) {
+    }
     return;
   }
   parseConfiguration(text, settings);
 }
 
-void saveConfiguration(const std::string& directory, const PrinterSettings& settings) {
+void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
-  const std::string path = configurationPath(directory);
-  const std::string text = configurationText(settings);
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) failWithErrno(path);
-  }
-  try {
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-      ::fchmod(fd, old.st_mode & 07777);  // the replacement keeps the old file's permissions
-    }
-    writeAll(fd, text);
-    if (::fsync(fd) != 0) failWithErrno(path);
-    if (::close(fd) != 0) {
-      fd = -1;
-      failWithErrno(path);
-    }
-    fd = -1;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) failWithErrno(path);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
-  }
+  files.replaceFile(configurationPath(files, directory), configurationText(settings));
 }
 
 }  // namespace merlix

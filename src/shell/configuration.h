@@ -2,17 +2,19 @@
 // MERLIX.CFG in the database directory: the printer settings of that database, 12 text lines.
 #include <string>
 
-#include "shell/settings.h"
+#include "platform/file_system.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 
 constexpr const char* kConfigurationFile = "MERLIX.CFG";
 
-// directory is the host directory ending in '/'. A missing file leaves the settings as they
-// are; a file of fewer than 12 lines is deleted and leaves them too.
-void loadConfiguration(const std::string& directory, PrinterSettings& settings);
+// directory is the host directory ending in '/'; a file spelt in another case is the one
+// used. A missing file leaves the settings as they are; a file of fewer than 12 lines is
+// deleted and leaves them too.
+void loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings);
 // Writes the 12 lines, replacing any earlier file; failures throw MerlixError.
-void saveConfiguration(const std::string& directory, const PrinterSettings& settings);
+void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings);
 
 // The file's bytes for the given settings, and the settings a file's bytes give when laid over
 // the given ones; the two operations above are these plus the file system.

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "platform/error.h"
+#include "database/records.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
 #include "shell/configuration.h"
-#include "shell/file_queries.h"
+#include "shell/location_check.h"
 #include "shell/shell_menu.h"
 #include "shell/title_screen.h"
 
@@ -21,14 +21,6 @@ void showFailure(Console& console, std::string_view message) {
   writeLine(screen, "");
   writeLine(screen, "Hit any key to try again.");
   waitKey(console);
-}
-
-// The host directory a checked path names, ending in '/'.
-std::string hostDirectory(const DriveMap& drives, const std::string& path) {
-  std::optional<std::string> host = hostPath(drives, path);
-  if (!host) fail(kPathNotFound, path);
-  if (host->empty() || host->back() != '/') *host += '/';
-  return *host;
 }
 
 }  // namespace
@@ -56,23 +48,21 @@ Step runLocationMenu(ShellState& state) {
 }
 
 Step checkLocation(ShellState& state) {
-  std::string& path = state.databasePath;
-  if (path.empty() || path.back() != '\\') path += '\\';
-  if (!directoryExists(state.drives, path)) {
-    showFailure(state.console, "The directory you have selected does not exist.");
+  CheckedLocation checked = checkDatabaseLocation(state.files, state.drives, state.databasePath);
+  state.databasePath = checked.path;
+  if (!checked.database) {
+    showFailure(state.console, locationProblemText(checked.problem));
     return Step::Location;
   }
-  if (!fileExists(state.drives, path + "NAME2.DAT")) {
-    showFailure(state.console, "The directory you have selected does not contain a PAF database.");
-    return Step::Location;
-  }
-  const std::string directory = hostDirectory(state.drives, path);
-  loadConfiguration(directory, state.settings.printer);
+  Database& database = *checked.database;
+  loadConfiguration(state.files, database.directory, state.settings.printer);
   drawTitleScreen(state.console.screen);
-  state.settings.individualCount = readLastRecordNumber(directory, "INDIV2.DAT");
-  state.settings.marriageCount = readLastRecordNumber(directory, "MARR2.DAT");
-  state.settings.databasePath = path;
-  state.settings.databaseDirectory = directory;
+  readRecordCounts(database);
+  state.settings.individualCount = database.individualCount;
+  state.settings.marriageCount = database.marriageCount;
+  state.settings.databasePath = state.databasePath;
+  state.settings.databaseDirectory = database.directory;
+  state.database = std::move(database);
   return Step::Output;
 }
 

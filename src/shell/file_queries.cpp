@@ -1,19 +1,13 @@
 #include "shell/file_queries.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <string>
+
+#include "platform/ascii_text.h"
 
 namespace merlix {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Only a to z: the locale must not decide which file names are the same.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // * and ? as the file search knows them, without case; a leading dot is an ordinary character
 // so hidden files match too.
@@ -24,7 +18,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starAt = p++;
       resumeAt = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
       ++p;
       ++n;
     } else if (starAt != std::string_view::npos) {
@@ -38,79 +32,61 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool isOfType(const FileSystem& files, const std::string& path, FileType type) {
+  const std::optional<FileIdentity> found = files.identify(path);
+  return found && found->type == type;
 }
 
-bool isRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool readableDirectory(const std::string& path) {
-  return isDirectory(path) && ::access(path.c_str(), R_OK | X_OK) == 0;
-}
-
-// Whether an entry of the host path's directory matches its last component (which may hold
-// wildcards) and passes the test. The exact spelling is tried first, then every entry.
-template <typename Test>
-bool anyEntryMatches(const std::string& host, Test test) {
-  if (test(host)) return true;
+// Whether the host path, or an entry of its directory that matches its last component (which
+// may hold wildcards), is of the type. The exact spelling is tried first, then every entry.
+bool anyEntryMatches(const FileSystem& files, const std::string& host, FileType type) {
+  if (isOfType(files, host, type)) return true;
   const std::size_t slash = host.rfind('/');
+  // A name without a directory lies in the current one.
   const std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
   const std::string pattern = slash == std::string::npos ? host : host.substr(slash + 1);
   if (pattern.empty()) return false;
-  DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (wildcardMatch(pattern, name) && test(directory + std::string(name))) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+  const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory);
+  if (!entries) return false;
+  for (const DirectoryEntry& entry : *entries)
+    if (entry.type == type && wildcardMatch(pattern, entry.name)) return true;
+  return false;
 }
 
-bool directoryQuery(const DriveMap& drives, std::string_view path) {
+bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   if (path.empty()) return false;
-  if (path.size() == 1 && isSeparator(path[0])) return readableDirectory("/");
+  if (path.size() == 1 && isSeparator(path[0])) return files.canReadDirectory("/");
   if ((path.size() == 2 || path.size() == 3) && path[1] == ':') {
-    auto drive = drives.drives.find(upper(path[0]));
-    return drive != drives.drives.end() && !drive->second.empty() &&
-           readableDirectory(drive->second);
+    auto drive = drives.drives.find(upperAscii(path[0]));
+    return drive != drives.drives.end() && !drive->second.empty() && files.canReadDirectory(drive->second);
   }
   if (isSeparator(path.back())) path.remove_suffix(1);
   const auto host = hostPath(drives, path);
   if (!host) return false;
-  return anyEntryMatches(*host, isDirectory);
+  return anyEntryMatches(files, *host, FileType::Directory);
 }
 
-bool fileQuery(const DriveMap& drives, std::string_view path) {
+bool fileQuery(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   if (path.empty() || isSeparator(path.back())) return false;
   if (path.size() == 2 && path[1] == ':') return false;
   const auto host = hostPath(drives, path);
   if (!host) return false;
-  return anyEntryMatches(*host, isRegularFile);
+  return anyEntryMatches(files, *host, FileType::Regular);
 }
 
 }  // namespace
 
-bool directoryExists(const DriveMap& drives, std::string_view path) {
+bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   try {
-    return directoryQuery(drives, path);
+    return directoryQuery(files, drives, path);
   } catch (...) {
     return false;
   }
 }
 
-bool fileExists(const DriveMap& drives, std::string_view path) {
+bool fileExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   try {
-    return fileQuery(drives, path);
+    return fileQuery(files, drives, path);
   } catch (...) {
     return false;
   }

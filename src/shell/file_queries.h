@@ -4,14 +4,15 @@
 #include <string_view>
 
 #include "platform/dos_paths.h"
+#include "platform/file_system.h"
 
 namespace merlix {
 
 // True for an existing directory; "\" is the current drive's root, "X:" or "X:\" a drive that
 // can be read. One trailing separator is ignored.
-bool directoryExists(const DriveMap& drives, std::string_view path);
+bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path);
 // True when at least one file (not a directory; hidden ones count) matches; the last
 // component may hold the wildcards * and ?.
-bool fileExists(const DriveMap& drives, std::string_view path);
+bool fileExists(const FileSystem& files, const DriveMap& drives, std::string_view path);
 
 }  // namespace merlix

@@ -12,7 +12,7 @@
 
 namespace merlix {
 
-int runInteractive(const CommandLine& commandLine) {
+int runInteractive(const CommandLine& commandLine, FileSystem& files) {
   std::string error;
   std::unique_ptr<NcursesTerminal> terminal = openTerminal(error);
   if (!terminal) {
@@ -26,7 +26,7 @@ int runInteractive(const CommandLine& commandLine) {
   int status = kExitErrorReport;
   MerlixError reported;
   try {
-    status = runShell(console, clock, *printer, commandLine, &reported);
+    status = runShell(console, clock, *printer, files, commandLine, &reported);
   } catch (const std::exception& error) {
     // Not one of the program's own failures; the terminal must still be given back.
     terminal.reset();

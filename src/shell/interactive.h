@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/file_system.h"
 #include "shell/command_line.h"
 
 namespace merlix {
 
 // The menus on the real terminal; returns the exit status.
-int runInteractive(const CommandLine& commandLine);
+int runInteractive(const CommandLine& commandLine, FileSystem& files);
 
 }  // namespace merlix

@@ -1,6 +1,7 @@
 // Entry point: the command line decides between the menus and the batch mode.
 #include <iostream>
 
+#include "platform/linux/linux_file_system.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
 #include "shell/interactive.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     std::cout << "merlix " << MERLIX_VERSION << "\n";
     return 0;
   }
-  return commandLine.batch ? runBatch(commandLine) : runInteractive(commandLine);
+  LinuxFileSystem files;
+  return commandLine.batch ? runBatch(commandLine, files) : runInteractive(commandLine, files);
 }

@@ -28,9 +28,9 @@ Step runStep(ShellState& state, Step step) {
 
 }  // namespace
 
-int runShell(Console& console, const Clock& clock, Printer& printer, const CommandLine& commandLine,
-             MerlixError* reported) {
-  ShellState state = startState(console, clock, printer, commandLine.drives);
+int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
+             const CommandLine& commandLine, MerlixError* reported) {
+  ShellState state = startState(console, clock, printer, files, commandLine.drives);
   try {
     // A directory on the command line goes straight to the check, without the title screen.
     Step step = Step::Location;

@@ -1,10 +1,6 @@
 #include "shell/output_menu.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <string>
 
 #include "database/database_files.h"
@@ -22,14 +18,6 @@ std::string resolvedPath(const DriveMap& drives, const std::string& name) {
   std::optional<std::string> host = hostPath(drives, name);
   if (!host) fail(kPathNotFound, name + ": no such drive");
   return *host;
-}
-
-// Only a regular file is removed: a name that matched through a wildcard, or one that
-// names a device, is left alone.
-void deleteOutputFile(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  if (::unlink(path.c_str()) != 0) fail(errorNumberForErrno(errno), path + ": cannot delete");
 }
 
 }  // namespace
@@ -69,14 +57,14 @@ void promptOutputFile(ShellState& state) {
     const std::string path = resolvedPath(state.drives, name);
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
-    if (isDatabaseFile(settings.databaseDirectory, path)) {
+    if (isDatabaseFile(state.files, settings.databaseDirectory, path)) {
       writeAt(screen, 18, 15, name + " is a database file.  Hit any key to continue.");
       waitKey(state.console);
       setColours(screen, kNormalColours);
       writeAt(screen, 18, 1, std::string(80, ' '));
       continue;
     }
-    if (fileExists(state.drives, name)) {
+    if (fileExists(state.files, state.drives, name)) {
       writeAt(screen, 18, 15, name + " already exists.  Overwrite it? (Y/N) ");
       int key = waitKey(state.console);
       setColours(screen, kNormalColours);
@@ -87,7 +75,9 @@ void promptOutputFile(ShellState& state) {
         if (!settings.outputFileName.empty()) return;
         continue;
       }
-      deleteOutputFile(path);
+      // Only a regular file is removed: a name that matched through a wildcard, or one that
+      // names a device, is left alone.
+      state.files.deleteRegularFile(path);
     }
     settings.outputFileName = upperAscii(name);
     settings.outputFilePath = path;

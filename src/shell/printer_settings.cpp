@@ -125,7 +125,7 @@ Step runPrinterSettings(ShellState& state) {
       case 9: numberEntry(state.console, "Number of lines for paper height: ", printer.paperHeight); break;
       case 10: numberEntry(state.console, "Number of spaces for paper width: ", printer.paperWidth); break;
       case 11: printer.printNotes = !printer.printNotes; break;
-      default: saveConfiguration(state.settings.databaseDirectory, printer); break;
+      default: saveConfiguration(state.files, state.settings.databaseDirectory, printer); break;
     }
   }
 }

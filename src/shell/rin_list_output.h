@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "database/database.h"
+#include "platform/file_system.h"
+
 namespace merlix {
 
-// path is a host path; databaseDirectory the database's host directory. Fails with error 70
+// path is a host path. Fails with error 70
 // when path names one of the database's files (nothing is created then) and with the file
 // system's error number when the list cannot be written; the old file is then left as it was.
-void writeRinListFile(const std::string& path, const std::vector<std::int32_t>& rins,
-                      const std::string& databaseDirectory);
+void writeRinListFile(FileSystem& files, const std::string& path, const std::vector<std::int32_t>& rins,
+                      const Database& database);
 
 }  // namespace merlix

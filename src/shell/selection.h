@@ -8,18 +8,21 @@
 #include <vector>
 
 #include "shell/command_line.h"
-#include "shell/settings.h"
+#include "database/database.h"
 
 namespace merlix {
 
-// The line for standard error when a RIN gets no worksheet (outside 1 to the highest RIN, or a
-// deleted individual); nullopt when it gets one.
-std::optional<std::string> skippedRinMessage(std::int32_t rin, const WorksheetSettings& settings);
+// The lines for standard error when a RIN gets no worksheet: outside 1 to the highest RIN, or a
+// deleted individual.
+std::string outOfRangeMessage(std::int32_t rin, std::int32_t highest);
+std::string deletedMessage(std::int32_t rin);
+// Either of them for rin, or nullopt when it gets a worksheet.
+std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& database);
 
 // The RINs of a walk, in its order. A starting RIN that would get no worksheet is reported on
 // err, sets status to 1 and selects nothing. The end-of-line walk also writes one line on err
 // for each individual it selects: "Ahnentafel N, generation G, RIN R: NAME".
-std::vector<std::int32_t> lineageSelection(const LineageOption& option, const WorksheetSettings& settings,
+std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database,
                                            std::ostream& err, int& status);
 
 }  // namespace merlix

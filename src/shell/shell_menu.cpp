@@ -36,9 +36,10 @@ MenuWindow startMenuWindow() {
   return window;
 }
 
-ShellState startState(Console& console, const Clock& clock, Printer& printer, const DriveMap& drives) {
-  ShellState state{.console = console, .clock = clock, .printer = printer, .drives = drives,
-                   .databasePath = {}, .settings = {}, .window = startMenuWindow(),
+ShellState startState(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
+                      const DriveMap& drives) {
+  ShellState state{.console = console, .clock = clock, .printer = printer, .files = files, .drives = drives,
+                   .databasePath = {}, .database = {}, .settings = {}, .window = startMenuWindow(),
                    .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {}};
   return state;
 }

@@ -16,7 +16,8 @@ std::string padded(std::string_view text, std::size_t width);
 // The menu window as every menu of the run starts.
 MenuWindow startMenuWindow();
 // A fresh ShellState with every start value in place.
-ShellState startState(Console& console, const Clock& clock, Printer& printer, const DriveMap& drives);
+ShellState startState(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
+                      const DriveMap& drives);
 
 // Draws the title screen, then the menu at top/left with the first item highlighted; gives
 // the chosen item number or -1 for Escape.

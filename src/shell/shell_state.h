@@ -3,15 +3,18 @@
 // reference and nothing else holds state between calls.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "database/database.h"
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
+#include "platform/file_system.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/menu_window.h"
-#include "shell/settings.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 
@@ -22,10 +25,14 @@ struct ShellState {
   Console& console;
   const Clock& clock;
   Printer& printer;
+  FileSystem& files;
   DriveMap drives;
   // The database directory as the user named it (DOS or host spelling), ending in a
   // backslash once checked; database and list file names are appended to it.
   std::string databasePath;
+  // The database the last passed check found; its counts and directory are kept in step with
+  // those of the settings.
+  std::optional<Database> database;
   WorksheetSettings settings;
   MenuWindow window;
   std::string footer;

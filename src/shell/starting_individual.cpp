@@ -1,20 +1,19 @@
 #include "shell/starting_individual.h"
 
 #include <array>
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
+#include "search/record_form.h"
 #include "search/search.h"
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
+#include "shell/worksheet_messages.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -25,8 +24,11 @@ enum class Outcome { Written, NothingWritten };
 void writeOne(ShellState& state, std::int32_t rin) {
   Console& console = state.console;
   WorksheetDevices devices{state.clock, &console, &state.printer,
-                           [&console](int number) { printerTrap(console, number); }, nullptr};
-  writeWorksheet(rin, state.individual, state.marriage, state.settings, devices);
+                           [&console](int number) { printerTrap(console, number); }, nullptr,
+                           &state.files, fileStatusOn(console)};
+  if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
+      WorksheetResult::Deleted)
+    showDeletedRecordMessage(console);
 }
 
 Outcome knowRin(ShellState& state) {
@@ -46,8 +48,9 @@ Outcome knowRin(ShellState& state) {
     return Outcome::NothingWritten;
   }
   state.currentRin = rin;
-  state.individual = readIndividual(state.settings.databaseDirectory, rin);
-  showIndividualForm(state.settings.databaseDirectory, state.console, kNormalColours, state.individual);
+  const Database& database = state.database.value();
+  state.individual = readIndividual(database, rin);
+  showIndividualForm(database, state.console, kNormalColours, state.individual);
   setColours(screen, kAlertColours);
   writeAt(screen, 23, 1, "RIN =" + signedNumberText(rin) + " Is this the individual? (Y/N)");
   setColours(screen, kNormalColours);
@@ -63,8 +66,8 @@ Outcome knowRin(ShellState& state) {
 Outcome searchForRin(ShellState& state) {
   TextScreen& screen = state.console.screen;
   state.currentRin = 0;
-  state.currentRin = searchIndividual(state.settings.databaseDirectory, state.console, kNormalColours,
-                                      kAlertColours, state.individual);
+  state.currentRin = searchIndividual(state.database.value(), state.console, kNormalColours, kAlertColours,
+                                      state.individual);
   if (state.currentRin > 0) {
     writeOne(state, state.currentRin);
     return Outcome::Written;
@@ -79,15 +82,10 @@ Outcome searchForRin(ShellState& state) {
   return Outcome::NothingWritten;
 }
 
-std::string readListFile(const DriveMap& drives, const std::string& path) {
-  std::optional<std::string> host = hostPath(drives, path);
+std::string readListFile(const ShellState& state, const std::string& path) {
+  std::optional<std::string> host = hostPath(state.drives, path);
   if (!host) fail(kPathNotFound, path);
-  std::ifstream file(*host, std::ios::binary | std::ios::in);
-  if (!file) fail(errorNumberForErrno(errno), *host + ": cannot open");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) fail(kDeviceIoError, *host + ": cannot read");
-  return text.str();
+  return state.files.readWholeFile(*host);
 }
 
 Outcome fileInput(ShellState& state, int& skipped) {
@@ -99,14 +97,14 @@ Outcome fileInput(ShellState& state, int& skipped) {
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
-  if (!fileExists(state.drives, path)) {
+  if (!fileExists(state.files, state.drives, path)) {
     writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
     return Outcome::NothingWritten;
   }
-  const std::vector<std::int32_t> listed = parseRinList(readListFile(state.drives, path));
+  const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
   for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
     writeOne(state, rin);

@@ -2,14 +2,13 @@
 // The closing notes section of a worksheet: the heading, then the individual's notes text
 // from NOTES2.DAT with the line breaks the text holds.
 #include <cstdint>
-#include <string>
 
+#include "database/database.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {
 
-// directory is the host database directory ending in '/'. NOTES2.DAT is only read; a missing
-// file reads as empty.
-void writeNotesSection(const std::string& directory, std::int32_t firstNotes, WorksheetOutput& out);
+// NOTES2.DAT is only read; a missing file reads as empty.
+void writeNotesSection(const Database& database, std::int32_t firstNotes, WorksheetOutput& out);
 
 }  // namespace merlix

@@ -7,7 +7,7 @@
 
 #include "database/dates.h"
 #include "database/names.h"
-#include "screen/keys.h"
+#include "platform/ascii_text.h"
 #include "worksheet/notes.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet_output.h"
@@ -35,21 +35,12 @@ struct ChildSlot {
 
 // The walk needs these read by one record; the buffers are reused for every relative.
 struct Walk {
-  const std::string& directory;
+  const Database& database;
   IndividualRecord& individual;
   MarriageRecord& marriage;
   const WorksheetSettings& settings;
   WorksheetOutput& out;
 };
-
-std::string numberText(std::int64_t value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // A link that the worksheet tests against 0 and a count: a negative one (high byte 128 or
 // more) is no record either, so it counts as absent like one past the count.
@@ -57,17 +48,17 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 
 bool isMan(char sex) { return sex == 'M'; }
 
-std::array<std::string, 4> eventLines(const std::string& directory, const IndividualRecord& record) {
-  return {"Birth:" + dateText(record.birth.date) + " at " + eventPlaceText(directory, record, kBirth),
-          "Christening:" + dateText(record.christening.date) + " at " + eventPlaceText(directory, record, kChristening),
-          "Death:" + dateText(record.death.date) + " at " + eventPlaceText(directory, record, kDeath),
-          "Burial:" + dateText(record.burial.date) + " at " + eventPlaceText(directory, record, kBurial)};
+std::array<std::string, 4> eventLines(const Database& database, const IndividualRecord& record) {
+  return {"Birth:" + dateText(record.birth.date) + " at " + eventPlaceText(database, record, kBirth),
+          "Christening:" + dateText(record.christening.date) + " at " + eventPlaceText(database, record, kChristening),
+          "Death:" + dateText(record.death.date) + " at " + eventPlaceText(database, record, kDeath),
+          "Burial:" + dateText(record.burial.date) + " at " + eventPlaceText(database, record, kBurial)};
 }
 
 std::string parentName(Walk& walk, std::int32_t rin) {
   if (!withinCount(rin, walk.settings.individualCount)) return kUnknownName;
-  walk.individual = readIndividual(walk.directory, rin);
-  return fullName(walk.directory, walk.individual);
+  walk.individual = readIndividual(walk.database, rin);
+  return fullName(walk.database, walk.individual);
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -75,17 +66,17 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
   slots[0] = chainHead;
   // A chain longer than the list, or one that runs back into itself, ends at the last slot.
   for (std::size_t k = 0; k < slots.size() && slots[k] != 0; ++k) {
-    walk.individual = readIndividual(walk.directory, slots[k]);
+    walk.individual = readIndividual(walk.database, slots[k]);
     if (k + 1 < slots.size()) slots[k + 1] = walk.individual.nextSibling;
   }
   for (std::size_t k = slots.size(); k-- > 0;) {
     if (slots[k] == 0) continue;
-    walk.individual = readIndividual(walk.directory, slots[k]);
+    walk.individual = readIndividual(walk.database, slots[k]);
     const IndividualRecord& grandchild = walk.individual;
     startBlock(walk.out, 2);
-    writeLine(walk.out, "        Grandchild: (" + std::string(1, grandchild.sex) + ") " + fullName(walk.directory, grandchild));
+    writeLine(walk.out, "        Grandchild: (" + std::string(1, grandchild.sex) + ") " + fullName(walk.database, grandchild));
     writeLine(walk.out, "          Birth:" + dateText(grandchild.birth.date) + " at " +
-                            eventPlaceText(walk.directory, grandchild, kBirth));
+                            eventPlaceText(walk.database, grandchild, kBirth));
   }
 }
 
@@ -93,17 +84,17 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
   // These marriages have no list; a chain that leads back to a marriage already written ends.
   std::set<std::int32_t> seen;
   for (std::int32_t number = child.marriage; number != 0 && seen.insert(number).second;) {
-    walk.marriage = readMarriage(walk.directory, number);
+    walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
     std::string spouseName = kUnknownName;
     if (spouse != 0) {
-      walk.individual = readIndividual(walk.directory, spouse);
-      spouseName = fullName(walk.directory, walk.individual);
+      walk.individual = readIndividual(walk.database, spouse);
+      spouseName = fullName(walk.database, walk.individual);
     }
     startBlock(walk.out, 2);
     writeLine(walk.out, "    Marriage date:" + dateText(current.marriage.date) + " at " +
-                            marriagePlaceText(walk.directory, current));
+                            marriagePlaceText(walk.database, current));
     writeLine(walk.out, "    Spouse: " + spouseName);
     writeGrandchildren(walk, current.childChainHead);
     number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
@@ -114,7 +105,7 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
   std::array<ChildSlot, kChildSlots> slots{};
   slots[0].rin = chainHead;
   for (std::size_t k = 0; k < slots.size() && slots[k].rin != 0; ++k) {
-    walk.individual = readIndividual(walk.directory, slots[k].rin);
+    walk.individual = readIndividual(walk.database, slots[k].rin);
     std::int32_t own = walk.individual.ownMarriage;
     slots[k].marriage = withinCount(own, walk.settings.marriageCount) ? own : 0;
     slots[k].sex = walk.individual.sex;
@@ -124,9 +115,9 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
   for (std::size_t k = slots.size(); k-- > 0;) {
     const ChildSlot& child = slots[k];
     if (child.rin == 0) continue;
-    walk.individual = readIndividual(walk.directory, child.rin);
-    std::string name = fullName(walk.directory, walk.individual);
-    std::array<std::string, 4> events = eventLines(walk.directory, walk.individual);
+    walk.individual = readIndividual(walk.database, child.rin);
+    std::string name = fullName(walk.database, walk.individual);
+    std::array<std::string, 4> events = eventLines(walk.database, walk.individual);
     startBlock(walk.out, 6);
     writeBlank(walk.out);
     writeLine(walk.out, "  Child: (" + std::string(1, child.sex) + ") " + name);
@@ -141,11 +132,11 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
 }
 
 void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool man, std::int32_t& next) {
-  walk.marriage = readMarriage(walk.directory, number);
+  walk.marriage = readMarriage(walk.database, number);
   slot.spouse = man ? walk.marriage.wife : walk.marriage.husband;
   slot.childChainHead = walk.marriage.childChainHead;
   slot.date = dateText(walk.marriage.marriage.date);
-  slot.place = marriagePlaceText(walk.directory, walk.marriage);
+  slot.place = marriagePlaceText(walk.database, walk.marriage);
   next = man ? walk.marriage.husbandNextMarriage : walk.marriage.wifeNextMarriage;
 }
 
@@ -161,9 +152,9 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   for (const MarriageSlot& slot : slots) {
     if (slot.spouse == 0 && slot.childChainHead == 0) continue;
     if (slot.spouse != 0) {
-      walk.individual = readIndividual(walk.directory, slot.spouse);
-      std::string name = fullName(walk.directory, walk.individual);
-      std::array<std::string, 4> events = eventLines(walk.directory, walk.individual);
+      walk.individual = readIndividual(walk.database, slot.spouse);
+      std::string name = fullName(walk.database, walk.individual);
+      std::array<std::string, 4> events = eventLines(walk.database, walk.individual);
       startBlock(walk.out, 7);
       writeBlank(walk.out);
       writeLine(walk.out, "Marriage date:" + slot.date + " at " + slot.place);
@@ -174,49 +165,35 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   }
 }
 
-void showDeletedMessage(Console& console) {
-  TextScreen& screen = console.screen;
-  setColours(screen, kNormalColours);
-  writeAt(screen, 23, 1, std::string(60, ' '));
-  setColours(screen, kAlertColours);
-  writeAt(screen, 23, 1, "Individual record is deleted.  Hit <Enter>");
-  setColours(screen, kNormalColours);
-  waitKey(console);
-  writeAt(screen, 23, 1, std::string(60, ' '));
-}
-
 }  // namespace
 
-void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
-                    const WorksheetSettings& settings, const WorksheetDevices& devices) {
-  const std::string& directory = settings.databaseDirectory;
-  individual = readIndividual(directory, rin);
-  if (individual.sex == 'D') {
-    if (devices.console) showDeletedMessage(*devices.console);
-    return;
-  }
+WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                               MarriageRecord& marriage, const WorksheetSettings& settings,
+                               const WorksheetDevices& devices) {
+  individual = readIndividual(database, rin);
+  if (individual.sex == 'D') return WorksheetResult::Deleted;
 
   WorksheetOutput out{settings, devices};
   openOutput(out);
-  Walk walk{directory, individual, marriage, settings, out};
+  Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
-  const std::string title = "Worksheet for " + fullName(directory, self);
-  const std::string soundex = soundexCode(lookUpName(directory, self.surname));
+  const std::string title = "Worksheet for " + fullName(database, self);
+  const std::string soundex = soundexCode(lookUpName(database, self.surname));
   std::string father = kUnknownName;
   std::string mother = kUnknownName;
   if (self.parentsMarriage != 0) {
-    marriage = readMarriage(directory, self.parentsMarriage);
+    marriage = readMarriage(database, self.parentsMarriage);
     const MarriageRecord parents = marriage;
     father = parentName(walk, parents.husband);
     mother = parentName(walk, parents.wife);
   }
   const std::size_t indent = title.size() < 80 ? (80 - title.size()) / 2 : 0;
-  const std::array<std::string, 4> events = eventLines(directory, self);
+  const std::array<std::string, 4> events = eventLines(database, self);
   const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
 
   writeTitle(out, std::string(indent, ' ') + title, title);
-  const TabbedPiece identification[] = {{0, "RIN: " + numberText(rin)},
+  const TabbedPiece identification[] = {{0, "RIN: " + signedNumberText(rin)},
                                         {20, "Sex: " + std::string(1, self.sex)},
                                         {30, "Soundex: " + soundex},
                                         {50, "ID: " + id},
@@ -236,8 +213,9 @@ void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageReco
     writeLine(out, "  No marriage");
   }
 
-  if (settings.printer.printNotes) writeNotesSection(directory, self.firstNotes, out);
+  if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);
   closeOutput(out);
+  return WorksheetResult::Written;
 }
 
 }  // namespace merlix

@@ -1,13 +1,9 @@
 #include "worksheet/worksheet_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "database/database_files.h"
+#include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/text_screen.h"
 
@@ -15,16 +11,6 @@ namespace merlix {
 namespace {
 
 constexpr char kFormFeed = 12;
-std::string trimRight(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
-}
-
-std::string upperCased(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
 
 Console& console(const WorksheetOutput& out) {
   if (!out.devices.console) fail(68, "no console for the screen output");
@@ -77,16 +63,7 @@ void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
     if (!*stream) fail(kDeviceIoError, "cannot write the output");
     return;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(out.file.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      fail(errorNumberForErrno(err), out.settings.outputFilePath + ": cannot write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  out.file->append(bytes);
 }
 
 // A piece of output under construction. The column moves as each byte is added, by the rules
@@ -173,9 +150,9 @@ void newPage(WorksheetOutput& out) {
 }
 
 // The output file must never be one of the database's own files, whatever name was typed.
-void refuseDatabaseFile(const WorksheetOutput& out) {
-  struct stat opened {};
-  if (::fstat(out.file.fd, &opened) == 0 && isDatabaseFile(out.settings.databaseDirectory, opened))
+void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files) {
+  const std::optional<FileIdentity> opened = out.file->identity();
+  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
     fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
 }
 
@@ -183,19 +160,12 @@ void openOutputFile(WorksheetOutput& out) {
   if (out.devices.fileStream) return;
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  out.file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (out.file.fd < 0) {
-    int err = errno;
-    fail(errorNumberForErrno(err), path + ": cannot open");
-  }
-  refuseDatabaseFile(out);
+  if (!out.devices.files) fail(68, "no file system for the file output");
+  out.file = out.devices.files->openForAppending(path);
+  refuseDatabaseFile(out, *out.devices.files);
 }
 
 }  // namespace
-
-OutputFile::~OutputFile() {
-  if (fd >= 0) ::close(fd);
-}
 
 int printerLineWidth(const PrinterSettings& printer) {
   int width = printer.paperWidth - printer.rightMargin;
@@ -222,13 +192,7 @@ void openOutput(WorksheetOutput& out) {
     }
     case OutputTarget::File:
       openOutputFile(out);
-      if (Console* shown = out.devices.console) {
-        clearScreen(shown->screen);
-        setColours(shown->screen, kAlertColours);
-        writeAt(shown->screen, 10, 23, "Writing to file: " + upperCased(trimRight(out.settings.outputFileName)));
-        newLine(shown->screen);
-        setColours(shown->screen, kNormalColours);
-      }
+      if (out.devices.fileStatus.opened) out.devices.fileStatus.opened(withoutTrailingBlanks(out.settings.outputFileName));
       break;
     case OutputTarget::Screen:
       console(out);
@@ -269,14 +233,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       piece.put(centredTitle);
       piece.lineEnd();
       piece.send();
-      if (Console* shown = out.devices.console) {
-        int titleColumn = std::max(1, 40 - static_cast<int>(bareTitle.size()) / 2);
-        setColours(shown->screen, kAlertColours);
-        writeAt(shown->screen, 15, titleColumn, bareTitle);
-        setColours(shown->screen, kNormalColours);
-        // Shown now, not at the next pause, so a long RIN list shows which worksheet it is on.
-        shown->terminal.present(shown->screen);
-      }
+      if (out.devices.fileStatus.titled) out.devices.fileStatus.titled(bareTitle);
       break;
     default:
       break;
@@ -355,13 +312,9 @@ void closeOutput(WorksheetOutput& out) {
       break;
     }
     case OutputTarget::File:
-      if (out.file.fd >= 0) {
-        int fd = out.file.fd;
-        out.file.fd = -1;
-        if (::close(fd) != 0) {
-          int err = errno;
-          fail(errorNumberForErrno(err), out.settings.outputFilePath + ": cannot close");
-        }
+      if (out.file) {
+        const std::unique_ptr<AppendingFile> file = std::move(out.file);
+        file->close();
       }
       break;
     case OutputTarget::Screen:

@@ -3,12 +3,14 @@
 // block announcements, turned into what the screen, the printer or the output file receives.
 // One worksheet is one pass from openOutput to closeOutput.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "shell/settings.h"
+#include "platform/file_system.h"
 #include "worksheet/devices.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix {
 
@@ -16,16 +18,6 @@ namespace merlix {
 struct TabbedPiece {
   int tabColumn = 0;
   std::string text;
-};
-
-// Closes the output file it holds when it goes out of scope, so an error that leaves a
-// worksheet half written does not leak the descriptor.
-struct OutputFile {
-  int fd = -1;
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();
 };
 
 struct WorksheetOutput {
@@ -44,7 +36,9 @@ struct WorksheetOutput {
   // margin lines written before it wait here.
   bool jobStarted = false;
   std::string pendingPrinterBytes;
-  OutputFile file;
+  // The output file while it is open; an error that leaves a worksheet half written closes it
+  // with the output.
+  std::unique_ptr<AppendingFile> file;
 };
 
 void openOutput(WorksheetOutput& out);

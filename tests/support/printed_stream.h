@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/printed_pages.h"
-#include "shell/settings.h"
+#include "worksheet/worksheet_settings.h"
 
 namespace merlix::testing {
 

@@ -5,6 +5,7 @@
 
 #include "builder/paf_builder.h"
 #include "shell/main_flow.h"
+#include "support/host_files.h"
 
 namespace merlix::testing {
 
@@ -49,7 +50,7 @@ ShellRun::ShellRun(const std::string& databaseText) : ShellRun() { commandLine.d
 
 void ShellRun::run() {
   try {
-    status = runShell(console, clock, printer, commandLine);
+    status = runShell(console, clock, printer, hostFiles(), commandLine);
   } catch (const KeyScriptEnded&) {
     scriptEnded = true;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The one settings record of a run: the database's counts and directory, where worksheets go,
-// the printer setup and the output file. The shell owns it; everything else reads it.
+// the printer setup and the output file. The shell owns the values; the worksheet and its
+// output layer read them.
 #include <array>
 #include <cstdint>
 #include <string>

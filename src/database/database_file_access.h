@@ -1,0 +1,18 @@
+#pragma once
+// The one place where the bytes of the database files are read. Every read opens its file
+// read-only (never creating it), reads and closes it again.
+#include <cstdint>
+#include <span>
+
+#include "database/database.h"
+
+namespace merlix {
+
+// Fills buffer from offset of the file; bytes past the end of the file read as 0. Gives the
+// number of bytes that came from the file. A file that cannot be opened or read throws
+// MerlixError with the matching error number.
+std::size_t readSlot(const Database& database, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer);
+// The length of the file in bytes.
+std::int64_t databaseFileSize(const Database& database, DatabaseFile which);
+
+}  // namespace merlix

@@ -1,0 +1,83 @@
+#pragma once
+// The file work of the program as one service: positioned reads of the database files, whole
+// small files, a file replaced in one step, an output file appended to, what a path names, the
+// entries of a directory and the removal of a file. Paths are host paths. The real service is
+// the Linux file system, made where the program is put together; tests and fuzz targets use
+// the memory file system. Failures throw MerlixError with the program's error numbers.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merlix {
+
+enum class FileType { Regular, Directory, Other };
+
+// What a path names. Two paths name the same file when device and inode agree.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  FileType type = FileType::Other;
+  bool sameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+
+struct DirectoryEntry {
+  std::string name;
+  FileType type = FileType::Other;  // of what the entry names, links followed; Other for a dead link
+};
+
+// A file open for positioned reads; closed when the object goes.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Fills buffer from offset; bytes past the end of the file become 0. Gives the number of
+  // bytes that came from the file.
+  virtual std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const = 0;
+  virtual std::int64_t size() const = 0;
+};
+
+// A file open for appending. Going out of scope closes it quietly; close() reports a failure.
+class AppendingFile {
+ public:
+  virtual ~AppendingFile() = default;
+  // Writes all the bytes at the end of the file, or throws.
+  virtual void append(std::string_view bytes) = 0;
+  // What the open file is; nullopt when that cannot be told.
+  virtual std::optional<FileIdentity> identity() const = 0;
+  virtual void close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Never creates the file.
+  virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
+  virtual std::string readWholeFile(const std::string& path) const = 0;
+  // Writes bytes into a new file beside path and renames it over path, so a failure leaves
+  // the old file as it was; the new file keeps the old one's permissions.
+  virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
+  // Opens path for appending; a missing file is created.
+  virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
+  // What path names, links followed; nullopt when it names nothing.
+  virtual std::optional<FileIdentity> identify(const std::string& path) const = 0;
+  // True for a directory whose entries may be listed and opened.
+  virtual bool canReadDirectory(const std::string& path) const = 0;
+  // The entries of a directory without "." and ".."; nullopt when it cannot be listed.
+  virtual std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const = 0;
+  // Removes path when it is itself a regular file (a link is neither followed nor removed)
+  // and gives true; anything else is left alone and gives false. A failed removal throws.
+  virtual bool deleteRegularFile(const std::string& path) = 0;
+};
+
+// directory and name joined by one '/'; an empty directory is the current one.
+std::string joinPath(const std::string& directory, std::string_view name);
+
+// The entry of directory that is spelt like name but for the case of a to z: the exact
+// spelling when it is there, else the first such entry in byte order; nullopt when there is
+// none or the directory cannot be listed.
+std::optional<std::string> entrySpelling(const FileSystem& files, const std::string& directory, std::string_view name);
+
+}  // namespace merlix

@@ -1,0 +1,218 @@
+#include "platform/linux/linux_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/error.h"
+
+namespace merlix {
+namespace {
+
+[[noreturn]] void failWithErrno(int err, const std::string& detail) { fail(errorNumberForErrno(err), detail); }
+
+int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Writes every byte, going on after a signal; gives the errno of a failure, or 0.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
+FileType typeOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::Regular;
+  if (S_ISDIR(mode)) return FileType::Directory;
+  return FileType::Other;
+}
+
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), typeOf(info.st_mode)};
+}
+
+class LinuxReadableFile : public ReadableFile {
+ public:
+  LinuxReadableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~LinuxReadableFile() override { ::close(fd_); }
+  LinuxReadableFile(const LinuxReadableFile&) = delete;
+  LinuxReadableFile& operator=(const LinuxReadableFile&) = delete;
+
+  std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        failWithErrno(errno, "read " + path_);
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(done), buffer.end(), 0);
+    return done;
+  }
+
+  std::int64_t size() const override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) failWithErrno(errno, "stat " + path_);
+    return static_cast<std::int64_t>(info.st_size);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+class LinuxAppendingFile : public AppendingFile {
+ public:
+  LinuxAppendingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~LinuxAppendingFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LinuxAppendingFile(const LinuxAppendingFile&) = delete;
+  LinuxAppendingFile& operator=(const LinuxAppendingFile&) = delete;
+
+  void append(std::string_view bytes) override {
+    if (fd_ < 0) fail(kBadFileMode, path_ + ": already closed");
+    if (const int err = writeAll(fd_, bytes)) failWithErrno(err, path_ + ": cannot write");
+  }
+
+  std::optional<FileIdentity> identity() const override {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return std::nullopt;
+    return identityOf(info);
+  }
+
+  void close() override {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) failWithErrno(errno, path_ + ": cannot close");
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadableFile> LinuxFileSystem::openForReading(const std::string& path) const {
+  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) failWithErrno(errno, "open " + path);
+  return std::make_unique<LinuxReadableFile>(fd, path);
+}
+
+std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
+  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) failWithErrno(errno, path);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      failWithErrno(err, path);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    fd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) failWithErrno(errno, path);
+  }
+  try {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+      ::fchmod(fd, old.st_mode & 07777);
+    }
+    if (const int err = writeAll(fd, bytes)) failWithErrno(err, "write");
+    if (::fsync(fd) != 0) failWithErrno(errno, path);
+    const int closed = ::close(fd);
+    const int err = errno;
+    fd = -1;
+    if (closed != 0) failWithErrno(err, path);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) failWithErrno(errno, path);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
+std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::string& path) {
+  const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) failWithErrno(errno, path + ": cannot open");
+  return std::make_unique<LinuxAppendingFile>(fd, path);
+}
+
+std::optional<FileIdentity> LinuxFileSystem::identify(const std::string& path) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
+bool LinuxFileSystem::canReadDirectory(const std::string& path) const {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+std::optional<std::vector<DirectoryEntry>> LinuxFileSystem::listDirectory(const std::string& path) const {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return std::nullopt;
+  std::vector<DirectoryEntry> entries;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FileType type = FileType::Other;
+    switch (entry->d_type) {
+      case DT_REG: type = FileType::Regular; break;
+      case DT_DIR: type = FileType::Directory; break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        // A link counts as what it leads to; some file systems do not tell the type at all.
+        if (std::optional<FileIdentity> target = identify(joinPath(path, name))) type = target->type;
+        break;
+      default: break;
+    }
+    entries.push_back({std::string(name), type});
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+bool LinuxFileSystem::deleteRegularFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::unlink(path.c_str()) != 0) failWithErrno(errno, path + ": cannot delete");
+  return true;
+}
+
+}  // namespace merlix

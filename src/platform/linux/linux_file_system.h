@@ -1,0 +1,19 @@
+#pragma once
+// The file system of the machine the program runs on.
+#include "platform/file_system.h"
+
+namespace merlix {
+
+class LinuxFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
+  std::string readWholeFile(const std::string& path) const override;
+  void replaceFile(const std::string& path, std::string_view bytes) override;
+  std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
+  std::optional<FileIdentity> identify(const std::string& path) const override;
+  bool canReadDirectory(const std::string& path) const override;
+  std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
+  bool deleteRegularFile(const std::string& path) override;
+};
+
+}  // namespace merlix

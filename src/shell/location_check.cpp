@@ -1,0 +1,38 @@
+#include "shell/location_check.h"
+
+#include "shell/file_queries.h"
+
+namespace merlix {
+
+CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed) {
+  CheckedLocation checked;
+  checked.path = std::move(typed);
+  if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
+  if (!directoryExists(files, drives, checked.path)) {
+    checked.problem = LocationProblem::DirectoryMissing;
+    return checked;
+  }
+  if (!fileExists(files, drives, checked.path + "NAME2.DAT")) {
+    checked.problem = LocationProblem::NoDatabase;
+    return checked;
+  }
+  std::optional<std::string> host = hostPath(drives, checked.path);
+  if (!host) {
+    checked.problem = LocationProblem::DirectoryMissing;
+    return checked;
+  }
+  if (host->empty() || host->back() != '/') *host += '/';
+  checked.database = databaseAt(files, std::move(*host));
+  return checked;
+}
+
+std::string_view locationProblemText(LocationProblem problem) {
+  switch (problem) {
+    case LocationProblem::DirectoryMissing: return "The directory you have selected does not exist.";
+    case LocationProblem::NoDatabase: return "The directory you have selected does not contain a PAF database.";
+    case LocationProblem::None: break;
+  }
+  return {};
+}
+
+}  // namespace merlix

@@ -1,0 +1,30 @@
+#pragma once
+// The check of a database location, the same for the menus and the batch mode: the directory
+// must exist and hold NAME2.DAT. What follows a passed check (the configuration file, the
+// record counts) is the caller's, in the caller's order.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/database.h"
+#include "platform/dos_paths.h"
+#include "platform/file_system.h"
+
+namespace merlix {
+
+enum class LocationProblem { None, DirectoryMissing, NoDatabase };
+
+struct CheckedLocation {
+  std::string path;                  // the path as typed, ending in a backslash
+  std::optional<Database> database;  // set when the check passed; its counts are not read yet
+  LocationProblem problem = LocationProblem::None;
+};
+
+// Checks a typed database path (a DOS path such as C:\PAF\DATA, or a host path); a backslash
+// is appended unless it ends in one.
+CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed);
+
+// "The directory you have selected does not exist." or "... does not contain a PAF database."
+std::string_view locationProblemText(LocationProblem problem);
+
+}  // namespace merlix

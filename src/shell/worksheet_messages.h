@@ -1,0 +1,17 @@
+#pragma once
+// What the shell shows around the worksheets it has written: the status of the File target
+// while a worksheet goes into the file, and the message for a deleted individual.
+#include "platform/terminal.h"
+#include "worksheet/devices.h"
+
+namespace merlix {
+
+// "Writing to file: " and the file name in upper case on row 10 of a cleared screen, then the
+// bare title of each worksheet on row 15, both in the alert colours.
+FileStatus fileStatusOn(Console& console);
+
+// "Individual record is deleted.  Hit <Enter>" on row 23 in the alert colours until a key;
+// the row is blank in the normal colours before and after.
+void showDeletedRecordMessage(Console& console);
+
+}  // namespace merlix
