@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/error.h"
+#include "platform/linux/fd_io.h"
 
 namespace merlix {
 namespace {
@@ -23,17 +24,10 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// Writes every byte, going on after a signal; gives the errno of a failure, or 0.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
+// Every byte or the errno of the failed write.
+std::optional<int> writeWhole(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  return writeAll(fd, bytes, done);
 }
 
 FileType typeOf(mode_t mode) {
@@ -91,7 +85,7 @@ class LinuxAppendingFile : public AppendingFile {
 
   void append(std::string_view bytes) override {
     if (fd_ < 0) fail(kBadFileMode, path_ + ": already closed");
-    if (const int err = writeAll(fd_, bytes)) failWithErrno(err, path_ + ": cannot write");
+    if (const std::optional<int> err = writeWhole(fd_, bytes)) failWithErrno(*err, path_ + ": cannot write");
   }
 
   std::optional<FileIdentity> identity() const override {
@@ -153,7 +147,7 @@ void LinuxFileSystem::replaceFile(const std::string& path, std::string_view byte
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
       ::fchmod(fd, old.st_mode & 07777);
     }
-    if (const int err = writeAll(fd, bytes)) failWithErrno(err, "write");
+    if (const std::optional<int> err = writeWhole(fd, bytes)) failWithErrno(*err, "write");
     if (::fsync(fd) != 0) failWithErrno(errno, path);
     const int closed = ::close(fd);
     const int err = errno;
