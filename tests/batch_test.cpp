@@ -50,7 +50,7 @@ class Scratch {
 ProgramRun merlix(const std::vector<std::string>& args) {
   Scratch scratch;
   std::string command = "timeout 20 " + quoted(MERLIX_BINARY);
-  for (const std::string& arg : args) command += " " + quoted(arg);
+  for (const std::string& arg : args) command.append(" ").append(quoted(arg));
   command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   int raw = std::system(command.c_str());
   ProgramRun run;

@@ -501,7 +501,7 @@ const RandomRun kRandomRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DamagedDatabase, ::testing::ValuesIn(kRandomRuns),
-                         [](const ::testing::TestParamInfo<RandomRun>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RandomRun>& entry) { return entry.param.name; });
 
 // Hand-made damage: each link below 1 that a worksheet follows ends in 63 for the error trap.
 struct BadLinkCase {
@@ -589,7 +589,7 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, BadLink, ::testing::ValuesIn(kBadLinkCases),
-                         [](const ::testing::TestParamInfo<BadLinkCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BadLinkCase>& entry) { return entry.param.name; });
 
 struct ProgramRun {
   bool exited = false;  // false: ended by a signal

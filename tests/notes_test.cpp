@@ -66,7 +66,7 @@ TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotesSection, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<NotesCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<NotesCase>& entry) { return entry.param.name; });
 
 TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
   std::string dir = pafbuild::buildTemporaryDatabase("notes 1\n text \"ab\\x01\\x01cd\"\n");

@@ -188,7 +188,7 @@ TEST_P(PrinterOutput, SendsTheBytesOfThePrintedPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterOutput, ::testing::ValuesIn(kPrinterCases),
-                         [](const ::testing::TestParamInfo<PrinterCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PrinterCase>& entry) { return entry.param.name; });
 
 void fullPrintedWorksheet(WorksheetOutput& out) {
   writeTitle(out, "  Worksheet", "Worksheet");

@@ -19,7 +19,7 @@ constexpr std::array<const char*, 12> kMonthKeys{"JAN", "FEB", "MAR", "APR", "MA
                                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // A number with its sign position: " 12".
-std::string numberText(std::uint32_t value) { return " " + std::to_string(value); }
+std::string numberText(std::uint32_t value) { return std::string(" ").append(std::to_string(value)); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -55,7 +55,7 @@ std::string dateText(std::span<const std::uint8_t> date) {
     text = day != 0 ? numberText(day) + " " : " ___ ";
     text += monthCode != 0 ? monthWord(monthCode) : "____";
     text += year != 0 ? numberText(year) : " _____";
-    if (date.size() == 4 && date[3] != 0) text += "/" + numberText(year + date[3]);
+    if (date.size() == 4 && date[3] != 0) text.append("/").append(numberText(year + date[3]));
     if (year != 0 && qualifier != 2) text = std::string(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : "AFT ") + text;
   }
   if (text.empty()) text = " ___ ____ _____";

@@ -91,7 +91,7 @@ std::string fullName(const std::string& directory, const IndividualRecord& recor
   }
   std::string first = lookUpName(directory, record.given1);
   name = (first.empty() ? std::string(kNoGivenName) : first + " ") + name;
-  if (record.title != 0) name += " " + lookUpName(directory, record.title);
+  if (record.title != 0) name.append(" ").append(lookUpName(directory, record.title));
   return withoutTrailingBlanks(name);
 }
 

@@ -43,7 +43,7 @@ struct Walk {
 };
 
 std::string numberText(std::int64_t value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+  return std::string(value < 0 ? "-" : " ").append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
 
 std::string withoutTrailingBlanks(std::string text) {
@@ -216,7 +216,7 @@ void writeWorksheet(std::int32_t rin, IndividualRecord& individual, MarriageReco
   const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
 
   writeTitle(out, std::string(indent, ' ') + title, title);
-  const TabbedPiece identification[] = {{0, "RIN: " + numberText(rin)},
+  const TabbedPiece identification[] = {{0, std::string("RIN: ").append(numberText(rin))},
                                         {20, "Sex: " + std::string(1, self.sex)},
                                         {30, "Soundex: " + soundex},
                                         {50, "ID: " + id},
