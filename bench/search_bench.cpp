@@ -9,7 +9,7 @@
 
 #include "builder/paf_builder.h"
 #include "database/records.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "search/search.h"
 #include "search/search_scan.h"
 

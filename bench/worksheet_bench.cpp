@@ -9,6 +9,7 @@
 
 #include "builder/paf_builder.h"
 #include "database/records.h"
+#include "support/fixed_clock.h"
 #include "worksheet/worksheet.h"
 
 namespace {

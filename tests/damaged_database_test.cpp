@@ -19,11 +19,13 @@
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/memory_terminal.h"
 #include "platform/printer.h"
 #include "screen/keys.h"
 #include "search/search.h"
 #include "search/search_scan.h"
+#include "support/fixed_clock.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "screen/keys.h"
 
 namespace merlix {

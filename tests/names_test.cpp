@@ -9,7 +9,7 @@
 #include "database/records.h"
 #include "platform/error.h"
 #include "support/temp_database.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {

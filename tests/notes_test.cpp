@@ -7,6 +7,8 @@
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
+#include "support/fixed_clock.h"
+#include "support/memory_printer.h"
 
 namespace merlix {
 namespace {

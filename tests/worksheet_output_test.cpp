@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "platform/error.h"
-#include "platform/memory_terminal.h"
+#include "support/fixed_clock.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {

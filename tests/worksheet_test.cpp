@@ -8,8 +8,10 @@
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
+#include "support/fixed_clock.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "support/temp_database.h"
-#include "platform/memory_terminal.h"
 
 namespace merlix {
 namespace {
