@@ -26,7 +26,7 @@ declare -A allowed=(
 # The files that put the program together: they may include everything.
 startup=(src/shell/main.cpp src/shell/interactive.cpp)
 
-# >>> TEMPORARY: delete these entries once the core branch is merged. <<<
+# >>> TEMPORARY: delete these entries (leave "temporary=()") once the core branch is merged. <<<
 # "file include" pairs that are being moved out of the way; CMakeLists.txt has the matching
 # TEMPORARY ARROWS block.
 temporary=(
