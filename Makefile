@@ -1,38 +1,71 @@
 # Front door: `make run` starts Merlix on the bundled sample, `make test` runs every test.
+# Builds made here treat warnings as errors; a plain `cmake` build (a packager's) does not.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+CMAKE_FLAGS = -G Ninja -DMERLIX_WERROR=ON
 
-.PHONY: all deps build run test sanitize install clean bench
+.PHONY: all deps build program run test release sanitize layers bench install clean tidy format format-check
 
 all: build
 
 deps:
 	@bash tools/ensure-packages.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+# Configured again whenever this file changes, so its flags reach an existing build tree.
+$(BUILD)/CMakeCache.txt: Makefile
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@touch $@
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and the sample database, not the tests and benchmarks.
+program: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target merlix sample
+
+run: program
 	$(BUILD)/merlix $(BUILD)/sample
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# What a packager builds (-O3, no debug information), here with warnings as errors, and its tests.
+release: deps
+	cmake -S . -B $(BUILD)-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)-release -j $(JOBS)
+	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS)
+
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	cmake -S . -B $(BUILD)-san -G Ninja -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >/dev/null
+	cmake -S . -B $(BUILD)-san $(CMAKE_FLAGS) -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >/dev/null
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
+
+# Every include along the arrows between the folders of src/ (also one of the tests).
+layers:
+	bash tools/check-layers.sh
 
 bench: build
 	$(BUILD)/merlix_bench
 
-install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# The program, stripped, and its manual page.
+install: program
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# clang-tidy over our own code (the checks of .clang-tidy); lists the findings.
+tidy: build
+	@bash tools/ensure-packages.sh lint
+	bash tools/tidy.sh $(BUILD) $(JOBS)
+
+# clang-format (.clang-format) over every C++ file in place, or only reporting what it would change.
+format:
+	@bash tools/ensure-packages.sh lint
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@bash tools/ensure-packages.sh lint
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-san
+	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-san

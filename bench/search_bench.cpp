@@ -12,7 +12,7 @@
 #include "database/database.h"
 #include "database/records.h"
 #include "platform/linux/linux_file_system.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "search/search.h"
 #include "search/search_scan.h"
 

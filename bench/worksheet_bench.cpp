@@ -11,6 +11,7 @@
 #include "database/database.h"
 #include "database/records.h"
 #include "platform/linux/linux_file_system.h"
+#include "support/fixed_clock.h"
 #include "worksheet/worksheet.h"
 
 namespace {

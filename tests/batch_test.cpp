@@ -39,7 +39,7 @@ using Scratch = merlix::testing::TempDir;
 ProgramRun merlix(const std::vector<std::string>& args) {
   Scratch scratch{"merlix-batch"};
   std::string command = "timeout 20 " + quoted(MERLIX_BINARY);
-  for (const std::string& arg : args) command += " " + quoted(arg);
+  for (const std::string& arg : args) command.append(" ").append(quoted(arg));
   command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   int raw = std::system(command.c_str());
   ProgramRun run;

@@ -19,12 +19,15 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/key_codes.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "platform/printer.h"
 #include "search/search.h"
 #include "search/search_form.h"
 #include "search/search_scan.h"
 #include "shell/worksheet_messages.h"
+#include "support/fixed_clock.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"
 #include "support/host_files.h"
@@ -495,7 +498,7 @@ const RandomRun kRandomRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DamagedDatabase, ::testing::ValuesIn(kRandomRuns),
-                         [](const ::testing::TestParamInfo<RandomRun>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RandomRun>& entry) { return entry.param.name; });
 
 // Hand-made damage: each link below 1 that a worksheet follows ends in 63 for the error trap.
 struct BadLinkCase {
@@ -585,7 +588,7 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, BadLink, ::testing::ValuesIn(kBadLinkCases),
-                         [](const ::testing::TestParamInfo<BadLinkCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BadLinkCase>& entry) { return entry.param.name; });
 
 struct ProgramRun {
   bool exited = false;  // false: ended by a signal

@@ -4,6 +4,7 @@
 
 #include "database/dates.h"
 #include "platform/error.h"
+#include "support/fixed_clock.h"
 
 namespace merlix {
 namespace {

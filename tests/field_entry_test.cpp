@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/key_codes.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnterDigitsTest,
                                            DigitsCase{"ThirdDigitEndsTheField", "123", "123", 0, "123 "},
                                            DigitsCase{"EnterAloneGivesNothing", "\r", "", 0, "    "},
                                            DigitsCase{"OtherKeysRingTheBell", "A5\x1b" "99", "599", 2, "599 "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST(EnterDigits, FourthDigitIsLeftForTheCaller) {
   MemoryTerminal terminal;

@@ -157,7 +157,7 @@ TEST_P(FileSystemContract, OnlyARegularFileIsDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract,
                          ::testing::Values(Kind{"Host", hostPlace}, Kind{"Memory", memoryPlace}),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Kind>& entry) { return entry.param.name; });
 
 }  // namespace
 }  // namespace merlix

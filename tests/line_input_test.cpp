@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
                                            NumberCase{"PlusSign", "+42", 42}, NumberCase{"LeadingZeros", "007", 7},
                                            NumberCase{"Largest", "2147483647", 2147483647},
                                            NumberCase{"Smallest", "-2147483648", -2147483647 - 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(LineFixture, RedoFromStartThenQuestionAgain) {
   const char* bad[] = {"abc", "12x", "1 2", "-", "2147483648", "-2147483649", "99999999999999999999"};

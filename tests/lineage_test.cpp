@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "database/records.h"
+#include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"

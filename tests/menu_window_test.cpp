@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/key_codes.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/error.h"
 #include "search/search_form.h"
 #include "support/temp_database.h"
-#include "platform/memory_terminal.h"
 #include "support/host_files.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 namespace {

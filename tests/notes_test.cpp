@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "platform/error.h"
+#include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_printer.h"
 #include "support/temp_database.h"
 
 namespace merlix {
@@ -71,7 +73,7 @@ TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotesSection, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<NotesCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<NotesCase>& entry) { return entry.param.name; });
 
 TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
   const testing::TempDatabase database("notes 1\n text \"ab\\x01\\x01cd\"\n");

@@ -9,7 +9,9 @@
 
 #include "platform/cp437.h"
 #include "platform/linux/cairo_pdf.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_printer.h"
+#include "support/fixed_clock.h"
+#include "support/memory_terminal.h"
 #include "support/host_files.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"

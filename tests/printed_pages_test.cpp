@@ -4,7 +4,9 @@
 
 #include <functional>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_printer.h"
+#include "support/fixed_clock.h"
+#include "support/memory_terminal.h"
 #include "support/printed_stream.h"
 #include "worksheet/worksheet_output.h"
 

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Navigation{"EnterOnBurialPlace4Wraps", {kBack, kEnter}, 3, 10},
                       Navigation{"UpFromChristeningDate", {kDown, kDown, kDown, kDown, kDown, kUp}, 8, 9},
                       Navigation{"DeathDateToPlace1", {kBack, kBack, kUp, kUp, kUp, kUp, kUp, kDown}, 15, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST(SearchForm, TwentySixTabsComeBackToSurname) {
   Session s;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "search/search.h"
 #include "support/host_files.h"
 

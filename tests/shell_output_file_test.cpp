@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "platform/memory_terminal.h"
 #include "shell/output_menu.h"
 #include "shell/shell_menu.h"
+#include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kToPrinter = "20";  // output menu: Printer; printer screen: proceed
 constexpr const char* kMenuTitle = "Identify Starting Individual";
 
-std::string knownRin(int rin) { return "1" + std::to_string(rin) + "\rY "; }
+std::string knownRin(int rin) { return std::string("1").append(std::to_string(rin)).append("\rY "); }
 
 // What the printer receives for these RINs chosen one by one, with nothing failing.
 std::string printedOneByOne(const TempDatabase& db, const std::vector<int>& rins) {

@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "platform/error.h"
-#include "platform/memory_terminal.h"
 #include "shell/worksheet_messages.h"
+#include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
@@ -195,7 +197,7 @@ TEST_P(PrinterOutput, SendsTheBytesOfThePrintedPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterOutput, ::testing::ValuesIn(kPrinterCases),
-                         [](const ::testing::TestParamInfo<PrinterCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PrinterCase>& entry) { return entry.param.name; });
 
 void fullPrintedWorksheet(WorksheetOutput& out) {
   writeTitle(out, "  Worksheet", "Worksheet");

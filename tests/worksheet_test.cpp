@@ -9,10 +9,12 @@
 #include "builder/paf_builder.h"
 #include "platform/error.h"
 #include "platform/memory_file_system.h"
-#include "support/temp_database.h"
-#include "platform/memory_terminal.h"
 #include "shell/worksheet_messages.h"
+#include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -429,7 +431,7 @@ TEST_P(WorksheetLinks, WritesWhatTheLinksGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetLinks, ::testing::ValuesIn(kLinkCases),
-                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LinkCase>& entry) { return entry.param.name; });
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -439,7 +441,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 TEST(WorksheetChains, AChildChainLongerThanTheListKeepsItsFirst30InReverse) {
   std::string description = "person 1\n name P /X/\n sex M\nfamily 1\n husband 1\n children";
-  for (int rin = 2; rin <= 36; ++rin) description += " " + std::to_string(rin);
+  for (int rin = 2; rin <= 36; ++rin) description.append(" ").append(std::to_string(rin));
   description += "\n";
   for (int rin = 2; rin <= 36; ++rin) description += "person " + std::to_string(rin) + "\n name C" + std::to_string(rin) + " /X/\n";
   Database db(description);

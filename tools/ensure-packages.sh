@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
+# Usage: ensure-packages.sh [lint]   (lint: the formatter and clang-tidy, for make format and make tidy)
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
   libcups2-dev cups-daemon cups-client libcairo2-dev fonts-dejavu-core poppler-utils)
+if [ "${1:-}" = lint ]; then
+  packages=(clang-format clang-tidy)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

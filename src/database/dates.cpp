@@ -53,7 +53,7 @@ std::string dateText(std::span<const std::uint8_t> date) {
     text = day != 0 ? signedDigits(day) + " " : " ___ ";
     text += monthCode != 0 ? monthWord(monthCode) : "____";
     text += year != 0 ? signedDigits(year) : " _____";
-    if (date.size() == 4 && date[3] != 0) text += "/" + signedDigits(year + date[3]);
+    if (date.size() == 4 && date[3] != 0) text.append("/").append(signedDigits(year + date[3]));
     if (year != 0 && qualifier != 2) text = std::string(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : "AFT ") + text;
   }
   if (text.empty()) text = " ___ ____ _____";

@@ -73,7 +73,7 @@ std::string fullName(const Database& database, const IndividualRecord& record) {
   }
   std::string first = lookUpName(database, record.given1);
   name = (first.empty() ? std::string(kNoGivenName) : first + " ") + name;
-  if (record.title != 0) name += " " + lookUpName(database, record.title);
+  if (record.title != 0) name.append(" ").append(lookUpName(database, record.title));
   return withoutTrailingBlanks(name);
 }
 

@@ -19,13 +19,4 @@ class SystemClock : public Clock {
   CalendarDate today() const override;
 };
 
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(CalendarDate date) : date_(date) {}
-  CalendarDate today() const override { return date_; }
-
- private:
-  CalendarDate date_;
-};
-
 }  // namespace merlix

@@ -4,7 +4,6 @@
 // can simply be made again after a failure, and it then resumes where it failed, so a retried
 // piece of output is never printed twice.
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,23 +19,6 @@ class Printer {
   virtual void write(std::string_view bytes, std::size_t& done) = 0;
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
-};
-
-// A printer for tests: keeps every byte and job title, and fails on request.
-class MemoryPrinter : public Printer {
- public:
-  std::string bytes;
-  std::deque<std::string> titles;
-  int jobsFinished = 0;
-  // Each entry makes one write call fail with that error number after taking
-  // acceptBeforeFailure bytes; an entry of 0 lets that call through.
-  std::deque<int> writeFailures;
-  std::size_t acceptBeforeFailure = 0;
-  std::deque<int> startFailures;  // likewise for startJob
-
-  void startJob(std::string_view title) override;
-  void write(std::string_view bytes, std::size_t& done) override;
-  void finishJob() override { ++jobsFinished; }
 };
 
 // Opens the printer a --printer destination names. An empty destination is the system's

@@ -144,7 +144,8 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
     const int row = window.top + i;
     putText(screen, row, window.left, std::string(1, edge.vertical));
     setColours(screen, window.textFg, window.textBg);
-    putText(screen, row, window.left + 1, " " + padded(items[static_cast<std::size_t>(i - 1)], width) + " ");
+    const std::string item = padded(items[static_cast<std::size_t>(i - 1)], width);
+    putText(screen, row, window.left + 1, " " + item + " ");
     setColours(screen, window.frameFg, window.frameBg);
     putText(screen, row, static_cast<int>(right), std::string(1, edge.vertical));
   }

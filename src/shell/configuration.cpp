@@ -15,7 +15,7 @@ constexpr int kMaxCount = 5;
 constexpr int kMaxMeasure = 999;  // margins and paper size are entered with three digits
 
 std::string numberField(int value) {
-  return (value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value)) + " ";
+  return std::string(value < 0 ? "-" : " ").append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
 
 std::string codeLine(const std::array<std::uint8_t, 5>& codes, int count) {

@@ -27,10 +27,10 @@ int runInteractive(const CommandLine& commandLine, FileSystem& files) {
   MerlixError reported;
   try {
     status = runShell(console, clock, *printer, files, commandLine, &reported);
-  } catch (const std::exception& error) {
+  } catch (const std::exception& failure) {
     // Not one of the program's own failures; the terminal must still be given back.
     terminal.reset();
-    std::cerr << "merlix: " << error.what() << "\n";
+    std::cerr << "merlix: " << failure.what() << "\n";
     return kExitErrorReport;
   }
   terminal.reset();  // the terminal as it was found, before anything more is said

@@ -26,7 +26,7 @@ std::string threeDigits(int value) {
 std::string codesText(const std::array<std::uint8_t, 5>& codes, int count) {
   if (count <= 0) return "No printer codes    ";
   std::string text;
-  for (int k = 0; k < count && k < 5; ++k) text += "\\" + threeDigits(codes[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < count && k < 5; ++k) text.append("\\").append(threeDigits(codes[static_cast<std::size_t>(k)]));
   return text;
 }
 

@@ -193,7 +193,7 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
 
   writeTitle(out, std::string(indent, ' ') + title, title);
-  const TabbedPiece identification[] = {{0, "RIN: " + signedNumberText(rin)},
+  const TabbedPiece identification[] = {{0, std::string("RIN: ").append(signedNumberText(rin))},
                                         {20, "Sex: " + std::string(1, self.sex)},
                                         {30, "Soundex: " + soundex},
                                         {50, "ID: " + id},

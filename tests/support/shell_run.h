@@ -5,9 +5,11 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/memory_terminal.h"
 #include "platform/printer.h"
 #include "shell/command_line.h"
+#include "support/fixed_clock.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "support/temp_database.h"
 
 namespace merlix::testing {

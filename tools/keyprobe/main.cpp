@@ -26,7 +26,8 @@ int main() {
   for (int count = 1;; ++count) {
     terminal->present(console.screen);
     int key = terminal->readKey(true);
-    writeLine(console.screen, "#" + std::to_string(count) + " key " + std::to_string(key));
+    const std::string countText = std::to_string(count);
+    writeLine(console.screen, "#" + countText + " key " + std::to_string(key));
     if (key == 'q') break;
   }
   return 0;

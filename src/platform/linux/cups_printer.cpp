@@ -30,7 +30,7 @@ std::string withoutReason(std::string_view reasons, std::string_view keyword) {
   while (!reasons.empty()) {
     std::size_t comma = reasons.find(',');
     std::string_view reason = reasons.substr(0, comma);
-    if (!hasReason(reason, keyword)) rest += (rest.empty() ? "" : ",") + std::string(reason);
+    if (!hasReason(reason, keyword)) rest.append(rest.empty() ? "" : ",").append(reason);
     reasons = comma == std::string_view::npos ? std::string_view{} : reasons.substr(comma + 1);
   }
   return rest;

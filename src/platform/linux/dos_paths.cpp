@@ -125,7 +125,7 @@ std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed)
   }
   std::string result = base;
   for (const std::string& r : resolved) result = joined(result, r);
-  if (result.empty()) result = ".";
+  if (result.empty()) result.push_back('.');
   if (trailingSeparator && result.back() != '/') result += '/';
   return result;
 }

@@ -1,4 +1,4 @@
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace merlix {
 

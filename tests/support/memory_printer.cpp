@@ -1,5 +1,8 @@
+#include "support/memory_printer.h"
+
+#include <algorithm>
+
 #include "platform/error.h"
-#include "platform/printer.h"
 
 namespace merlix {
 
