@@ -5,8 +5,11 @@
 // piece of output is never printed twice.
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/printed_pages.h"
 
 namespace merlix {
 
@@ -17,6 +20,10 @@ class Printer {
   virtual void startJob(std::string_view title) = 0;
   // Sends bytes from offset done on, advancing done past every byte the printer took.
   virtual void write(std::string_view bytes, std::size_t& done) = 0;
+  // The sheets of the job as the output layer drew them, given once before finishJob when it
+  // draws them: a printer that prints a document rather than the bytes (a PDF for a print
+  // queue with a driver) keeps them for the job. The others need the bytes only.
+  virtual void jobSheets(std::span<const PrintedPage> sheets) { static_cast<void>(sheets); }
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
 };

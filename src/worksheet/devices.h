@@ -7,8 +7,10 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "platform/text_encoding.h"
 
 namespace merlix {
 
@@ -31,6 +33,11 @@ struct WorksheetDevices {
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
+  // When set, the Printer target also draws what it prints on these sheets (a PDF is made of
+  // them); they go on from where the previous worksheet left them.
+  PrintedPages* printedPages = nullptr;
+  // How the File target writes the text; the CR LF line ends are the same in all.
+  TextEncoding fileEncoding = TextEncoding::Cp437;
 };
 
 }  // namespace merlix
