@@ -28,8 +28,12 @@ class Printer {
   virtual void finishJob() = 0;
 };
 
+// What a print queue is sent: as the queue wants (the stream as it is for a queue without a
+// driver, a PDF of the sheets for one with a driver), or always the one or the other.
+enum class PrintFormat { Automatic, Raw, Pdf };
+
 // Opens the printer a --printer destination names. An empty destination is the system's
-// default printer.
-std::unique_ptr<Printer> openPrinter(const std::string& destination);
+// default printer. The format is for a print queue; a device or a file gets the stream.
+std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format = PrintFormat::Automatic);
 
 }  // namespace merlix

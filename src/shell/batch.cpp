@@ -3,14 +3,18 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
+#include "platform/terminal_text.h"
 #include "shell/configuration.h"
 #include "shell/location_check.h"
+#include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/rin_list_output.h"
 #include "shell/selection.h"
@@ -21,6 +25,18 @@ namespace merlix {
 namespace {
 
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
+
+// A worksheet that fails half printed leaves the PDF with the worksheets before it: its own
+// sheets are taken off, the rest written, and the failure goes on to be reported.
+void keepFinishedWorksheets(PdfRun& pdf, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
+                            const std::string& databaseDirectory) {
+  returnToMark(pdf.sheets, beforeWorksheet);
+  try {
+    writePdfFile(files, databaseDirectory, pdf);
+  } catch (const MerlixError&) {
+    // The first failure is the one to report; the file keeps what it had.
+  }
+}
 
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
@@ -48,19 +64,34 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
+  std::optional<PdfRun> pdf;
+  PrintedPages jobSheets;
   WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
-    printer = openPrinter(commandLine.printer);
+    if (!commandLine.pdfFile.empty()) {
+      checkPdfDestination(files, database.directory, commandLine.pdfFile);
+      pdf.emplace(PdfRun{commandLine.pdfFile, {}, 0});
+      printer = std::make_unique<PdfOnlyPrinter>();
+      devices.printedPages = &pdf->sheets;
+    } else {
+      printer = openPrinter(commandLine.printer, commandLine.printerFormat);
+      devices.printedPages = &jobSheets;
+    }
     devices.printer = printer.get();
   } else {
     settings.outputTarget = OutputTarget::File;
+    // A terminal is written what it can show, whatever the encoding asked for.
+    std::optional<TextEncoding> terminal;
     if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
       devices.fileStream = &std::cout;
+      terminal = standardOutputTerminalEncoding();
     } else {
       settings.outputFileName = commandLine.outputFile;
       settings.outputFilePath = commandLine.outputFile;
+      terminal = terminalEncodingAt(commandLine.outputFile);
     }
+    devices.fileEncoding = terminal.value_or(commandLine.encoding);
   }
 
   IndividualRecord individual;
@@ -71,11 +102,22 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       status = 1;
       continue;
     }
-    if (writeWorksheet(database, rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
+    jobSheets = {};
+    const PrintedPagesMark beforeWorksheet = pdf ? markPrintedPages(pdf->sheets) : PrintedPagesMark{};
+    WorksheetResult result = WorksheetResult::Written;
+    try {
+      result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+    } catch (const MerlixError&) {
+      if (pdf) keepFinishedWorksheets(*pdf, beforeWorksheet, files, database.directory);
+      throw;
+    }
+    if (result == WorksheetResult::Deleted) {
       std::cerr << deletedMessage(rin);
       status = 1;
     }
+    if (pdf && batchPdfWriteDue(*pdf)) writePdfFile(files, database.directory, *pdf);
   }
+  if (pdf) writePdfFile(files, database.directory, *pdf);
   std::cout.flush();
   return status;
 }

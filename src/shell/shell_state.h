@@ -11,9 +11,12 @@
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "platform/text_encoding.h"
 #include "screen/menu_window.h"
+#include "shell/pdf_run.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -39,6 +42,11 @@ struct ShellState {
   std::int32_t currentRin = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
+  // With --printer pdf:FILE, every worksheet printed in the run, as one document.
+  std::optional<PdfRun> pdfRun;
+  // Otherwise the sheets of the worksheet being printed, for a printer that prints them.
+  PrintedPages jobSheets;
+  TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
 };
 
 }  // namespace merlix

@@ -26,9 +26,14 @@ void writeOne(ShellState& state, std::int32_t rin) {
   WorksheetDevices devices{state.clock, &console, &state.printer,
                            [&console](int number) { printerTrap(console, number); }, nullptr,
                            &state.files, fileStatusOn(console)};
+  state.jobSheets = {};
+  devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
+  devices.fileEncoding = state.fileEncoding;
   if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
       WorksheetResult::Deleted)
     showDeletedRecordMessage(console);
+  // The PDF file of the run has every worksheet printed so far.
+  if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
 }
 
 Outcome knowRin(ShellState& state) {

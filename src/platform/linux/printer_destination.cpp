@@ -45,7 +45,8 @@ class DefaultPrinter : public Printer {
 
 }  // namespace
 
-std::unique_ptr<Printer> openPrinter(const std::string& destination) {
+std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format) {
+  static_cast<void>(format);
   if (destination.empty()) return std::make_unique<DefaultPrinter>();
   if (destination == "cups") return std::make_unique<CupsPrinter>(std::string());
   if (destination.starts_with("cups:")) return std::make_unique<CupsPrinter>(destination.substr(5));
