@@ -241,7 +241,7 @@ TEST(PdfBatch, TheDocumentIsWrittenAfterEachWorksheetWhileSmallThenAsItGrowsByAQ
     PdfRun run;
     run.sheets.pages.resize(c.sheets);
     run.sheetsInFile = c.inFile;
-    EXPECT_EQ(batchPdfWriteDue(run), c.due) << c.sheets << " sheets, " << c.inFile << " in the file";
+    EXPECT_EQ(pdfWriteDueInSeries(run), c.due) << c.sheets << " sheets, " << c.inFile << " in the file";
   }
 }
 
@@ -284,10 +284,12 @@ TEST(PdfMenus, EverythingPrintedInTheSessionIsOneDocument) {
   session.terminal.type(kToPrinter);
   session.terminal.type(knownRin(12));
   session.terminal.type(knownRin(1));
+  db.writeFile("INPUT.RIN", "7\r\n12\r\n");
+  session.terminal.type("3\r ");  // the RIN list INPUT.RIN
   session.terminal.type("0");
   session.run();
   EXPECT_EQ(session.status, 0);
-  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1}), 576, 792);
+  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1, 7, 12}), 576, 792);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
 }
 

@@ -26,18 +26,6 @@ namespace {
 
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
-// A worksheet that fails half printed leaves the PDF with the worksheets before it: its own
-// sheets are taken off, the rest written, and the failure goes on to be reported.
-void keepFinishedWorksheets(PdfRun& pdf, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
-                            const std::string& databaseDirectory) {
-  returnToMark(pdf.sheets, beforeWorksheet);
-  try {
-    writePdfFile(files, databaseDirectory, pdf);
-  } catch (const MerlixError&) {
-    // The first failure is the one to report; the file keeps what it had.
-  }
-}
-
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
   if (!checked.database) {
@@ -115,7 +103,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       std::cerr << deletedMessage(rin);
       status = 1;
     }
-    if (pdf && batchPdfWriteDue(*pdf)) writePdfFile(files, database.directory, *pdf);
+    if (pdf && pdfWriteDueInSeries(*pdf)) writePdfFile(files, database.directory, *pdf);
   }
   if (pdf) writePdfFile(files, database.directory, *pdf);
   std::cout.flush();

@@ -18,10 +18,20 @@ void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRu
   run.sheetsInFile = run.sheets.pages.size();
 }
 
-bool batchPdfWriteDue(const PdfRun& run) {
+bool pdfWriteDueInSeries(const PdfRun& run) {
   const std::size_t sheets = run.sheets.pages.size();
   if (sheets <= kPdfSheetsWrittenEachTime) return true;
   return sheets >= run.sheetsInFile + run.sheetsInFile / 4;
+}
+
+void keepFinishedWorksheets(PdfRun& run, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
+                            const std::string& databaseDirectory) {
+  returnToMark(run.sheets, beforeWorksheet);
+  try {
+    writePdfFile(files, databaseDirectory, run);
+  } catch (const MerlixError&) {
+    // The file keeps the document it had.
+  }
 }
 
 }  // namespace merlix

@@ -5,11 +5,13 @@
 // is always a whole document, an interrupted run keeps the worksheets written before, and a file
 // that was there is replaced only by a complete one.
 //
-// The document is drawn afresh each time, at about a millisecond a sheet. The menus write it
-// after every worksheet. The batch mode does too while the document is small, and then only
-// once it has grown by a quarter since it was last written, and at the end of the run: a long
-// run so spends a few times the drawing of its last document rather than a time that grows
-// with the square of its length.
+// The document is drawn afresh each time, at about a millisecond a sheet. A worksheet the menus
+// print on its own is written at once. Worksheets printed one after another without a pause
+// (the batch mode, a RIN list in the menus) are written after each while the document is
+// small, then only once it has grown by a quarter since it was last written, and at the end:
+// a long run so spends a few times the drawing of its last document rather than a time that
+// grows with the square of its length. A worksheet that fails half way is taken off the sheets
+// and the worksheets before it are written.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,7 +22,7 @@
 
 namespace merlix {
 
-// Up to this many sheets (some 60 ms to draw) the batch mode writes after every worksheet.
+// Up to this many sheets (some 50 ms to draw) a series is written after every worksheet.
 inline constexpr std::size_t kPdfSheetsWrittenEachTime = 64;
 
 struct PdfRun {
@@ -45,8 +47,14 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
 // nothing when the file has every sheet already.
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run);
 
-// True when the batch mode writes the document after the worksheet just printed: while it is
-// small, and after that when it has a quarter more sheets than the file.
-bool batchPdfWriteDue(const PdfRun& run);
+// True when a series of worksheets writes the document after the worksheet just printed: while
+// it is small, and after that when it has a quarter more sheets than the file.
+bool pdfWriteDueInSeries(const PdfRun& run);
+
+// After a failure half way through a worksheet: its sheets come off again (back to the mark set
+// before it), and the file gets every worksheet finished before it. A failure to write is
+// dropped here: the failure that goes on is the one to report.
+void keepFinishedWorksheets(PdfRun& run, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
+                            const std::string& databaseDirectory);
 
 }  // namespace merlix

@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"
+#include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
@@ -21,7 +22,10 @@ namespace {
 
 enum class Outcome { Written, NothingWritten };
 
-void writeOne(ShellState& state, std::int32_t rin) {
+// One of a series of worksheets (a RIN list), or one on its own, for the PDF file of the run.
+enum class Series { Alone, InSeries };
+
+void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
   Console& console = state.console;
   WorksheetDevices devices{state.clock, &console, &state.printer,
                            [&console](int number) { printerTrap(console, number); }, nullptr,
@@ -29,11 +33,18 @@ void writeOne(ShellState& state, std::int32_t rin) {
   state.jobSheets = {};
   devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
   devices.fileEncoding = state.fileEncoding;
-  if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
-      WorksheetResult::Deleted)
-    showDeletedRecordMessage(console);
-  // The PDF file of the run has every worksheet printed so far.
-  if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
+  const PrintedPagesMark beforeWorksheet = state.pdfRun ? markPrintedPages(state.pdfRun->sheets) : PrintedPagesMark{};
+  WorksheetResult result = WorksheetResult::Written;
+  try {
+    result = writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices);
+  } catch (...) {
+    if (state.pdfRun)
+      keepFinishedWorksheets(*state.pdfRun, beforeWorksheet, state.files, state.settings.databaseDirectory);
+    throw;
+  }
+  if (result == WorksheetResult::Deleted) showDeletedRecordMessage(console);
+  if (state.pdfRun && (series == Series::Alone || pdfWriteDueInSeries(*state.pdfRun)))
+    writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
 }
 
 Outcome knowRin(ShellState& state) {
@@ -112,8 +123,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
   const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
   for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
-    writeOne(state, rin);
+    writeOne(state, rin, Series::InSeries);
   }
+  if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
   return Outcome::Written;
 }
 
