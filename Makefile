@@ -1,5 +1,6 @@
 # Front door: `make run` starts Merlix on the bundled sample, `make test` runs every test.
 BUILD ?= build
+BENCH_BUILD ?= $(BUILD)-bench
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -28,11 +29,17 @@ sanitize: deps
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	$(BUILD)/merlix_bench
+# The benchmarks in a Release build of their own, then the system-call counts and the start-up
+# time. GCC 12 warns wrongly about string copies at -O3 (-Wrestrict), so that one is no error.
+bench:
+	@bash tools/ensure-packages.sh bench
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw sample
+	$(BENCH_BUILD)/merlix_bench
+	bash tools/bench-syscalls.sh $(BENCH_BUILD)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-san
+	rm -rf $(BUILD) $(BUILD)-san $(BENCH_BUILD)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, or says how to.
+# Installs the Debian packages the build and the tests need, or says how to; with the argument
+# bench also those of `make bench`.
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
   libcups2-dev cups-daemon cups-client)
+if [ "${1:-}" = bench ]; then packages+=(strace hyperfine); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
