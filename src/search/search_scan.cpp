@@ -1,10 +1,13 @@
 #include "search/search_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "platform/read_only_file.h"
 #include "screen/keys.h"
+#include "search/record_conditions.h"
 #include "search/search.h"
 
 namespace merlix {
@@ -84,33 +87,40 @@ std::int32_t scanIndividuals(const std::string& directory, Console& console, Col
   if (last < 1) return 0;
 
   ReadOnlyFile file(directory + kIndividualFile);
-  const IndividualRecord zeroRecord{};
-  const bool zeroMatches = matchesCriteria(criteria, zeroRecord);
+  // Each record is tested where it lies in the block; only a candidate is decoded.
+  const RecordConditions conditions = recordConditions(criteria);
+  const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
+  const bool zeroMatches = meetsConditions(conditions, zeroSlot);
   std::vector<std::uint8_t> buffer;
+  auto slot = [&](std::size_t i) {
+    return std::span<const std::uint8_t, kIndividualLength>(buffer.data() + i * kIndividualLength, kIndividualLength);
+  };
   for (std::int64_t first = 1; first <= last; first += kBlockRecords) {
-    const std::int64_t count = std::min(kBlockRecords, last - first + 1);
-    buffer.resize(static_cast<std::size_t>(count * kIndividualLength));
+    const auto count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
+    buffer.resize(count * kIndividualLength);
     // Slots past the end of the file read as zero bytes.
     const std::size_t fromFile = file.readAt(first * kIndividualLength, buffer);
-    for (std::int64_t i = 0; i < count; ++i) {
-      const std::size_t offset = static_cast<std::size_t>(i * kIndividualLength);
-      if (offset >= fromFile && !zeroMatches) {
-        // Every slot from here to lastRecordNumber lies past the end of the file and reads as
-        // the same all-zero record, which cannot match: the rest of the scan would find nothing.
-        record = zeroRecord;
-        return 0;
-      }
-      record = decodeIndividual(std::span<const std::uint8_t, kIndividualLength>(buffer.data() + offset,
-                                                                                kIndividualLength));
-      if (!matchesCriteria(criteria, record)) continue;
-      const auto rin = static_cast<std::int32_t>(first + i);
+    const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
+    // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
+    // record: when that cannot match, the rest of the scan would find nothing.
+    const std::size_t tested = zeroMatches ? count : std::min(count, inFile);
+    const std::span<const std::uint8_t> records(buffer.data(), tested * kIndividualLength);
+    for (std::size_t i = nextMatch(conditions, records, 0); i < tested; i = nextMatch(conditions, records, i + 1)) {
+      record = decodeIndividual(slot(i));
+      const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
       switch (offerCandidate(directory, console, normal, alert, rin, record)) {
         case Answer::Accepted: return rin;
         case Answer::Stop: return -1;
         case Answer::Continue: break;
       }
     }
+    if (tested < count) {
+      record = decodeIndividual(zeroSlot);
+      return 0;
+    }
   }
+  // The record buffer holds the last record read.
+  record = decodeIndividual(slot(buffer.size() / kIndividualLength - 1));
   return 0;
 }
 
