@@ -14,9 +14,12 @@ namespace merlix {
 namespace {
 
 constexpr const char* kIndividualFile = "INDIV2.DAT";
-// Records per read: big enough that the scan costs a few hundred reads on the largest
-// database, small enough that the first block is in memory at once.
+// Records per read: big enough that the scan costs a few dozen reads on the largest database,
+// small enough that the first block is in memory at once. 1024 records are 23 pages, so every
+// block starts on a page of the file; read into a page-aligned buffer, the kernel copies them
+// at full speed, which it does not for every alignment of a record-sized offset.
 constexpr std::int64_t kBlockRecords = 1024;
+constexpr std::size_t kPage = 4096;
 
 bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
 
@@ -91,21 +94,25 @@ std::int32_t scanIndividuals(const std::string& directory, Console& console, Col
   const RecordConditions conditions = recordConditions(criteria);
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
-  std::vector<std::uint8_t> buffer;
+  std::vector<std::uint8_t> storage(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
+  std::uint8_t* const buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
   auto slot = [&](std::size_t i) {
-    return std::span<const std::uint8_t, kIndividualLength>(buffer.data() + i * kIndividualLength, kIndividualLength);
+    return std::span<const std::uint8_t, kIndividualLength>(buffer + i * kIndividualLength, kIndividualLength);
   };
-  for (std::int64_t first = 1; first <= last; first += kBlockRecords) {
-    const auto count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
-    buffer.resize(count * kIndividualLength);
+  std::size_t count = 0;
+  // Blocks of slots from slot 0, the header, which is not tested.
+  for (std::int64_t first = 0; first <= last; first += kBlockRecords) {
+    count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
+    const std::span<std::uint8_t> block(buffer, count * kIndividualLength);
     // Slots past the end of the file read as zero bytes.
-    const std::size_t fromFile = file.readAt(first * kIndividualLength, buffer);
+    const std::size_t fromFile = file.readAt(first * kIndividualLength, block);
     const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
     // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
     // record: when that cannot match, the rest of the scan would find nothing.
     const std::size_t tested = zeroMatches ? count : std::min(count, inFile);
-    const std::span<const std::uint8_t> records(buffer.data(), tested * kIndividualLength);
-    for (std::size_t i = nextMatch(conditions, records, 0); i < tested; i = nextMatch(conditions, records, i + 1)) {
+    const std::span<const std::uint8_t> records(buffer, tested * kIndividualLength);
+    for (std::size_t i = nextMatch(conditions, records, first == 0 ? 1 : 0); i < tested;
+         i = nextMatch(conditions, records, i + 1)) {
       record = decodeIndividual(slot(i));
       const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
       switch (offerCandidate(directory, console, normal, alert, rin, record)) {
@@ -120,7 +127,7 @@ std::int32_t scanIndividuals(const std::string& directory, Console& console, Col
     }
   }
   // The record buffer holds the last record read.
-  record = decodeIndividual(slot(buffer.size() / kIndividualLength - 1));
+  record = decodeIndividual(slot(count - 1));
   return 0;
 }
 
