@@ -1,6 +1,7 @@
 # Front door: `make run` starts Merlix on the bundled sample, `make test` runs every test.
 # Builds made here treat warnings as errors; a plain `cmake` build (a packager's) does not.
 BUILD ?= build
+BENCH_BUILD ?= $(BUILD)-bench
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DMERLIX_WERROR=ON
@@ -46,8 +47,14 @@ sanitize: deps
 layers:
 	bash tools/check-layers.sh
 
-bench: build
-	$(BUILD)/merlix_bench
+# The benchmarks in a Release build of their own, then the system-call counts and the start-up
+# time. GCC 12 warns wrongly about string copies at -O3 (-Wrestrict), so that one is no error.
+bench:
+	@bash tools/ensure-packages.sh bench
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw sample
+	$(BENCH_BUILD)/merlix_bench
+	bash tools/bench-syscalls.sh $(BENCH_BUILD)
 
 # The program, stripped, and its manual page.
 install: program
@@ -68,4 +75,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-san
+	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-san $(BENCH_BUILD)

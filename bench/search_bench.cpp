@@ -1,109 +1,54 @@
-// The search scan on the largest database PAF 2.x holds (32,767 individuals), looking for a
-// surname only the last record has: reading INDIV2.DAT in blocks against reading every record
-// with its own open, read and close.
-#include <benchmark/benchmark.h>
+// The search scan of the benchmark database's 32,767 records for a form that no record
+// matches, against one read of the whole of INDIV2.DAT.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <string>
+#include <vector>
 
-#include "builder/paf_builder.h"
-#include "database/database.h"
+#include "bench_support.h"
+#include "builder/date_packing.h"
 #include "database/records.h"
-#include "platform/linux/linux_file_system.h"
 #include "support/memory_terminal.h"
-#include "search/search.h"
 #include "search/search_scan.h"
 
-namespace merlix {
+namespace merlix::bench {
 namespace {
 
-constexpr int kLastRin = 32767;
-
-// Built once for the whole run, since building it takes longer than the scans it serves, and
-// removed at its end: it holds 2.9 MB.
-struct LargeDatabase {
-  Database database;
+void BM_SearchScanNoMatch(benchmark::State& state) {
+  const BenchFiles& db = benchDatabase();
+  const std::string path = db.dir + "INDIV2.DAT";
+  // The surname of the largest family, which thousands of records carry, with a birth date
+  // none has: most records pass the first test and fail a later one.
   SearchCriteria criteria;
+  criteria.fields[search_field::kSurname].number = readIndividual(db.database, db.facts.largestFamilyRin).surname;
+  criteria.fields[search_field::eventDate(kBirth)].date = pafbuild::packDate("1 JAN 1000");
 
-  LargeDatabase() : database(databaseAt(files(), pafbuild::buildTemporaryDatabase(description()))) {
-    criteria.fields[search_field::kSurname].number = readIndividual(database, kLastRin).surname;
-  }
-  ~LargeDatabase() {
-    std::error_code ignored;
-    std::filesystem::remove_all(database.directory, ignored);
-  }
-  LargeDatabase(const LargeDatabase&) = delete;
-  LargeDatabase& operator=(const LargeDatabase&) = delete;
-
-  static const LinuxFileSystem& files() {
-    static const LinuxFileSystem linux;
-    return linux;
-  }
-  static std::string description() {
-    std::string text;
-    for (int rin = 1; rin < kLastRin; ++rin) text += "person " + std::to_string(rin) + "\n name /Many/\n sex M\n";
-    return text + "person " + std::to_string(kLastRin) + "\n name /Last/\n sex M\n";
-  }
-};
-
-const LargeDatabase& largeDatabase() {
-  static const LargeDatabase database;
-  return database;
-}
-
-std::int32_t blockScan(const LargeDatabase& database) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  std::vector<char> buffer(static_cast<std::size_t>(info.st_size));
+  std::int32_t found = 0;
   MemoryTerminal terminal;
-  terminal.press('Y');
   Console console{TextScreen{}, terminal};
   IndividualRecord record;
-  return scanIndividuals(database.database, console, kNormalColours, kAlertColours, database.criteria, record);
-}
 
-// The same scan with one readIndividual per record.
-std::int32_t recordByRecordScan(const LargeDatabase& database) {
-  MemoryTerminal terminal;
-  Console console{TextScreen{}, terminal};
-  const std::int32_t last = readLastRecordNumber(database.database, DatabaseFile::Individuals);
-  for (std::int32_t rin = 1; rin <= last; ++rin) {
-    IndividualRecord record = readIndividual(database.database, rin);
-    if (matchesCriteria(database.criteria, record)) {
-      showIndividualForm(database.database, console, kNormalColours, record);
-      return rin;
-    }
-  }
-  return 0;
+  Pair pair;
+  pair.title = "search scan, 32767 records, no match";
+  pair.against = "one read of INDIV2.DAT";
+  pair.goal = 2;
+  pair.runCase = [&] {
+    found = scanIndividuals(db.database, console, kNormalColours, kAlertColours, criteria, record);
+  };
+  pair.runBaseline = [&] {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+    ::close(fd);
+  };
+  runPair(state, pair);
+  if (found != 0) state.SkipWithError("a record matched");
 }
-
-template <typename Scan>
-double bestSeconds(const LargeDatabase& database, Scan scan) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(scan(database));
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
-void BM_SearchScanInBlocks(benchmark::State& state) {
-  const LargeDatabase& database = largeDatabase();
-  for (auto _ : state) {
-    if (blockScan(database) != kLastRin) state.SkipWithError("the last record was not found");
-  }
-  state.counters["speedup_vs_readIndividual"] =
-      bestSeconds(database, recordByRecordScan) / bestSeconds(database, blockScan);
-}
-BENCHMARK(BM_SearchScanInBlocks)->Unit(benchmark::kMillisecond);
-
-void BM_SearchScanRecordByRecord(benchmark::State& state) {
-  const LargeDatabase& database = largeDatabase();
-  for (auto _ : state) {
-    if (recordByRecordScan(database) != kLastRin) state.SkipWithError("the last record was not found");
-  }
-}
-BENCHMARK(BM_SearchScanRecordByRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchScanNoMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
-}  // namespace merlix
+}  // namespace merlix::bench

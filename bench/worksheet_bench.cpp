@@ -1,64 +1,85 @@
-// One worksheet of the sample database written to a string stream, against the plain reads of
-// its records in the same run: the ratio shows what assembling and formatting cost on top.
-#include <benchmark/benchmark.h>
+// The worksheet of the largest family of the benchmark database (20 marriages of 30 children,
+// each child married once with 30 children) written to a file, against producing the same
+// bytes from records already in memory and writing them to a file in 64 KiB blocks: the
+// difference is what reading the records costs the worksheet.
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string>
 
-#include "builder/paf_builder.h"
-#include "database/database.h"
+#include "bench_support.h"
+#include "support/host_files.h"
 #include "database/records.h"
-#include "platform/linux/linux_file_system.h"
+#include "memory_worksheet.h"
 #include "support/fixed_clock.h"
 #include "worksheet/worksheet.h"
 
+namespace merlix::bench {
 namespace {
 
-std::string sampleDescription() {
-  std::filesystem::path sample = std::filesystem::path(__FILE__).parent_path().parent_path() / "samples" / "family.txt";
-  std::ifstream in(sample);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string wholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void BM_SampleWorksheetAgainstRecordReads(benchmark::State& state) {
-  const std::string dir = pafbuild::buildTemporaryDatabase(sampleDescription());
-  const merlix::LinuxFileSystem files;
-  merlix::Database database = merlix::databaseAt(files, dir);
-  merlix::readRecordCounts(database);
-  merlix::WorksheetSettings settings;
-  settings.databaseDirectory = dir;
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
-  settings.outputTarget = merlix::OutputTarget::File;
-  const merlix::FixedClock clock{merlix::CalendarDate{1995, 3, 5}};
-
-  using Clock = std::chrono::steady_clock;
-  std::chrono::duration<double> worksheetTime{0};
-  std::chrono::duration<double> readTime{0};
-  for (auto _ : state) {
-    std::ostringstream stream;
-    merlix::WorksheetDevices devices{clock, nullptr, nullptr, {}, &stream};
-    merlix::IndividualRecord individual;
-    merlix::MarriageRecord marriage;
-    auto start = Clock::now();
-    merlix::writeWorksheet(database, 1, individual, marriage, settings, devices);
-    benchmark::DoNotOptimize(stream.str());
-    auto written = Clock::now();
-    for (std::int32_t rin = 1; rin <= settings.individualCount; ++rin)
-      benchmark::DoNotOptimize(merlix::readIndividual(database, rin));
-    for (std::int32_t number = 1; number <= settings.marriageCount; ++number)
-      benchmark::DoNotOptimize(merlix::readMarriage(database, number));
-    auto read = Clock::now();
-    worksheetTime += written - start;
-    readTime += read - written;
+void writeInBlocks(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  for (std::size_t at = 0; at < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 64 * 1024));
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
   }
-  state.counters["worksheet_over_reads"] = worksheetTime.count() / readTime.count();
-  std::filesystem::remove_all(dir);
+  ::close(fd);
 }
-BENCHMARK(BM_SampleWorksheetAgainstRecordReads);
+
+void BM_LargestFamilyWorksheet(benchmark::State& state) {
+  const BenchFiles& db = benchDatabase();
+  const std::int32_t rin = db.facts.largestFamilyRin;
+  const std::string output = scratchPath("family.txt");
+  const std::string baselineOutput = scratchPath("family-baseline.txt");
+  const FixedClock clock{CalendarDate{1995, 3, 5}};
+
+  WorksheetSettings settings;
+  settings.databaseDirectory = db.dir;
+  settings.individualCount = db.facts.individuals;
+  settings.marriageCount = db.facts.marriages;
+  settings.outputTarget = OutputTarget::File;
+  settings.outputFileName = "FAMILY.TXT";
+  settings.outputFilePath = output;
+  const WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &testing::hostFiles()};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  const DatabaseImage image = readDatabaseImage(db.dir);
+
+  Pair pair;
+  pair.title = "largest family worksheet to a file";
+  pair.against = "the same bytes from records in memory";
+  pair.goal = 3;
+  pair.prepare = [&] {
+    ::unlink(output.c_str());
+    ::unlink(baselineOutput.c_str());
+  };
+  pair.runCase = [&] { writeWorksheet(db.database, rin, individual, marriage, settings, devices); };
+  pair.runBaseline = [&] {
+    writeInBlocks(baselineOutput, memoryWorksheet(image, rin, clock, settings.printer.printNotes));
+  };
+
+  // The baseline is only a yardstick while it makes the very bytes of the worksheet.
+  pair.prepare();
+  pair.runCase();
+  pair.runBaseline();
+  const std::string sheet = wholeFile(output);
+  if (sheet.empty() || sheet != wholeFile(baselineOutput)) {
+    state.SkipWithError("the in-memory baseline does not make the worksheet's bytes");
+    return;
+  }
+  runPair(state, pair);
+  state.counters["output_MB"] = static_cast<double>(sheet.size()) / 1e6;
+}
+BENCHMARK(BM_LargestFamilyWorksheet)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
+}  // namespace merlix::bench

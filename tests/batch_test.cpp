@@ -264,8 +264,10 @@ TEST(Batch, WalkWorksheetsAreThoseOfTheRinListTheWalkWrites) {
 
     ProgramRun walked = merlix({db.dir, c.option, c.rin});
     ProgramRun fromList = merlix({db.dir, "--rin-file", list});
-    std::string typed = c.list;
-    for (std::size_t at; (at = typed.find("\r\n")) != std::string::npos;) typed.replace(at, 2, ",");
+    // The list's lines as one --rin argument.
+    std::string typed;
+    for (char ch : std::string(c.list))
+      if (ch != '\r') typed += ch == '\n' ? ',' : ch;
     ProgramRun fromRins = merlix({db.dir, "--rin", typed});
     EXPECT_EQ(walked.status, 0) << selection << ": " << walked.err;
     EXPECT_EQ(occurrences(walked.out, "Worksheet for "), occurrences(c.list, "\n")) << selection;

@@ -326,12 +326,12 @@ TEST(Descendants, TheChildrenAreThoseOfTheWorksheetInItsOrder) {
   std::string firstChildren;
   for (int rin = 300; rin < 332; ++rin) {
     description += kid(rin);
-    firstChildren += " " + std::to_string(rin);
+    firstChildren.append(" ").append(std::to_string(rin));
   }
   for (int k = 1; k <= 21; ++k) {
     description += "person " + std::to_string(100 + k) + "\n  name Wife /Many/\n" + kid(200 + k);
     description += "family " + std::to_string(k) + "\n  husband 1\n  wife " + std::to_string(100 + k) + "\n  children" +
-                   (k == 1 ? firstChildren : " " + std::to_string(200 + k)) + "\n";
+                   (k == 1 ? firstChildren : std::string(" ").append(std::to_string(200 + k))) + "\n";
   }
   description += R"(
 person 2

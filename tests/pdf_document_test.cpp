@@ -213,7 +213,7 @@ TEST(PdfDocument, AWorksheetReadsBackAsItsPrintedSheets) {
       "person 4\n name Ada /Roe/\n sex F\n"
       "family 1\n husband 2\n wife 3\n children 1\n"
       "family 2\n husband 1\n wife 4\n marriage 1915\n children";
-  for (int rin = 5; rin <= 16; ++rin) description += " " + std::to_string(rin);
+  for (int rin = 5; rin <= 16; ++rin) description.append(" ").append(std::to_string(rin));
   description += "\n";
   for (int rin = 5; rin <= 16; ++rin)
     description += "person " + std::to_string(rin) + "\n name \"Kind" + std::to_string(rin) + "\" /\"M\\x9aller\"/\n";

@@ -2,6 +2,7 @@
 
 #include "support/temp_database.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,24 @@ TEST(SearchScanEnds, LastRecordIsTested) {
   EXPECT_EQ(s.search(directory), 2501);
   EXPECT_EQ(s.offered(), (std::vector<int>{2501}));
   EXPECT_EQ(s.record.surname, readIndividual(hostDatabase(directory), 2501).surname);
+}
+
+TEST(SearchScanEnds, RecordsOnEitherSideOfEveryReadAreTested) {
+  // The file is read in blocks of 1024 slots from slot 0, the header.
+  const std::vector<int> edges = {1, 2, 1023, 1024, 1025, 2047, 2048, 2100};
+  std::string description;
+  for (int rin = 1; rin <= 2100; ++rin) {
+    bool edge = std::find(edges.begin(), edges.end(), rin) != edges.end();
+    description += "person " + std::to_string(rin) + (edge ? "\n  name /Edge/\n" : "\n  name /Many/\n");
+  }
+  const testing::TempDatabase database(description);
+  Session s;
+  s.type("edge");
+  s.keys({kF1});
+  for (std::size_t i = 0; i < edges.size(); ++i) s.keys({'N', 'Y'});
+  EXPECT_EQ(s.search(database.dir), 0);
+  EXPECT_EQ(s.offered(), edges);
+  EXPECT_EQ(s.record.surname, readIndividual(hostDatabase(database.dir), 2100).surname) << "the last record read";
 }
 
 TEST(SearchScanEnds, MissingIndividualFileIsReported) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, or says how to.
+# Installs the Debian packages the build and the tests need, or says how to; with the argument
+# bench also those of `make bench`.
 set -euo pipefail
 # Usage: ensure-packages.sh [lint]   (lint: the formatter and clang-tidy, for make format and make tidy)
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
@@ -7,6 +8,7 @@ packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libben
 if [ "${1:-}" = lint ]; then
   packages=(clang-format clang-tidy)
 fi
+if [ "${1:-}" = bench ]; then packages+=(strace hyperfine); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

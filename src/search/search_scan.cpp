@@ -1,18 +1,24 @@
 #include "search/search_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "database/database_file_access.h"
 #include "screen/keys.h"
+#include "search/record_conditions.h"
 #include "search/record_form.h"
 
 namespace merlix {
 namespace {
 
-// Records per read: big enough that the scan costs a few hundred reads on the largest
-// database, small enough that the first block is in memory at once.
+// Records per read: big enough that the scan costs a few dozen reads on the largest database,
+// small enough that the first block is in memory at once. 1024 records are 23 pages, so every
+// block starts on a page of the file; read into a page-aligned buffer, the kernel copies them
+// at full speed, which it does not for every alignment of a record-sized offset.
 constexpr std::int64_t kBlockRecords = 1024;
+constexpr std::size_t kPage = 4096;
 
 bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
 
@@ -82,33 +88,44 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   const std::int64_t last = readLastRecordNumber(database, DatabaseFile::Individuals);
   if (last < 1) return 0;
 
-  const IndividualRecord zeroRecord{};
-  const bool zeroMatches = matchesCriteria(criteria, zeroRecord);
-  std::vector<std::uint8_t> buffer;
-  for (std::int64_t first = 1; first <= last; first += kBlockRecords) {
-    const std::int64_t count = std::min(kBlockRecords, last - first + 1);
-    buffer.resize(static_cast<std::size_t>(count * kIndividualLength));
+  // Each record is tested where it lies in the block; only a candidate is decoded.
+  const RecordConditions conditions = recordConditions(criteria);
+  const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
+  const bool zeroMatches = meetsConditions(conditions, zeroSlot);
+  std::vector<std::uint8_t> storage(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
+  std::uint8_t* const buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
+  auto slot = [&](std::size_t i) {
+    return std::span<const std::uint8_t, kIndividualLength>(buffer + i * kIndividualLength, kIndividualLength);
+  };
+  std::size_t count = 0;
+  // Blocks of slots from slot 0, the header, which is not tested.
+  for (std::int64_t first = 0; first <= last; first += kBlockRecords) {
+    count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
+    const std::span<std::uint8_t> block(buffer, count * kIndividualLength);
     // Slots past the end of the file read as zero bytes.
-    const std::size_t fromFile = readSlot(database, DatabaseFile::Individuals, first * kIndividualLength, buffer);
-    for (std::int64_t i = 0; i < count; ++i) {
-      const std::size_t offset = static_cast<std::size_t>(i * kIndividualLength);
-      if (offset >= fromFile && !zeroMatches) {
-        // Every slot from here to lastRecordNumber lies past the end of the file and reads as
-        // the same all-zero record, which cannot match: the rest of the scan would find nothing.
-        record = zeroRecord;
-        return 0;
-      }
-      record = decodeIndividual(std::span<const std::uint8_t, kIndividualLength>(buffer.data() + offset,
-                                                                                kIndividualLength));
-      if (!matchesCriteria(criteria, record)) continue;
-      const auto rin = static_cast<std::int32_t>(first + i);
+    const std::size_t fromFile = readSlot(database, DatabaseFile::Individuals, first * kIndividualLength, block);
+    const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
+    // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
+    // record: when that cannot match, the rest of the scan would find nothing.
+    const std::size_t tested = zeroMatches ? count : std::min(count, inFile);
+    const std::span<const std::uint8_t> records(buffer, tested * kIndividualLength);
+    for (std::size_t i = nextMatch(conditions, records, first == 0 ? 1 : 0); i < tested;
+         i = nextMatch(conditions, records, i + 1)) {
+      record = decodeIndividual(slot(i));
+      const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
       switch (offerCandidate(database, console, normal, alert, rin, record)) {
         case Answer::Accepted: return rin;
         case Answer::Stop: return -1;
         case Answer::Continue: break;
       }
     }
+    if (tested < count) {
+      record = decodeIndividual(zeroSlot);
+      return 0;
+    }
   }
+  // The record buffer holds the last record read.
+  record = decodeIndividual(slot(count - 1));
   return 0;
 }
 

@@ -73,15 +73,15 @@ RinArgument readRinArgument(std::string_view text) {
     std::optional<std::int32_t> first = parseRinNumber(item.substr(0, dash));
     std::optional<std::int32_t> last = dash == std::string_view::npos ? first : parseRinNumber(item.substr(dash + 1));
     if (!first || !last) {
-      result.fault = "\"" + std::string(item) + "\" is neither a RIN nor a range of RINs";
+      result.fault = std::string("\"").append(item).append("\" is neither a RIN nor a range of RINs");
       return result;
     }
     if (*last < *first) {
-      result.fault = "the range " + std::string(item) + " ends below its start";
+      result.fault = std::string("the range ").append(item).append(" ends below its start");
       return result;
     }
     if (std::int64_t{*last} - *first >= kLongestRinRange) {
-      result.fault = "the range " + std::string(item) + " holds more than " + std::to_string(kLongestRinRange) + " RINs";
+      result.fault = std::string("the range ").append(item).append(" holds more than ").append(std::to_string(kLongestRinRange)).append(" RINs");
       return result;
     }
     for (std::int64_t rin = *first; rin <= *last; ++rin) result.rins.push_back(static_cast<std::int32_t>(rin));

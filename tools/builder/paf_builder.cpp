@@ -219,7 +219,10 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
 }  // namespace
 
 void buildDatabase(const std::string& description, const std::string& directory) {
-  Description d = parseDescription(description);
+  buildDatabase(parseDescription(description), directory);
+}
+
+void buildDatabase(const Description& d, const std::string& directory) {
   Files files = makeFiles(d);
   std::filesystem::path dir(directory);
   std::filesystem::create_directories(dir);

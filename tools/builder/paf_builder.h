@@ -59,8 +59,13 @@ struct DescriptionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct Description;
+
 // Writes the four files into directory (created when missing).
 void buildDatabase(const std::string& description, const std::string& directory);
+// The same from a description already parsed or made by a program (builder/description.h),
+// for generated databases too large to go through the text form quickly.
+void buildDatabase(const Description& description, const std::string& directory);
 
 // A new temporary directory, ending in '/', holding the database.
 std::string buildTemporaryDatabase(const std::string& description);

@@ -1,15 +1,71 @@
 #include "platform/linux/cups_printer.h"
 
+// The header for the types and constants only; every function comes from the loaded library.
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <chrono>
-#include <memory>
 #include <thread>
+#include <type_traits>
 
 #include "platform/error.h"
 
 namespace merlix {
+
+// The functions of libcups this printer calls.
+struct CupsLibrary {
+  void* handle = nullptr;
+  decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+  decltype(&::cupsGetOption) getOption = nullptr;
+  decltype(&::cupsFreeDests) freeDests = nullptr;
+  decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+  decltype(&::cupsCreateJob) createJob = nullptr;
+  decltype(&::cupsStartDocument) startDocument = nullptr;
+  decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+  decltype(&::cupsFinishDocument) finishDocument = nullptr;
+  decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+
+  CupsLibrary() = default;
+  CupsLibrary(const CupsLibrary&) = delete;
+  CupsLibrary& operator=(const CupsLibrary&) = delete;
+  // The library itself stays (RTLD_NODELETE): it leaves thread-exit handlers behind.
+  ~CupsLibrary() {
+    if (handle) ::dlclose(handle);
+  }
+};
+
 namespace {
+
+// Null with the reason in problem when the library or one of its functions is missing.
+std::unique_ptr<CupsLibrary> openCups(const std::string& name, std::string& problem) {
+  auto cups = std::make_unique<CupsLibrary>();
+  cups->handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!cups->handle) {
+    const char* reason = ::dlerror();
+    problem = "CUPS cannot be used: " + std::string(reason ? reason : name + " cannot be loaded");
+    return nullptr;
+  }
+  bool complete = true;
+  auto bind = [&](auto& function, const char* symbol) {
+    void* address = ::dlsym(cups->handle, symbol);
+    if (!address && complete) {
+      problem = "CUPS cannot be used: " + name + " has no " + symbol;
+      complete = false;
+    }
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(address);
+  };
+  bind(cups->getNamedDest, "cupsGetNamedDest");
+  bind(cups->getOption, "cupsGetOption");
+  bind(cups->freeDests, "cupsFreeDests");
+  bind(cups->lastErrorString, "cupsLastErrorString");
+  bind(cups->createJob, "cupsCreateJob");
+  bind(cups->startDocument, "cupsStartDocument");
+  bind(cups->writeRequestData, "cupsWriteRequestData");
+  bind(cups->finishDocument, "cupsFinishDocument");
+  bind(cups->cancelJob2, "cupsCancelJob2");
+  if (!complete) return nullptr;
+  return cups;
+}
 
 // A state reason is a keyword with an optional -report, -warning or -error suffix.
 bool hasReason(std::string_view reasons, std::string_view keyword) {
@@ -39,8 +95,8 @@ std::string withoutReason(std::string_view reasons, std::string_view keyword) {
 constexpr int kConnectingLooks = 16;
 constexpr std::chrono::milliseconds kConnectingPause{250};
 
-std::string_view option(const cups_dest_t& dest, const char* name) {
-  const char* value = cupsGetOption(name, dest.num_options, dest.options);
+std::string_view option(const CupsLibrary& cups, const cups_dest_t& dest, const char* name) {
+  const char* value = cups.getOption(name, dest.num_options, dest.options);
   return value ? std::string_view(value) : std::string_view{};
 }
 
@@ -57,14 +113,20 @@ std::string jobTitle(std::string_view title) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string lastCupsError() {
-  const char* text = cupsLastErrorString();
+std::string lastCupsError(const CupsLibrary& cups) {
+  const char* text = cups.lastErrorString();
   return text ? text : "unknown error";
 }
 
 struct DestFree {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  decltype(&::cupsFreeDests) freeDests;
+  void operator()(cups_dest_t* dest) const { freeDests(1, dest); }
 };
+using Dest = std::unique_ptr<cups_dest_t, DestFree>;
+
+Dest namedDest(const CupsLibrary& cups, const char* name) {
+  return Dest(cups.getNamedDest(CUPS_HTTP_DEFAULT, name, nullptr), DestFree{cups.freeDests});
+}
 
 }  // namespace
 
@@ -80,29 +142,46 @@ int cupsStateError(std::string_view printerState, std::string_view acceptingJobs
 }
 
 std::string cupsDefaultDestination() {
-  std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+  std::string problem;
+  std::unique_ptr<CupsLibrary> cups = openCups(kCupsLibrary, problem);
+  if (!cups) return {};
+  Dest dest = namedDest(*cups, nullptr);
   return dest && dest->name ? std::string(dest->name) : std::string();
 }
 
-CupsPrinter::CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
+std::string cupsLibraryProblem() {
+  std::string problem;
+  openCups(kCupsLibrary, problem);
+  return problem;
+}
+
+CupsPrinter::CupsPrinter(std::string queue, std::string library)
+    : queue_(std::move(queue)), library_(std::move(library)) {}
+
+CupsPrinter::~CupsPrinter() = default;
 
 void CupsPrinter::startJob(std::string_view title) {
   pending_ = false;
   job_.clear();
+  if (!cups_) {
+    std::string problem;
+    cups_ = openCups(library_, problem);
+    if (!cups_) fail(kDeviceTimeout, problem);
+  }
+  const CupsLibrary& cups = *cups_;
   // A backend reports connecting-to-device for a moment at the start of every job, so right
   // after the previous worksheet it is waited out briefly; a printer that stays unreachable
   // keeps it and counts as not on.
   for (int look = 1;; ++look) {
-    std::unique_ptr<cups_dest_t, DestFree> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr));
+    Dest dest = namedDest(cups, queue_.empty() ? nullptr : queue_.c_str());
     if (!dest) {
-      fail(kDeviceTimeout, queue_.empty() ? "CUPS has no default printer: " + lastCupsError()
-                                          : "CUPS queue " + queue_ + " not found: " + lastCupsError());
+      fail(kDeviceTimeout, queue_.empty() ? "CUPS has no default printer: " + lastCupsError(cups)
+                                          : "CUPS queue " + queue_ + " not found: " + lastCupsError(cups));
     }
     destination_ = dest->name;
-    std::string state(option(*dest, "printer-state"));
-    std::string accepting(option(*dest, "printer-is-accepting-jobs"));
-    std::string reasons(option(*dest, "printer-state-reasons"));
+    std::string state(option(cups, *dest, "printer-state"));
+    std::string accepting(option(cups, *dest, "printer-is-accepting-jobs"));
+    std::string reasons(option(cups, *dest, "printer-state-reasons"));
     int number = cupsStateError(state, accepting, reasons);
     if (number == 0) break;
     bool connecting = number == kDeviceTimeout && hasReason(reasons, "connecting-to-device") &&
@@ -125,22 +204,23 @@ void CupsPrinter::write(std::string_view bytes, std::size_t& done) {
 
 void CupsPrinter::finishJob() {
   if (!pending_) return;
+  const CupsLibrary& cups = *cups_;  // a pending job was started with the library loaded
   const char* name = destination_.c_str();
-  int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name, title_.c_str(), 0, nullptr);
-  if (id == 0) fail(kDeviceTimeout, "CUPS queue " + destination_ + " refused the job: " + lastCupsError());
-  bool started = cupsStartDocument(CUPS_HTTP_DEFAULT, name, id, title_.c_str(), CUPS_FORMAT_RAW, 1) ==
+  int id = cups.createJob(CUPS_HTTP_DEFAULT, name, title_.c_str(), 0, nullptr);
+  if (id == 0) fail(kDeviceTimeout, "CUPS queue " + destination_ + " refused the job: " + lastCupsError(cups));
+  bool started = cups.startDocument(CUPS_HTTP_DEFAULT, name, id, title_.c_str(), CUPS_FORMAT_RAW, 1) ==
                  HTTP_STATUS_CONTINUE;
   bool written = started;
   for (std::size_t at = 0; written && at < job_.size(); at += 65536) {
     std::size_t size = std::min<std::size_t>(65536, job_.size() - at);
-    written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data() + at, size) == HTTP_STATUS_CONTINUE;
+    written = cups.writeRequestData(CUPS_HTTP_DEFAULT, job_.data() + at, size) == HTTP_STATUS_CONTINUE;
   }
   // A started document is always finished, even after a failed write, to read the answer and
   // leave the connection usable for the cancel.
-  bool accepted = started && cupsFinishDocument(CUPS_HTTP_DEFAULT, name) <= IPP_STATUS_OK_CONFLICTING && written;
+  bool accepted = started && cups.finishDocument(CUPS_HTTP_DEFAULT, name) <= IPP_STATUS_OK_CONFLICTING && written;
   if (!accepted) {
-    std::string detail = "CUPS queue " + destination_ + " did not take the job: " + lastCupsError();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name, id, 0);
+    std::string detail = "CUPS queue " + destination_ + " did not take the job: " + lastCupsError(cups);
+    cups.cancelJob2(CUPS_HTTP_DEFAULT, name, id, 0);
     fail(kDeviceTimeout, detail);
   }
   pending_ = false;

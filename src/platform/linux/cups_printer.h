@@ -2,6 +2,11 @@
 // A CUPS queue as the printer: each worksheet is one raw job (no filters, so the printer gets
 // the bytes and control codes exactly as written). The job's bytes are kept until finishJob and
 // sent there in one piece, so a retried job is sent whole and an accepted job never twice.
+//
+// libcups is loaded when the first job starts, not with the program: it brings some thirty
+// libraries with it that a run writing to the screen or a file never needs. Without it no CUPS
+// printer is on (24, with the loader's reason in the detail).
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,13 +20,22 @@ namespace merlix {
 int cupsStateError(std::string_view printerState, std::string_view acceptingJobs,
                    std::string_view stateReasons);
 
-// The name of the CUPS default destination, or empty when CUPS does not answer or has none.
+constexpr const char* kCupsLibrary = "libcups.so.2";
+
+// The name of the CUPS default destination, or empty when CUPS does not answer or has none, or
+// libcups cannot be loaded.
 std::string cupsDefaultDestination();
+// Why libcups cannot be loaded, or empty when it can.
+std::string cupsLibraryProblem();
+
+struct CupsLibrary;
 
 class CupsPrinter : public Printer {
  public:
-  // An empty queue is the CUPS default destination, looked up at each job.
-  explicit CupsPrinter(std::string queue);
+  // An empty queue is the CUPS default destination, looked up at each job. library is the
+  // shared library that provides libcups.
+  explicit CupsPrinter(std::string queue, std::string library = kCupsLibrary);
+  ~CupsPrinter() override;
 
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
@@ -29,6 +43,8 @@ class CupsPrinter : public Printer {
 
  private:
   std::string queue_;
+  std::string library_;
+  std::unique_ptr<CupsLibrary> cups_;  // loaded by the first startJob
   std::string destination_;  // the queue the current job goes to
   std::string title_;
   std::string job_;

@@ -32,7 +32,9 @@ class DefaultPrinter : public Printer {
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
       if (isCharacterDevice(device)) return std::make_unique<DevicePrinter>(device, systemDeviceCalls());
     }
-    fail(kDeviceTimeout, "no printer: CUPS has no default destination and there is no /dev/usb/lp0 or /dev/lp0");
+    std::string cups = cupsLibraryProblem();
+    if (cups.empty()) cups = "CUPS has no default destination";
+    fail(kDeviceTimeout, "no printer: " + cups + ", and there is no /dev/usb/lp0 or /dev/lp0");
   }
 
   Printer& found() {

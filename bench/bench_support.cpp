@@ -1,0 +1,127 @@
+#include "bench_support.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "database/records.h"
+#include "support/host_files.h"
+
+namespace merlix::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scratch directory of the run, removed when the program ends.
+struct Scratch {
+  std::string dir;
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "merlix-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+    dir = pattern + "/";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+const Scratch& scratch() {
+  static const Scratch made;
+  return made;
+}
+
+struct Row {
+  std::string title, against;
+  double caseSeconds = 0, baselineSeconds = 0, goal = 0;
+  std::int64_t iterations = 0;
+};
+
+// By title: the benchmark library runs a case more than once to settle its iteration count,
+// and the last run stands.
+std::map<std::string, Row>& rows() {
+  static std::map<std::string, Row> table;
+  return table;
+}
+std::vector<std::string>& order() {
+  static std::vector<std::string> titles;
+  return titles;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double secondsOf(const std::function<void()>& run) {
+  auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string milliseconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds < 0.01 ? "%.3f ms" : "%.1f ms", seconds * 1e3);
+  return text;
+}
+
+}  // namespace
+
+const BenchFiles& benchDatabase() {
+  static const BenchFiles files = [] {
+    BenchFiles made;
+    made.dir = scratch().dir + "db/";
+    made.facts = benchdb::writeBenchDatabase(kSeed, benchdb::kMaxIndividuals, made.dir);
+    made.facts.description = {};  // only the facts are needed from here on
+    made.typed = made.dir.substr(0, made.dir.size() - 1);
+    made.database = testing::hostDatabase(made.dir);
+    readRecordCounts(made.database);
+    return made;
+  }();
+  return files;
+}
+
+std::string scratchPath(const std::string& name) { return scratch().dir + name; }
+
+void runPair(benchmark::State& state, const Pair& pair) {
+  std::vector<double> cases, baselines;
+  for (auto _ : state) {
+    pair.prepare();
+    double caseSeconds = secondsOf(pair.runCase);
+    baselines.push_back(secondsOf(pair.runBaseline));
+    cases.push_back(caseSeconds);
+    state.SetIterationTime(caseSeconds);
+  }
+  Row row{pair.title, pair.against, median(cases), median(baselines), pair.goal, state.iterations()};
+  state.counters["baseline_ms"] = row.baselineSeconds * 1e3;
+  state.counters["ratio"] = row.baselineSeconds > 0 ? row.caseSeconds / row.baselineSeconds : 0;
+  if (!rows().count(pair.title)) order().push_back(pair.title);
+  rows()[pair.title] = row;
+}
+
+void printRatios(std::ostream& out) {
+  if (order().empty()) return;
+  char line[256];
+  out << "\nEach case against its baseline, medians of the same run:\n";
+  std::snprintf(line, sizeof line, "%-38s %12s %12s %9s %6s  %s\n", "case", "time", "baseline", "ratio", "goal",
+                "baseline is");
+  out << line;
+  for (const std::string& title : order()) {
+    const Row& row = rows()[title];
+    double ratio = row.baselineSeconds > 0 ? row.caseSeconds / row.baselineSeconds : 0;
+    std::string goal = row.goal > 0 ? "<=" + std::to_string(static_cast<int>(row.goal)) + "x" : "";
+    std::snprintf(line, sizeof line, "%-38s %12s %12s %8.1fx %6s  %s\n", title.c_str(),
+                  milliseconds(row.caseSeconds).c_str(), milliseconds(row.baselineSeconds).c_str(), ratio,
+                  goal.c_str(), row.against.c_str());
+    out << line;
+  }
+}
+
+}  // namespace merlix::bench

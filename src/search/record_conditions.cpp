@@ -1,0 +1,71 @@
+#include "search/record_conditions.h"
+
+namespace merlix {
+namespace {
+
+constexpr std::uint8_t kSexOffset = 10;
+constexpr std::uint8_t kFirstEventOffset = 11;
+constexpr std::uint8_t kEventLength = 12;
+constexpr std::array<std::uint8_t, 5> kNameOffsets{0, 2, 4, 6, 8};  // surname given1 given2 given3 title
+constexpr std::array<int, 5> kNameFields{search_field::kSurname, search_field::kGiven1, search_field::kGiven2,
+                                         search_field::kGiven3, search_field::kTitle};
+
+// A field is read in signed 16-bit arithmetic, so only numbers of that range can be equal to one.
+void addNumber(RecordConditions& conditions, std::uint8_t offset, std::int32_t wanted) {
+  if (wanted == 0) return;
+  if (wanted < INT16_MIN || wanted > INT16_MAX) {
+    conditions.impossible = true;
+    return;
+  }
+  auto bits = static_cast<std::uint16_t>(wanted);
+  conditions.fields.push_back({offset, 2, {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
+}
+
+bool holds(const FieldCondition& condition, const std::uint8_t* record) {
+  const std::uint8_t* at = record + condition.offset;
+  const std::uint8_t* want = condition.bytes.data();
+  switch (condition.width) {
+    case 1: return at[0] == want[0];
+    case 2: return at[0] == want[0] && at[1] == want[1];
+    default: return at[0] == want[0] && at[1] == want[1] && at[2] == want[2] && at[3] == want[3];
+  }
+}
+
+bool meets(const RecordConditions& conditions, const std::uint8_t* record) {
+  for (const FieldCondition& condition : conditions.fields)
+    if (!holds(condition, record)) return false;
+  return true;
+}
+
+}  // namespace
+
+RecordConditions recordConditions(const SearchCriteria& criteria) {
+  RecordConditions conditions;
+  auto field = [&](int index) -> const SearchField& { return criteria.fields[static_cast<std::size_t>(index)]; };
+  for (std::size_t i = 0; i < kNameFields.size(); ++i) addNumber(conditions, kNameOffsets[i], field(kNameFields[i]).number);
+  if (const std::string& sex = field(search_field::kSex).sex; !sex.empty())
+    conditions.fields.push_back({kSexOffset, 1, {static_cast<std::uint8_t>(sex[0])}});
+  for (int kind = kBirth; kind <= kBurial; ++kind) {
+    const auto entry = static_cast<std::uint8_t>(kFirstEventOffset + kEventLength * (kind - 1));
+    if (const EventDate& date = field(search_field::eventDate(kind)).date; date != EventDate{})
+      conditions.fields.push_back({entry, 4, date});
+    for (int part = 1; part <= 4; ++part)
+      addNumber(conditions, static_cast<std::uint8_t>(entry + 4 + 2 * (part - 1)),
+                field(search_field::eventPlace(kind, part)).number);
+  }
+  return conditions;
+}
+
+bool meetsConditions(const RecordConditions& conditions, std::span<const std::uint8_t, kIndividualLength> record) {
+  return !conditions.impossible && meets(conditions, record.data());
+}
+
+std::size_t nextMatch(const RecordConditions& conditions, std::span<const std::uint8_t> records, std::size_t first) {
+  const std::size_t count = records.size() / kIndividualLength;
+  if (conditions.impossible) return count;
+  for (std::size_t i = first; i < count; ++i)
+    if (meets(conditions, records.data() + i * kIndividualLength)) return i;
+  return count;
+}
+
+}  // namespace merlix

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The figures the benchmarks cannot take from inside the program: the system calls of the
+# largest-family worksheet of the benchmark database (strace), and the start-up time of a
+# one-worksheet batch run on the sample against an empty program linked with ncursesw
+# (hyperfine when installed, else a loop of runs timed here).
+#
+#   tools/bench-syscalls.sh [BUILD_DIR]    (default build-bench, as `make bench` builds it)
+#
+# RUNS sets the number of start-up runs of each program (default 300).
+set -euo pipefail
+
+BUILD=${1:-build-bench}
+RUNS=${RUNS:-300}
+MERLIX=$BUILD/merlix
+BENCHDB=$BUILD/merlix_benchdb
+EMPTY=$BUILD/merlix_empty_ncursesw
+SAMPLE=$BUILD/sample
+for program in "$MERLIX" "$BENCHDB" "$EMPTY"; do
+  [ -x "$program" ] || { echo "bench-syscalls: $program is missing; run make bench" >&2; exit 1; }
+done
+command -v strace >/dev/null || { echo "bench-syscalls: strace is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/merlix-syscalls-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+echo "Machine: $(nproc) cores"
+"$BENCHDB" 1 32767 "$WORK/db" >"$WORK/facts"
+RIN=$(awk '$1 == "largest_family_rin" { print $2 }' "$WORK/facts")
+
+# One traced run: the calls themselves (for the names of the files opened) and the totals after
+# them (-C).
+strace -f -C -o "$WORK/trace" "$MERLIX" "$WORK/db" --rin "$RIN" --output "$WORK/sheet.txt"
+sed -n '/^% time/,$p' "$WORK/trace" >"$WORK/summary"
+bytes=$(stat -c %s "$WORK/sheet.txt")
+calls() { awk -v name="$1" '$NF == name { print ($4 ~ /^[0-9]+$/) ? $4 : $5; found = 1 } END { if (!found) print 0 }' "$WORK/summary"; }
+echo
+echo "System calls of the largest-family worksheet (RIN $RIN, $bytes bytes to a file):"
+head -2 "$WORK/summary"
+awk 'NR > 2 && !/^-/ && !/total/' "$WORK/summary" | sort -k4 -n -r | head -8
+tail -1 "$WORK/summary"
+echo
+printf '%-28s %8s\n' "database file" "opens"
+for file in NAME2 INDIV2 MARR2 NOTES2; do
+  printf '%-28s %8s\n' "$file.DAT" "$(grep -E '(openat|open)\(' "$WORK/trace" | grep -c -i "/$file\.DAT\"" || true)"
+done
+writes=$(calls write)
+printf '%-28s %8s  (%s bytes; %s blocks of 64 KiB)\n' "writes" "$writes" "$bytes" $(((bytes + 65535) / 65536))
+printf '%-28s %8s\n' "preads" "$(calls pread64)"
+
+echo
+echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 --output /dev/null against an empty program linked with ncursesw"
+echo "libraries loaded: merlix $(ldd "$MERLIX" | wc -l), empty program $(ldd "$EMPTY" | wc -l)"
+if command -v hyperfine >/dev/null; then
+  hyperfine -N --style basic --warmup 20 --runs "$RUNS" --export-csv "$WORK/startup.csv" \
+    "$MERLIX $SAMPLE --rin 1 --output /dev/null" "$EMPTY" 2>&1 | grep -E "Time|Range|Benchmark"
+  # Medians (column 4), in seconds.
+  read -r merlix_s empty_s < <(awk -F, 'NR == 2 { m = $4 } NR == 3 { e = $4 } END { print m, e }' "$WORK/startup.csv")
+else
+  # Interleaved runs timed from this shell: both sides carry the same fork and exec of bash.
+  : >"$WORK/merlix.times"
+  : >"$WORK/empty.times"
+  for _ in $(seq "$RUNS"); do
+    start=$(date +%s%N); "$MERLIX" "$SAMPLE" --rin 1 --output /dev/null; end=$(date +%s%N)
+    echo $((end - start)) >>"$WORK/merlix.times"
+    start=$(date +%s%N); "$EMPTY"; end=$(date +%s%N)
+    echo $((end - start)) >>"$WORK/empty.times"
+  done
+  median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1e9 }'; }
+  merlix_s=$(median "$WORK/merlix.times")
+  empty_s=$(median "$WORK/empty.times")
+fi
+awk -v m="$merlix_s" -v e="$empty_s" 'BEGIN {
+  printf "start-up medians: merlix %.2f ms, empty ncursesw program %.2f ms, ratio %.1fx (goal <= 2x)\n", m * 1e3, e * 1e3, m / e }'
