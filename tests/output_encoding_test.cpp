@@ -40,10 +40,12 @@ std::string escapedBytes(int from, int to) {
 // pair of its own, which is text like the rest.
 std::string familyDescription() {
   auto part = [](int from, int to) { return "\"" + escapedBytes(from, to) + "\""; };
-  return "person 1\n name \"J\\x81rgen\" " + part(1, 16) + " " + part(17, 31) + " /\"M\\x9aLLER\\x7F\"/\n sex M\n"
-         " birth 3 MAR 1890 @ " + part(128, 144) + ", " + part(145, 161) + ", " + part(162, 178) + ", " +
-         part(179, 195) + "\n death 1950 @ " + part(196, 212) + ", " + part(213, 229) + ", " + part(230, 246) +
-         ", " + part(247, 255) + "\n note \"x\\x0d\\x0ay\"\n";
+  return "person 1\n name \"J\\x81rgen\" " + part(1, 16) + " " + part(17, 31) +
+         " /\"M\\x9aLLER\\x7F\"/\n sex M\n"
+         " birth 3 MAR 1890 @ " +
+         part(128, 144) + ", " + part(145, 161) + ", " + part(162, 178) + ", " + part(179, 195) + "\n death 1950 @ " +
+         part(196, 212) + ", " + part(213, 229) + ", " + part(230, 246) + ", " + part(247, 255) +
+         "\n note \"x\\x0d\\x0ay\"\n";
 }
 
 // The UTF-8 the code page 437 worksheet stands for: its CR LF pairs are line ends but the one
@@ -76,8 +78,8 @@ std::string worksheetText(const TempDatabase& db, TextEncoding encoding) {
 void expectOnlyLineEnds(const std::string& text, bool ascii, const std::string& where) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const bool lineEnd = (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ||
-                         (byte == '\n' && i > 0 && text[i - 1] == '\r');
+    const bool lineEnd =
+        (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') || (byte == '\n' && i > 0 && text[i - 1] == '\r');
     if (byte < 32 && !lineEnd) {
       ADD_FAILURE() << where << ": byte " << int(byte) << " at " << i;
       return;
@@ -102,7 +104,7 @@ TEST(OutputEncoding, TheFileTargetWritesEveryDataByteAsItsCharacter) {
   const std::string utf8 = worksheetText(db, TextEncoding::Utf8);
   EXPECT_EQ(utf8, expectedUtf8(cp437));
   EXPECT_NE(utf8.find("J\u00FCrgen \u263A\u263B"), std::string::npos);  // 129 is ü, 1 and 2 the faces
-  EXPECT_NE(utf8.find("M\u00DCLLER\u2302"), std::string::npos);          // 154 is Ü, 127 the house
+  EXPECT_NE(utf8.find("M\u00DCLLER\u2302"), std::string::npos);         // 154 is Ü, 127 the house
   expectOnlyLineEnds(utf8, false, "utf-8");
 
   const std::string ascii = worksheetText(db, TextEncoding::Ascii);
@@ -148,7 +150,8 @@ TEST(OutputEncoding, TheBatchModeWritesUtf8ToAFileAndToAPipe) {
   ASSERT_EQ(cp437.status, 0) << cp437.err;
   ASSERT_NE(cp437.out.find("J\x81rgen"), std::string::npos);
 
-  const ProgramRun file = run(commandOf({db.dir, "--rin", "1", "--encoding", "utf-8", "--output", out.dir() + "ws.txt"}));
+  const ProgramRun file =
+      run(commandOf({db.dir, "--rin", "1", "--encoding", "utf-8", "--output", out.dir() + "ws.txt"}));
   EXPECT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(readFile(out.dir() + "ws.txt"), expectedUtf8(cp437.out));
   const ProgramRun piped = run(commandOf({db.dir, "--rin", "1", "--encoding=utf-8", "--output", "-"}) + " | cat");
@@ -185,8 +188,9 @@ TEST(OutputEncoding, ATerminalGetsWhatItsLocaleShowsAndNoControlCode) {
     const char* encoding;
     const char* output;
     bool ascii;
-  } cases[] = {{"C.UTF-8", "cp437", "-", false}, {"C.UTF-8", "utf-8", "-", false}, {"C", "cp437", "-", true},
-               {"C", "utf-8", "-", true}, {"C", "cp437", "/dev/tty", true}, {"C.UTF-8", "cp437", "/dev/tty", false}};
+  } cases[] = {{"C.UTF-8", "cp437", "-", false}, {"C.UTF-8", "utf-8", "-", false},
+               {"C", "cp437", "-", true},        {"C", "utf-8", "-", true},
+               {"C", "cp437", "/dev/tty", true}, {"C.UTF-8", "cp437", "/dev/tty", false}};
   for (const auto& c : cases) {
     const std::string where = std::string(c.locale) + ", --encoding " + c.encoding + ", --output " + c.output;
     const std::string inner = "stty -onlcr; LC_ALL=" + std::string(c.locale) + " " +

@@ -61,7 +61,8 @@ std::size_t entriesIn(const std::string& dir) {
 }
 
 // The sheets the printer stream of each worksheet stands for, one printer file a worksheet.
-PrintedPages streamSheets(const TempDatabase& db, const std::vector<std::string>& rins, const PrinterSettings& settings) {
+PrintedPages streamSheets(const TempDatabase& db, const std::vector<std::string>& rins,
+                          const PrinterSettings& settings) {
   TempDir scratch{"merlix-pdf-stream"};
   PrintedPages sheets;
   for (const std::string& rin : rins) {
@@ -234,7 +235,7 @@ TEST(PdfBatch, TheDocumentIsWrittenAfterEachWorksheetWhileSmallThenAsItGrowsByAQ
     std::size_t sheets, inFile;
     bool due;
   } cases[] = {
-      {1, 0, true},   {2, 1, true},   {64, 63, true},  {65, 64, false}, {79, 64, false},
+      {1, 0, true},   {2, 1, true},    {64, 63, true},  {65, 64, false},     {79, 64, false},
       {80, 64, true}, {99, 80, false}, {100, 80, true}, {2000, 1601, false}, {2001, 1601, true},
   };
   for (const auto& c : cases) {

@@ -40,7 +40,8 @@ std::string familyDescription() {
   std::string text = "person 1\n name " + part(1, 16) + " " + part(17, 31) + " \"\\x7F" + escapedBytes(128, 143) +
                      "\" /" + part(144, 160) + "/\n sex M\n birth 3 MAR 1890 @ " + part(161, 177) + ", " +
                      part(178, 194) + ", " + part(195, 211) + ", " + part(212, 228) + "\n death 1950 @ " +
-                     part(229, 245) + ", " + part(246, 254) + "\n note A note\n"
+                     part(229, 245) + ", " + part(246, 254) +
+                     "\n note A note\n"
                      "person 2\n name Ann /Bell/\n sex F\n"
                      "family 1\n husband 1\n wife 2\n marriage 1915\n children";
   for (int rin = 3; rin <= 16; ++rin) text += " " + std::to_string(rin);
@@ -54,7 +55,8 @@ std::string familyDescription() {
 std::vector<std::string> described(const PrintedPages& pages) {
   std::vector<std::string> rows;
   for (const PrintedPage& page : pages.pages) {
-    rows.push_back("sheet " + std::to_string(page.geometry.paperHeight) + "x" + std::to_string(page.geometry.paperWidth));
+    rows.push_back("sheet " + std::to_string(page.geometry.paperHeight) + "x" +
+                   std::to_string(page.geometry.paperWidth));
     for (const PrintedLine& line : page.lines) {
       std::string row;
       for (const PrintedRun& run : line.runs) row += run.compressed ? "{" + run.text + "}" : run.text;
@@ -194,8 +196,8 @@ TEST(PrintedSheetsOfAJob, AWorksheetGivenUpAtThePrinterMessageLeavesNoSheet) {
     SheetsRun run;
     MemoryPrinter printer;
     PrintedPages drawn;
-    WorksheetDevices devices{kClock, nullptr, &printer, [](int) { throw OutputAbandoned{}; }, nullptr,
-                             &testing::hostFiles()};
+    WorksheetDevices devices{
+        kClock, nullptr, &printer, [](int) { throw OutputAbandoned{}; }, nullptr, &testing::hostFiles()};
     devices.printedPages = &drawn;
     run.write(2, devices);
     const std::vector<std::string> before = described(drawn);

@@ -26,8 +26,8 @@ namespace merlix {
 inline constexpr std::size_t kPdfSheetsWrittenEachTime = 64;
 
 struct PdfRun {
-  std::string path;            // the PDF file, a host path
-  PrintedPages sheets;         // every sheet the run has printed
+  std::string path;              // the PDF file, a host path
+  PrintedPages sheets;           // every sheet the run has printed
   std::size_t sheetsInFile = 0;  // the sheets of the document last written
 };
 
