@@ -20,6 +20,9 @@ class Printer {
   virtual void write(std::string_view bytes, std::size_t& done) = 0;
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
+  // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
+  // is not known yet.
+  virtual std::string destinationName() const { return {}; }
 };
 
 // A printer for tests: keeps every byte and job title, and fails on request.
@@ -33,10 +36,12 @@ class MemoryPrinter : public Printer {
   std::deque<int> writeFailures;
   std::size_t acceptBeforeFailure = 0;
   std::deque<int> startFailures;  // likewise for startJob
+  std::string name;               // what destinationName gives
 
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override { ++jobsFinished; }
+  std::string destinationName() const override { return name; }
 };
 
 // Opens the printer a --printer destination names. An empty destination is the system's

@@ -14,6 +14,7 @@
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
+#include "shell/worksheet_scroll.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -23,12 +24,23 @@ enum class Outcome { Written, NothingWritten };
 
 void writeOne(ShellState& state, std::int32_t rin) {
   Console& console = state.console;
-  WorksheetDevices devices{state.clock, &console, &state.printer,
-                           [&console](int number) { printerTrap(console, number); }, nullptr,
-                           &state.files, fileStatusOn(console)};
+  WorksheetDevices devices{state.clock,
+                           &console,
+                           &state.printer,
+                           [&console](const MerlixError& failure) {
+                             printerTrap(console, failure.number, failure.detail);
+                           },
+                           nullptr,
+                           &state.files,
+                           fileStatusOn(console),
+                           &state.screenLines};
   if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
-      WorksheetResult::Deleted)
+      WorksheetResult::Deleted) {
     showDeletedRecordMessage(console);
+    return;
+  }
+  if (state.settings.outputTarget == OutputTarget::Printer) showPrintedOn(console, state.printer.destinationName());
+  if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(console, state.settings.outputFilePath);
 }
 
 Outcome knowRin(ShellState& state) {
@@ -128,14 +140,14 @@ std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, s
   return rins;
 }
 
-void pauseAfterWorksheets(Console& console, int skipped) {
+void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& shown) {
   TextScreen& screen = console.screen;
   std::string prefix;
   if (skipped == 1) prefix = "1 RIN skipped.  ";
   if (skipped > 1) prefix = std::to_string(skipped) + " RINs skipped.  ";
   setColours(screen, kAlertColours);
-  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>");
-  waitKey(console);
+  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>" + std::string(scrollHint(shown)));
+  waitScrolling(console, shown);
   setColours(screen, kNormalColours);
   clearScreen(screen);
 }
@@ -152,6 +164,7 @@ Step runStartingIndividual(ShellState& state) {
     if (choice < 1 || choice > 3) return Step::Exit;
     int skipped = 0;
     Outcome outcome = Outcome::NothingWritten;
+    state.screenLines.rows.clear();
     try {
       if (choice == 1) outcome = knowRin(state);
       if (choice == 2) outcome = searchForRin(state);
@@ -159,7 +172,8 @@ Step runStartingIndividual(ShellState& state) {
     } catch (const OutputAbandoned&) {
       continue;  // the user gave up at a printer message: straight back to the menu
     }
-    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped);
+    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped, state.screenLines);
+    state.screenLines.rows.clear();
   }
 }
 

@@ -25,6 +25,7 @@ class DefaultPrinter : public Printer {
   }
   void write(std::string_view bytes, std::size_t& done) override { found().write(bytes, done); }
   void finishJob() override { found().finishJob(); }
+  std::string destinationName() const override { return printer_ ? printer_->destinationName() : std::string(); }
 
  private:
   static std::unique_ptr<Printer> find() {
@@ -32,7 +33,7 @@ class DefaultPrinter : public Printer {
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
       if (isCharacterDevice(device)) return std::make_unique<DevicePrinter>(device, systemDeviceCalls());
     }
-    fail(kDeviceTimeout, "no printer: CUPS has no default destination and there is no /dev/usb/lp0 or /dev/lp0");
+    fail(kDeviceTimeout, "no printer found: CUPS has no default printer and there is no /dev/usb/lp0 or /dev/lp0");
   }
 
   Printer& found() {
