@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"
+#include "shell/kept_rows.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
@@ -48,7 +49,7 @@ Outcome knowRin(ShellState& state) {
   const std::int32_t highest = state.settings.individualCount;
   setColours(screen, kNormalColours);
   locate(screen, 17, 33);
-  const std::int32_t rin = readNumber(state.console, "Which RIN");
+  const std::int32_t rin = askNumber(state.console, "Which RIN");
   if (rin < 1 || rin > highest) {
     setColours(screen, kAlertColours);
     writeAt(screen, 18, 15, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
@@ -102,10 +103,13 @@ std::string readListFile(const ShellState& state, const std::string& path) {
 
 Outcome fileInput(ShellState& state, int& skipped) {
   TextScreen& screen = state.console.screen;
+  // A long answer runs on under row 18; those rows come back once row 18 is cleared.
+  const KeptRows below = keepRows(screen, 19, 24);
   setColours(screen, kNormalColours);
   writeAt(screen, 18, 15, "Location and name of input file: ");
   std::string answer = readLine(state.console);
   writeAt(screen, 18, 1, std::string(80, ' '));
+  restoreRows(screen, below);
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
@@ -114,6 +118,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
+    restoreRows(screen, below);
     return Outcome::NothingWritten;
   }
   const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
