@@ -160,9 +160,9 @@ TEST(PrinterMessages, RowTwoOfTheTrapSaysWhyAndAKeyStillRetries) {
                                   ? "The printer is out of paper.  Fill it with paper and hit any key to continue."
                                   : "The printer is not on.  Turn it on and hit any key to continue.";
     EXPECT_EQ(run.row(1).substr(0, first.size()), first);
-    const std::string second = "printer failed.  Escape gives the worksheet up.";
-    EXPECT_EQ(run.row(2).substr(0, second.size()), second);
+    EXPECT_EQ(run.row(2), padded80("printer failed.  Escape gives the worksheet up."));
     EXPECT_EQ(run.cell(2, 1), (Cell{'p', 14, 4}));
+    EXPECT_EQ(run.cell(2, 80), (Cell{' ', 14, 4}));
 
     ShellRun retried(db.typed());
     retried.printer.writeFailures = {number};

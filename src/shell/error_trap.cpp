@@ -29,8 +29,12 @@ void printerTrap(Console& console, int errorNumber, std::string_view reason) {
   writeText(screen, errorNumber == kOutOfPaper
                         ? "The printer is out of paper.  Fill it with paper and hit any key to continue."
                         : "The printer is not on.  Turn it on and hit any key to continue.");
+  // Whole rows, so nothing of the screen under them reads as part of the message.
   int row = 2;
-  for (const std::string& line : printerTrapHelp(reason)) writeAt(screen, row++, 1, line);
+  for (std::string line : printerTrapHelp(reason)) {
+    line.resize(kScreenColumns, ' ');
+    writeAt(screen, row++, 1, line);
+  }
   if (waitKey(console) == key::kEscape) throw OutputAbandoned{};
   drawTitleScreen(screen);
 }
