@@ -19,6 +19,9 @@ class Printer {
   virtual void write(std::string_view bytes, std::size_t& done) = 0;
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
+  // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
+  // is not known yet.
+  virtual std::string destinationName() const { return {}; }
 };
 
 // Opens the printer a --printer destination names. An empty destination is the system's

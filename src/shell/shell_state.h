@@ -3,6 +3,7 @@
 // reference and nothing else holds state between calls.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/menu_window.h"
+#include "worksheet/screen_lines.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -39,6 +41,11 @@ struct ShellState {
   std::int32_t currentRin = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
+  // What worksheets have shown on the screen since the last pause, to scroll back over.
+  ScreenLines screenLines;
+  // Printer settings whose save failed, by host database directory: they stay in force when
+  // that directory is checked again in this run, over an older MERLIX.CFG there.
+  std::map<std::string, PrinterSettings> unsavedPrinterSettings;
 };
 
 }  // namespace merlix

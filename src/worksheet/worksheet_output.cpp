@@ -1,6 +1,7 @@
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "database/database_files.h"
 #include "platform/ascii_text.h"
@@ -26,8 +27,12 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
       operation();
       return;
     } catch (const MerlixError& error) {
-      if ((error.number != kDeviceTimeout && error.number != kOutOfPaper) || !out.devices.printerTrap) throw;
-      out.devices.printerTrap(error.number);
+      // A printer the user may not write to is one they can mend too (the device's group,
+      // its permissions) while the message waits.
+      const bool mendable =
+          error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
+      if (!mendable || !out.devices.printerTrap) throw;
+      out.devices.printerTrap(error);
     }
   }
 }
@@ -66,6 +71,30 @@ void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
   out.file->append(bytes);
 }
 
+// One character on the screen. A row the character completes is kept for the pause.
+void putOnScreen(WorksheetOutput& out, char ch) {
+  TextScreen& screen = console(out).screen;
+  ScreenLines* lines = out.devices.screenLines;
+  if (lines && out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+  writeText(screen, std::string_view(&ch, 1));
+  ++out.column;
+  if (!lines) return;
+  out.screenRow.text += ch;
+  if (out.column % kScreenColumns == 0) keepRow(*lines, std::exchange(out.screenRow, {}));
+}
+
+// A line that filled its last row has already moved the cursor on; only a shorter one (an
+// empty line included) needs the new line.
+void endScreenLine(WorksheetOutput& out) {
+  if (out.column > 0 && out.column % kScreenColumns == 0) return;
+  TextScreen& screen = console(out).screen;
+  if (ScreenLines* lines = out.devices.screenLines) {
+    if (out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+    keepRow(*lines, std::exchange(out.screenRow, {}));
+  }
+  newLine(screen);
+}
+
 // A piece of output under construction. The column moves as each byte is added, by the rules
 // of the device; screen bytes go straight to the screen, the others are sent as one piece.
 struct Piece {
@@ -74,7 +103,7 @@ struct Piece {
 
   void lineEnd() {
     if (out.target == OutputTarget::Screen) {
-      newLine(console(out).screen);
+      endScreenLine(out);
     } else {
       bytes += "\r\n";
     }
@@ -84,8 +113,7 @@ struct Piece {
   void put(char ch) {
     switch (out.target) {
       case OutputTarget::Screen:
-        writeText(console(out).screen, std::string_view(&ch, 1));
-        ++out.column;
+        putOnScreen(out, ch);
         break;
       case OutputTarget::Printer: {
         bytes += ch;
@@ -177,6 +205,7 @@ void openOutput(WorksheetOutput& out) {
   out.column = 0;
   out.jobStarted = false;
   out.pendingPrinterBytes.clear();
+  out.screenRow = {};
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
     case OutputTarget::Printer: {
@@ -318,6 +347,9 @@ void closeOutput(WorksheetOutput& out) {
       }
       break;
     case OutputTarget::Screen:
+      // A last row left open (a character without its line end) is kept as it stands.
+      if (out.devices.screenLines && !out.screenRow.text.empty())
+        keepRow(*out.devices.screenLines, std::exchange(out.screenRow, {}));
       console(out).terminal.present(console(out).screen);
       break;
     default:

@@ -39,6 +39,8 @@ struct WorksheetOutput {
   // The output file while it is open; an error that leaves a worksheet half written closes it
   // with the output.
   std::unique_ptr<AppendingFile> file;
+  // The Screen target's row so far, kept in the devices' screen lines once complete.
+  ScreenRow screenRow;
 };
 
 void openOutput(WorksheetOutput& out);

@@ -40,6 +40,7 @@ class CupsPrinter : public Printer {
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
+  std::string destinationName() const override { return destination_.empty() ? queue_ : destination_; }
 
  private:
   std::string queue_;

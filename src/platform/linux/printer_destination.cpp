@@ -25,6 +25,7 @@ class DefaultPrinter : public Printer {
   }
   void write(std::string_view bytes, std::size_t& done) override { found().write(bytes, done); }
   void finishJob() override { found().finishJob(); }
+  std::string destinationName() const override { return printer_ ? printer_->destinationName() : std::string(); }
 
  private:
   static std::unique_ptr<Printer> find() {
@@ -33,8 +34,8 @@ class DefaultPrinter : public Printer {
       if (isCharacterDevice(device)) return std::make_unique<DevicePrinter>(device, systemDeviceCalls());
     }
     std::string cups = cupsLibraryProblem();
-    if (cups.empty()) cups = "CUPS has no default destination";
-    fail(kDeviceTimeout, "no printer: " + cups + ", and there is no /dev/usb/lp0 or /dev/lp0");
+    if (cups.empty()) cups = "CUPS has no default printer";
+    fail(kDeviceTimeout, "no printer found: " + cups + " and there is no /dev/usb/lp0 or /dev/lp0");
   }
 
   Printer& found() {
