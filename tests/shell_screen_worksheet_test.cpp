@@ -23,7 +23,7 @@ std::string bigFamily() {
   std::string text = "person 1\n name John /Smith/\n sex M\n birth 12 JAN 1890 @ Boston\n"
                      "person 2\n name Mary /Jones/\n sex F\n"
                      "family 1\n husband 1\n wife 2\n children";
-  for (int child = 3; child <= 20; ++child) text += " " + std::to_string(child);
+  for (int child = 3; child <= 20; ++child) text.append(" ").append(std::to_string(child));
   text += "\n";
   for (int child = 3; child <= 20; ++child)
     text += "person " + std::to_string(child) + "\n name Child" + std::to_string(child) + " /Smith/\n";
