@@ -48,10 +48,10 @@ layers:
 	bash tools/check-layers.sh
 
 # The benchmarks in a Release build of their own, then the system-call counts and the start-up
-# time. GCC 12 warns wrongly about string copies at -O3 (-Wrestrict), so that one is no error.
+# time.
 bench:
 	@bash tools/ensure-packages.sh bench
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw sample
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)

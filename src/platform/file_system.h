@@ -57,7 +57,8 @@ class FileSystem {
   virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
   virtual std::string readWholeFile(const std::string& path) const = 0;
   // Writes bytes into a new file beside path and renames it over path, so a failure leaves
-  // the old file as it was; the new file keeps the old one's permissions.
+  // the old file as it was; the new file keeps the old one's permissions. An old file that is
+  // read-only is not replaced: that fails with 70.
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;

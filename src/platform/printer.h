@@ -26,6 +26,9 @@ class Printer {
   virtual void jobSheets(std::span<const PrintedPage> sheets) { static_cast<void>(sheets); }
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
+  // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
+  // is not known yet.
+  virtual std::string destinationName() const { return {}; }
 };
 
 // What a print queue is sent: as the queue wants (the stream as it is for a queue without a

@@ -60,7 +60,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     if (!commandLine.pdfFile.empty()) {
       checkPdfDestination(files, database.directory, commandLine.pdfFile);
       pdf.emplace(PdfRun{commandLine.pdfFile, {}, 0});
-      printer = std::make_unique<PdfOnlyPrinter>();
+      printer = std::make_unique<PdfOnlyPrinter>(commandLine.pdfFile);
       devices.printedPages = &pdf->sheets;
     } else {
       printer = openPrinter(commandLine.printer, commandLine.printerFormat);

@@ -150,7 +150,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.databaseText.empty()) line.databaseText += ' ';
     line.databaseText += word;
   }
+  // Blanks before the directory are no part of it (a quoted "  /home/me/paf"); blanks after
+  // it are kept, as a name may end in them.
   line.databaseText = upperAscii(line.databaseText);
+  line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
 
   const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
   line.batch = selections > 0;

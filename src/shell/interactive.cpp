@@ -25,7 +25,7 @@ int runInteractive(const CommandLine& commandLine, FileSystem& files) {
   // Naming the destination costs nothing; the printer itself is reached at the first worksheet.
   std::unique_ptr<Printer> printer = commandLine.pdfFile.empty()
                                          ? openPrinter(commandLine.printer, commandLine.printerFormat)
-                                         : std::make_unique<PdfOnlyPrinter>();
+                                         : std::make_unique<PdfOnlyPrinter>(commandLine.pdfFile);
   int status = kExitErrorReport;
   MerlixError reported;
   try {

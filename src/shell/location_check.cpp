@@ -8,6 +8,7 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
   CheckedLocation checked;
   checked.path = std::move(typed);
   if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
+  if (std::optional<std::string> tried = hostPath(drives, checked.path)) checked.triedPath = *tried;
   if (!directoryExists(files, drives, checked.path)) {
     checked.problem = LocationProblem::DirectoryMissing;
     return checked;
@@ -24,6 +25,16 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
   if (host->empty() || host->back() != '/') *host += '/';
   checked.database = databaseAt(files, std::move(*host));
   return checked;
+}
+
+std::string triedPathText(const CheckedLocation& checked, std::string_view reason) {
+  if (checked.triedPath.empty()) {
+    const std::string drive = checked.path.substr(0, 2);
+    return drive + " stands for no Linux directory; give it one with --drive " + drive.substr(0, 1) + "=DIR.";
+  }
+  std::string text = "Looked in " + checked.triedPath + " (letters in either case)";
+  if (!reason.empty()) text += ": " + std::string(reason);
+  return text + ".";
 }
 
 std::string_view locationProblemText(LocationProblem problem) {

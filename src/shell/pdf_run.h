@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/printed_pages.h"
@@ -34,9 +35,14 @@ struct PdfRun {
 // The printer of a PDF run: the layer's sheets are what is printed, so the bytes go nowhere.
 class PdfOnlyPrinter : public Printer {
  public:
+  explicit PdfOnlyPrinter(std::string path) : path_(std::move(path)) {}
   void startJob(std::string_view) override {}
   void write(std::string_view bytes, std::size_t& done) override { done = bytes.size(); }
   void finishJob() override {}
+  std::string destinationName() const override { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // Refuses (70) a PDF file that is one of the files of the database in directory, under any

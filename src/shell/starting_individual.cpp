@@ -11,10 +11,12 @@
 #include "search/search.h"
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"
+#include "shell/kept_rows.h"
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
+#include "shell/worksheet_scroll.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -27,9 +29,16 @@ enum class Series { Alone, InSeries };
 
 void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
   Console& console = state.console;
-  WorksheetDevices devices{state.clock, &console, &state.printer,
-                           [&console](int number) { printerTrap(console, number); }, nullptr,
-                           &state.files, fileStatusOn(console)};
+  WorksheetDevices devices{state.clock,
+                           &console,
+                           &state.printer,
+                           [&console](const MerlixError& failure) {
+                             printerTrap(console, failure.number, failure.detail);
+                           },
+                           nullptr,
+                           &state.files,
+                           fileStatusOn(console),
+                           &state.screenLines};
   state.jobSheets = {};
   devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
   devices.fileEncoding = state.fileEncoding;
@@ -42,9 +51,14 @@ void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone
       keepFinishedWorksheets(*state.pdfRun, beforeWorksheet, state.files, state.settings.databaseDirectory);
     throw;
   }
-  if (result == WorksheetResult::Deleted) showDeletedRecordMessage(console);
+  if (result == WorksheetResult::Deleted) {
+    showDeletedRecordMessage(console);
+    return;
+  }
   if (state.pdfRun && (series == Series::Alone || pdfWriteDueInSeries(*state.pdfRun)))
     writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
+  if (state.settings.outputTarget == OutputTarget::Printer) showPrintedOn(console, state.printer.destinationName());
+  if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(console, state.settings.outputFilePath);
 }
 
 Outcome knowRin(ShellState& state) {
@@ -52,7 +66,7 @@ Outcome knowRin(ShellState& state) {
   const std::int32_t highest = state.settings.individualCount;
   setColours(screen, kNormalColours);
   locate(screen, 17, 33);
-  const std::int32_t rin = readNumber(state.console, "Which RIN");
+  const std::int32_t rin = askNumber(state.console, "Which RIN");
   if (rin < 1 || rin > highest) {
     setColours(screen, kAlertColours);
     writeAt(screen, 18, 15, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
@@ -106,10 +120,13 @@ std::string readListFile(const ShellState& state, const std::string& path) {
 
 Outcome fileInput(ShellState& state, int& skipped) {
   TextScreen& screen = state.console.screen;
+  // A long answer runs on under row 18; those rows come back once row 18 is cleared.
+  const KeptRows below = keepRows(screen, 19, 24);
   setColours(screen, kNormalColours);
   writeAt(screen, 18, 15, "Location and name of input file: ");
   std::string answer = readLine(state.console);
   writeAt(screen, 18, 1, std::string(80, ' '));
+  restoreRows(screen, below);
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
@@ -118,6 +135,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
+    restoreRows(screen, below);
     return Outcome::NothingWritten;
   }
   const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
@@ -145,14 +163,14 @@ std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, s
   return rins;
 }
 
-void pauseAfterWorksheets(Console& console, int skipped) {
+void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& shown) {
   TextScreen& screen = console.screen;
   std::string prefix;
   if (skipped == 1) prefix = "1 RIN skipped.  ";
   if (skipped > 1) prefix = std::to_string(skipped) + " RINs skipped.  ";
   setColours(screen, kAlertColours);
-  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>");
-  waitKey(console);
+  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>" + std::string(scrollHint(shown)));
+  waitScrolling(console, shown);
   setColours(screen, kNormalColours);
   clearScreen(screen);
 }
@@ -169,6 +187,7 @@ Step runStartingIndividual(ShellState& state) {
     if (choice < 1 || choice > 3) return Step::Exit;
     int skipped = 0;
     Outcome outcome = Outcome::NothingWritten;
+    state.screenLines.rows.clear();
     try {
       if (choice == 1) outcome = knowRin(state);
       if (choice == 2) outcome = searchForRin(state);
@@ -176,7 +195,8 @@ Step runStartingIndividual(ShellState& state) {
     } catch (const OutputAbandoned&) {
       continue;  // the user gave up at a printer message: straight back to the menu
     }
-    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped);
+    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped, state.screenLines);
+    state.screenLines.rows.clear();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "database/database_files.h"
 #include "platform/ascii_text.h"
@@ -27,9 +28,13 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
       operation();
       return;
     } catch (const MerlixError& error) {
-      if ((error.number != kDeviceTimeout && error.number != kOutOfPaper) || !out.devices.printerTrap) throw;
+      // A printer the user may not write to is one they can mend too (the device's group,
+      // its permissions) while the message waits.
+      const bool mendable =
+          error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
+      if (!mendable || !out.devices.printerTrap) throw;
       try {
-        out.devices.printerTrap(error.number);
+        out.devices.printerTrap(error);
       } catch (const OutputAbandoned&) {
         // The worksheet is given up: none of it stays on the printed sheets either.
         if (out.devices.printedPages) returnToMark(*out.devices.printedPages, out.sheetsAtOpen);
@@ -73,6 +78,30 @@ void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
   out.file->append(bytes);
 }
 
+// One character on the screen. A row the character completes is kept for the pause.
+void putOnScreen(WorksheetOutput& out, char ch) {
+  TextScreen& screen = console(out).screen;
+  ScreenLines* lines = out.devices.screenLines;
+  if (lines && out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+  writeText(screen, std::string_view(&ch, 1));
+  ++out.column;
+  if (!lines) return;
+  out.screenRow.text += ch;
+  if (out.column % kScreenColumns == 0) keepRow(*lines, std::exchange(out.screenRow, {}));
+}
+
+// A line that filled its last row has already moved the cursor on; only a shorter one (an
+// empty line included) needs the new line.
+void endScreenLine(WorksheetOutput& out) {
+  if (out.column > 0 && out.column % kScreenColumns == 0) return;
+  TextScreen& screen = console(out).screen;
+  if (ScreenLines* lines = out.devices.screenLines) {
+    if (out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+    keepRow(*lines, std::exchange(out.screenRow, {}));
+  }
+  newLine(screen);
+}
+
 // A piece of output under construction. The column moves as each byte is added, by the rules
 // of the device; screen bytes go straight to the screen, the others are sent as one piece.
 struct Piece {
@@ -86,7 +115,7 @@ struct Piece {
 
   void lineEnd() {
     if (out.target == OutputTarget::Screen) {
-      newLine(console(out).screen);
+      endScreenLine(out);
     } else {
       bytes += "\r\n";
       if (PrintedPages* drawn = sheets()) printLineEnd(*drawn);
@@ -106,8 +135,7 @@ struct Piece {
   void put(char ch, bool code = false) {
     switch (out.target) {
       case OutputTarget::Screen:
-        writeText(console(out).screen, std::string_view(&ch, 1));
-        ++out.column;
+        putOnScreen(out, ch);
         break;
       case OutputTarget::Printer: {
         bytes += ch;
@@ -201,6 +229,7 @@ void openOutput(WorksheetOutput& out) {
   out.column = 0;
   out.jobStarted = false;
   out.pendingPrinterBytes.clear();
+  out.screenRow = {};
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
     case OutputTarget::Printer: {
@@ -347,6 +376,9 @@ void closeOutput(WorksheetOutput& out) {
       }
       break;
     case OutputTarget::Screen:
+      // A last row left open (a character without its line end) is kept as it stands.
+      if (out.devices.screenLines && !out.screenRow.text.empty())
+        keepRow(*out.devices.screenLines, std::exchange(out.screenRow, {}));
       console(out).terminal.present(console(out).screen);
       break;
     default:

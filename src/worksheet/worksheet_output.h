@@ -42,6 +42,8 @@ struct WorksheetOutput {
   std::unique_ptr<AppendingFile> file;
   // Where the printed sheets stood at openOutput, to go back to when the worksheet is given up.
   PrintedPagesMark sheetsAtOpen;
+  // The Screen target's row so far, kept in the devices' screen lines once complete.
+  ScreenRow screenRow;
 };
 
 void openOutput(WorksheetOutput& out);

@@ -145,7 +145,7 @@ std::vector<std::string> noteLines(Random& random) {
   std::vector<std::string> lines(static_cast<std::size_t>(random.between(2, 16)));
   for (std::string& line : lines) {
     std::size_t length = static_cast<std::size_t>(random.between(20, 100));
-    while (line.size() < length) line += (line.empty() ? "" : " ") + std::string(anyOf(random, kNoteWords));
+    while (line.size() < length) line.append(line.empty() ? "" : " ").append(anyOf(random, kNoteWords));
     line[0] = capitalized(line.substr(0, 1))[0];
   }
   return lines;

@@ -115,6 +115,15 @@ std::string jobTitle(std::string_view title) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Why a destination cannot take a job, in the words of the message under the printer's.
+std::string_view stateText(std::string_view state, std::string_view accepting, std::string_view reasons) {
+  if (hasReason(reasons, "media-empty") || hasReason(reasons, "media-needed")) return "is out of paper";
+  if (state == "5") return "is stopped";
+  if (accepting == "false") return "is not accepting jobs";
+  if (hasReason(reasons, "connecting-to-device")) return "cannot reach the printer";
+  return "is offline";
+}
+
 std::string lastCupsError(const CupsLibrary& cups) {
   const char* text = cups.lastErrorString();
   return text ? text : "unknown error";
@@ -199,7 +208,7 @@ void CupsPrinter::startJob(std::string_view title) {
     bool connecting = number == kDeviceTimeout && hasReason(reasons, "connecting-to-device") &&
                       cupsStateError(state, accepting, withoutReason(reasons, "connecting-to-device")) == 0;
     if (!connecting || look == kConnectingLooks) {
-      fail(number, "CUPS queue " + destination_ + " is not ready (state " + state + ", reasons " + reasons + ")");
+      fail(number, "CUPS queue " + destination_ + " " + std::string(stateText(state, accepting, reasons)));
     }
     std::this_thread::sleep_for(kConnectingPause);
   }

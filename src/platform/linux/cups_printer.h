@@ -54,6 +54,7 @@ class CupsPrinter : public Printer {
   void write(std::string_view bytes, std::size_t& done) override;
   void jobSheets(std::span<const PrintedPage> sheets) override;
   void finishJob() override;
+  std::string destinationName() const override { return destination_.empty() ? queue_ : destination_; }
 
  private:
   std::string queue_;

@@ -135,6 +135,12 @@ std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
 }
 
 void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+  // A file made read-only is the user's to keep, and the rename would replace it all the same.
+  // Root may write every file, so the permission bits are asked as well.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+    fail(kPermissionDenied, path + ": the file is read-only");
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {

@@ -29,6 +29,7 @@ class DefaultPrinter : public Printer {
     if (printer_) printer_->jobSheets(sheets);
   }
   void finishJob() override { found().finishJob(); }
+  std::string destinationName() const override { return printer_ ? printer_->destinationName() : std::string(); }
 
  private:
   std::unique_ptr<Printer> find() const {
@@ -38,8 +39,8 @@ class DefaultPrinter : public Printer {
       if (isCharacterDevice(device)) return std::make_unique<DevicePrinter>(device, systemDeviceCalls());
     }
     std::string cups = cupsLibraryProblem();
-    if (cups.empty()) cups = "CUPS has no default destination";
-    fail(kDeviceTimeout, "no printer: " + cups + ", and there is no /dev/usb/lp0 or /dev/lp0");
+    if (cups.empty()) cups = "CUPS has no default printer";
+    fail(kDeviceTimeout, "no printer found: " + cups + " and there is no /dev/usb/lp0 or /dev/lp0");
   }
 
   Printer& found() {
