@@ -206,5 +206,25 @@ TEST(OutputEncoding, ATerminalGetsWhatItsLocaleShowsAndNoControlCode) {
   }
 }
 
+// The end-of-line lines name each individual on standard error: on a terminal, as it shows it.
+TEST(OutputEncoding, TheEndOfLineLinesOnATerminalHoldNoControlCode) {
+  TempDatabase db(familyDescription());
+  TempDir out{"merlix-encoding-out"};
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    const std::string inner = "stty -onlcr; LC_ALL=" + std::string(locale) + " " +
+                              commandOf({db.dir, "--end-of-line", "1", "--output", out.dir() + "ws.txt"});
+    const ProgramRun terminal = run("script -qec " + quoted(inner) + " /dev/null");
+    EXPECT_EQ(terminal.status, 0) << locale << ": " << terminal.err;
+    EXPECT_EQ(terminal.out.find("Ahnentafel 1, generation 1, RIN 1: J"), 0u) << locale << ": " << terminal.out;
+    const std::string lineEnd = terminal.out.substr(terminal.out.size() - 1);
+    EXPECT_EQ(lineEnd, "\n");
+    expectOnlyLineEnds(terminal.out.substr(0, terminal.out.size() - 1), std::string(locale) == "C", locale);
+  }
+  // Not on a terminal the line keeps the database's bytes.
+  const ProgramRun piped =
+      run(commandOf({db.dir, "--end-of-line", "1", "--output", out.dir() + "ws.txt"}) + " 2>&1 | cat");
+  EXPECT_NE(piped.out.find("RIN 1: J\x81rgen \x01\x02"), std::string::npos) << piped.out;
+}
+
 }  // namespace
 }  // namespace merlix

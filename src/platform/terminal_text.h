@@ -12,6 +12,8 @@ namespace merlix {
 // set (LC_ALL, LC_CTYPE, LANG) is UTF-8, else the ASCII look-alikes; nullopt when standard
 // output is no terminal.
 std::optional<TextEncoding> standardOutputTerminalEncoding();
+// The same for standard error.
+std::optional<TextEncoding> standardErrorTerminalEncoding();
 // The same for a path that names a terminal device (/dev/tty, /dev/pts/3); nullopt for any
 // other path, one that names nothing included.
 std::optional<TextEncoding> terminalEncodingAt(const std::string& path);

@@ -70,4 +70,11 @@ void appendCharacter(std::string& out, char byte, TextEncoding encoding) {
   }
 }
 
+std::string textIn(std::string_view text, TextEncoding encoding) {
+  std::string out;
+  out.reserve(text.size());
+  for (char byte : text) appendCharacter(out, byte, encoding);
+  return out;
+}
+
 }  // namespace merlix

@@ -28,5 +28,7 @@ std::string cp437ToAsciiText(std::string_view text);
 // code page 437, its glyph in UTF-8 or its ASCII look-alike. For text whose line ends are
 // written apart from it.
 void appendCharacter(std::string& out, char byte, TextEncoding encoding);
+// Every byte of a text that holds no line end (a name, a place) as its character.
+std::string textIn(std::string_view text, TextEncoding encoding);
 
 }  // namespace merlix

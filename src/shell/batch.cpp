@@ -44,7 +44,9 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   int status = 0;
   std::vector<std::int32_t> rins = commandLine.rins;
   if (!commandLine.rinFile.empty()) rins = parseRinList(files.readWholeFile(commandLine.rinFile));
-  if (commandLine.lineage) rins = lineageSelection(*commandLine.lineage, database, std::cerr, status);
+  if (commandLine.lineage)
+    rins = lineageSelection(*commandLine.lineage, database, std::cerr, status,
+                            standardErrorTerminalEncoding().value_or(TextEncoding::Cp437));
   if (!commandLine.rinListOut.empty()) {
     if (status == 0) writeRinListFile(files, commandLine.rinListOut, rins, database);
     return status;

@@ -28,6 +28,11 @@ std::optional<TextEncoding> standardOutputTerminalEncoding() {
   return localeEncoding();
 }
 
+std::optional<TextEncoding> standardErrorTerminalEncoding() {
+  if (!::isatty(STDERR_FILENO)) return std::nullopt;
+  return localeEncoding();
+}
+
 std::optional<TextEncoding> terminalEncodingAt(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return std::nullopt;
