@@ -161,6 +161,28 @@ TEST_P(PrintedStream, SheetsOfTheLayersBytes) {
   EXPECT_TRUE(pages.atTopOfSheet);
 }
 
+// The layer draws the same sheets itself while it prints, from its own lines, page breaks and
+// pitch switches.
+TEST_P(PrintedStream, TheLayerDrawsTheSheetsOfItsBytes) {
+  const StreamCase& c = GetParam();
+  WorksheetSettings settings;
+  settings.outputTarget = OutputTarget::Printer;
+  if (c.setup) c.setup(settings.printer);
+  MemoryPrinter printer;
+  PrintedPages drawn;
+  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  devices.printedPages = &drawn;
+  WorksheetOutput out{settings, devices};
+  openOutput(out);
+  c.body(out);
+  closeOutput(out);
+
+  ASSERT_EQ(drawn.pages.size(), c.expected.size());
+  for (std::size_t i = 0; i < drawn.pages.size(); ++i) EXPECT_EQ(shown(drawn.pages[i]), c.expected[i]) << "page " << i + 1;
+  EXPECT_FALSE(drawn.compressed);
+  EXPECT_TRUE(drawn.atTopOfSheet);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layer, PrintedStream, ::testing::ValuesIn(kStreamCases),
                          [](const auto& param) { return std::string(param.param.name); });
 

@@ -3,14 +3,18 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
+#include "platform/terminal_text.h"
 #include "shell/configuration.h"
 #include "shell/location_check.h"
+#include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/rin_list_output.h"
 #include "shell/selection.h"
@@ -40,7 +44,9 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   int status = 0;
   std::vector<std::int32_t> rins = commandLine.rins;
   if (!commandLine.rinFile.empty()) rins = parseRinList(files.readWholeFile(commandLine.rinFile));
-  if (commandLine.lineage) rins = lineageSelection(*commandLine.lineage, database, std::cerr, status);
+  if (commandLine.lineage)
+    rins = lineageSelection(*commandLine.lineage, database, std::cerr, status,
+                            standardErrorTerminalEncoding().value_or(TextEncoding::Cp437));
   if (!commandLine.rinListOut.empty()) {
     if (status == 0) writeRinListFile(files, commandLine.rinListOut, rins, database);
     return status;
@@ -48,19 +54,34 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
+  std::optional<PdfRun> pdf;
+  PrintedPages jobSheets;
   WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
-    printer = openPrinter(commandLine.printer);
+    if (!commandLine.pdfFile.empty()) {
+      checkPdfDestination(files, database.directory, commandLine.pdfFile);
+      pdf.emplace(PdfRun{commandLine.pdfFile, {}, 0});
+      printer = std::make_unique<PdfOnlyPrinter>(commandLine.pdfFile);
+      devices.printedPages = &pdf->sheets;
+    } else {
+      printer = openPrinter(commandLine.printer, commandLine.printerFormat);
+      devices.printedPages = &jobSheets;
+    }
     devices.printer = printer.get();
   } else {
     settings.outputTarget = OutputTarget::File;
+    // A terminal is written what it can show, whatever the encoding asked for.
+    std::optional<TextEncoding> terminal;
     if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
       devices.fileStream = &std::cout;
+      terminal = standardOutputTerminalEncoding();
     } else {
       settings.outputFileName = commandLine.outputFile;
       settings.outputFilePath = commandLine.outputFile;
+      terminal = terminalEncodingAt(commandLine.outputFile);
     }
+    devices.fileEncoding = terminal.value_or(commandLine.encoding);
   }
 
   IndividualRecord individual;
@@ -71,11 +92,22 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       status = 1;
       continue;
     }
-    if (writeWorksheet(database, rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
+    jobSheets = {};
+    const PrintedPagesMark beforeWorksheet = pdf ? markPrintedPages(pdf->sheets) : PrintedPagesMark{};
+    WorksheetResult result = WorksheetResult::Written;
+    try {
+      result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+    } catch (const MerlixError&) {
+      if (pdf) keepFinishedWorksheets(*pdf, beforeWorksheet, files, database.directory);
+      throw;
+    }
+    if (result == WorksheetResult::Deleted) {
       std::cerr << deletedMessage(rin);
       status = 1;
     }
+    if (pdf && pdfWriteDueInSeries(*pdf)) writePdfFile(files, database.directory, *pdf);
   }
+  if (pdf) writePdfFile(files, database.directory, *pdf);
   std::cout.flush();
   return status;
 }

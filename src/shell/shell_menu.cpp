@@ -41,7 +41,8 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
   ShellState state{.console = console, .clock = clock, .printer = printer, .files = files, .drives = drives,
                    .databasePath = {}, .database = {}, .settings = {}, .window = startMenuWindow(),
                    .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {},
-                   .screenLines = {}, .unsavedPrinterSettings = {}};
+                   .screenLines = {}, .unsavedPrinterSettings = {}, .pdfRun = {}, .jobSheets = {},
+                   .fileEncoding = TextEncoding::Cp437};
   return state;
 }
 

@@ -12,9 +12,12 @@
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "platform/text_encoding.h"
 #include "screen/menu_window.h"
+#include "shell/pdf_run.h"
 #include "worksheet/screen_lines.h"
 #include "worksheet/worksheet_settings.h"
 
@@ -46,6 +49,11 @@ struct ShellState {
   // Printer settings whose save failed, by host database directory: they stay in force when
   // that directory is checked again in this run, over an older MERLIX.CFG there.
   std::map<std::string, PrinterSettings> unsavedPrinterSettings;
+  // With --printer pdf:FILE, every worksheet printed in the run, as one document.
+  std::optional<PdfRun> pdfRun;
+  // Otherwise the sheets of the worksheet being printed, for a printer that prints them.
+  PrintedPages jobSheets;
+  TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
 };
 
 }  // namespace merlix

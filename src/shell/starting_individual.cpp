@@ -12,6 +12,7 @@
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"
 #include "shell/kept_rows.h"
+#include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
@@ -23,7 +24,10 @@ namespace {
 
 enum class Outcome { Written, NothingWritten };
 
-void writeOne(ShellState& state, std::int32_t rin) {
+// One of a series of worksheets (a RIN list), or one on its own, for the PDF file of the run.
+enum class Series { Alone, InSeries };
+
+void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
   Console& console = state.console;
   WorksheetDevices devices{state.clock,
                            &console,
@@ -35,11 +39,24 @@ void writeOne(ShellState& state, std::int32_t rin) {
                            &state.files,
                            fileStatusOn(console),
                            &state.screenLines};
-  if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
-      WorksheetResult::Deleted) {
+  state.jobSheets = {};
+  devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
+  devices.fileEncoding = state.fileEncoding;
+  const PrintedPagesMark beforeWorksheet = state.pdfRun ? markPrintedPages(state.pdfRun->sheets) : PrintedPagesMark{};
+  WorksheetResult result = WorksheetResult::Written;
+  try {
+    result = writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices);
+  } catch (...) {
+    if (state.pdfRun)
+      keepFinishedWorksheets(*state.pdfRun, beforeWorksheet, state.files, state.settings.databaseDirectory);
+    throw;
+  }
+  if (result == WorksheetResult::Deleted) {
     showDeletedRecordMessage(console);
     return;
   }
+  if (state.pdfRun && (series == Series::Alone || pdfWriteDueInSeries(*state.pdfRun)))
+    writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
   if (state.settings.outputTarget == OutputTarget::Printer) showPrintedOn(console, state.printer.destinationName());
   if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(console, state.settings.outputFilePath);
 }
@@ -124,8 +141,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
   const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
   for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
-    writeOne(state, rin);
+    writeOne(state, rin, Series::InSeries);
   }
+  if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
   return Outcome::Written;
 }
 

@@ -10,8 +10,10 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "platform/text_encoding.h"
 #include "worksheet/screen_lines.h"
 
 namespace merlix {
@@ -53,6 +55,11 @@ struct WorksheetDevices {
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
   ScreenLines* screenLines = nullptr;  // when set, the Screen target keeps its rows here
+  // When set, the Printer target also draws what it prints on these sheets (a PDF is made of
+  // them); they go on from where the previous worksheet left them.
+  PrintedPages* printedPages = nullptr;
+  // How the File target writes the text; the CR LF line ends are the same in all.
+  TextEncoding fileEncoding = TextEncoding::Cp437;
 };
 
 }  // namespace merlix

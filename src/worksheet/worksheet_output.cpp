@@ -6,6 +6,7 @@
 #include "database/database_files.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/text_encoding.h"
 #include "platform/text_screen.h"
 
 namespace merlix {
@@ -32,7 +33,13 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
       const bool mendable =
           error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
       if (!mendable || !out.devices.printerTrap) throw;
-      out.devices.printerTrap(error);
+      try {
+        out.devices.printerTrap(error);
+      } catch (const OutputAbandoned&) {
+        // The worksheet is given up: none of it stays on the printed sheets either.
+        if (out.devices.printedPages) returnToMark(*out.devices.printedPages, out.sheetsAtOpen);
+        throw;
+      }
     }
   }
 }
@@ -101,22 +108,38 @@ struct Piece {
   WorksheetOutput& out;
   std::string bytes;
 
+  // The sheets the printer output is drawn on, if any.
+  PrintedPages* sheets() const {
+    return out.target == OutputTarget::Printer ? out.devices.printedPages : nullptr;
+  }
+
   void lineEnd() {
     if (out.target == OutputTarget::Screen) {
       endScreenLine(out);
     } else {
       bytes += "\r\n";
+      if (PrintedPages* drawn = sheets()) printLineEnd(*drawn);
     }
     out.column = 0;
   }
 
-  void put(char ch) {
+  // The form-feed line; on the sheets, the end of the sheet.
+  void formFeedLine() {
+    bytes += kFormFeed;
+    bytes += "\r\n";
+    out.column = 0;
+    if (PrintedPages* drawn = sheets()) printFormFeedLine(*drawn);
+  }
+
+  // One character of the text, or with code set a printer control code: sent, never drawn.
+  void put(char ch, bool code = false) {
     switch (out.target) {
       case OutputTarget::Screen:
         putOnScreen(out, ch);
         break;
       case OutputTarget::Printer: {
         bytes += ch;
+        if (PrintedPages* drawn = sheets(); drawn && !code) printText(*drawn, std::string_view(&ch, 1));
         auto byte = static_cast<unsigned char>(ch);
         if (byte == 13) {
           out.column = 0;
@@ -126,7 +149,7 @@ struct Piece {
         break;
       }
       default:
-        bytes += ch;
+        appendCharacter(bytes, ch, out.devices.fileEncoding);
         ++out.column;
         break;
     }
@@ -151,10 +174,12 @@ struct Piece {
     if (out.target == OutputTarget::Printer && out.margin > 0) tab(out.margin);
   }
 
-  void compressedCodes(const std::array<std::uint8_t, 5>& codes, int count) {
+  // The codes that switch to compressed print (compressedAfter) or back to normal.
+  void compressedCodes(const std::array<std::uint8_t, 5>& codes, int count, bool compressedAfter) {
     if (!out.settings.printer.compressed) return;
     count = std::clamp(count, 0, static_cast<int>(codes.size()));
-    for (int i = 0; i < count; ++i) put(static_cast<char>(codes[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < count; ++i) put(static_cast<char>(codes[static_cast<std::size_t>(i)]), true);
+    if (PrintedPages* drawn = sheets()) printPitch(*drawn, compressedAfter);
   }
 
   void send() {
@@ -170,8 +195,7 @@ struct Piece {
 
 void newPage(WorksheetOutput& out) {
   Piece piece{out, {}};
-  piece.put(kFormFeed);
-  piece.lineEnd();
+  piece.formFeedLine();
   for (int i = 0; i < out.settings.printer.topMargin; ++i) piece.lineEnd();
   piece.send();
   out.linesOnPage = out.settings.printer.topMargin;
@@ -213,6 +237,10 @@ void openOutput(WorksheetOutput& out) {
       out.lineWidth = printerLineWidth(printer);
       // A margin tab past the line width would never reach its column.
       out.margin = std::min<int>(printer.leftMargin, out.lineWidth);
+      if (PrintedPages* drawn = out.devices.printedPages) {
+        out.sheetsAtOpen = markPrintedPages(*drawn);
+        drawn->geometry = PageGeometry{printer.paperHeight, printer.paperWidth};
+      }
       Piece piece{out, {}};
       for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
       piece.send();
@@ -251,7 +279,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       piece.send();
       piece.lineEnd();
       piece.send();
-      piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount);
+      piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount, true);
       piece.send();
       // The head (title, identification line, parents, events and the empty lines between)
       // is 12 printed lines with no page test.
@@ -325,10 +353,9 @@ void closeOutput(WorksheetOutput& out) {
   switch (out.target) {
     case OutputTarget::Printer: {
       Piece piece{out, {}};
-      piece.compressedCodes(out.settings.printer.compressedOffCodes, out.settings.printer.compressedOffCount);
+      piece.compressedCodes(out.settings.printer.compressedOffCodes, out.settings.printer.compressedOffCount, false);
       piece.send();
-      piece.put(kFormFeed);
-      piece.lineEnd();
+      piece.formFeedLine();
       if (!out.jobStarted) {
         startPrinterJob(out, "");
         std::string pending;
@@ -337,6 +364,8 @@ void closeOutput(WorksheetOutput& out) {
       }
       piece.send();
       Printer& device = printer(out);
+      if (const PrintedPages* drawn = out.devices.printedPages)
+        device.jobSheets(std::span<const PrintedPage>(drawn->pages).subspan(firstSheetAfter(out.sheetsAtOpen)));
       withPrinterRetry(out, [&] { device.finishJob(); });
       break;
     }

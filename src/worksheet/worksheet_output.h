@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "worksheet/devices.h"
 #include "worksheet/worksheet_settings.h"
 
@@ -39,6 +40,8 @@ struct WorksheetOutput {
   // The output file while it is open; an error that leaves a worksheet half written closes it
   // with the output.
   std::unique_ptr<AppendingFile> file;
+  // Where the printed sheets stood at openOutput, to go back to when the worksheet is given up.
+  PrintedPagesMark sheetsAtOpen;
   // The Screen target's row so far, kept in the devices' screen lines once complete.
   ScreenRow screenRow;
 };
