@@ -11,6 +11,7 @@ CommandLine parse(std::initializer_list<const char*> args) {
   std::vector<std::string> storage{"merlix"};
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
   return parseCommandLine(static_cast<int>(storage.size()), argv.data());
@@ -85,6 +86,7 @@ TEST(CommandLine, LineageSelections) {
     std::vector<std::string> storage{"merlix", "db"};
     storage.insert(storage.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size());
     for (std::string& s : storage) argv.push_back(s.data());
     CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_TRUE(line.batch) << c.args[0];
@@ -168,6 +170,7 @@ TEST(CommandLine, UsageErrors) {
     std::vector<std::string> storage{"merlix"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size());
     for (std::string& s : storage) argv.push_back(s.data());
     std::string joined;
     for (const char* a : args) joined += std::string(a) + " ";

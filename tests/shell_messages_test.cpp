@@ -118,6 +118,7 @@ TEST(CommandLineDatabase, LeadingBlanksAreNoPartOfTheDirectory) {
   for (const Case& c : cases) {
     std::vector<std::string> storage{"merlix", c.argument};
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     EXPECT_EQ(parseCommandLine(2, argv.data()).databaseText, c.database) << "[" << c.argument << "]";

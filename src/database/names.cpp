@@ -69,7 +69,7 @@ std::string fullName(const Database& database, const IndividualRecord& record) {
   std::string name = upperAscii(lookUpName(database, record.surname));
   for (std::int32_t given : {record.given3, record.given2}) {
     std::string text = lookUpName(database, given);
-    if (!text.empty()) name = text + " " + name;
+    if (!text.empty()) name = text.append(" ").append(name);
   }
   std::string first = lookUpName(database, record.given1);
   name = (first.empty() ? std::string(kNoGivenName) : first + " ") + name;

@@ -85,7 +85,7 @@ std::array<Cell, kScreenColumns> rowCells(const TextScreen& screen, int row) {
 }
 
 void putRowCells(TextScreen& screen, int row, const std::array<Cell, kScreenColumns>& cells) {
-  std::copy(cells.begin(), cells.end(), screen.cells.begin() + (row - 1) * kScreenColumns);
+  std::copy(cells.begin(), cells.end(), screen.cells.begin() + static_cast<std::ptrdiff_t>(row - 1) * kScreenColumns);
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ std::optional<std::vector<DirectoryEntry>> MemoryFileSystem::listDirectory(const
     if (auto child = childOf(prefix, made)) children.emplace(child->first, FileType::Directory);
   }
   std::vector<DirectoryEntry> entries;
+  entries.reserve(children.size());
   for (const auto& [name, type] : children) entries.push_back({name, type});
   return entries;
 }

@@ -79,7 +79,7 @@ void showSaveFailure(Console& console, const std::string& directory, const std::
   constexpr int kLastRow = 22;
   TextScreen& screen = console.screen;
   const std::string first = "The printer settings could not be saved in " + directory + ": " + reason + ".";
-  const std::size_t room = static_cast<std::size_t>((kLastRow - kFirstRow) * kScreenColumns);
+  const std::size_t room = static_cast<std::size_t>(kLastRow - kFirstRow) * kScreenColumns;
   setColours(screen, kAlertColours);
   writeAt(screen, kFirstRow, 1, first.substr(0, room));
   const int second = kFirstRow + static_cast<int>((std::min(first.size(), room) + kScreenColumns - 1) / kScreenColumns);
