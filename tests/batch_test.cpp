@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "builder/paf_builder.h"
@@ -35,10 +36,11 @@ std::string quoted(const std::string& arg) {
 
 using Scratch = merlix::testing::TempDir;
 
-// Runs the program under a time limit, so a program that hangs fails the test with 124.
-ProgramRun merlix(const std::vector<std::string>& args) {
+// Runs the program under a time limit, so a program that hangs fails the test with 124; from
+// the directory cwd when one is given.
+ProgramRun merlix(const std::vector<std::string>& args, const std::string& cwd = {}) {
   Scratch scratch{"merlix-batch"};
-  std::string command = "timeout 20 " + quoted(MERLIX_BINARY);
+  std::string command = (cwd.empty() ? "" : "cd " + quoted(cwd) + " && ") + "timeout 20 " + quoted(MERLIX_BINARY);
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   int raw = std::system(command.c_str());
@@ -364,6 +366,59 @@ TEST(Batch, SampleDatabaseWorksheet) {
                            "\r\nNOTES:\r\nEdmund Josiah Thornbury was the eldest surviving son of Josiah and Clara.\r\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
+}
+
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> filesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = entry.is_regular_file() ? readFile(entry.path().string()) : "";
+  return files;
+}
+
+TEST(BatchDestinations, ThePrinterIsNeverADatabaseFile) {
+  Database db(kSmall);
+  Scratch scratch;
+  std::filesystem::create_symlink(db.dir + "INDIV2.DAT", scratch.dir() + "lp");
+  const auto before = filesIn(db.dir);
+  const struct {
+    std::string printer;
+    std::string cwd;
+  } cases[] = {
+      {db.dir + "NAME2.DAT", ""},
+      {db.dir + "name2.dat", ""},
+      {scratch.dir() + "lp", ""},
+      {"MARR2.DAT", db.dir},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run = merlix({db.dir, "--rin", "1,9", "--print", "--printer", c.printer}, c.cwd);
+    EXPECT_EQ(run.status, 1) << c.printer;
+    EXPECT_EQ(run.err, "merlix: error 70: permission denied (" + c.printer + ": is a database file)\n") << c.printer;
+    EXPECT_TRUE(run.out.empty()) << c.printer;
+    EXPECT_EQ(filesIn(db.dir), before) << c.printer;
+  }
+}
+
+TEST(BatchDestinations, ARefusedOutputFileIsNeverMade) {
+  Database db(kSmall);
+  Scratch scratch;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::filesystem::rename(db.dir + name, db.dir + lower);
+  }
+  std::filesystem::create_symlink(db.dir + "INDIV2.DAT", scratch.dir() + "dangling.txt");
+  const auto before = filesIn(db.dir);
+  for (const std::string& output : {db.dir + "NAME2.DAT", db.dir + "marr2.dat", scratch.dir() + "dangling.txt"}) {
+    ProgramRun run = merlix({db.dir, "--rin", "1", "--output", output});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "merlix: error 70: permission denied (" + output + ": is a database file)\n") << output;
+    EXPECT_EQ(filesIn(db.dir), before) << output;
+  }
+  // The database still reads as it did: its names are not blank.
+  ProgramRun after = merlix({db.dir, "--rin", "1"});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.out.find("Worksheet for Ann BELL\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -257,5 +257,36 @@ TEST(PrinterTrap, EscapeAbandonsTheRestAndReturnsToTheMenu) {
   EXPECT_EQ(whole.compare(0, run.printer.bytes.size(), run.printer.bytes), 0);
 }
 
+// A printer path that is one of the database's files: row 24 says so, nothing is printed and
+// the menu comes back, for a single RIN and for a list alike.
+TEST(PrinterTrap, APrinterThatIsADatabaseFileIsRefusedOnRowTwentyFour) {
+  TempDatabase db{kShellFamily};
+  db.writeFile("INPUT.RIN", "12\r\n7\r\n");
+  const std::string individuals = db.readFile("INDIV2.DAT");
+  for (const std::string& keys : {std::string("1" "12\r" "Y"), std::string("3\r")}) {
+    SCOPED_TRACE(keys);
+    ShellRun run(db.typed());
+    run.commandLine.printer = db.dir + "indiv2.dat";
+    run.terminal.type(kToPrinter);
+    run.terminal.type(keys);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string message = "The printer is a database file: " + db.dir + "indiv2.dat.  Hit any key.";
+    EXPECT_EQ(run.row(24).substr(0, message.size()), message);
+    EXPECT_EQ(run.cell(24, 1), (Cell{'T', 14, 4}));
+    EXPECT_TRUE(run.printer.bytes.empty());
+    EXPECT_TRUE(run.printer.titles.empty());
+
+    ShellRun after(db.typed());
+    after.commandLine.printer = db.dir + "indiv2.dat";
+    after.terminal.type(kToPrinter);
+    after.terminal.type(keys + " ");
+    after.run();
+    EXPECT_TRUE(menuHighlightsKnowRin(after));
+    EXPECT_TRUE(after.printer.bytes.empty());
+  }
+  EXPECT_EQ(db.readFile("INDIV2.DAT"), individuals);
+}
+
 }  // namespace
 }  // namespace merlix::testing

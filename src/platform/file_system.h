@@ -63,6 +63,9 @@ class FileSystem {
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
   // What path names, links followed; nullopt when it names nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) const = 0;
+  // The text of the symbolic link path (which need not lead anywhere); nullopt when path is
+  // no link.
+  virtual std::optional<std::string> linkTarget(const std::string& path) const = 0;
   // True for a directory whose entries may be listed and opened.
   virtual bool canReadDirectory(const std::string& path) const = 0;
   // The entries of a directory without "." and ".."; nullopt when it cannot be listed.

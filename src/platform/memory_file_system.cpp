@@ -170,6 +170,9 @@ std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) 
   return std::nullopt;
 }
 
+// This file system has no links.
+std::optional<std::string> MemoryFileSystem::linkTarget(const std::string&) const { return std::nullopt; }
+
 bool MemoryFileSystem::canReadDirectory(const std::string& path) const { return isDirectory(normalPath(path)); }
 
 std::optional<std::vector<DirectoryEntry>> MemoryFileSystem::listDirectory(const std::string& path) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,9 @@ class MemoryPrinter : public Printer {
 // Opens the printer a --printer destination names. An empty destination is the system's
 // default printer.
 std::unique_ptr<Printer> openPrinter(const std::string& destination);
+// The host path that printer opens for writing when the destination is a file or a device;
+// nullopt for a print queue and the system's default printer. The shell holds it against the
+// database before every printed worksheet.
+std::optional<std::string> printerFilePath(const std::string& destination);
 
 }  // namespace merlix

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "database/destination_guard.h"
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -51,6 +52,9 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
+    // Refused before anything is printed or skipped: nothing at all is written then.
+    if (std::optional<std::string> path = printerFilePath(commandLine.printer))
+      guardDestination(database, *path);
     printer = openPrinter(commandLine.printer);
     devices.printer = printer.get();
   } else {
@@ -58,6 +62,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
       devices.fileStream = &std::cout;
     } else {
+      guardDestination(database, commandLine.outputFile);
       settings.outputFileName = commandLine.outputFile;
       settings.outputFilePath = commandLine.outputFile;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/destination_guard.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -172,7 +173,9 @@ void loadConfiguration(FileSystem& files, const std::string& directory, PrinterS
 
 void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
-  files.replaceFile(configurationPath(files, directory), configurationText(settings));
+  const std::string path = configurationPath(files, directory);
+  guardDestination(files, directory, path);
+  files.replaceFile(path, configurationText(settings));
 }
 
 }  // namespace merlix

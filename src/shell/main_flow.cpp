@@ -31,6 +31,7 @@ Step runStep(ShellState& state, Step step) {
 int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
              const CommandLine& commandLine, MerlixError* reported) {
   ShellState state = startState(console, clock, printer, files, commandLine.drives);
+  state.printerDestination = commandLine.printer;
   try {
     // A directory on the command line goes straight to the check, without the title screen.
     Step step = Step::Location;

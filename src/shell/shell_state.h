@@ -39,6 +39,9 @@ struct ShellState {
   std::int32_t currentRin = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
+  // --printer as given: when it names a file or a device, that path is held against the
+  // database before every printed worksheet.
+  std::string printerDestination;
 };
 
 }  // namespace merlix

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
@@ -21,7 +22,27 @@ namespace {
 
 enum class Outcome { Written, NothingWritten };
 
+// A printer that is a file or a device of the database's own is never written: row 24, which
+// every screen that leads to a worksheet leaves empty, says so; after a key the worksheet is
+// given up like one abandoned at a printer message.
+void refuseDatabasePrinter(ShellState& state) {
+  if (state.settings.outputTarget != OutputTarget::Printer) return;
+  const std::optional<std::string> path = printerFilePath(state.printerDestination);
+  if (!path || !destinationRefusal(state.files, state.settings.databaseDirectory, *path)) return;
+  TextScreen& screen = state.console.screen;
+  std::string message = "The printer is a database file: " + *path;
+  const std::string ending = ".  Hit any key.";
+  if (message.size() + ending.size() > 79) message = message.substr(0, 79 - ending.size() - 3) + "...";
+  setColours(screen, kAlertColours);
+  writeAt(screen, 24, 1, message + ending);
+  waitKey(state.console);
+  setColours(screen, kNormalColours);
+  writeAt(screen, 24, 1, std::string(79, ' '));
+  throw OutputAbandoned{};
+}
+
 void writeOne(ShellState& state, std::int32_t rin) {
+  refuseDatabasePrinter(state);
   Console& console = state.console;
   WorksheetDevices devices{state.clock, &console, &state.printer,
                            [&console](int number) { printerTrap(console, number); }, nullptr,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/database_files.h"
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/text_screen.h"
@@ -149,7 +150,9 @@ void newPage(WorksheetOutput& out) {
   out.linesOnPage = out.settings.printer.topMargin;
 }
 
-// The output file must never be one of the database's own files, whatever name was typed.
+// The output file must never be one of the database's own files, whatever name was typed: the
+// name is refused before anything is opened or made, and the file opened is checked once more
+// in case the name was changed in between.
 void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files) {
   const std::optional<FileIdentity> opened = out.file->identity();
   if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
@@ -161,6 +164,7 @@ void openOutputFile(WorksheetOutput& out) {
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
   if (!out.devices.files) fail(68, "no file system for the file output");
+  guardDestination(*out.devices.files, out.settings.databaseDirectory, path);
   out.file = out.devices.files->openForAppending(path);
   refuseDatabaseFile(out, *out.devices.files);
 }

@@ -173,6 +173,20 @@ std::optional<FileIdentity> LinuxFileSystem::identify(const std::string& path) c
   return identityOf(info);
 }
 
+std::optional<std::string> LinuxFileSystem::linkTarget(const std::string& path) const {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(path.c_str(), target.data(), target.size());
+    if (got < 0) return std::nullopt;
+    if (static_cast<std::size_t>(got) < target.size()) {
+      target.resize(static_cast<std::size_t>(got));
+      return target;
+    }
+    if (target.size() >= 65536) return std::nullopt;
+    target.resize(target.size() * 2);
+  }
+}
+
 bool LinuxFileSystem::canReadDirectory(const std::string& path) const {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK | X_OK) == 0;

@@ -11,6 +11,7 @@ class LinuxFileSystem : public FileSystem {
   void replaceFile(const std::string& path, std::string_view bytes) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::optional<FileIdentity> identify(const std::string& path) const override;
+  std::optional<std::string> linkTarget(const std::string& path) const override;
   bool canReadDirectory(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
