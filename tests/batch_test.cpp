@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_database.h"
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -419,6 +422,77 @@ TEST(BatchDestinations, ARefusedOutputFileIsNeverMade) {
   ProgramRun after = merlix({db.dir, "--rin", "1"});
   EXPECT_EQ(after.status, 0) << after.err;
   EXPECT_NE(after.out.find("Worksheet for Ann BELL\r\n"), std::string::npos);
+}
+
+// Puts something that is not a regular file at path: a FIFO, a directory, a socket, or a link
+// to a device.
+void putSpecialFile(const std::string& kind, const std::string& path) {
+  std::filesystem::remove(path);
+  if (kind == "fifo") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+  } else if (kind == "directory") {
+    std::filesystem::create_directory(path);
+  } else if (kind == "socket") {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+  } else {
+    std::filesystem::create_symlink("/dev/zero", path);
+  }
+}
+
+// A database file that is no regular file counts as missing, and never keeps the program
+// waiting: NAME2.DAT is no database, INDIV2.DAT and MARR2.DAT have no header (62), NOTES2.DAT
+// has no notes. A directory in place of NOTES2.DAT is a file that cannot be read (75).
+TEST(BatchSpecialFiles, ADatabaseFileThatIsNoRegularFileCountsAsMissing) {
+  const std::string description = std::string(kSmall) + "person 4\n name Dee /Bell/\n note \"Kept\"\n";
+  const struct {
+    const char* file;
+    const char* kind;
+    int status;
+    const char* message;  // on standard error; empty: none
+  } cases[] = {
+      {"NAME2.DAT", "fifo", 1, "The directory you have selected does not contain a PAF database."},
+      {"NAME2.DAT", "device", 1, "The directory you have selected does not contain a PAF database."},
+      {"INDIV2.DAT", "fifo", 1, "merlix: error 62: input past the end of a file"},
+      {"INDIV2.DAT", "socket", 1, "merlix: error 62: input past the end of a file"},
+      {"INDIV2.DAT", "directory", 1, "merlix: error 62: input past the end of a file"},
+      {"MARR2.DAT", "fifo", 1, "merlix: error 62: input past the end of a file"},
+      {"MARR2.DAT", "device", 1, "merlix: error 62: input past the end of a file"},
+      {"NOTES2.DAT", "fifo", 0, ""},
+      {"NOTES2.DAT", "socket", 0, ""},
+      {"NOTES2.DAT", "device", 0, ""},
+      {"NOTES2.DAT", "directory", 1, "merlix: error 75: "},
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.file) + " as " + c.kind;
+    Database db(description);
+    putSpecialFile(c.kind, db.dir + c.file);
+    ProgramRun run = merlix({db.dir, "--rin", "4", "--notes"});
+    EXPECT_EQ(run.status, c.status) << where << ": " << run.err;
+    if (*c.message) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << where << ": " << run.err;
+    } else {
+      EXPECT_EQ(run.err, "") << where;
+      EXPECT_EQ(run.out.substr(run.out.size() - 10), "\r\nNOTES:\r\n") << where;
+    }
+  }
+}
+
+TEST(BatchSpecialFiles, ARinListThatIsNoRegularFileIsOneThatCannotBeOpened) {
+  Database db(kSmall);
+  Scratch scratch;
+  ASSERT_EQ(::mkfifo((scratch.dir() + "list.rin").c_str(), 0644), 0);
+  for (const std::string& list : {scratch.dir() + "list.rin", std::string("/dev/zero")}) {
+    ProgramRun run = merlix({db.dir, "--rin-file", list});
+    EXPECT_EQ(run.status, 1) << list;
+    EXPECT_EQ(run.err, "merlix: error 53: file not found (" + list + ": not a regular file)\n") << list;
+    EXPECT_TRUE(run.out.empty()) << list;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The file services the program uses, held to the same answers on the host and in memory, so
 // that a test or fuzz target on the memory file system sees what the program sees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,6 +159,22 @@ TEST_P(FileSystemContract, OnlyARegularFileIsDeleted) {
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract,
                          ::testing::Values(Kind{"Host", hostPlace}, Kind{"Memory", memoryPlace}),
                          [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
+
+// Reading never waits on a FIFO or a device: they count as no file; a directory is what it
+// always was, a file that cannot be read.
+TEST(HostFileSystem, OnlyRegularFilesAreOpenedForReading) {
+  Place place = hostPlace();
+  ASSERT_TRUE(place.files);
+  const std::string fifo = place.root + "FIFO.DAT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(place.root + "DIR");
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+    EXPECT_EQ(errorOf([&] { place.files->openForReading(path); }), kFileNotFound) << path;
+    EXPECT_EQ(errorOf([&] { place.files->readWholeFile(path); }), kFileNotFound) << path;
+  }
+  EXPECT_EQ(errorOf([&] { place.files->openForReading(place.root + "DIR"); }), kPathAccessError);
+  place.cleanUp();
+}
 
 }  // namespace
 }  // namespace merlix

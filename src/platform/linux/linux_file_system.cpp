@@ -40,6 +40,33 @@ FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), typeOf(info.st_mode)};
 }
 
+// Only a regular file is read: a directory fails as it always has (75), and a FIFO, socket or
+// device counts as no file at all (53), for reading one could wait for ever or never end.
+void refuseIfNotRegular(mode_t mode, const std::string& path) {
+  if (S_ISREG(mode)) return;
+  if (S_ISDIR(mode)) fail(kPathAccessError, path + ": is a directory");
+  fail(kFileNotFound, path + ": not a regular file");
+}
+
+// A regular file opened for reading. The type is looked at before the open, so that no
+// device is opened at all, and again on the open file, which is opened without waiting in
+// case the name was changed into a FIFO in between.
+int openRegularFile(const std::string& path) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) failWithErrno(errno, path);
+  refuseIfNotRegular(named.st_mode, path);
+  const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) failWithErrno(errno, path);
+  struct stat opened {};
+  const bool known = ::fstat(fd, &opened) == 0;
+  const int err = errno;
+  if (known && S_ISREG(opened.st_mode)) return fd;
+  ::close(fd);
+  if (!known) failWithErrno(err, path);
+  refuseIfNotRegular(opened.st_mode, path);
+  return -1;  // not reached: refuseIfNotRegular failed
+}
+
 class LinuxReadableFile : public ReadableFile {
  public:
   LinuxReadableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -109,14 +136,11 @@ class LinuxAppendingFile : public AppendingFile {
 }  // namespace
 
 std::unique_ptr<ReadableFile> LinuxFileSystem::openForReading(const std::string& path) const {
-  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failWithErrno(errno, "open " + path);
-  return std::make_unique<LinuxReadableFile>(fd, path);
+  return std::make_unique<LinuxReadableFile>(openRegularFile(path), path);
 }
 
 std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
-  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failWithErrno(errno, path);
+  const int fd = openRegularFile(path);
   std::string text;
   char buffer[4096];
   for (;;) {
