@@ -495,4 +495,48 @@ TEST(BatchSpecialFiles, ARinListThatIsNoRegularFileIsOneThatCannotBeOpened) {
   }
 }
 
+TEST(BatchRinFile, AnItemThatIsNoNumberIsNamed) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "LIST.RIN";
+  std::ofstream(list, std::ios::binary) << "2\r\nabc\r\n1x\r\n\x01\xfe\r\n\r\n";
+  ProgramRun run = merlix({db.dir, "--rin-file", list});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "merlix: " + list + ": 'abc' is not a RIN; skipped.\n"
+                     "merlix: " + list + ": '?" "?' is not a RIN; skipped.\n"
+                     "merlix: RIN 0 is not between 1 and 3; skipped.\n");  // the empty last line
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);  // 2, and 1 for "1x"
+}
+
+TEST(BatchRinFile, OnlyTheFirstTenSkippedItemsAreNamed) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "many.rin";
+  std::string text = "1\n";
+  for (int k = 0; k < 25; ++k) text += "9,x" + std::to_string(k) + ",";
+  std::ofstream(list, std::ios::binary) << text << "3\n";
+  ProgramRun run = merlix({db.dir, "--rin-file", list});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(occurrences(run.err, "\n"), 11u) << run.err;
+  EXPECT_EQ(occurrences(run.err, "merlix: RIN 9 is not between 1 and 3; skipped.\n"), 5u);
+  EXPECT_NE(run.err.find("merlix: " + list + ": 'x4' is not a RIN; skipped.\n"), std::string::npos);
+  EXPECT_EQ(run.err.find("'x5'"), std::string::npos);
+  EXPECT_EQ(run.err.substr(run.err.rfind("x4")), "x4' is not a RIN; skipped.\n... and 41 more items skipped\n");
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 1u);
+}
+
+TEST(BatchRinFile, AListPastItsLimitsWritesNothing) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "long.rin";
+  {
+    std::ofstream out(list, std::ios::binary);
+    for (int k = 0; k <= 1000000; ++k) out << "1\n";
+  }
+  ProgramRun run = merlix({db.dir, "--rin-file", list});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "merlix: " + list + ": more than 1000000 items, so not a RIN list; no worksheet written.\n");
+  EXPECT_TRUE(run.out.empty());
+}
+
 }  // namespace

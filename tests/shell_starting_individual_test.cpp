@@ -191,6 +191,27 @@ TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
   EXPECT_EQ(named.printer.bytes, printedOneByOne(db, {7}));
 }
 
+TEST(FileInput, AListPastItsLimitsIsRefusedOnTheRowOfTheQuestion) {
+  TempDatabase db{kShellFamily};
+  std::string text;
+  for (int k = 0; k <= 1000000; ++k) text += "7\n";
+  db.writeFile("INPUT.RIN", text);
+  ShellRun run(db.typed());
+  run.terminal.type(kToPrinter);
+  run.terminal.type("3\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 15, 63), "INPUT.RIN is too long for a RIN list.  Hit any key to continue.");
+  EXPECT_TRUE(run.printer.bytes.empty());
+
+  ShellRun after(db.typed());
+  after.terminal.type(kToPrinter);
+  after.terminal.type("3\r ");
+  after.run();
+  EXPECT_TRUE(menuHighlightsKnowRin(after));
+  EXPECT_TRUE(after.printer.bytes.empty());
+}
+
 TEST(RinsToWrite, SkipsWhatIsNoRinOfTheDatabase) {
   int skipped = -1;
   EXPECT_EQ(rinsToWrite({12, 0, 7, -1, 13, 1}, 12, skipped), (std::vector<std::int32_t>{12, 7, 1}));

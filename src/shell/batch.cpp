@@ -1,6 +1,7 @@
 #include "shell/batch.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -21,6 +22,9 @@
 namespace merlix {
 namespace {
 
+// How many skipped RINs are named on standard error, one line each.
+constexpr std::size_t kNamedSkips = kNamedRinListItems;
+
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
@@ -40,7 +44,19 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
 
   int status = 0;
   std::vector<std::int32_t> rins = commandLine.rins;
-  if (!commandLine.rinFile.empty()) rins = parseRinList(files.readWholeFile(commandLine.rinFile));
+  std::map<std::size_t, std::string> notNumbers;
+  if (!commandLine.rinFile.empty()) {
+    RinListFile list = readRinListFile(files, commandLine.rinFile);
+    if (list.limit != RinListLimit::None) {
+      std::cerr << "merlix: " << commandLine.rinFile
+                << (list.limit == RinListLimit::Items ? ": more than " + std::to_string(kMostRinListItems) + " items"
+                                                      : ": longer than " + std::to_string(kMostRinListBytes >> 20) + " MB")
+                << ", so not a RIN list; no worksheet written.\n";
+      return 1;
+    }
+    rins = std::move(list.rins);
+    notNumbers = std::move(list.notNumbers);
+  }
   if (commandLine.lineage) rins = lineageSelection(*commandLine.lineage, database, std::cerr, status);
   if (!commandLine.rinListOut.empty()) {
     if (status == 0) writeRinListFile(files, commandLine.rinListOut, rins, database);
@@ -70,17 +86,26 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
 
   IndividualRecord individual;
   MarriageRecord marriage;
-  for (std::int32_t rin : rins) {
-    if (rin < 1 || rin > settings.individualCount) {
-      std::cerr << outOfRangeMessage(rin, settings.individualCount);
-      status = 1;
+  // A list of junk would name every item it skips: the first few are named, the rest counted.
+  std::size_t skipped = 0;
+  auto skip = [&](const std::string& message) {
+    if (++skipped <= kNamedSkips) std::cerr << message;
+    status = 1;
+  };
+  for (std::size_t i = 0; i < rins.size(); ++i) {
+    const std::int32_t rin = rins[i];
+    if (auto text = notNumbers.find(i); text != notNumbers.end()) {
+      skip("merlix: " + commandLine.rinFile + ": '" + shownItemText(text->second) + "' is not a RIN; skipped.\n");
       continue;
     }
-    if (writeWorksheet(database, rin, individual, marriage, settings, devices) == WorksheetResult::Deleted) {
-      std::cerr << deletedMessage(rin);
-      status = 1;
+    if (rin < 1 || rin > settings.individualCount) {
+      skip(outOfRangeMessage(rin, settings.individualCount));
+      continue;
     }
+    if (writeWorksheet(database, rin, individual, marriage, settings, devices) == WorksheetResult::Deleted)
+      skip(deletedMessage(rin));
   }
+  if (skipped > kNamedSkips) std::cerr << "... and " << skipped - kNamedSkips << " more items skipped\n";
   std::cout.flush();
   return status;
 }

@@ -103,10 +103,10 @@ Outcome searchForRin(ShellState& state) {
   return Outcome::NothingWritten;
 }
 
-std::string readListFile(const ShellState& state, const std::string& path) {
+RinListFile readListFile(const ShellState& state, const std::string& path) {
   std::optional<std::string> host = hostPath(state.drives, path);
   if (!host) fail(kPathNotFound, path);
-  return state.files.readWholeFile(*host);
+  return readRinListFile(state.files, *host);
 }
 
 Outcome fileInput(ShellState& state, int& skipped) {
@@ -125,8 +125,16 @@ Outcome fileInput(ShellState& state, int& skipped) {
     writeAt(screen, 18, 1, std::string(80, ' '));
     return Outcome::NothingWritten;
   }
-  const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
-  for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
+  const RinListFile listed = readListFile(state, path);
+  if (listed.limit != RinListLimit::None) {
+    // Far more than any database holds: junk, of which no worksheet is written.
+    writeAt(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.");
+    waitKey(state.console);
+    setColours(screen, kNormalColours);
+    writeAt(screen, 18, 1, std::string(80, ' '));
+    return Outcome::NothingWritten;
+  }
+  for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
     writeOne(state, rin);
   }
