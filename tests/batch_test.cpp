@@ -15,6 +15,7 @@
 
 #include "builder/paf_builder.h"
 #include "shell/configuration.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ std::string quoted(const std::string& arg) {
 using Scratch = merlix::testing::TempDir;
 
 // Runs the program under a time limit, so a program that hangs fails the test with 124; from
-// the directory cwd when one is given.
-ProgramRun merlix(const std::vector<std::string>& args, const std::string& cwd = {}) {
+// the directory cwd when one is given, and as the command given instead of the program's own.
+ProgramRun merlix(const std::vector<std::string>& args, const std::string& cwd = {},
+                  const std::string& program = quoted(MERLIX_BINARY)) {
   Scratch scratch{"merlix-batch"};
-  std::string command = (cwd.empty() ? "" : "cd " + quoted(cwd) + " && ") + "timeout 20 " + quoted(MERLIX_BINARY);
+  std::string command = (cwd.empty() ? "" : "cd " + quoted(cwd) + " && ") + "timeout 20 " + program;
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   int raw = std::system(command.c_str());
@@ -537,6 +539,41 @@ TEST(BatchRinFile, AListPastItsLimitsWritesNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "merlix: " + list + ": more than 1000000 items, so not a RIN list; no worksheet written.\n");
   EXPECT_TRUE(run.out.empty());
+}
+
+// A database directory the user may not read is not called empty: the batch mode says why.
+TEST(BatchLocation, ADirectoryWithoutPermissionSaysWhy) {
+  merlix::testing::Unprivileged nobody;
+  const std::string dir = nobody.dir() + "db/";
+  pafbuild::buildDatabase(kSmall, dir);
+  const struct {
+    std::filesystem::perms perms;
+    const char* message;
+  } cases[] = {
+      {std::filesystem::perms::none, "the directory cannot be read (permission denied)."},
+      {std::filesystem::perms::owner_all, "the directory cannot be read (permission denied)."},  // not nobody's
+      {std::filesystem::perms::all, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::permissions(dir, c.perms);
+    ProgramRun run = merlix({dir, "--rin", "1"}, {}, nobody.command());
+    if (!c.message) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlix: " + dir + ": " + c.message + "\n");
+    EXPECT_TRUE(run.out.empty());
+  }
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+}
+
+TEST(BatchLocation, TheMessagesNameTheDirectory) {
+  Scratch scratch;
+  ProgramRun missing = merlix({scratch.dir() + "nowhere", "--rin", "1"});
+  EXPECT_EQ(missing.err, "merlix: " + scratch.dir() + "NOWHERE/: The directory you have selected does not exist.\n");
+  ProgramRun empty = merlix({scratch.dir(), "--rin", "1"});
+  EXPECT_EQ(empty.err, "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ class FileSystem {
   virtual std::optional<std::string> linkTarget(const std::string& path) const = 0;
   // True for a directory whose entries may be listed and opened.
   virtual bool canReadDirectory(const std::string& path) const = 0;
+  // What keeps the entries of a directory from being listed and opened: 0 for nothing, else
+  // the error number (70 permission denied, 53 or 76 for no such directory).
+  virtual int directoryReadError(const std::string& path) const = 0;
   // The entries of a directory without "." and ".."; nullopt when it cannot be listed.
   virtual std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const = 0;
   // Removes path when it is itself a regular file (a link is neither followed nor removed)

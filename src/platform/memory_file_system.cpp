@@ -175,6 +175,12 @@ std::optional<std::string> MemoryFileSystem::linkTarget(const std::string&) cons
 
 bool MemoryFileSystem::canReadDirectory(const std::string& path) const { return isDirectory(normalPath(path)); }
 
+int MemoryFileSystem::directoryReadError(const std::string& path) const {
+  const std::string normal = normalPath(path);
+  if (isDirectory(normal)) return 0;
+  return files_.count(normal) ? kPathNotFound : kFileNotFound;
+}
+
 std::optional<std::vector<DirectoryEntry>> MemoryFileSystem::listDirectory(const std::string& path) const {
   const std::string normal = normalPath(path);
   if (!isDirectory(normal)) return std::nullopt;

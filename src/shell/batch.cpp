@@ -30,7 +30,13 @@ void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
   if (!checked.database) {
-    std::cerr << "merlix: " << locationProblemText(checked.problem) << "\n";
+    // Named as the host knows it, so that a typed drive or case can be checked.
+    const std::string directory = hostPath(commandLine.drives, checked.path).value_or(checked.path);
+    if (!checked.reason.empty()) {
+      std::cerr << "merlix: " << directory << ": the directory cannot be read (" << checked.reason << ").\n";
+    } else {
+      std::cerr << "merlix: " << directory << ": " << locationProblemText(checked.problem) << "\n";
+    }
     return 1;
   }
   Database& database = *checked.database;

@@ -18,6 +18,9 @@ struct CheckedLocation {
   std::string path;                  // the path as typed, ending in a backslash
   std::optional<Database> database;  // set when the check passed; its counts are not read yet
   LocationProblem problem = LocationProblem::None;
+  // Why a directory that failed the check could not be read, as errorText gives it
+  // ("permission denied"); empty when it could be, or when it is simply not there.
+  std::string reason;
 };
 
 // Checks a typed database path (a DOS path such as C:\PAF\DATA, or a host path); a backslash

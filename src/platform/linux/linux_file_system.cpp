@@ -216,6 +216,14 @@ bool LinuxFileSystem::canReadDirectory(const std::string& path) const {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK | X_OK) == 0;
 }
 
+int LinuxFileSystem::directoryReadError(const std::string& path) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errorNumberForErrno(errno);
+  if (!S_ISDIR(info.st_mode)) return kPathNotFound;
+  if (::access(path.c_str(), R_OK | X_OK) != 0) return errorNumberForErrno(errno);
+  return 0;
+}
+
 std::optional<std::vector<DirectoryEntry>> LinuxFileSystem::listDirectory(const std::string& path) const {
   DIR* dir = ::opendir(path.c_str());
   if (!dir) return std::nullopt;

@@ -13,6 +13,7 @@ class LinuxFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) const override;
   std::optional<std::string> linkTarget(const std::string& path) const override;
   bool canReadDirectory(const std::string& path) const override;
+  int directoryReadError(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
 };
