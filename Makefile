@@ -3,7 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test sanitize install clean bench
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test sanitize fuzz install clean bench
 
 all: build
 
@@ -28,6 +30,13 @@ sanitize: deps
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets of fuzz/, built with clang and libFuzzer, each run for FUZZ_SECONDS.
+fuzz:
+	@bash tools/ensure-packages.sh fuzz
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DMERLIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DMERLIX_BENCH=OFF >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD)/merlix_bench
 
@@ -35,4 +44,4 @@ install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-san
+	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-fuzz

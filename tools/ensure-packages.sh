@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, or says how to.
+# Installs the Debian packages the build and the tests need, or says how to. With the argument
+# "fuzz", also those of the fuzz targets (clang and its libFuzzer runtime).
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
   libcups2-dev cups-daemon cups-client libcairo2-dev fonts-dejavu-core poppler-utils)
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
