@@ -40,14 +40,40 @@ std::string quoted(const std::string& arg) {
 
 using Scratch = merlix::testing::TempDir;
 
-// Runs the program under a time limit, so a program that hangs fails the test with 124; from
-// the directory cwd when one is given, and as the command given instead of the program's own.
-ProgramRun merlix(const std::vector<std::string>& args, const std::string& cwd = {},
-                  const std::string& program = quoted(MERLIX_BINARY)) {
+// How a run is made: from the directory cwd when one is given, as the command program instead
+// of the program itself, and with standard output sent to stdoutTo instead of being kept.
+struct How {
+  std::string cwd;
+  std::string program = quoted(MERLIX_BINARY);
+  std::string stdoutTo;
+};
+
+How fromDirectory(const std::string& cwd) {
+  How how;
+  how.cwd = cwd;
+  return how;
+}
+
+How asCommand(const std::string& program, const std::string& stdoutTo = {}) {
+  How how;
+  how.program = program;
+  how.stdoutTo = stdoutTo;
+  return how;
+}
+
+How sendingStandardOutputTo(const std::string& path) { return asCommand(quoted(MERLIX_BINARY), path); }
+
+// The program under a limit on the size of the files it writes.
+std::string withFileSizeLimit(std::size_t bytes) {
+  return "prlimit --fsize=" + std::to_string(bytes) + " " + quoted(MERLIX_BINARY);
+}
+
+// Runs the program under a time limit, so a program that hangs fails the test with 124.
+ProgramRun merlix(const std::vector<std::string>& args, const How& how = {}) {
   Scratch scratch{"merlix-batch"};
-  std::string command = (cwd.empty() ? "" : "cd " + quoted(cwd) + " && ") + "timeout 20 " + program;
+  std::string command = (how.cwd.empty() ? "" : "cd " + quoted(how.cwd) + " && ") + "timeout 20 " + how.program;
   for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
+  command += " </dev/null >" + (how.stdoutTo.empty() ? scratch.dir() + "out" : how.stdoutTo) + " 2>" + scratch.dir() + "err";
   int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -396,7 +422,7 @@ TEST(BatchDestinations, ThePrinterIsNeverADatabaseFile) {
       {"MARR2.DAT", db.dir},
   };
   for (const auto& c : cases) {
-    ProgramRun run = merlix({db.dir, "--rin", "1,9", "--print", "--printer", c.printer}, c.cwd);
+    ProgramRun run = merlix({db.dir, "--rin", "1,9", "--print", "--printer", c.printer}, fromDirectory(c.cwd));
     EXPECT_EQ(run.status, 1) << c.printer;
     EXPECT_EQ(run.err, "merlix: error 70: permission denied (" + c.printer + ": is a database file)\n") << c.printer;
     EXPECT_TRUE(run.out.empty()) << c.printer;
@@ -556,7 +582,7 @@ TEST(BatchLocation, ADirectoryWithoutPermissionSaysWhy) {
   };
   for (const auto& c : cases) {
     std::filesystem::permissions(dir, c.perms);
-    ProgramRun run = merlix({dir, "--rin", "1"}, {}, nobody.command());
+    ProgramRun run = merlix({dir, "--rin", "1"}, asCommand(nobody.command()));
     if (!c.message) {
       EXPECT_EQ(run.status, 0) << run.err;
       continue;
@@ -574,6 +600,70 @@ TEST(BatchLocation, TheMessagesNameTheDirectory) {
   EXPECT_EQ(missing.err, "merlix: " + scratch.dir() + "NOWHERE/: The directory you have selected does not exist.\n");
   ProgramRun empty = merlix({scratch.dir(), "--rin", "1"});
   EXPECT_EQ(empty.err, "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
+}
+
+// The worksheets of rins one by one, as standard output receives them.
+std::vector<std::string> worksheetsOf(const Database& db, const std::vector<int>& rins) {
+  std::vector<std::string> sheets;
+  for (int rin : rins) sheets.push_back(merlix({db.dir, "--rin", std::to_string(rin)}).out);
+  return sheets;
+}
+
+// A disk that fills up half way through a worksheet: error 61, and the file holds what it held
+// and the whole worksheets written before, never half of one.
+TEST(BatchFullDisk, TheOutputFileKeepsOnlyWholeWorksheets) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string file = scratch.dir() + "sheets.txt";
+  const std::string earlier = "earlier worksheets\r\n";
+  const std::vector<std::string> sheets = worksheetsOf(db, {1, 2, 1, 2, 1, 2});
+  // The limit holds for standard error's file too, which needs room for the message.
+  for (std::size_t limit : {earlier.size() + sheets[0].size() / 2, earlier.size() + sheets[0].size() + sheets[1].size() + 100}) {
+    std::ofstream(file, std::ios::binary) << earlier;
+    ProgramRun run = merlix({db.dir, "--rin", "1,2,1,2,1,2", "--output", file},
+                            asCommand(withFileSizeLimit(limit)));
+    EXPECT_EQ(run.status, 1) << limit;
+    EXPECT_EQ(run.err, "merlix: error 61: disk full (" + file + ": cannot write)\n") << limit;
+    std::string whole = earlier;
+    for (const std::string& sheet : sheets) {
+      if (whole.size() + sheet.size() > limit) break;
+      whole += sheet;
+    }
+    EXPECT_EQ(readFile(file), whole) << limit;
+  }
+}
+
+TEST(BatchFullDisk, StandardOutputOnAFullDeviceIsErrorSixtyOne) {
+  Database db(kSmall);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{db.dir, "--rin", "1", "--output", "-"}, std::vector<std::string>{db.dir, "--rin", "1"}}) {
+    ProgramRun run = merlix(args, sendingStandardOutputTo("/dev/full"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n");
+  }
+}
+
+TEST(BatchFullDisk, HelpAndVersionReportAFailedWrite) {
+  for (const char* option : {"--help", "--version"}) {
+    ProgramRun run = merlix({option}, sendingStandardOutputTo("/dev/full"));
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n") << option;
+    EXPECT_EQ(merlix({option}).status, 0) << option;
+  }
+}
+
+// Standard output that is a file the shell appends to (>>) is cut back like any output file.
+TEST(BatchFullDisk, StandardOutputAppendedToAFileIsCutBackToo) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string file = scratch.dir() + "sheets.txt";
+  const std::string earlier = "earlier\r\n";
+  std::ofstream(file, std::ios::binary) << earlier;
+  const std::vector<std::string> sheets = worksheetsOf(db, {1, 2});
+  const std::size_t limit = earlier.size() + sheets[0].size() + 10;
+  ProgramRun run = merlix({db.dir, "--rin", "1,2"}, asCommand(withFileSizeLimit(limit), ">" + file));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(file), earlier + sheets[0]);
 }
 
 }  // namespace

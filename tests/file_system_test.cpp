@@ -108,6 +108,21 @@ TEST_P(FileSystemContract, AppendingKeepsWhatWasThereAndTellsWhichFileItIs) {
   EXPECT_FALSE(files().identify(at("NEW.TXT"))->sameFile(*named));
 }
 
+TEST_P(FileSystemContract, AnAppendedFileIsCutBackToItsLengthAtOpening) {
+  put("OUT.TXT", "one\r\n");
+  std::unique_ptr<AppendingFile> out = files().openForAppending(at("OUT.TXT"));
+  out->append("two\r\nhalf a li");
+  out->truncateBack();
+  out->append("three\r\n");
+  out->close();
+  EXPECT_EQ(files().readWholeFile(at("OUT.TXT")), "one\r\nthree\r\n");
+  std::unique_ptr<AppendingFile> fresh = files().openForAppending(at("NEW.TXT"));
+  fresh->append("x");
+  fresh->truncateBack();
+  fresh->close();
+  EXPECT_EQ(files().readWholeFile(at("NEW.TXT")), "");
+}
+
 TEST_P(FileSystemContract, ReplacingLeavesOneFileAndRefusesADirectory) {
   put("MERLIX.CFG", "old");
   put("MERLIX.CFG", "new");

@@ -371,6 +371,27 @@ TEST(WorksheetFiles, ADatabaseInMemoryGivesTheSameBytesAndIsNeverWritten) {
   EXPECT_EQ(memory.fileBytes("/db/marr2.dat"), db.readFile("MARR2.DAT"));
 }
 
+// A worksheet that fails half way (here at a link that names no record, after its head is
+// written) leaves the output file as it was before it.
+TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
+  Database db("person 1\n name P /X/\n sex M\nperson 2\n name S /Y/\nfamily 1\n husband 1\n wife 2\n set wife -5\n");
+  MemoryFileSystem memory;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"})
+    memory.putFile(std::string("/db/") + name, db.readFile(name));
+  merlix::Database database = databaseAt(memory, "/db/");
+  readRecordCounts(database);
+  WorksheetSettings settings = settingsFor(db, 2, 1, OutputTarget::File);
+  settings.databaseDirectory = "/db/";
+  settings.outputFilePath = "/out/PRINT.DAT";
+  memory.putFile("/out/PRINT.DAT", "earlier worksheets\r\n");
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  EXPECT_EQ(testing::errorOf([&] { writeWorksheet(database, 1, individual, marriage, settings, devices); }),
+            kBadRecordNumber);
+  EXPECT_EQ(memory.fileBytes("/out/PRINT.DAT"), "earlier worksheets\r\n");
+}
+
 TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
   Database db(kFamily);
   WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);

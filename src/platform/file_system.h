@@ -29,7 +29,8 @@ struct DirectoryEntry {
   FileType type = FileType::Other;  // of what the entry names, links followed; Other for a dead link
 };
 
-// A file open for positioned reads; closed when the object goes.
+// A file open for positioned reads; closed when the object goes. Only regular files are opened
+// for reading.
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -45,6 +46,10 @@ class AppendingFile {
   virtual ~AppendingFile() = default;
   // Writes all the bytes at the end of the file, or throws.
   virtual void append(std::string_view bytes) = 0;
+  // Cuts the file back to the length it had when it was opened, so that output that failed
+  // half way leaves nothing of itself behind. What is no regular file (a device, a pipe, a
+  // terminal) cannot be cut back, and is left as it is.
+  virtual void truncateBack() = 0;
   // What the open file is; nullopt when that cannot be told.
   virtual std::optional<FileIdentity> identity() const = 0;
   virtual void close() = 0;
@@ -53,7 +58,8 @@ class AppendingFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Never creates the file.
+  // Never creates the file and never waits: a FIFO, socket or device counts as no file (53), a
+  // directory fails with 75.
   virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
   virtual std::string readWholeFile(const std::string& path) const = 0;
   // Writes bytes into a new file beside path and renames it over path, so a failure leaves
@@ -61,6 +67,8 @@ class FileSystem {
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
+  // The program's standard output as a file appended to; closing it leaves it open.
+  virtual std::unique_ptr<AppendingFile> openStandardOutput() = 0;
   // What path names, links followed; nullopt when it names nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) const = 0;
   // The text of the symbolic link path (which need not lead anywhere); nullopt when path is

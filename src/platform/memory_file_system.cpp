@@ -78,11 +78,14 @@ class MemoryFileSystem::Reader : public ReadableFile {
 class MemoryFileSystem::Appender : public AppendingFile {
  public:
   Appender(std::shared_ptr<std::string> bytes, FileIdentity identity, std::string path)
-      : bytes_(std::move(bytes)), identity_(identity), path_(std::move(path)) {}
+      : bytes_(std::move(bytes)), identity_(identity), path_(std::move(path)), openingLength_(bytes_->size()) {}
 
   void append(std::string_view bytes) override {
     if (!bytes_) fail(kBadFileMode, path_ + ": already closed");
     bytes_->append(bytes);
+  }
+  void truncateBack() override {
+    if (bytes_ && bytes_->size() > openingLength_) bytes_->resize(openingLength_);
   }
   std::optional<FileIdentity> identity() const override { return identity_; }
   void close() override { bytes_.reset(); }
@@ -91,6 +94,7 @@ class MemoryFileSystem::Appender : public AppendingFile {
   std::shared_ptr<std::string> bytes_;
   FileIdentity identity_;
   std::string path_;
+  std::size_t openingLength_;
 };
 
 void MemoryFileSystem::putFile(const std::string& path, std::string bytes) {
@@ -159,6 +163,11 @@ std::unique_ptr<AppendingFile> MemoryFileSystem::openForAppending(const std::str
   if (!isDirectory(parentOf(normal))) fail(kFileNotFound, path + ": cannot open");
   File& file = fileToWrite(path, normal);
   return std::make_unique<Appender>(file.bytes, FileIdentity{kDevice, file.inode, FileType::Regular}, path);
+}
+
+std::unique_ptr<AppendingFile> MemoryFileSystem::openStandardOutput() {
+  // No file of this file system: a device of its own.
+  return std::make_unique<Appender>(standardOutput_, FileIdentity{kDevice + 1, 1, FileType::Other}, "standard output");
 }
 
 std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) const {

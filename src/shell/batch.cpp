@@ -82,7 +82,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   } else {
     settings.outputTarget = OutputTarget::File;
     if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
-      devices.fileStream = &std::cout;
+      devices.standardOutput = true;
     } else {
       guardDestination(database, commandLine.outputFile);
       settings.outputFileName = commandLine.outputFile;

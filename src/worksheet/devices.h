@@ -31,6 +31,7 @@ struct WorksheetDevices {
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
+  bool standardOutput = false;         // the File target writes to the standard output of files
 };
 
 }  // namespace merlix

@@ -172,16 +172,10 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   }
 }
 
-}  // namespace
-
-WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
-                               MarriageRecord& marriage, const WorksheetSettings& settings,
-                               const WorksheetDevices& devices) {
-  individual = readIndividual(database, rin);
-  if (individual.sex == 'D') return WorksheetResult::Deleted;
-
-  WorksheetOutput out{settings, devices};
-  openOutput(out);
+// Everything from the title to closeOutput, once the output is open.
+void writeOpenedWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                          MarriageRecord& marriage, const WorksheetSettings& settings,
+                          const WorksheetDevices& devices, WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
@@ -222,6 +216,25 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
 
   if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);
   closeOutput(out);
+}
+
+}  // namespace
+
+WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                               MarriageRecord& marriage, const WorksheetSettings& settings,
+                               const WorksheetDevices& devices) {
+  individual = readIndividual(database, rin);
+  if (individual.sex == 'D') return WorksheetResult::Deleted;
+
+  WorksheetOutput out{settings, devices};
+  openOutput(out);
+  try {
+    writeOpenedWorksheet(database, rin, individual, marriage, settings, devices, out);
+  } catch (...) {
+    // A failure half way (a full disk, a damaged record) leaves no half worksheet behind.
+    abandonOutput(out);
+    throw;
+  }
   return WorksheetResult::Written;
 }
 

@@ -85,6 +85,9 @@ class SmallDisk : public FileSystem {
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override {
     return std::make_unique<Appender>(memory.openForAppending(path));
   }
+  std::unique_ptr<AppendingFile> openStandardOutput() override {
+    return std::make_unique<Appender>(memory.openStandardOutput());
+  }
   std::optional<FileIdentity> identify(const std::string& path) const override { return memory.identify(path); }
   std::optional<std::string> linkTarget(const std::string& path) const override { return memory.linkTarget(path); }
   bool canReadDirectory(const std::string& path) const override { return memory.canReadDirectory(path); }
@@ -103,6 +106,7 @@ class SmallDisk : public FileSystem {
       written_ += bytes.size();
       file_->append(bytes);
     }
+    void truncateBack() override { file_->truncateBack(); }
     std::optional<FileIdentity> identity() const override { return file_->identity(); }
     void close() override { file_->close(); }
 
@@ -174,7 +178,7 @@ void worksheetInput(Input input) {
     expect(disk.memory.fileBytes(std::string("/db/") + kFiles[i]) == original[i], "the database is never written");
   const std::string output = disk.memory.fileBytes("/out/PRINT.DAT").value_or("");
   expect(output.compare(0, earlier.size(), earlier) == 0, "what the output file held is kept");
-  (void)failed;
+  expect(!failed || output == earlier, "a worksheet that failed leaves nothing of itself in the file");
 }
 
 void configurationInput(Input input) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,11 +102,19 @@ class LinuxReadableFile : public ReadableFile {
   std::string path_;
 };
 
+// The length a file opened for appending has, where it is a regular file.
+std::optional<std::int64_t> regularLength(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 class LinuxAppendingFile : public AppendingFile {
  public:
-  LinuxAppendingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  LinuxAppendingFile(int fd, std::string path, bool owned = true)
+      : fd_(fd), path_(std::move(path)), owned_(owned), openingLength_(regularLength(fd)) {}
   ~LinuxAppendingFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && owned_) ::close(fd_);
   }
   LinuxAppendingFile(const LinuxAppendingFile&) = delete;
   LinuxAppendingFile& operator=(const LinuxAppendingFile&) = delete;
@@ -113,6 +122,13 @@ class LinuxAppendingFile : public AppendingFile {
   void append(std::string_view bytes) override {
     if (fd_ < 0) fail(kBadFileMode, path_ + ": already closed");
     if (const std::optional<int> err = writeWhole(fd_, bytes)) failWithErrno(*err, path_ + ": cannot write");
+  }
+
+  void truncateBack() override {
+    if (fd_ < 0 || !openingLength_) return;
+    if (::ftruncate(fd_, static_cast<off_t>(*openingLength_)) != 0) failWithErrno(errno, path_ + ": cannot cut back");
+    // A descriptor without O_APPEND (standard output made with ">") writes at its offset.
+    ::lseek(fd_, static_cast<off_t>(*openingLength_), SEEK_SET);
   }
 
   std::optional<FileIdentity> identity() const override {
@@ -125,12 +141,23 @@ class LinuxAppendingFile : public AppendingFile {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) failWithErrno(errno, path_ + ": cannot close");
+    if (owned_ && ::close(fd) != 0) failWithErrno(errno, path_ + ": cannot close");
+  }
+
+  // Standard output may have been opened without O_APPEND at another place than its end (a
+  // file opened for reading and writing); what was written there cannot be taken back.
+  void keepLengthOnlyAtTheEnd() {
+    if (!openingLength_) return;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0 && (flags & O_APPEND)) return;
+    if (::lseek(fd_, 0, SEEK_CUR) != static_cast<off_t>(*openingLength_)) openingLength_.reset();
   }
 
  private:
   int fd_;
   std::string path_;
+  bool owned_;
+  std::optional<std::int64_t> openingLength_;
 };
 
 }  // namespace
@@ -190,6 +217,14 @@ std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::stri
   if (fd < 0) failWithErrno(errno, path + ": cannot open");
   return std::make_unique<LinuxAppendingFile>(fd, path);
 }
+
+std::unique_ptr<AppendingFile> LinuxFileSystem::openStandardOutput() {
+  auto file = std::make_unique<LinuxAppendingFile>(STDOUT_FILENO, "standard output", false);
+  file->keepLengthOnlyAtTheEnd();
+  return file;
+}
+
+void reportFileSizeLimitAsFullDisk() { ::signal(SIGXFSZ, SIG_IGN); }
 
 std::optional<FileIdentity> LinuxFileSystem::identify(const std::string& path) const {
   struct stat info {};
