@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "builder/paf_builder.h"
@@ -664,6 +665,107 @@ TEST(BatchFullDisk, StandardOutputAppendedToAFileIsCutBackToo) {
   ProgramRun run = merlix({db.dir, "--rin", "1,2"}, asCommand(withFileSizeLimit(limit), ">" + file));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(readFile(file), earlier + sheets[0]);
+}
+
+// --- Bounded resources: hostile files end in a message or a bounded worksheet, in bounded
+// memory and time (the runs have the helper's time limit, and an address-space limit far below
+// what reading the files whole would take; a sanitizer's build reserves too much address space
+// for that limit, so there only the time counts).
+
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kBounded = quoted(MERLIX_BINARY);
+#else
+const std::string kBounded = "prlimit --as=" + std::to_string(128 << 20) + " " + quoted(MERLIX_BINARY);
+#endif
+
+// A file of bytes bytes made of the pattern, written in large pieces.
+void writeJunk(const std::string& path, std::size_t bytes, const std::string& pattern) {
+  std::string piece;
+  while (piece.size() < (std::size_t{1} << 20)) piece += pattern;
+  piece.resize(std::size_t{1} << 20);
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t written = 0; written < bytes; written += piece.size()) out << piece;
+}
+
+// Random bytes, without the end-of-text mark 26 and, unless lineEnds, without CR and LF.
+std::string randomBytes(std::size_t count, std::uint32_t seed, bool lineEnds) {
+  std::mt19937 random(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) {
+    byte = static_cast<char>(random());
+    if (byte == 26 || (!lineEnds && (byte == '\r' || byte == '\n'))) byte = 'x';
+  }
+  return bytes;
+}
+
+TEST(BatchBoundedResources, ARinListOfAHundredMegabytesOfJunk) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "junk.rin";
+  const struct {
+    std::string pattern;
+    const char* message;
+  } cases[] = {
+      {"0,", ": more than 1000000 items, so not a RIN list; no worksheet written.\n"},
+      {"x", ": longer than 64 MB, so not a RIN list; no worksheet written.\n"},
+      {randomBytes(4096, 7, true), nullptr},  // whichever limit it passes first
+  };
+  for (const auto& c : cases) {
+    writeJunk(list, std::size_t{100} << 20, c.pattern);
+    ProgramRun run = merlix({db.dir, "--rin-file", list}, asCommand(kBounded));
+    EXPECT_EQ(run.status, 1);
+    if (c.message) {
+      EXPECT_EQ(run.err, "merlix: " + list + c.message);
+    } else {
+      EXPECT_EQ(run.err.find("merlix: " + list + ": "), 0u) << run.err;
+      EXPECT_NE(run.err.find(", so not a RIN list; no worksheet written.\n"), std::string::npos) << run.err;
+      EXPECT_EQ(occurrences(run.err, "\n"), 1u) << run.err;
+    }
+    EXPECT_TRUE(run.out.empty());
+    std::filesystem::remove(list);
+  }
+}
+
+TEST(BatchBoundedResources, AConfigurationFileOfBinaryGarbageWithMegabyteLines) {
+  Database db(kSmall);
+  const std::string worksheet = merlix({db.dir, "--rin", "1"}).out;
+  std::string lines;
+  for (int line = 0; line < 14; ++line) lines += randomBytes(std::size_t{1} << 20, line, false) + "\r\n";
+  db.writeFile("MERLIX.CFG", lines);
+  ProgramRun run = merlix({db.dir, "--rin", "1"}, asCommand(kBounded));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, worksheet);  // no line holds a setting
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), lines);
+
+  // One line of a hundred megabytes: no settings file, and cut short like one.
+  writeJunk(db.dir + "MERLIX.CFG", std::size_t{100} << 20, randomBytes(4096, 99, false));
+  ProgramRun endless = merlix({db.dir, "--rin", "1"}, asCommand(kBounded));
+  EXPECT_EQ(endless.status, 0) << endless.err;
+  EXPECT_EQ(endless.out, worksheet);
+  EXPECT_FALSE(db.has("MERLIX.CFG"));
+}
+
+TEST(BatchBoundedResources, ASparseIndividualFileOfTwoGigabytes) {
+  Database db(kSmall);
+  const std::string header = db.readFile("INDIV2.DAT").substr(0, 92);
+  std::string big = header;
+  big.replace(1, 10, "  20000000");
+  db.writeFile("INDIV2.DAT", big + db.readFile("INDIV2.DAT").substr(92));
+  std::filesystem::resize_file(db.dir + "INDIV2.DAT", std::uintmax_t{2} << 30);
+  ProgramRun run = merlix({db.dir, "--rin", "2,19999999,20000000", "--notes"}, asCommand(kBounded));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 3u);
+  ProgramRun walk = merlix({db.dir, "--descendants", "19999999"}, asCommand(kBounded));
+  EXPECT_EQ(walk.status, 0) << walk.err;
+  EXPECT_EQ(occurrences(walk.out, "Worksheet for "), 1u);
+}
+
+TEST(BatchBoundedResources, ANameTreeThatLoops) {
+  Database db(std::string(kSmall) + "namerecord 1 2 2 Loop\nnamerecord 2 1 1 Ann\nnamerecord 3 3 3 Bell\n");
+  ProgramRun run = merlix({db.dir, "--rin", "1,2", "--notes"}, asCommand(kBounded));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);
+  EXPECT_LT(run.out.size(), 4096u);
 }
 
 }  // namespace
