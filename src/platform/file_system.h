@@ -63,7 +63,8 @@ class FileSystem {
   virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
   virtual std::string readWholeFile(const std::string& path) const = 0;
   // Writes bytes into a new file beside path and renames it over path, so a failure leaves
-  // the old file as it was; the new file keeps the old one's permissions.
+  // the old file as it was; the new file keeps the old one's permissions. The new file is made
+  // exclusively (an existing name or a link is never opened), so no file but path is written.
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
