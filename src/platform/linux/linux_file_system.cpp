@@ -49,14 +49,13 @@ void refuseIfNotRegular(mode_t mode, const std::string& path) {
   fail(kFileNotFound, path + ": not a regular file");
 }
 
-// A regular file opened for reading. The type is looked at before the open, so that no
-// device is opened at all, and again on the open file, which is opened without waiting in
-// case the name was changed into a FIFO in between.
+// A regular file opened for reading. It is opened without waiting (a FIFO would wait for a
+// writer) and without becoming a controlling terminal, and its type is looked at on the open
+// file, so that a name changed in between cannot slip through.
 int openRegularFile(const std::string& path) {
-  struct stat named {};
-  if (::stat(path.c_str(), &named) != 0) failWithErrno(errno, path);
-  refuseIfNotRegular(named.st_mode, path);
   const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A socket, or a device without its driver, cannot even be opened; no regular file fails so.
+  if (fd < 0 && (errno == ENXIO || errno == ENODEV)) fail(kFileNotFound, path + ": not a regular file");
   if (fd < 0) failWithErrno(errno, path);
   struct stat opened {};
   const bool known = ::fstat(fd, &opened) == 0;
