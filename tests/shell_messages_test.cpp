@@ -43,8 +43,11 @@ class ReadOnlyBelow : public FileSystem {
     refuse(path);
     return host().openForAppending(path);
   }
+  std::unique_ptr<AppendingFile> openStandardOutput() override { return host().openStandardOutput(); }
   std::optional<FileIdentity> identify(const std::string& path) const override { return host().identify(path); }
+  std::optional<std::string> linkTarget(const std::string& path) const override { return host().linkTarget(path); }
   bool canReadDirectory(const std::string& path) const override { return host().canReadDirectory(path); }
+  int directoryReadError(const std::string& path) const override { return host().directoryReadError(path); }
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override {
     return host().listDirectory(path);
   }

@@ -5,6 +5,7 @@
 // piece of output is never printed twice.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,5 +39,9 @@ enum class PrintFormat { Automatic, Raw, Pdf };
 // Opens the printer a --printer destination names. An empty destination is the system's
 // default printer. The format is for a print queue; a device or a file gets the stream.
 std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format = PrintFormat::Automatic);
+// The host path that printer opens for writing when the destination is a file or a device;
+// nullopt for a print queue and the system's default printer. The shell holds it against the
+// database before every printed worksheet.
+std::optional<std::string> printerFilePath(const std::string& destination);
 
 }  // namespace merlix

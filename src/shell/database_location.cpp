@@ -55,7 +55,7 @@ Step checkLocation(ShellState& state) {
   CheckedLocation checked = checkDatabaseLocation(state.files, state.drives, state.databasePath);
   state.databasePath = checked.path;
   if (!checked.database) {
-    showFailure(state.console, locationProblemText(checked.problem), triedPathText(checked, {}));
+    showFailure(state.console, locationProblemText(checked.problem), triedPathText(checked, checked.reason));
     return Step::Location;
   }
   Database& database = *checked.database;

@@ -1,22 +1,34 @@
 #include "shell/location_check.h"
 
+#include "platform/error.h"
 #include "shell/file_queries.h"
 
 namespace merlix {
+namespace {
+
+// A directory that is there but may not be read looks missing or empty to the queries; the
+// reason tells the user which it is.
+CheckedLocation failed(const FileSystem& files, const DriveMap& drives, CheckedLocation checked,
+                       LocationProblem problem) {
+  checked.problem = problem;
+  if (std::optional<std::string> host = hostPath(drives, checked.path)) {
+    const int error = files.directoryReadError(host->empty() ? "." : *host);
+    if (error != 0 && error != kFileNotFound && error != kPathNotFound) checked.reason = errorText(error);
+  }
+  return checked;
+}
+
+}  // namespace
 
 CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed) {
   CheckedLocation checked;
   checked.path = std::move(typed);
   if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
   if (std::optional<std::string> tried = hostPath(drives, checked.path)) checked.triedPath = *tried;
-  if (!directoryExists(files, drives, checked.path)) {
-    checked.problem = LocationProblem::DirectoryMissing;
-    return checked;
-  }
-  if (!fileExists(files, drives, checked.path + "NAME2.DAT")) {
-    checked.problem = LocationProblem::NoDatabase;
-    return checked;
-  }
+  if (!directoryExists(files, drives, checked.path))
+    return failed(files, drives, std::move(checked), LocationProblem::DirectoryMissing);
+  if (!fileExists(files, drives, checked.path + "NAME2.DAT"))
+    return failed(files, drives, std::move(checked), LocationProblem::NoDatabase);
   std::optional<std::string> host = hostPath(drives, checked.path);
   if (!host) {
     checked.problem = LocationProblem::DirectoryMissing;

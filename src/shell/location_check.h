@@ -21,6 +21,9 @@ struct CheckedLocation {
   // The host directory the path stands for, as it was looked at (existing names spelt as on
   // disk); empty when it names a drive that stands for no directory.
   std::string triedPath;
+  // Why a directory that failed the check could not be read, as errorText gives it
+  // ("permission denied"); empty when it could be, or when it is simply not there.
+  std::string reason;
 };
 
 // Checks a typed database path (a DOS path such as C:\PAF\DATA, or a host path); a backslash

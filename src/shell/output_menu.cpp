@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "database/database_files.h"
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
@@ -77,7 +77,7 @@ void promptOutputFile(ShellState& state) {
     const std::string path = resolvedPath(state.drives, name);
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
-    if (isDatabaseFile(state.files, settings.databaseDirectory, path)) {
+    if (destinationRefusal(state.files, settings.databaseDirectory, path)) {
       tellAndAskAgain(name + " is a database file.  Hit any key to continue.");
       continue;
     }

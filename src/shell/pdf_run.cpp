@@ -1,6 +1,6 @@
 #include "shell/pdf_run.h"
 
-#include "database/database_files.h"
+#include "database/destination_guard.h"
 #include "platform/error.h"
 #include "platform/pdf_document.h"
 
@@ -8,7 +8,7 @@ namespace merlix {
 
 void checkPdfDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path) {
   if (path.empty()) fail(kBadFileName, "no PDF file named");
-  if (isDatabaseFile(files, databaseDirectory, path)) fail(kPermissionDenied, path + ": is a database file");
+  guardDestination(files, databaseDirectory, path);
 }
 
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {

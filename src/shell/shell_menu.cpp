@@ -42,7 +42,7 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                    .databasePath = {}, .database = {}, .settings = {}, .window = startMenuWindow(),
                    .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {},
                    .screenLines = {}, .unsavedPrinterSettings = {}, .pdfRun = {}, .jobSheets = {},
-                   .fileEncoding = TextEncoding::Cp437};
+                   .fileEncoding = TextEncoding::Cp437, .printerDestination = {}};
   return state;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
@@ -24,10 +25,30 @@ namespace {
 
 enum class Outcome { Written, NothingWritten };
 
+// A printer that is a file or a device of the database's own is never written: row 24, which
+// every screen that leads to a worksheet leaves empty, says so; after a key the worksheet is
+// given up like one abandoned at a printer message.
+void refuseDatabasePrinter(ShellState& state) {
+  if (state.settings.outputTarget != OutputTarget::Printer) return;
+  const std::optional<std::string> path = printerFilePath(state.printerDestination);
+  if (!path || !destinationRefusal(state.files, state.settings.databaseDirectory, *path)) return;
+  TextScreen& screen = state.console.screen;
+  std::string message = "The printer is a database file: " + *path;
+  const std::string ending = ".  Hit any key.";
+  if (message.size() + ending.size() > 79) message = message.substr(0, 79 - ending.size() - 3) + "...";
+  setColours(screen, kAlertColours);
+  writeAt(screen, 24, 1, message + ending);
+  waitKey(state.console);
+  setColours(screen, kNormalColours);
+  writeAt(screen, 24, 1, std::string(79, ' '));
+  throw OutputAbandoned{};
+}
+
 // One of a series of worksheets (a RIN list), or one on its own, for the PDF file of the run.
 enum class Series { Alone, InSeries };
 
 void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
+  refuseDatabasePrinter(state);
   Console& console = state.console;
   WorksheetDevices devices{state.clock,
                            &console,
@@ -112,10 +133,10 @@ Outcome searchForRin(ShellState& state) {
   return Outcome::NothingWritten;
 }
 
-std::string readListFile(const ShellState& state, const std::string& path) {
+RinListFile readListFile(const ShellState& state, const std::string& path) {
   std::optional<std::string> host = hostPath(state.drives, path);
   if (!host) fail(kPathNotFound, path);
-  return state.files.readWholeFile(*host);
+  return readRinListFile(state.files, *host);
 }
 
 Outcome fileInput(ShellState& state, int& skipped) {
@@ -138,8 +159,16 @@ Outcome fileInput(ShellState& state, int& skipped) {
     restoreRows(screen, below);
     return Outcome::NothingWritten;
   }
-  const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
-  for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
+  const RinListFile listed = readListFile(state, path);
+  if (listed.limit != RinListLimit::None) {
+    // Far more than any database holds: junk, of which no worksheet is written.
+    writeAt(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.");
+    waitKey(state.console);
+    setColours(screen, kNormalColours);
+    writeAt(screen, 18, 1, std::string(80, ' '));
+    return Outcome::NothingWritten;
+  }
+  for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
     writeOne(state, rin, Series::InSeries);
   }

@@ -60,6 +60,7 @@ struct WorksheetDevices {
   PrintedPages* printedPages = nullptr;
   // How the File target writes the text; the CR LF line ends are the same in all.
   TextEncoding fileEncoding = TextEncoding::Cp437;
+  bool standardOutput = false;         // the File target writes to the standard output of files
 };
 
 }  // namespace merlix

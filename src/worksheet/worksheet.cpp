@@ -15,6 +15,10 @@
 namespace merlix {
 namespace {
 
+// Every chain the walk follows is bounded, so that a damaged database whose chains loop or run
+// on gives a worksheet of bounded length: at most 20 marriages of the individual, 30 children
+// of each, 20 marriages of each child and 30 grandchildren of each of those, that is
+// 20 x 30 x 20 x 30 entries.
 constexpr std::size_t kMarriageSlots = 20;
 constexpr std::size_t kChildSlots = 30;
 constexpr std::size_t kGrandchildSlots = 30;
@@ -81,9 +85,12 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
 }
 
 void writeChildMarriages(Walk& walk, const ChildSlot& child) {
-  // These marriages have no list; a chain that leads back to a marriage already written ends.
+  // These marriages have no list of their own: they get the bound of the individual's, the
+  // first 20 of the chain in chain order, and a chain that leads back to a marriage already
+  // written ends there.
   std::set<std::int32_t> seen;
-  for (std::int32_t number = child.marriage; number != 0 && seen.insert(number).second;) {
+  for (std::int32_t number = child.marriage;
+       number != 0 && seen.size() < kMarriageSlots && seen.insert(number).second;) {
     walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
@@ -165,16 +172,10 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   }
 }
 
-}  // namespace
-
-WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
-                               MarriageRecord& marriage, const WorksheetSettings& settings,
-                               const WorksheetDevices& devices) {
-  individual = readIndividual(database, rin);
-  if (individual.sex == 'D') return WorksheetResult::Deleted;
-
-  WorksheetOutput out{settings, devices};
-  openOutput(out);
+// Everything from the title to closeOutput, once the output is open.
+void writeOpenedWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                          MarriageRecord& marriage, const WorksheetSettings& settings,
+                          const WorksheetDevices& devices, WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
@@ -215,6 +216,25 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
 
   if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);
   closeOutput(out);
+}
+
+}  // namespace
+
+WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                               MarriageRecord& marriage, const WorksheetSettings& settings,
+                               const WorksheetDevices& devices) {
+  individual = readIndividual(database, rin);
+  if (individual.sex == 'D') return WorksheetResult::Deleted;
+
+  WorksheetOutput out{settings, devices};
+  openOutput(out);
+  try {
+    writeOpenedWorksheet(database, rin, individual, marriage, settings, devices, out);
+  } catch (...) {
+    // A failure half way (a full disk, a damaged record) leaves no half worksheet behind.
+    abandonOutput(out);
+    throw;
+  }
   return WorksheetResult::Written;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "database/database_files.h"
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/text_encoding.h"
@@ -201,20 +202,27 @@ void newPage(WorksheetOutput& out) {
   out.linesOnPage = out.settings.printer.topMargin;
 }
 
-// The output file must never be one of the database's own files, whatever name was typed.
-void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files) {
+// The output file must never be one of the database's own files, whatever name was typed: the
+// name is refused before anything is opened or made, and the file opened is checked once more
+// in case the name was changed in between.
+void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files, const std::string& name) {
   const std::optional<FileIdentity> opened = out.file->identity();
-  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
-    fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
+  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened)) fail(kPermissionDenied, name + ": is a database file");
 }
 
 void openOutputFile(WorksheetOutput& out) {
   if (out.devices.fileStream) return;
+  if (!out.devices.files) fail(68, "no file system for the file output");
+  if (out.devices.standardOutput) {
+    out.file = out.devices.files->openStandardOutput();
+    refuseDatabaseFile(out, *out.devices.files, "standard output");
+    return;
+  }
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  if (!out.devices.files) fail(68, "no file system for the file output");
+  guardDestination(*out.devices.files, out.settings.databaseDirectory, path);
   out.file = out.devices.files->openForAppending(path);
-  refuseDatabaseFile(out, *out.devices.files);
+  refuseDatabaseFile(out, *out.devices.files, path);
 }
 
 }  // namespace
@@ -347,6 +355,17 @@ void endLine(WorksheetOutput& out) {
   Piece piece{out, {}};
   piece.lineEnd();
   piece.send();
+}
+
+void abandonOutput(WorksheetOutput& out) noexcept {
+  if (!out.file) return;
+  const std::unique_ptr<AppendingFile> file = std::move(out.file);
+  try {
+    file->truncateBack();
+    file->close();
+  } catch (const MerlixError&) {
+    // The failure that gave the worksheet up is the one reported.
+  }
 }
 
 void closeOutput(WorksheetOutput& out) {

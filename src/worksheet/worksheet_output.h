@@ -37,8 +37,7 @@ struct WorksheetOutput {
   // margin lines written before it wait here.
   bool jobStarted = false;
   std::string pendingPrinterBytes;
-  // The output file while it is open; an error that leaves a worksheet half written closes it
-  // with the output.
+  // The output file while it is open.
   std::unique_ptr<AppendingFile> file;
   // Where the printed sheets stood at openOutput, to go back to when the worksheet is given up.
   PrintedPagesMark sheetsAtOpen;
@@ -56,6 +55,10 @@ void countLines(WorksheetOutput& out, int lines);
 void writeChar(WorksheetOutput& out, char ch);
 void endLine(WorksheetOutput& out);
 void closeOutput(WorksheetOutput& out);
+// Gives up a worksheet that failed half way: the output file is cut back to the length it had
+// at openOutput, so that it holds only whole worksheets, and closed. Nothing printed can be
+// taken back.
+void abandonOutput(WorksheetOutput& out) noexcept;
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);

@@ -10,6 +10,11 @@
 namespace merlix {
 namespace {
 
+// The system's default printer or a CUPS queue: no path of this machine is written.
+bool namesQueue(const std::string& destination) {
+  return destination.empty() || destination == "cups" || destination.starts_with("cups:");
+}
+
 bool isCharacterDevice(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
@@ -53,6 +58,11 @@ class DefaultPrinter : public Printer {
 };
 
 }  // namespace
+
+std::optional<std::string> printerFilePath(const std::string& destination) {
+  if (namesQueue(destination)) return std::nullopt;
+  return destination;
+}
 
 std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format) {
   if (destination.empty()) return std::make_unique<DefaultPrinter>(format);
