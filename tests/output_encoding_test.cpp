@@ -39,7 +39,7 @@ std::string escapedBytes(int from, int to) {
 // Jürgen's name and places hold the bytes 1 to 31, 127 and 128 to 255; his note holds a CR LF
 // pair of its own, which is text like the rest.
 std::string familyDescription() {
-  auto part = [](int from, int to) { return "\"" + escapedBytes(from, to) + "\""; };
+  auto part = [](int from, int to) { return std::string("\"").append(escapedBytes(from, to)).append("\""); };
   return "person 1\n name \"J\\x81rgen\" " + part(1, 16) + " " + part(17, 31) +
          " /\"M\\x9aLLER\\x7F\"/\n sex M\n"
          " birth 3 MAR 1890 @ " +

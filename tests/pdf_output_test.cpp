@@ -250,7 +250,7 @@ TEST(PdfBatch, TheDocumentIsWrittenAfterEachWorksheetWhileSmallThenAsItGrowsByAQ
 // worksheet as soon as it is printed.
 constexpr const char* kToPrinter = "20";  // output menu: Printer; printer screen: proceed
 
-std::string knownRin(int rin) { return "1" + std::to_string(rin) + "\rY "; }
+std::string knownRin(int rin) { return std::string("1").append(std::to_string(rin)).append("\rY "); }
 
 // The sheets of the printer stream of each worksheet printed from the menus on its own.
 PrintedPages menuStreamSheets(const TempDatabase& db, const std::vector<int>& rins) {

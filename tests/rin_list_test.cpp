@@ -96,7 +96,7 @@ TEST(RinList, PiecesCutAnywhereReadAsTheWhole) {
 TEST(RinListFile, KeepsTheTextsOfTheFirstItemsThatAreNoNumbers) {
   MemoryFileSystem files;
   std::string text = "12\nabc\n+\n7x\n";
-  for (int k = 0; k < 20; ++k) text += "n" + std::to_string(k) + ",";
+  for (int k = 0; k < 20; ++k) text.append("n").append(std::to_string(k)).append(",");
   text += std::string(100, 'z') + "\n\n";
   files.putFile("/l/LIST.RIN", text);
   const RinListFile list = readRinListFile(files, "/l/LIST.RIN");

@@ -16,7 +16,7 @@ Unprivileged::Unprivileged() {
   // Readable too: a typed path is upper-cased, and its names are found again by listing.
   fs::permissions(home_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-  command_ = "'" + copy.string() + "'";
+  command_ = std::string("'").append(copy.string()).append("'");
   if (::geteuid() == 0) command_ = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + command_;
 }
 
