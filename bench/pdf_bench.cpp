@@ -20,6 +20,7 @@ CommandLine printCommandLine(const BenchFiles& db, const std::string& printer) {
   std::vector<std::string> words{"merlix", "--rin", "1-" + std::to_string(kWorksheets), "--print", "--no-notes",
                                  "--printer", printer, db.typed};
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
   return parseCommandLine(static_cast<int>(argv.size()), argv.data());
 }

@@ -612,6 +612,7 @@ TEST(BatchLocation, TheMessagesNameTheDirectory) {
 // The worksheets of rins one by one, as standard output receives them.
 std::vector<std::string> worksheetsOf(const Database& db, const std::vector<int>& rins) {
   std::vector<std::string> sheets;
+  sheets.reserve(rins.size());
   for (int rin : rins) sheets.push_back(merlix({db.dir, "--rin", std::to_string(rin)}).out);
   return sheets;
 }

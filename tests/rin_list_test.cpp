@@ -86,6 +86,7 @@ TEST(RinList, PiecesCutAnywhereReadAsTheWhole) {
         scanRinText(scan, std::string_view(text).substr(second), items);
         finishRinText(scan, items);
         std::vector<std::int32_t> rins;
+        rins.reserve(items.size());
         for (const RinListItem& item : items) rins.push_back(item.rin);
         EXPECT_EQ(rins, c.rins) << "text: \"" << c.text << "\" cut at " << cut << " and " << second;
       }

@@ -89,6 +89,7 @@ std::vector<std::int32_t> parseRinList(std::string_view text) {
   scanRinText(scan, text, items);
   finishRinText(scan, items);
   std::vector<std::int32_t> rins;
+  rins.reserve(items.size());
   for (const RinListItem& item : items) rins.push_back(item.rin);
   return rins;
 }

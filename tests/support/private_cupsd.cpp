@@ -228,7 +228,7 @@ std::string addDriverQueue(const PrivateCupsd& cupsd, const std::string& queue, 
       return {};
     }
   }
-  const std::string capture = cupsd.root + "/out/" + queue + ".bin";
+  std::string capture = cupsd.root + "/out/" + queue + ".bin";
   if (runCupsTool(cupsd, "lpadmin", {"-p", queue, "-v", "capture:" + capture, "-P", ppd.string(), "-E"}) != 0) {
     problem = "lpadmin could not add the driver queue: " + readWholeFile(cupsd.root + "/log/tools.out");
     return {};
