@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "database/database_reading.h"
 #include "database/records.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -15,6 +16,7 @@
 #include "shell/rin_list_output.h"
 #include "shell/selection.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_output.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -29,6 +31,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     return 1;
   }
   Database& database = *checked.database;
+  // The whole run is one reading of the database.
+  const DatabaseReading reading(database);
   settings.databasePath = checked.path;
   settings.databaseDirectory = database.directory;
   loadConfiguration(files, database.directory, settings.printer);
@@ -48,7 +52,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
+  // Every worksheet of the run goes into one output, opened and checked once.
+  HeldOutput output;
   WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
+  devices.heldOutput = &output;
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
     printer = openPrinter(commandLine.printer);
@@ -76,6 +83,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       status = 1;
     }
   }
+  closeHeldOutput(output);
   std::cout.flush();
   return status;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "database/database_reading.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
@@ -49,8 +50,12 @@ Outcome knowRin(ShellState& state) {
   }
   state.currentRin = rin;
   const Database& database = state.database.value();
-  state.individual = readIndividual(database, rin);
-  showIndividualForm(database, state.console, kNormalColours, state.individual);
+  {
+    // Showing the record is one reading; it ends before the question waits for a key.
+    const DatabaseReading reading(database);
+    state.individual = readIndividual(database, rin);
+    showIndividualForm(database, state.console, kNormalColours, state.individual);
+  }
   setColours(screen, kAlertColours);
   writeAt(screen, 23, 1, "RIN =" + signedNumberText(rin) + " Is this the individual? (Y/N)");
   setColours(screen, kNormalColours);
@@ -105,6 +110,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
     return Outcome::NothingWritten;
   }
   const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
+  // The worksheets of the list are one reading of the database (a printer message between
+  // them lets it go while it waits).
+  const DatabaseReading reading(state.database.value());
   for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
     state.currentRin = rin;
     writeOne(state, rin);

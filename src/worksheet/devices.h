@@ -12,6 +12,8 @@
 
 namespace merlix {
 
+struct HeldOutput;  // worksheet_output.h
+
 // Called when the printer fails with 24 or 27: returns when the output is to be tried again,
 // or throws OutputAbandoned to give up the worksheet.
 using PrinterTrap = std::function<void(int errorNumber)>;
@@ -31,6 +33,7 @@ struct WorksheetDevices {
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
+  HeldOutput* heldOutput = nullptr;    // when set, the File target writes into it, not a file of its own
 };
 
 }  // namespace merlix

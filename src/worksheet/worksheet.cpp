@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "database/database_reading.h"
 #include "database/dates.h"
 #include "database/names.h"
 #include "platform/ascii_text.h"
+#include "platform/error.h"
 #include "worksheet/notes.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet_output.h"
@@ -167,14 +169,10 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
 
 }  // namespace
 
-WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
-                               MarriageRecord& marriage, const WorksheetSettings& settings,
-                               const WorksheetDevices& devices) {
-  individual = readIndividual(database, rin);
-  if (individual.sex == 'D') return WorksheetResult::Deleted;
+namespace {
 
-  WorksheetOutput out{settings, devices};
-  openOutput(out);
+void writeSheet(const Database& database, std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
+                const WorksheetSettings& settings, const WorksheetDevices& devices, WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
@@ -214,6 +212,34 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   }
 
   if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);
+}
+
+}  // namespace
+
+WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                               MarriageRecord& marriage, const WorksheetSettings& settings,
+                               const WorksheetDevices& devices) {
+  // One worksheet is one reading of the database, or a part of the caller's.
+  DatabaseReading reading(database);
+  individual = readIndividual(database, rin);
+  if (individual.sex == 'D') return WorksheetResult::Deleted;
+
+  // The printer's message waits for the user: nothing of the database is held meanwhile.
+  WorksheetDevices withTrap = devices;
+  if (devices.printerTrap) {
+    withTrap.printerTrap = [&reading, &devices](int number) {
+      reading.release();
+      devices.printerTrap(number);
+    };
+  }
+  WorksheetOutput out{settings, withTrap};
+  openOutput(out);
+  try {
+    writeSheet(database, rin, individual, marriage, settings, withTrap, out);
+  } catch (const MerlixError&) {
+    sendWrittenBytes(out);
+    throw;
+  }
   closeOutput(out);
   return WorksheetResult::Written;
 }

@@ -1,6 +1,8 @@
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 
 #include "database/database_files.h"
 #include "platform/ascii_text.h"
@@ -44,26 +46,46 @@ void startPrinterJob(WorksheetOutput& out, std::string_view title) {
   out.jobStarted = true;
 }
 
-// Sends one piece of printer output. The same bytes and the same progress go to every retry,
-// so a piece that failed half way is neither repeated nor cut short.
+// Sends one piece of printer output: into the buffer, which goes to the printer a block of
+// lines at a time (flushPrinter).
 void sendToPrinter(WorksheetOutput& out, std::string_view bytes) {
   if (!out.jobStarted) {
     out.pendingPrinterBytes.append(bytes);
     return;
   }
+  bufferBytes(out.buffer, bytes);
+}
+
+// The same bytes and the same progress go to every retry, so a block that failed half way is
+// neither repeated nor cut short.
+void writeToPrinter(const WorksheetOutput& out, std::string_view bytes) {
   Printer& device = printer(out);
   std::size_t done = 0;
   withPrinterRetry(out, [&] { device.write(bytes, done); });
 }
 
-void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
-  if (std::ostream* stream = out.devices.fileStream) {
-    stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream->flush();
-    if (!*stream) fail(kDeviceIoError, "cannot write the output");
-    return;
-  }
-  out.file->append(bytes);
+// The printer gets the title as the job starts, then each block of lines as its page test
+// comes, so a printer that fails shows its message while the paper is at that block.
+void flushPrinter(WorksheetOutput& out) {
+  if (out.jobStarted) flushBuffer(out.buffer);
+}
+
+OutputBuffer& fileBuffer(WorksheetOutput& out) {
+  return out.devices.heldOutput ? out.devices.heldOutput->buffer : out.buffer;
+}
+
+void writeAllToFile(WorksheetOutput& out, std::string_view bytes) { bufferBytes(fileBuffer(out), bytes); }
+
+std::function<void(std::string_view)> streamSender(std::ostream& stream) {
+  return [&stream](std::string_view bytes) {
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream.flush();
+    if (!stream) fail(kDeviceIoError, "cannot write the output");
+  };
+}
+
+std::function<void(std::string_view)> fileSender(AppendingFile& file) {
+  return [&file](std::string_view bytes) { file.append(bytes); };
 }
 
 // A piece of output under construction. The column moves as each byte is added, by the rules
@@ -150,19 +172,38 @@ void newPage(WorksheetOutput& out) {
 }
 
 // The output file must never be one of the database's own files, whatever name was typed.
-void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files) {
-  const std::optional<FileIdentity> opened = out.file->identity();
-  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
+void refuseDatabaseFile(const AppendingFile& file, const WorksheetOutput& out) {
+  const std::optional<FileIdentity> opened = file.identity();
+  if (opened && isDatabaseFile(*out.devices.files, out.settings.databaseDirectory, *opened))
     fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
 }
 
-void openOutputFile(WorksheetOutput& out) {
-  if (out.devices.fileStream) return;
+std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetOutput& out) {
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
   if (!out.devices.files) fail(68, "no file system for the file output");
-  out.file = out.devices.files->openForAppending(path);
-  refuseDatabaseFile(out, *out.devices.files);
+  std::unique_ptr<AppendingFile> file = out.devices.files->openForAppending(path);
+  refuseDatabaseFile(*file, out);
+  return file;
+}
+
+void openOutputFile(WorksheetOutput& out) {
+  if (HeldOutput* held = out.devices.heldOutput) {
+    if (held->buffer.send) return;
+    if (out.devices.fileStream) {
+      held->buffer.send = streamSender(*out.devices.fileStream);
+    } else {
+      held->file = openCheckedFile(out);
+      held->buffer.send = fileSender(*held->file);
+    }
+    return;
+  }
+  if (out.devices.fileStream) {
+    out.buffer.send = streamSender(*out.devices.fileStream);
+    return;
+  }
+  out.file = openCheckedFile(out);
+  out.buffer.send = fileSender(*out.file);
 }
 
 }  // namespace
@@ -177,6 +218,7 @@ void openOutput(WorksheetOutput& out) {
   out.column = 0;
   out.jobStarted = false;
   out.pendingPrinterBytes.clear();
+  out.buffer.bytes.clear();
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
     case OutputTarget::Printer: {
@@ -184,6 +226,7 @@ void openOutput(WorksheetOutput& out) {
       out.lineWidth = printerLineWidth(printer);
       // A margin tab past the line width would never reach its column.
       out.margin = std::min<int>(printer.leftMargin, out.lineWidth);
+      out.buffer.send = [&out](std::string_view bytes) { writeToPrinter(out, bytes); };
       Piece piece{out, {}};
       for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
       piece.send();
@@ -227,6 +270,8 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       // The head (title, identification line, parents, events and the empty lines between)
       // is 12 printed lines with no page test.
       out.linesOnPage += 12;
+      // The job begins on paper with its title.
+      flushPrinter(out);
       break;
     }
     case OutputTarget::File:
@@ -267,12 +312,14 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
 
 void startBlock(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
+  flushPrinter(out);
   if (out.linesOnPage + lines >= out.pageLimit) newPage(out);
   out.linesOnPage += lines;
 }
 
 void countLines(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
+  flushPrinter(out);
   out.linesOnPage += lines;
   if (out.linesOnPage >= out.pageLimit) newPage(out);
 }
@@ -307,11 +354,15 @@ void closeOutput(WorksheetOutput& out) {
         sendToPrinter(out, pending);
       }
       piece.send();
+      flushPrinter(out);
       Printer& device = printer(out);
       withPrinterRetry(out, [&] { device.finishJob(); });
       break;
     }
     case OutputTarget::File:
+      // A held output goes on with the next worksheet.
+      if (out.devices.heldOutput) break;
+      flushBuffer(out.buffer);
       if (out.file) {
         const std::unique_ptr<AppendingFile> file = std::move(out.file);
         file->close();
@@ -324,6 +375,20 @@ void closeOutput(WorksheetOutput& out) {
       break;
   }
   out.target = OutputTarget::None;
+}
+
+void sendWrittenBytes(WorksheetOutput& out) {
+  if (out.target == OutputTarget::Printer) flushPrinter(out);
+  if (out.target == OutputTarget::File) flushBuffer(fileBuffer(out));
+}
+
+void closeHeldOutput(HeldOutput& held) {
+  if (!held.buffer.send) return;
+  flushBuffer(held.buffer);
+  if (held.file) {
+    const std::unique_ptr<AppendingFile> file = std::move(held.file);
+    file->close();
+  }
 }
 
 }  // namespace merlix

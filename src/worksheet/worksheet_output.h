@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "worksheet/devices.h"
+#include "worksheet/output_buffer.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -39,6 +40,18 @@ struct WorksheetOutput {
   // The output file while it is open; an error that leaves a worksheet half written closes it
   // with the output.
   std::unique_ptr<AppendingFile> file;
+  // The printer's and the File target's bytes on their way (the File target of a held output
+  // uses the held one's).
+  OutputBuffer buffer;
+};
+
+// The File target's output kept open from one worksheet to the next, for a run that writes a
+// whole list into one output (the batch mode). The first worksheet written opens the file (or
+// takes the stream) and makes the database-file check, once for the run; the bytes of all the
+// worksheets go through one buffer; closeHeldOutput sends the rest and closes the file.
+struct HeldOutput {
+  std::unique_ptr<AppendingFile> file;
+  OutputBuffer buffer;
 };
 
 void openOutput(WorksheetOutput& out);
@@ -51,6 +64,10 @@ void countLines(WorksheetOutput& out, int lines);
 void writeChar(WorksheetOutput& out, char ch);
 void endLine(WorksheetOutput& out);
 void closeOutput(WorksheetOutput& out);
+// After a failure in the middle of a worksheet: hands the device what was written before it,
+// so nothing written is lost. A failure of that sending is thrown instead.
+void sendWrittenBytes(WorksheetOutput& out);
+void closeHeldOutput(HeldOutput& held);
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);
