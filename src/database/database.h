@@ -18,14 +18,23 @@ constexpr std::array<const char*, 4> kDatabaseFileNames{"NAME2.DAT", "INDIV2.DAT
 
 struct HeldFiles;  // database_reading.h
 
-// The files an open DatabaseReading holds for a handle. A copy of the handle does not take
-// them over: the reading belongs to the one handle it was opened on.
+// The bytes of a file an open reading holds in memory, from offset 0 on.
+struct HeldImage {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t length = 0;
+};
+
+// The files an open DatabaseReading holds for a handle, and a quick way to their bytes (by
+// DatabaseFile). A copy of the handle does not take them over: the reading belongs to the
+// one handle it was opened on.
 struct ReadingLink {
   HeldFiles* held = nullptr;
+  std::array<HeldImage, 4> images{};
   ReadingLink() = default;
   ReadingLink(const ReadingLink&) {}
   ReadingLink& operator=(const ReadingLink&) {
     held = nullptr;
+    images = {};
     return *this;
   }
 };

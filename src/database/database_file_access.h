@@ -21,4 +21,14 @@ std::int64_t databaseFileSize(const Database& database, DatabaseFile which);
 std::span<const std::uint8_t> bytesInMemory(const Database& database, DatabaseFile which, std::int64_t offset,
                                             std::size_t length);
 
+// bytesInMemory for a file the reading has read already: inline, as the worksheet looks up
+// a record or a name this way for every field it shows. Every other case takes the long way.
+inline std::span<const std::uint8_t> heldBytes(const Database& database, DatabaseFile which, std::int64_t offset,
+                                               std::size_t length) {
+  const HeldImage& image = database.reading.images[static_cast<std::size_t>(which)];
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < image.length && length <= image.length - static_cast<std::size_t>(offset))
+    return {image.bytes + offset, length};
+  return bytesInMemory(database, which, offset, length);
+}
+
 }  // namespace merlix

@@ -71,6 +71,7 @@ void load(HeldFile& held, const Database& database, DatabaseFile which) {
     }
     // A file that ends within the image is read whole: whatever lies past it reads as zeros.
     if (held.size > reach) held.file = std::move(file);
+    database.reading.images[static_cast<std::size_t>(which)] = {held.image.get(), held.length};
   } catch (const MerlixError& error) {
     held.failure = error;
     throw;
@@ -101,11 +102,17 @@ DatabaseReading::DatabaseReading(const Database& database) : database_(database)
 }
 
 DatabaseReading::~DatabaseReading() {
-  if (own_ && database_.reading.held == own_.get()) database_.reading.held = nullptr;
+  if (own_ && database_.reading.held == own_.get()) {
+    database_.reading.held = nullptr;
+    database_.reading.images = {};
+  }
 }
 
 void DatabaseReading::release() {
-  if (HeldFiles* held = database_.reading.held) held->files = {};
+  if (HeldFiles* held = database_.reading.held) {
+    held->files = {};
+    database_.reading.images = {};
+  }
 }
 
 std::size_t DatabaseReading::heldBytes() const {

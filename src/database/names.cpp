@@ -31,21 +31,59 @@ bool sortsBefore(const std::string& a, const std::string& b) {
   });
 }
 
-std::string placeText(const Database& database, const EventEntry& entry) {
-  auto part = [&](std::int32_t number) { return number != 0 ? lookUpName(database, number) : kNoPlace; };
-  std::string text = part(entry.place1) + ", " + part(entry.place2) + ", " + part(entry.place3);
-  if (entry.place4 != 0) text += ", " + lookUpName(database, entry.place4);
+// The text lookUpName gives, without a string of its own: where the open reading holds the
+// record, in place; else copied out of the slot read.
+class NameText {
+ public:
+  std::string_view view() const { return {in_ ? in_ : copy_.data(), length_}; }
+  bool empty() const { return length_ == 0; }
+
+  void take(const std::uint8_t* slot, bool inPlace) {
+    const std::uint8_t* first = slot + kTextOffset;
+    const std::uint8_t* last = std::find(first, first + kTextLength, std::uint8_t{0});
+    while (last != first && last[-1] == ' ') --last;
+    length_ = static_cast<std::size_t>(last - first);
+    if (inPlace) {
+      in_ = reinterpret_cast<const char*>(first);
+    } else {
+      std::copy(first, last, copy_.begin());
+    }
+  }
+
+ private:
+  const char* in_ = nullptr;
+  std::array<char, kTextLength> copy_;
+  std::size_t length_ = 0;
+};
+
+NameText nameText(const Database& database, std::int32_t number) {
+  NameText text;
+  if (number == 0) return text;
+  if (number < 0) fail(kBadRecordNumber, database.path(DatabaseFile::Names) + " record " + std::to_string(number));
+  const std::int64_t offset = static_cast<std::int64_t>(number) * kNameLength;
+  if (const std::span<const std::uint8_t> held = heldBytes(database, DatabaseFile::Names, offset, kNameLength);
+      !held.empty()) {
+    text.take(held.data(), true);
+    return text;
+  }
+  NameSlot slot;
+  readSlot(database, DatabaseFile::Names, offset, slot);
+  text.take(slot.data(), false);
   return text;
+}
+
+void appendPart(const Database& database, std::int32_t number, std::string& text) {
+  if (number == 0) {
+    text += kNoPlace;
+  } else {
+    text += nameText(database, number).view();
+  }
 }
 
 }  // namespace
 
 std::string lookUpName(const Database& database, std::int32_t number) {
-  if (number == 0) return {};
-  if (number < 0) fail(kBadRecordNumber, database.path(DatabaseFile::Names) + " record " + std::to_string(number));
-  NameSlot slot{};
-  readSlot(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, slot);
-  return withoutTrailingBlanks(recordText(slot));
+  return std::string(nameText(database, number).view());
 }
 
 std::optional<std::int32_t> findName(const Database& database, std::string_view typed) {
@@ -65,24 +103,50 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
   return std::nullopt;
 }
 
-std::string fullName(const Database& database, const IndividualRecord& record) {
-  std::string name = upperAscii(lookUpName(database, record.surname));
-  for (std::int32_t given : {record.given3, record.given2}) {
-    std::string text = lookUpName(database, given);
-    if (!text.empty()) name = text + " " + name;
+void appendFullName(const Database& database, const IndividualRecord& record, std::string& text) {
+  // Read in this order, so a damaged record fails at the same field whichever way it is shown.
+  const NameText surname = nameText(database, record.surname);
+  const NameText given3 = nameText(database, record.given3);
+  const NameText given2 = nameText(database, record.given2);
+  const NameText given1 = nameText(database, record.given1);
+  const std::size_t start = text.size();
+  if (given1.empty()) {
+    text += kNoGivenName;
+  } else {
+    text.append(given1.view()).append(1, ' ');
   }
-  std::string first = lookUpName(database, record.given1);
-  name = (first.empty() ? std::string(kNoGivenName) : first + " ") + name;
-  if (record.title != 0) name.append(" ").append(lookUpName(database, record.title));
-  return withoutTrailingBlanks(name);
+  if (!given2.empty()) text.append(given2.view()).append(1, ' ');
+  if (!given3.empty()) text.append(given3.view()).append(1, ' ');
+  for (char c : surname.view()) text += upperAscii(c);
+  if (record.title != 0) text.append(1, ' ').append(nameText(database, record.title).view());
+  while (text.size() > start && text.back() == ' ') text.pop_back();
+}
+
+void appendPlaceText(const Database& database, const EventEntry& entry, std::string& text) {
+  appendPart(database, entry.place1, text);
+  text += ", ";
+  appendPart(database, entry.place2, text);
+  text += ", ";
+  appendPart(database, entry.place3, text);
+  if (entry.place4 != 0) text.append(", ").append(nameText(database, entry.place4).view());
+}
+
+std::string fullName(const Database& database, const IndividualRecord& record) {
+  std::string name;
+  appendFullName(database, record, name);
+  return name;
 }
 
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind) {
-  return placeText(database, eventEntry(record, eventKind));
+  std::string text;
+  appendPlaceText(database, eventEntry(record, eventKind), text);
+  return text;
 }
 
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
-  return placeText(database, record.marriage);
+  std::string text;
+  appendPlaceText(database, record.marriage, text);
+  return text;
 }
 
 }  // namespace merlix

@@ -20,5 +20,9 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
 std::string fullName(const Database& database, const IndividualRecord& record);
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind);
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
+// fullName and the place text of an event entry, appended to text: for a caller that builds
+// a line in one string.
+void appendFullName(const Database& database, const IndividualRecord& record, std::string& text);
+void appendPlaceText(const Database& database, const EventEntry& entry, std::string& text);
 
 }  // namespace merlix

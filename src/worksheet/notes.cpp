@@ -42,15 +42,19 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
   while (n > 0 && visited.insert(n).second) {
     NotesBytes record = readNotes(database, n);
     n = nextNotesOf(record);
+    // The characters between two line breaks go out as one run.
+    std::size_t run = 2;
     for (std::size_t i = 2; i < record.size(); ++i) {
       std::uint8_t byte = record[i];
-      if (byte == 1 || (byte == 0 && record[i - 1] != 0)) {
+      if (byte != 0 && byte != 1) continue;
+      writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, i - run));
+      run = i + 1;
+      if (byte == 1 || record[i - 1] != 0) {
         endLine(out);
         countLines(out, 1);
-      } else if (byte != 0) {
-        writeChar(out, static_cast<char>(byte));
       }
     }
+    writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, record.size() - run));
   }
 }
 

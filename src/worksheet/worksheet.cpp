@@ -3,7 +3,6 @@
 #include <array>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "database/database_reading.h"
 #include "database/dates.h"
@@ -35,13 +34,38 @@ struct ChildSlot {
   char sex = 0;
 };
 
-// The walk needs these read by one record; the buffers are reused for every relative.
+// The walk needs these read by one record; the buffers are reused for every relative. So are
+// the texts of the lines: a line is built in one of these strings, which keep their room from
+// one line to the next. A block's texts are all made before its first line is written.
 struct Walk {
   const Database& database;
   IndividualRecord& individual;
   MarriageRecord& marriage;
   const WorksheetSettings& settings;
   WorksheetOutput& out;
+  std::string name{};
+  std::array<std::string, 4> events{};
+  std::string line{};
+};
+
+// The numbers met along a chain that has no list to bound it; most such chains are short.
+class SeenNumbers {
+ public:
+  // False when number was met before.
+  bool insert(std::int32_t number) {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (first_[i] == number) return false;
+    if (count_ < first_.size()) {
+      first_[count_++] = number;
+      return true;
+    }
+    return more_.insert(number).second;
+  }
+
+ private:
+  std::array<std::int32_t, 8> first_{};
+  std::size_t count_ = 0;
+  std::set<std::int32_t> more_;
 };
 
 // A link that the worksheet tests against 0 and a count: a negative one (high byte 128 or
@@ -50,17 +74,39 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 
 bool isMan(char sex) { return sex == 'M'; }
 
-std::array<std::string, 4> eventLines(const Database& database, const IndividualRecord& record) {
-  return {"Birth:" + dateText(record.birth.date) + " at " + eventPlaceText(database, record, kBirth),
-          "Christening:" + dateText(record.christening.date) + " at " + eventPlaceText(database, record, kChristening),
-          "Death:" + dateText(record.death.date) + " at " + eventPlaceText(database, record, kDeath),
-          "Burial:" + dateText(record.burial.date) + " at " + eventPlaceText(database, record, kBurial)};
+// "Birth: <date> at <place>" and the other three, each after indent.
+void eventLines(Walk& walk, const IndividualRecord& record, std::string_view indent) {
+  static constexpr std::array<std::string_view, 4> kLabels{"Birth:", "Christening:", "Death:", "Burial:"};
+  for (int kind = kBirth; kind <= kBurial; ++kind) {
+    std::string& line = walk.events[static_cast<std::size_t>(kind - 1)];
+    const EventEntry& entry = eventEntry(record, kind);
+    line.assign(indent).append(kLabels[static_cast<std::size_t>(kind - 1)]);
+    appendDateText(entry.date, line);
+    line += " at ";
+    appendPlaceText(walk.database, entry, line);
+  }
+}
+
+void writeEventLines(Walk& walk) {
+  for (const std::string& line : walk.events) writeLine(walk.out, line);
+}
+
+// The full name of the individual just read into walk.name.
+void nameOfIndividual(Walk& walk) {
+  walk.name.clear();
+  appendFullName(walk.database, walk.individual, walk.name);
 }
 
 std::string parentName(Walk& walk, std::int32_t rin) {
   if (!withinCount(rin, walk.settings.individualCount)) return kUnknownName;
   walk.individual = readIndividual(walk.database, rin);
   return fullName(walk.database, walk.individual);
+}
+
+// "<head>(<sex>) " with the full name of the individual just read.
+void writeNamedLine(Walk& walk, std::string_view head, char sex, std::string_view name) {
+  walk.line.assign(head).append(1, sex).append(") ").append(name);
+  writeLine(walk.out, walk.line);
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -76,28 +122,37 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
     walk.individual = readIndividual(walk.database, slots[k]);
     const IndividualRecord& grandchild = walk.individual;
     startBlock(walk.out, 2);
-    writeLine(walk.out, "        Grandchild: (" + std::string(1, grandchild.sex) + ") " + fullName(walk.database, grandchild));
-    writeLine(walk.out, "          Birth:" + dateText(grandchild.birth.date) + " at " +
-                            eventPlaceText(walk.database, grandchild, kBirth));
+    nameOfIndividual(walk);
+    writeNamedLine(walk, "        Grandchild: (", grandchild.sex, walk.name);
+    walk.line.assign("          Birth:");
+    appendDateText(grandchild.birth.date, walk.line);
+    walk.line += " at ";
+    appendPlaceText(walk.database, grandchild.birth, walk.line);
+    writeLine(walk.out, walk.line);
   }
 }
 
 void writeChildMarriages(Walk& walk, const ChildSlot& child) {
   // These marriages have no list; a chain that leads back to a marriage already written ends.
-  std::set<std::int32_t> seen;
-  for (std::int32_t number = child.marriage; number != 0 && seen.insert(number).second;) {
+  SeenNumbers seen;
+  for (std::int32_t number = child.marriage; number != 0 && seen.insert(number);) {
     walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
-    std::string spouseName = kUnknownName;
     if (spouse != 0) {
       walk.individual = readIndividual(walk.database, spouse);
-      spouseName = fullName(walk.database, walk.individual);
+      nameOfIndividual(walk);
+    } else {
+      walk.name = kUnknownName;
     }
     startBlock(walk.out, 2);
-    writeLine(walk.out, "    Marriage date:" + dateText(current.marriage.date) + " at " +
-                            marriagePlaceText(walk.database, current));
-    writeLine(walk.out, "    Spouse: " + spouseName);
+    walk.line.assign("    Marriage date:");
+    appendDateText(current.marriage.date, walk.line);
+    walk.line += " at ";
+    appendPlaceText(walk.database, current.marriage, walk.line);
+    writeLine(walk.out, walk.line);
+    walk.line.assign("    Spouse: ").append(walk.name);
+    writeLine(walk.out, walk.line);
     writeGrandchildren(walk, current.childChainHead);
     number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
   }
@@ -118,12 +173,12 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
     const ChildSlot& child = slots[k];
     if (child.rin == 0) continue;
     walk.individual = readIndividual(walk.database, child.rin);
-    std::string name = fullName(walk.database, walk.individual);
-    std::array<std::string, 4> events = eventLines(walk.database, walk.individual);
+    nameOfIndividual(walk);
+    eventLines(walk, walk.individual, "    ");
     startBlock(walk.out, 6);
     writeBlank(walk.out);
-    writeLine(walk.out, "  Child: (" + std::string(1, child.sex) + ") " + name);
-    for (const std::string& line : events) writeLine(walk.out, "    " + line);
+    writeNamedLine(walk, "  Child: (", child.sex, walk.name);
+    writeEventLines(walk);
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
       writeLine(walk.out, "    No marriage");
@@ -137,14 +192,14 @@ void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool 
   walk.marriage = readMarriage(walk.database, number);
   slot.spouse = man ? walk.marriage.wife : walk.marriage.husband;
   slot.childChainHead = walk.marriage.childChainHead;
-  slot.date = dateText(walk.marriage.marriage.date);
-  slot.place = marriagePlaceText(walk.database, walk.marriage);
+  appendDateText(walk.marriage.marriage.date, slot.date);
+  appendPlaceText(walk.database, walk.marriage.marriage, slot.place);
   next = man ? walk.marriage.husbandNextMarriage : walk.marriage.wifeNextMarriage;
 }
 
 void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   const bool man = isMan(sex);
-  std::vector<MarriageSlot> slots(kMarriageSlots);
+  std::array<MarriageSlot, kMarriageSlots> slots{};
   std::int32_t next = 0;
   fillMarriageSlot(walk, slots[0], ownMarriage, man, next);
   // The spouse field of the slot after the last one filled holds the next number; a chain
@@ -155,13 +210,15 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
     if (slot.spouse == 0 && slot.childChainHead == 0) continue;
     if (slot.spouse != 0) {
       walk.individual = readIndividual(walk.database, slot.spouse);
-      std::string name = fullName(walk.database, walk.individual);
-      std::array<std::string, 4> events = eventLines(walk.database, walk.individual);
+      nameOfIndividual(walk);
+      eventLines(walk, walk.individual, "  ");
       startBlock(walk.out, 7);
       writeBlank(walk.out);
-      writeLine(walk.out, "Marriage date:" + slot.date + " at " + slot.place);
-      writeLine(walk.out, "Spouse: " + name);
-      for (const std::string& line : events) writeLine(walk.out, "  " + line);
+      walk.line.assign("Marriage date:").append(slot.date).append(" at ").append(slot.place);
+      writeLine(walk.out, walk.line);
+      walk.line.assign("Spouse: ").append(walk.name);
+      writeLine(walk.out, walk.line);
+      writeEventLines(walk);
     }
     writeChildren(walk, slot.childChainHead);
   }
@@ -187,7 +244,7 @@ void writeSheet(const Database& database, std::int32_t rin, IndividualRecord& in
     mother = parentName(walk, parents.wife);
   }
   const std::size_t indent = title.size() < 80 ? (80 - title.size()) / 2 : 0;
-  const std::array<std::string, 4> events = eventLines(database, self);
+  eventLines(walk, self, "");
   const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
 
   writeTitle(out, std::string(indent, ' ') + title, title);
@@ -202,7 +259,7 @@ void writeSheet(const Database& database, std::int32_t rin, IndividualRecord& in
   writeBlank(out);
   writeLine(out, "Mother: " + mother);
   writeBlank(out);
-  for (const std::string& line : events) writeLine(out, line);
+  writeEventLines(walk);
 
   if (withinCount(self.ownMarriage, settings.marriageCount)) {
     writeMarriages(walk, self.ownMarriage, self.sex);

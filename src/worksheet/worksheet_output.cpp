@@ -218,7 +218,7 @@ void openOutput(WorksheetOutput& out) {
   out.column = 0;
   out.jobStarted = false;
   out.pendingPrinterBytes.clear();
-  out.buffer.bytes.clear();
+  clearBuffer(out.buffer);
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
     case OutputTarget::Printer: {
@@ -275,9 +275,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       break;
     }
     case OutputTarget::File:
-      piece.put(centredTitle);
-      piece.lineEnd();
-      piece.send();
+      writeLine(out, centredTitle);
       if (out.devices.fileStatus.titled) out.devices.fileStatus.titled(bareTitle);
       break;
     default:
@@ -286,6 +284,13 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
 }
 
 void writeLine(WorksheetOutput& out, std::string_view text) {
+  if (out.target == OutputTarget::File) {
+    // No margin, wrapping or codes in a file: the text goes as it is.
+    writeAllToFile(out, text);
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   if (!text.empty()) piece.leftMargin();
   piece.put(text);
@@ -294,12 +299,43 @@ void writeLine(WorksheetOutput& out, std::string_view text) {
 }
 
 void writeBlank(WorksheetOutput& out) {
+  if (out.target == OutputTarget::File) {
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   piece.lineEnd();
   piece.send();
 }
 
+// A tab in the File target: blanks up to column c - 1, or a line end and c - 1 blanks when the
+// line is already past it.
+void fileTab(WorksheetOutput& out, int c) {
+  static constexpr std::string_view kBlanks = "                                                                                ";
+  if (out.column > c - 1) {
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+  }
+  for (int blanks = c - 1 - out.column; blanks > 0;) {
+    const int now = std::min(blanks, static_cast<int>(kBlanks.size()));
+    writeAllToFile(out, kBlanks.substr(0, static_cast<std::size_t>(now)));
+    blanks -= now;
+  }
+  out.column = c - 1;
+}
+
 void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) {
+  if (out.target == OutputTarget::File) {
+    for (const TabbedPiece& part : pieces) {
+      if (part.tabColumn > 0) fileTab(out, part.tabColumn);
+      writeAllToFile(out, part.text);
+      out.column += static_cast<int>(part.text.size());
+    }
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   piece.leftMargin();
   for (const TabbedPiece& part : pieces) {
@@ -333,7 +369,21 @@ void writeChar(WorksheetOutput& out, char ch) {
   piece.send();
 }
 
+void writeChars(WorksheetOutput& out, std::string_view text) {
+  if (out.target == OutputTarget::File) {
+    writeAllToFile(out, text);
+    out.column += static_cast<int>(text.size());
+    return;
+  }
+  for (char ch : text) writeChar(out, ch);
+}
+
 void endLine(WorksheetOutput& out) {
+  if (out.target == OutputTarget::File) {
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   piece.lineEnd();
   piece.send();

@@ -62,6 +62,8 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
 void startBlock(WorksheetOutput& out, int lines);
 void countLines(WorksheetOutput& out, int lines);
 void writeChar(WorksheetOutput& out, char ch);
+// writeChar for each character of text in turn.
+void writeChars(WorksheetOutput& out, std::string_view text);
 void endLine(WorksheetOutput& out);
 void closeOutput(WorksheetOutput& out);
 // After a failure in the middle of a worksheet: hands the device what was written before it,
