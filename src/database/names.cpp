@@ -72,11 +72,11 @@ NameText nameText(const Database& database, std::int32_t number) {
   return text;
 }
 
-void appendPart(const Database& database, std::int32_t number, std::string& text) {
+void addPart(const Database& database, std::int32_t number, PlaceText& text) {
   if (number == 0) {
-    text += kNoPlace;
+    text.add(kNoPlace);
   } else {
-    text += nameText(database, number).view();
+    text.add(nameText(database, number).view());
   }
 }
 
@@ -103,50 +103,63 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
   return std::nullopt;
 }
 
-void appendFullName(const Database& database, const IndividualRecord& record, std::string& text) {
+FullNameText fullNameText(const Database& database, const IndividualRecord& record) {
   // Read in this order, so a damaged record fails at the same field whichever way it is shown.
   const NameText surname = nameText(database, record.surname);
   const NameText given3 = nameText(database, record.given3);
   const NameText given2 = nameText(database, record.given2);
   const NameText given1 = nameText(database, record.given1);
-  const std::size_t start = text.size();
+  FullNameText name;
   if (given1.empty()) {
-    text += kNoGivenName;
+    name.add(kNoGivenName);
   } else {
-    text.append(given1.view()).append(1, ' ');
+    name.add(given1.view());
+    name.add(' ');
   }
-  if (!given2.empty()) text.append(given2.view()).append(1, ' ');
-  if (!given3.empty()) text.append(given3.view()).append(1, ' ');
-  for (char c : surname.view()) text += upperAscii(c);
-  if (record.title != 0) text.append(1, ' ').append(nameText(database, record.title).view());
-  while (text.size() > start && text.back() == ' ') text.pop_back();
-}
-
-void appendPlaceText(const Database& database, const EventEntry& entry, std::string& text) {
-  appendPart(database, entry.place1, text);
-  text += ", ";
-  appendPart(database, entry.place2, text);
-  text += ", ";
-  appendPart(database, entry.place3, text);
-  if (entry.place4 != 0) text.append(", ").append(nameText(database, entry.place4).view());
-}
-
-std::string fullName(const Database& database, const IndividualRecord& record) {
-  std::string name;
-  appendFullName(database, record, name);
+  if (!given2.empty()) {
+    name.add(given2.view());
+    name.add(' ');
+  }
+  if (!given3.empty()) {
+    name.add(given3.view());
+    name.add(' ');
+  }
+  for (char c : surname.view()) name.add(upperAscii(c));
+  if (record.title != 0) {
+    name.add(' ');
+    name.add(nameText(database, record.title).view());
+  }
+  name.dropTrailingBlanks();
   return name;
 }
 
+PlaceText placeText(const Database& database, const EventEntry& entry) {
+  // Most events have no place at all.
+  static constexpr std::string_view kNoPlaces = "____________, ____________, ____________";
+  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) return PlaceText(kNoPlaces);
+  PlaceText place;
+  addPart(database, entry.place1, place);
+  place.add(", ");
+  addPart(database, entry.place2, place);
+  place.add(", ");
+  addPart(database, entry.place3, place);
+  if (entry.place4 != 0) {
+    place.add(", ");
+    place.add(nameText(database, entry.place4).view());
+  }
+  return place;
+}
+
+std::string fullName(const Database& database, const IndividualRecord& record) {
+  return fullNameText(database, record).text();
+}
+
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind) {
-  std::string text;
-  appendPlaceText(database, eventEntry(record, eventKind), text);
-  return text;
+  return placeText(database, eventEntry(record, eventKind)).text();
 }
 
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
-  std::string text;
-  appendPlaceText(database, record.marriage, text);
-  return text;
+  return placeText(database, record.marriage).text();
 }
 
 }  // namespace merlix

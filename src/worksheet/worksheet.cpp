@@ -19,13 +19,19 @@ namespace {
 constexpr std::size_t kMarriageSlots = 20;
 constexpr std::size_t kChildSlots = 30;
 constexpr std::size_t kGrandchildSlots = 30;
-const std::string kUnknownName(27, '_');
+constexpr std::string_view kUnknownName = "___________________________";  // 27 underscores
+constexpr std::string_view kBlanks = "                                        ";
+
+// A line of the worksheet. Its parts are bounded (a name part or a place part is at most 17
+// characters), so the longest line, a marriage line with a dual-year date and four place
+// parts, takes 119 characters.
+using LineText = ShortText<160>;
 
 struct MarriageSlot {
   std::int32_t spouse = 0;
   std::int32_t childChainHead = 0;
-  std::string date;
-  std::string place;
+  DateWords date;
+  PlaceText place;
 };
 
 struct ChildSlot {
@@ -34,18 +40,16 @@ struct ChildSlot {
   char sex = 0;
 };
 
-// The walk needs these read by one record; the buffers are reused for every relative. So are
-// the texts of the lines: a line is built in one of these strings, which keep their room from
-// one line to the next. A block's texts are all made before its first line is written.
+// The walk needs these read by one record; the buffers are reused for every relative. A
+// block's texts are all made (and its names and places read) before its first line is
+// written.
 struct Walk {
   const Database& database;
   IndividualRecord& individual;
   MarriageRecord& marriage;
   const WorksheetSettings& settings;
   WorksheetOutput& out;
-  std::string name{};
-  std::array<std::string, 4> events{};
-  std::string line{};
+  std::array<LineText, 4> events{};
 };
 
 // The numbers met along a chain that has no list to bound it; most such chains are short.
@@ -74,39 +78,49 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 
 bool isMan(char sex) { return sex == 'M'; }
 
-// "Birth: <date> at <place>" and the other three, each after indent.
+// "<label><date> at <place>" after indent.
+LineText eventLine(const Database& database, std::string_view indent, std::string_view label, const EventEntry& entry) {
+  LineText line(indent);
+  line.add(label);
+  line.add(dateWords(entry.date));
+  line.add(" at ");
+  line.add(placeText(database, entry));
+  return line;
+}
+
+// The four event lines of a record, each after indent.
 void eventLines(Walk& walk, const IndividualRecord& record, std::string_view indent) {
   static constexpr std::array<std::string_view, 4> kLabels{"Birth:", "Christening:", "Death:", "Burial:"};
   for (int kind = kBirth; kind <= kBurial; ++kind) {
-    std::string& line = walk.events[static_cast<std::size_t>(kind - 1)];
-    const EventEntry& entry = eventEntry(record, kind);
-    line.assign(indent).append(kLabels[static_cast<std::size_t>(kind - 1)]);
-    appendDateText(entry.date, line);
-    line += " at ";
-    appendPlaceText(walk.database, entry, line);
+    const auto i = static_cast<std::size_t>(kind - 1);
+    walk.events[i] = eventLine(walk.database, indent, kLabels[i], eventEntry(record, kind));
   }
 }
 
 void writeEventLines(Walk& walk) {
-  for (const std::string& line : walk.events) writeLine(walk.out, line);
+  for (const LineText& line : walk.events) writeLine(walk.out, line.view());
 }
 
-// The full name of the individual just read into walk.name.
-void nameOfIndividual(Walk& walk) {
-  walk.name.clear();
-  appendFullName(walk.database, walk.individual, walk.name);
-}
-
-std::string parentName(Walk& walk, std::int32_t rin) {
-  if (!withinCount(rin, walk.settings.individualCount)) return kUnknownName;
+FullNameText parentName(Walk& walk, std::int32_t rin) {
+  if (!withinCount(rin, walk.settings.individualCount)) return FullNameText(kUnknownName);
   walk.individual = readIndividual(walk.database, rin);
-  return fullName(walk.database, walk.individual);
+  return fullNameText(walk.database, walk.individual);
 }
 
-// "<head>(<sex>) " with the full name of the individual just read.
-void writeNamedLine(Walk& walk, std::string_view head, char sex, std::string_view name) {
-  walk.line.assign(head).append(1, sex).append(") ").append(name);
-  writeLine(walk.out, walk.line);
+// "<head>(<sex>) <name>".
+void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameText& name) {
+  LineText line(head);
+  line.add(sex);
+  line.add(") ");
+  line.add(name);
+  writeLine(walk.out, line.view());
+}
+
+// "<head><text>".
+void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text) {
+  LineText line(head);
+  line.add(text);
+  writeLine(walk.out, line.view());
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -122,13 +136,8 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
     walk.individual = readIndividual(walk.database, slots[k]);
     const IndividualRecord& grandchild = walk.individual;
     startBlock(walk.out, 2);
-    nameOfIndividual(walk);
-    writeNamedLine(walk, "        Grandchild: (", grandchild.sex, walk.name);
-    walk.line.assign("          Birth:");
-    appendDateText(grandchild.birth.date, walk.line);
-    walk.line += " at ";
-    appendPlaceText(walk.database, grandchild.birth, walk.line);
-    writeLine(walk.out, walk.line);
+    writeNamedLine(walk, "        Grandchild: (", grandchild.sex, fullNameText(walk.database, grandchild));
+    writeLine(walk.out, eventLine(walk.database, "          ", "Birth:", grandchild.birth).view());
   }
 }
 
@@ -139,20 +148,14 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
     walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
+    FullNameText spouseName(kUnknownName);
     if (spouse != 0) {
       walk.individual = readIndividual(walk.database, spouse);
-      nameOfIndividual(walk);
-    } else {
-      walk.name = kUnknownName;
+      spouseName = fullNameText(walk.database, walk.individual);
     }
     startBlock(walk.out, 2);
-    walk.line.assign("    Marriage date:");
-    appendDateText(current.marriage.date, walk.line);
-    walk.line += " at ";
-    appendPlaceText(walk.database, current.marriage, walk.line);
-    writeLine(walk.out, walk.line);
-    walk.line.assign("    Spouse: ").append(walk.name);
-    writeLine(walk.out, walk.line);
+    writeLine(walk.out, eventLine(walk.database, "    ", "Marriage date:", current.marriage).view());
+    writeJoinedLine(walk, "    Spouse: ", spouseName);
     writeGrandchildren(walk, current.childChainHead);
     number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
   }
@@ -173,11 +176,11 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
     const ChildSlot& child = slots[k];
     if (child.rin == 0) continue;
     walk.individual = readIndividual(walk.database, child.rin);
-    nameOfIndividual(walk);
+    const FullNameText name = fullNameText(walk.database, walk.individual);
     eventLines(walk, walk.individual, "    ");
     startBlock(walk.out, 6);
     writeBlank(walk.out);
-    writeNamedLine(walk, "  Child: (", child.sex, walk.name);
+    writeNamedLine(walk, "  Child: (", child.sex, name);
     writeEventLines(walk);
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
@@ -192,14 +195,14 @@ void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool 
   walk.marriage = readMarriage(walk.database, number);
   slot.spouse = man ? walk.marriage.wife : walk.marriage.husband;
   slot.childChainHead = walk.marriage.childChainHead;
-  appendDateText(walk.marriage.marriage.date, slot.date);
-  appendPlaceText(walk.database, walk.marriage.marriage, slot.place);
+  slot.date = dateWords(walk.marriage.marriage.date);
+  slot.place = placeText(walk.database, walk.marriage.marriage);
   next = man ? walk.marriage.husbandNextMarriage : walk.marriage.wifeNextMarriage;
 }
 
 void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   const bool man = isMan(sex);
-  std::array<MarriageSlot, kMarriageSlots> slots{};
+  std::array<MarriageSlot, kMarriageSlots> slots;
   std::int32_t next = 0;
   fillMarriageSlot(walk, slots[0], ownMarriage, man, next);
   // The spouse field of the slot after the last one filled holds the next number; a chain
@@ -210,54 +213,56 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
     if (slot.spouse == 0 && slot.childChainHead == 0) continue;
     if (slot.spouse != 0) {
       walk.individual = readIndividual(walk.database, slot.spouse);
-      nameOfIndividual(walk);
+      const FullNameText name = fullNameText(walk.database, walk.individual);
       eventLines(walk, walk.individual, "  ");
       startBlock(walk.out, 7);
       writeBlank(walk.out);
-      walk.line.assign("Marriage date:").append(slot.date).append(" at ").append(slot.place);
-      writeLine(walk.out, walk.line);
-      walk.line.assign("Spouse: ").append(walk.name);
-      writeLine(walk.out, walk.line);
+      LineText line("Marriage date:");
+      line.add(slot.date);
+      line.add(" at ");
+      line.add(slot.place);
+      writeLine(walk.out, line.view());
+      writeJoinedLine(walk, "Spouse: ", name);
       writeEventLines(walk);
     }
     writeChildren(walk, slot.childChainHead);
   }
 }
 
-}  // namespace
-
-namespace {
-
 void writeSheet(const Database& database, std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
                 const WorksheetSettings& settings, const WorksheetDevices& devices, WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
-  const std::string title = "Worksheet for " + fullName(database, self);
+  LineText title("Worksheet for ");
+  title.add(fullNameText(database, self));
   const std::string soundex = soundexCode(lookUpName(database, self.surname));
-  std::string father = kUnknownName;
-  std::string mother = kUnknownName;
+  FullNameText father(kUnknownName);
+  FullNameText mother(kUnknownName);
   if (self.parentsMarriage != 0) {
     marriage = readMarriage(database, self.parentsMarriage);
     const MarriageRecord parents = marriage;
     father = parentName(walk, parents.husband);
     mother = parentName(walk, parents.wife);
   }
-  const std::size_t indent = title.size() < 80 ? (80 - title.size()) / 2 : 0;
+  LineText centred;
+  if (title.size() < 80) centred.add(std::string_view(kBlanks).substr(0, (80 - title.size()) / 2));
+  centred.add(title);
   eventLines(walk, self, "");
-  const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
+  std::string_view id(self.idText.data(), self.idText.size());
+  id = id.substr(0, id.find_last_not_of(' ') + 1);
 
-  writeTitle(out, std::string(indent, ' ') + title, title);
+  writeTitle(out, centred.view(), title.view());
   const TabbedPiece identification[] = {{0, std::string("RIN: ").append(signedNumberText(rin))},
-                                        {20, "Sex: " + std::string(1, self.sex)},
+                                        {20, std::string("Sex: ").append(1, self.sex)},
                                         {30, "Soundex: " + soundex},
-                                        {50, "ID: " + id},
+                                        {50, std::string("ID: ").append(id)},
                                         {69, todayText(devices.clock)}};
   writeTabbedLine(out, identification);
   writeBlank(out);
-  writeLine(out, "Father: " + father);
+  writeJoinedLine(walk, "Father: ", father);
   writeBlank(out);
-  writeLine(out, "Mother: " + mother);
+  writeJoinedLine(walk, "Mother: ", mother);
   writeBlank(out);
   writeEventLines(walk);
 
