@@ -79,5 +79,8 @@ std::string joinPath(const std::string& directory, std::string_view name);
 // spelling when it is there, else the first such entry in byte order; nullopt when there is
 // none or the directory cannot be listed.
 std::optional<std::string> entrySpelling(const FileSystem& files, const std::string& directory, std::string_view name);
+// entrySpelling for each of names, from one listing of the directory.
+std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,
+                                                       std::span<const std::string_view> names);
 
 }  // namespace merlix

@@ -8,17 +8,14 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
   CheckedLocation checked;
   checked.path = std::move(typed);
   if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
-  if (!directoryExists(files, drives, checked.path)) {
-    checked.problem = LocationProblem::DirectoryMissing;
-    return checked;
-  }
-  if (!fileExists(files, drives, checked.path + "NAME2.DAT")) {
-    checked.problem = LocationProblem::NoDatabase;
-    return checked;
-  }
+  // The typed path is resolved once, for the directory and for the files in it.
   std::optional<std::string> host = hostPath(drives, checked.path);
-  if (!host) {
+  if (!directoryExists(files, drives, checked.path, host)) {
     checked.problem = LocationProblem::DirectoryMissing;
+    return checked;
+  }
+  if (!host || !hostFileExists(files, hostEntryPath(*host, "NAME2.DAT"))) {
+    checked.problem = LocationProblem::NoDatabase;
     return checked;
   }
   if (host->empty() || host->back() != '/') *host += '/';
