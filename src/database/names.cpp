@@ -31,59 +31,49 @@ bool sortsBefore(const std::string& a, const std::string& b) {
   });
 }
 
-// The text lookUpName gives, without a string of its own: where the open reading holds the
-// record, in place; else copied out of the slot read.
-class NameText {
- public:
-  std::string_view view() const { return {in_ ? in_ : copy_.data(), length_}; }
-  bool empty() const { return length_ == 0; }
+// The text of a slot up to its zero byte, without trailing blanks.
+std::string_view slotText(const std::uint8_t* slot) {
+  const auto* first = reinterpret_cast<const char*>(slot + kTextOffset);
+  std::size_t length = 0;
+  while (length < kTextLength && first[length] != 0) ++length;
+  while (length > 0 && first[length - 1] == ' ') --length;
+  return {first, length};
+}
 
-  void take(const std::uint8_t* slot, bool inPlace) {
-    const std::uint8_t* first = slot + kTextOffset;
-    const std::uint8_t* last = std::find(first, first + kTextLength, std::uint8_t{0});
-    while (last != first && last[-1] == ' ') --last;
-    length_ = static_cast<std::size_t>(last - first);
-    if (inPlace) {
-      in_ = reinterpret_cast<const char*>(first);
-    } else {
-      std::copy(first, last, copy_.begin());
-    }
-  }
-
- private:
-  const char* in_ = nullptr;
-  std::array<char, kTextLength> copy_;
-  std::size_t length_ = 0;
-};
-
-NameText nameText(const Database& database, std::int32_t number) {
-  NameText text;
-  if (number == 0) return text;
+// The slot of name record number read into scratch: without an open reading, or where the
+// reading does not hold it.
+[[gnu::noinline]] std::string_view readNameText(const Database& database, std::int32_t number, NameSlot& scratch) {
   if (number < 0) fail(kBadRecordNumber, database.path(DatabaseFile::Names) + " record " + std::to_string(number));
-  const std::int64_t offset = static_cast<std::int64_t>(number) * kNameLength;
-  if (const std::span<const std::uint8_t> held = heldBytes(database, DatabaseFile::Names, offset, kNameLength);
-      !held.empty()) {
-    text.take(held.data(), true);
-    return text;
+  readSlot(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, scratch);
+  return slotText(scratch.data());
+}
+
+// The text lookUpName gives, without a string: in place where the open reading holds the
+// record, else in scratch (so it lasts as long as scratch and the reading do).
+inline std::string_view nameText(const Database& database, std::int32_t number, NameSlot& scratch) {
+  if (number == 0) return {};
+  if (number > 0) {
+    const std::span<const std::uint8_t> held =
+        heldBytes(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, kNameLength);
+    if (!held.empty()) return slotText(held.data());
   }
-  NameSlot slot;
-  readSlot(database, DatabaseFile::Names, offset, slot);
-  text.take(slot.data(), false);
-  return text;
+  return readNameText(database, number, scratch);
 }
 
 void addPart(const Database& database, std::int32_t number, PlaceText& text) {
   if (number == 0) {
     text.add(kNoPlace);
   } else {
-    text.add(nameText(database, number).view());
+    NameSlot scratch;
+    text.add(nameText(database, number, scratch));
   }
 }
 
 }  // namespace
 
 std::string lookUpName(const Database& database, std::int32_t number) {
-  return std::string(nameText(database, number).view());
+  NameSlot scratch;
+  return std::string(nameText(database, number, scratch));
 }
 
 std::optional<std::int32_t> findName(const Database& database, std::string_view typed) {
@@ -105,29 +95,30 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
 
 FullNameText fullNameText(const Database& database, const IndividualRecord& record) {
   // Read in this order, so a damaged record fails at the same field whichever way it is shown.
-  const NameText surname = nameText(database, record.surname);
-  const NameText given3 = nameText(database, record.given3);
-  const NameText given2 = nameText(database, record.given2);
-  const NameText given1 = nameText(database, record.given1);
+  std::array<NameSlot, 4> scratch;
+  const std::string_view surname = nameText(database, record.surname, scratch[0]);
+  const std::string_view given3 = nameText(database, record.given3, scratch[1]);
+  const std::string_view given2 = nameText(database, record.given2, scratch[2]);
+  const std::string_view given1 = nameText(database, record.given1, scratch[3]);
   FullNameText name;
   if (given1.empty()) {
     name.add(kNoGivenName);
   } else {
-    name.add(given1.view());
+    name.add(given1);
     name.add(' ');
   }
   if (!given2.empty()) {
-    name.add(given2.view());
+    name.add(given2);
     name.add(' ');
   }
   if (!given3.empty()) {
-    name.add(given3.view());
+    name.add(given3);
     name.add(' ');
   }
-  for (char c : surname.view()) name.add(upperAscii(c));
+  for (char c : surname) name.add(upperAscii(c));
   if (record.title != 0) {
     name.add(' ');
-    name.add(nameText(database, record.title).view());
+    name.add(nameText(database, record.title, scratch[0]));
   }
   name.dropTrailingBlanks();
   return name;
@@ -145,7 +136,8 @@ PlaceText placeText(const Database& database, const EventEntry& entry) {
   addPart(database, entry.place3, place);
   if (entry.place4 != 0) {
     place.add(", ");
-    place.add(nameText(database, entry.place4).view());
+    NameSlot scratch;
+    place.add(nameText(database, entry.place4, scratch));
   }
   return place;
 }

@@ -79,13 +79,20 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 bool isMan(char sex) { return sex == 'M'; }
 
 // "<label><date> at <place>" after indent.
-LineText eventLine(const Database& database, std::string_view indent, std::string_view label, const EventEntry& entry) {
-  LineText line(indent);
+void makeEventLine(LineText& line, const Database& database, std::string_view indent, std::string_view label,
+                   const EventEntry& entry) {
+  line.clear();
+  line.add(indent);
   line.add(label);
   line.add(dateWords(entry.date));
   line.add(" at ");
   line.add(placeText(database, entry));
-  return line;
+}
+
+void writeEventLine(Walk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
+  LineText line;
+  makeEventLine(line, walk.database, indent, label, entry);
+  writeLine(walk.out, line.view());
 }
 
 // The four event lines of a record, each after indent.
@@ -93,7 +100,7 @@ void eventLines(Walk& walk, const IndividualRecord& record, std::string_view ind
   static constexpr std::array<std::string_view, 4> kLabels{"Birth:", "Christening:", "Death:", "Burial:"};
   for (int kind = kBirth; kind <= kBurial; ++kind) {
     const auto i = static_cast<std::size_t>(kind - 1);
-    walk.events[i] = eventLine(walk.database, indent, kLabels[i], eventEntry(record, kind));
+    makeEventLine(walk.events[i], walk.database, indent, kLabels[i], eventEntry(record, kind));
   }
 }
 
@@ -137,7 +144,7 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
     const IndividualRecord& grandchild = walk.individual;
     startBlock(walk.out, 2);
     writeNamedLine(walk, "        Grandchild: (", grandchild.sex, fullNameText(walk.database, grandchild));
-    writeLine(walk.out, eventLine(walk.database, "          ", "Birth:", grandchild.birth).view());
+    writeEventLine(walk, "          ", "Birth:", grandchild.birth);
   }
 }
 
@@ -154,7 +161,7 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
       spouseName = fullNameText(walk.database, walk.individual);
     }
     startBlock(walk.out, 2);
-    writeLine(walk.out, eventLine(walk.database, "    ", "Marriage date:", current.marriage).view());
+    writeEventLine(walk, "    ", "Marriage date:", current.marriage);
     writeJoinedLine(walk, "    Spouse: ", spouseName);
     writeGrandchildren(walk, current.childChainHead);
     number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
