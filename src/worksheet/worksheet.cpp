@@ -81,9 +81,15 @@ bool isMan(char sex) { return sex == 'M'; }
 // "<label><date> at <place>" after indent.
 void makeEventLine(LineText& line, const Database& database, std::string_view indent, std::string_view label,
                    const EventEntry& entry) {
+  // Most events are not known at all: no date, no place.
+  static constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
   line.clear();
   line.add(indent);
   line.add(label);
+  if (entry.date == EventDate{} && entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
+    line.add(kUnknownEvent);
+    return;
+  }
   line.add(dateWords(entry.date));
   line.add(" at ");
   line.add(placeText(database, entry));

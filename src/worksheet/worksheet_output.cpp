@@ -74,7 +74,20 @@ OutputBuffer& fileBuffer(WorksheetOutput& out) {
   return out.devices.heldOutput ? out.devices.heldOutput->buffer : out.buffer;
 }
 
-void writeAllToFile(WorksheetOutput& out, std::string_view bytes) { bufferBytes(fileBuffer(out), bytes); }
+// Every byte of the File target goes through here.
+[[gnu::always_inline]] inline void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
+  bufferBytes(fileBuffer(out), bytes);
+}
+
+// A line of the File target: no margin, wrapping or codes in a file, the text goes as it is.
+void writeFileLine(WorksheetOutput& out, std::string_view text) {
+  writeAllToFile(out, text);
+  writeAllToFile(out, "\r\n");
+  out.column = 0;
+}
+
+// writeLine on the screen and the printer.
+[[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text);
 
 std::function<void(std::string_view)> streamSender(std::ostream& stream) {
   return [&stream](std::string_view bytes) {
@@ -161,6 +174,14 @@ struct Piece {
     bytes.clear();
   }
 };
+
+void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
+  Piece piece{out, {}};
+  if (!text.empty()) piece.leftMargin();
+  piece.put(text);
+  piece.lineEnd();
+  piece.send();
+}
 
 void newPage(WorksheetOutput& out) {
   Piece piece{out, {}};
@@ -285,17 +306,10 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
 
 void writeLine(WorksheetOutput& out, std::string_view text) {
   if (out.target == OutputTarget::File) {
-    // No margin, wrapping or codes in a file: the text goes as it is.
-    writeAllToFile(out, text);
-    writeAllToFile(out, "\r\n");
-    out.column = 0;
+    writeFileLine(out, text);
     return;
   }
-  Piece piece{out, {}};
-  if (!text.empty()) piece.leftMargin();
-  piece.put(text);
-  piece.lineEnd();
-  piece.send();
+  writeDeviceLine(out, text);
 }
 
 void writeBlank(WorksheetOutput& out) {
