@@ -14,9 +14,9 @@
 namespace merlix {
 namespace {
 
-// Records per read: big enough that the scan costs a few dozen reads on the largest database,
-// small enough that the first block is in memory at once. 1024 records are 23 pages, so every
-// block starts on a page of the file; read into a page-aligned buffer, the kernel copies them
+// Records per block. The scan tests a block where the reading holds it; a block the reading
+// does not hold (past the slots a link can name) is read into a page-aligned buffer: 1024
+// records are 23 pages, so every block starts on a page of the file, and the kernel copies them
 // at full speed, which it does not for every alignment of a record-sized offset.
 constexpr std::int64_t kBlockRecords = 1024;
 constexpr std::size_t kPage = 4096;
