@@ -19,7 +19,8 @@ class ShortText {
 
   void add(std::string_view piece) {
     const std::size_t count = std::min(piece.size(), Capacity - size_);
-    copyBytes(bytes_ + size_, piece.data(), count);
+    if (count == 0) return;  // an empty view may have no bytes at all to copy from
+    std::memcpy(bytes_ + size_, piece.data(), count);
     size_ += count;
   }
   void add(char c) {
@@ -39,22 +40,6 @@ class ShortText {
   std::string text() const { return std::string(bytes_, size_); }
 
  private:
-  // Most pieces are a few bytes: two fixed-size copies, which may overlap, cost less than a
-  // call of memcpy.
-  static void copyBytes(char* to, const char* from, std::size_t count) {
-    if (count >= 8 && count <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4 && count < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + count - 4, from + count - 4, 4);
-    } else if (count < 4) {
-      for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
-    } else {
-      std::memcpy(to, from, count);
-    }
-  }
-
   char bytes_[Capacity];
   std::size_t size_ = 0;
 };

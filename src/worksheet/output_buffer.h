@@ -26,6 +26,7 @@ void bufferBytesSlowly(OutputBuffer& buffer, std::string_view bytes);
 // line at a time.
 inline void bufferBytes(OutputBuffer& buffer, std::string_view bytes) {
   if (buffer.block && bytes.size() < kOutputBlock - buffer.used) {
+    if (bytes.empty()) return;  // an empty view may have no bytes at all to copy from
     std::memcpy(buffer.block.get() + buffer.used, bytes.data(), bytes.size());
     buffer.used += bytes.size();
     return;
