@@ -6,7 +6,9 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DMERLIX_WERROR=ON
 
-.PHONY: all deps build program run test release sanitize layers bench install clean tidy format format-check
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build program run test release sanitize layers bench fuzz install clean tidy format format-check
 
 all: build
 
@@ -47,11 +49,18 @@ sanitize: deps
 layers:
 	bash tools/check-layers.sh
 
+# The fuzz targets of fuzz/, built with clang and libFuzzer, each run for FUZZ_SECONDS.
+fuzz:
+	@bash tools/ensure-packages.sh fuzz
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DMERLIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DMERLIX_BENCH=OFF >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 # The benchmarks in a Release build of their own, then the system-call counts and the start-up
-# time. GCC 12 warns wrongly about string copies at -O3 (-Wrestrict), so that one is no error.
+# time.
 bench:
 	@bash tools/ensure-packages.sh bench
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw sample
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)
@@ -75,4 +84,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-san $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-san $(BUILD)-fuzz $(BENCH_BUILD)

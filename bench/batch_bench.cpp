@@ -18,11 +18,12 @@
 namespace merlix::bench {
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
 CommandLine batchCommandLine(const BenchFiles& db, const std::string& rinFile, const std::string& output) {
   std::vector<std::string> words{"merlix", "--rin-file", rinFile, "--output", output, db.typed};
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
   return parseCommandLine(static_cast<int>(argv.size()), argv.data());
 }

@@ -60,11 +60,11 @@ struct Writer {
     std::string text = upperAscii(name(r.surname));
     for (std::int32_t given : {r.given3, r.given2}) {
       std::string part = name(given);
-      if (!part.empty()) text = part + " " + text;
+      if (!part.empty()) text = part.append(" ").append(text);
     }
     std::string first = name(r.given1);
-    text = (first.empty() ? kNoGivenName : first + " ") + text;
-    if (r.title != 0) text += " " + name(r.title);
+    text = (first.empty() ? std::string(kNoGivenName) : first.append(" ")).append(text);
+    if (r.title != 0) text.append(" ").append(name(r.title));
     return withoutTrailingBlanks(text);
   }
   std::string place(const EventEntry& e) const {

@@ -28,7 +28,7 @@ void writeInBlocks(const std::string& path, const std::string& bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   for (std::size_t at = 0; at < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 64 * 1024));
+    ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(bytes.size() - at, std::size_t{64} * 1024));
     if (n <= 0) break;
     at += static_cast<std::size_t>(n);
   }

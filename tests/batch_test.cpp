@@ -2,15 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_database.h"
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "builder/paf_builder.h"
 #include "shell/configuration.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -35,12 +41,44 @@ std::string quoted(const std::string& arg) {
 
 using Scratch = merlix::testing::TempDir;
 
+// How a run is made: from the directory cwd when one is given, as the command program instead
+// of the program itself, and with standard output sent to stdoutTo instead of being kept.
+struct How {
+  std::string cwd;
+  std::string program = quoted(MERLIX_BINARY);
+  std::string stdoutTo;
+};
+
+How fromDirectory(const std::string& cwd) {
+  How how;
+  how.cwd = cwd;
+  return how;
+}
+
+How asCommand(const std::string& program, const std::string& stdoutTo = {}) {
+  How how;
+  how.program = program;
+  how.stdoutTo = stdoutTo;
+  return how;
+}
+
+How sendingStandardOutputTo(const std::string& path) { return asCommand(quoted(MERLIX_BINARY), path); }
+
+// The program under a limit on the size of the files it writes.
+std::string withFileSizeLimit(std::size_t bytes) {
+  return "prlimit --fsize=" + std::to_string(bytes) + " " + quoted(MERLIX_BINARY);
+}
+
 // Runs the program under a time limit, so a program that hangs fails the test with 124.
-ProgramRun merlix(const std::vector<std::string>& args) {
+ProgramRun merlix(const std::vector<std::string>& args, const How& how = {}) {
   Scratch scratch{"merlix-batch"};
-  std::string command = "timeout 20 " + quoted(MERLIX_BINARY);
+  std::string command = (how.cwd.empty() ? "" : "cd " + quoted(how.cwd) + " && ") + "timeout 20 " + how.program;
   for (const std::string& arg : args) command.append(" ").append(quoted(arg));
-  command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
+  command.append(" </dev/null >")
+      .append(how.stdoutTo.empty() ? scratch.dir() + "out" : how.stdoutTo)
+      .append(" 2>")
+      .append(scratch.dir())
+      .append("err");
   int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -366,6 +404,374 @@ TEST(Batch, SampleDatabaseWorksheet) {
                            "\r\nNOTES:\r\nEdmund Josiah Thornbury was the eldest surviving son of Josiah and Clara.\r\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
+}
+
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> filesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = entry.is_regular_file() ? readFile(entry.path().string()) : "";
+  return files;
+}
+
+TEST(BatchDestinations, ThePrinterIsNeverADatabaseFile) {
+  Database db(kSmall);
+  Scratch scratch;
+  std::filesystem::create_symlink(db.dir + "INDIV2.DAT", scratch.dir() + "lp");
+  const auto before = filesIn(db.dir);
+  const struct {
+    std::string printer;
+    std::string cwd;
+  } cases[] = {
+      {db.dir + "NAME2.DAT", ""},
+      {db.dir + "name2.dat", ""},
+      {scratch.dir() + "lp", ""},
+      {"MARR2.DAT", db.dir},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run = merlix({db.dir, "--rin", "1,9", "--print", "--printer", c.printer}, fromDirectory(c.cwd));
+    EXPECT_EQ(run.status, 1) << c.printer;
+    EXPECT_EQ(run.err, "merlix: error 70: permission denied (" + c.printer + ": is a database file)\n") << c.printer;
+    EXPECT_TRUE(run.out.empty()) << c.printer;
+    EXPECT_EQ(filesIn(db.dir), before) << c.printer;
+  }
+}
+
+TEST(BatchDestinations, ARefusedOutputFileIsNeverMade) {
+  Database db(kSmall);
+  Scratch scratch;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::filesystem::rename(db.dir + name, db.dir + lower);
+  }
+  std::filesystem::create_symlink(db.dir + "INDIV2.DAT", scratch.dir() + "dangling.txt");
+  const auto before = filesIn(db.dir);
+  for (const std::string& output : {db.dir + "NAME2.DAT", db.dir + "marr2.dat", scratch.dir() + "dangling.txt"}) {
+    ProgramRun run = merlix({db.dir, "--rin", "1", "--output", output});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "merlix: error 70: permission denied (" + output + ": is a database file)\n") << output;
+    EXPECT_EQ(filesIn(db.dir), before) << output;
+  }
+  // The database still reads as it did: its names are not blank.
+  ProgramRun after = merlix({db.dir, "--rin", "1"});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.out.find("Worksheet for Ann BELL\r\n"), std::string::npos);
+}
+
+// Puts something that is not a regular file at path: a FIFO, a directory, a socket, or a link
+// to a device.
+void putSpecialFile(const std::string& kind, const std::string& path) {
+  std::filesystem::remove(path);
+  if (kind == "fifo") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+  } else if (kind == "directory") {
+    std::filesystem::create_directory(path);
+  } else if (kind == "socket") {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+  } else {
+    std::filesystem::create_symlink("/dev/zero", path);
+  }
+}
+
+// A database file that is no regular file counts as missing, and never keeps the program
+// waiting: NAME2.DAT is no database, INDIV2.DAT and MARR2.DAT have no header (62), NOTES2.DAT
+// has no notes. A directory in place of NOTES2.DAT is a file that cannot be read (75).
+TEST(BatchSpecialFiles, ADatabaseFileThatIsNoRegularFileCountsAsMissing) {
+  const std::string description = std::string(kSmall) + "person 4\n name Dee /Bell/\n note \"Kept\"\n";
+  const struct {
+    const char* file;
+    const char* kind;
+    int status;
+    const char* message;  // on standard error; empty: none
+  } cases[] = {
+      {"NAME2.DAT", "fifo", 1, "The directory you have selected does not contain a PAF database."},
+      {"NAME2.DAT", "device", 1, "The directory you have selected does not contain a PAF database."},
+      {"INDIV2.DAT", "fifo", 1, "merlix: error 62: input past the end of a file"},
+      {"INDIV2.DAT", "socket", 1, "merlix: error 62: input past the end of a file"},
+      {"INDIV2.DAT", "directory", 1, "merlix: error 62: input past the end of a file"},
+      {"MARR2.DAT", "fifo", 1, "merlix: error 62: input past the end of a file"},
+      {"MARR2.DAT", "device", 1, "merlix: error 62: input past the end of a file"},
+      {"NOTES2.DAT", "fifo", 0, ""},
+      {"NOTES2.DAT", "socket", 0, ""},
+      {"NOTES2.DAT", "device", 0, ""},
+      {"NOTES2.DAT", "directory", 1, "merlix: error 75: "},
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.file) + " as " + c.kind;
+    Database db(description);
+    putSpecialFile(c.kind, db.dir + c.file);
+    ProgramRun run = merlix({db.dir, "--rin", "4", "--notes"});
+    EXPECT_EQ(run.status, c.status) << where << ": " << run.err;
+    if (*c.message) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << where << ": " << run.err;
+    } else {
+      EXPECT_EQ(run.err, "") << where;
+      EXPECT_EQ(run.out.substr(run.out.size() - 10), "\r\nNOTES:\r\n") << where;
+    }
+  }
+}
+
+TEST(BatchSpecialFiles, ARinListThatIsNoRegularFileIsOneThatCannotBeOpened) {
+  Database db(kSmall);
+  Scratch scratch;
+  ASSERT_EQ(::mkfifo((scratch.dir() + "list.rin").c_str(), 0644), 0);
+  for (const std::string& list : {scratch.dir() + "list.rin", std::string("/dev/zero")}) {
+    ProgramRun run = merlix({db.dir, "--rin-file", list});
+    EXPECT_EQ(run.status, 1) << list;
+    EXPECT_EQ(run.err, "merlix: error 53: file not found (" + list + ": not a regular file)\n") << list;
+    EXPECT_TRUE(run.out.empty()) << list;
+  }
+}
+
+TEST(BatchRinFile, AnItemThatIsNoNumberIsNamed) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "LIST.RIN";
+  std::ofstream(list, std::ios::binary) << "2\r\nabc\r\n1x\r\n\x01\xfe\r\n\r\n";
+  ProgramRun run = merlix({db.dir, "--rin-file", list});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "merlix: " + list + ": 'abc' is not a RIN; skipped.\n"
+                     "merlix: " + list + ": '?" "?' is not a RIN; skipped.\n"
+                     "merlix: RIN 0 is not between 1 and 3; skipped.\n");  // the empty last line
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);  // 2, and 1 for "1x"
+}
+
+TEST(BatchRinFile, OnlyTheFirstTenSkippedItemsAreNamed) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "many.rin";
+  std::string text = "1\n";
+  for (int k = 0; k < 25; ++k) text += "9,x" + std::to_string(k) + ",";
+  std::ofstream(list, std::ios::binary) << text << "3\n";
+  ProgramRun run = merlix({db.dir, "--rin-file", list});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(occurrences(run.err, "\n"), 11u) << run.err;
+  EXPECT_EQ(occurrences(run.err, "merlix: RIN 9 is not between 1 and 3; skipped.\n"), 5u);
+  EXPECT_NE(run.err.find("merlix: " + list + ": 'x4' is not a RIN; skipped.\n"), std::string::npos);
+  EXPECT_EQ(run.err.find("'x5'"), std::string::npos);
+  EXPECT_EQ(run.err.substr(run.err.rfind("x4")), "x4' is not a RIN; skipped.\n... and 41 more items skipped\n");
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 1u);
+}
+
+TEST(BatchRinFile, AListPastItsLimitsWritesNothing) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "long.rin";
+  {
+    std::ofstream out(list, std::ios::binary);
+    for (int k = 0; k <= 1000000; ++k) out << "1\n";
+  }
+  ProgramRun run = merlix({db.dir, "--rin-file", list});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "merlix: " + list + ": more than 1000000 items, so not a RIN list; no worksheet written.\n");
+  EXPECT_TRUE(run.out.empty());
+}
+
+// A database directory the user may not read is not called empty: the batch mode says why.
+TEST(BatchLocation, ADirectoryWithoutPermissionSaysWhy) {
+  merlix::testing::Unprivileged nobody;
+  const std::string dir = nobody.dir() + "db/";
+  pafbuild::buildDatabase(kSmall, dir);
+  const struct {
+    std::filesystem::perms perms;
+    const char* message;
+  } cases[] = {
+      {std::filesystem::perms::none, "the directory cannot be read (permission denied)."},
+      {std::filesystem::perms::owner_all, "the directory cannot be read (permission denied)."},  // not nobody's
+      {std::filesystem::perms::all, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::permissions(dir, c.perms);
+    ProgramRun run = merlix({dir, "--rin", "1"}, asCommand(nobody.command()));
+    if (!c.message) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlix: " + dir + ": " + c.message + "\n");
+    EXPECT_TRUE(run.out.empty());
+  }
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+}
+
+TEST(BatchLocation, TheMessagesNameTheDirectory) {
+  Scratch scratch;
+  ProgramRun missing = merlix({scratch.dir() + "nowhere", "--rin", "1"});
+  EXPECT_EQ(missing.err, "merlix: " + scratch.dir() + "NOWHERE/: The directory you have selected does not exist.\n");
+  ProgramRun empty = merlix({scratch.dir(), "--rin", "1"});
+  EXPECT_EQ(empty.err, "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
+}
+
+// The worksheets of rins one by one, as standard output receives them.
+std::vector<std::string> worksheetsOf(const Database& db, const std::vector<int>& rins) {
+  std::vector<std::string> sheets;
+  for (int rin : rins) sheets.push_back(merlix({db.dir, "--rin", std::to_string(rin)}).out);
+  return sheets;
+}
+
+// A disk that fills up half way through a worksheet: error 61, and the file holds what it held
+// and the whole worksheets written before, never half of one.
+TEST(BatchFullDisk, TheOutputFileKeepsOnlyWholeWorksheets) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string file = scratch.dir() + "sheets.txt";
+  const std::string earlier = "earlier worksheets\r\n";
+  const std::vector<std::string> sheets = worksheetsOf(db, {1, 2, 1, 2, 1, 2});
+  // The limit holds for standard error's file too, which needs room for the message.
+  for (std::size_t limit : {earlier.size() + sheets[0].size() / 2, earlier.size() + sheets[0].size() + sheets[1].size() + 100}) {
+    std::ofstream(file, std::ios::binary) << earlier;
+    ProgramRun run = merlix({db.dir, "--rin", "1,2,1,2,1,2", "--output", file},
+                            asCommand(withFileSizeLimit(limit)));
+    EXPECT_EQ(run.status, 1) << limit;
+    EXPECT_EQ(run.err, "merlix: error 61: disk full (" + file + ": cannot write)\n") << limit;
+    std::string whole = earlier;
+    for (const std::string& sheet : sheets) {
+      if (whole.size() + sheet.size() > limit) break;
+      whole += sheet;
+    }
+    EXPECT_EQ(readFile(file), whole) << limit;
+  }
+}
+
+TEST(BatchFullDisk, StandardOutputOnAFullDeviceIsErrorSixtyOne) {
+  Database db(kSmall);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{db.dir, "--rin", "1", "--output", "-"}, std::vector<std::string>{db.dir, "--rin", "1"}}) {
+    ProgramRun run = merlix(args, sendingStandardOutputTo("/dev/full"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n");
+  }
+}
+
+TEST(BatchFullDisk, HelpAndVersionReportAFailedWrite) {
+  for (const char* option : {"--help", "--version"}) {
+    ProgramRun run = merlix({option}, sendingStandardOutputTo("/dev/full"));
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n") << option;
+    EXPECT_EQ(merlix({option}).status, 0) << option;
+  }
+}
+
+// Standard output that is a file the shell appends to (>>) is cut back like any output file.
+TEST(BatchFullDisk, StandardOutputAppendedToAFileIsCutBackToo) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string file = scratch.dir() + "sheets.txt";
+  const std::string earlier = "earlier\r\n";
+  std::ofstream(file, std::ios::binary) << earlier;
+  const std::vector<std::string> sheets = worksheetsOf(db, {1, 2});
+  const std::size_t limit = earlier.size() + sheets[0].size() + 10;
+  ProgramRun run = merlix({db.dir, "--rin", "1,2"}, asCommand(withFileSizeLimit(limit), ">" + file));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(file), earlier + sheets[0]);
+}
+
+// --- Bounded resources: hostile files end in a message or a bounded worksheet, in bounded
+// memory and time (the runs have the helper's time limit, and an address-space limit far below
+// what reading the files whole would take; a sanitizer's build reserves too much address space
+// for that limit, so there only the time counts).
+
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kBounded = quoted(MERLIX_BINARY);
+#else
+const std::string kBounded = "prlimit --as=" + std::to_string(128 << 20) + " " + quoted(MERLIX_BINARY);
+#endif
+
+// A file of bytes bytes made of the pattern, written in large pieces.
+void writeJunk(const std::string& path, std::size_t bytes, const std::string& pattern) {
+  std::string piece;
+  while (piece.size() < (std::size_t{1} << 20)) piece += pattern;
+  piece.resize(std::size_t{1} << 20);
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t written = 0; written < bytes; written += piece.size()) out << piece;
+}
+
+// Random bytes, without the end-of-text mark 26 and, unless lineEnds, without CR and LF.
+std::string randomBytes(std::size_t count, std::uint32_t seed, bool lineEnds) {
+  std::mt19937 random(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) {
+    byte = static_cast<char>(random());
+    if (byte == 26 || (!lineEnds && (byte == '\r' || byte == '\n'))) byte = 'x';
+  }
+  return bytes;
+}
+
+TEST(BatchBoundedResources, ARinListOfAHundredMegabytesOfJunk) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "junk.rin";
+  const struct {
+    std::string pattern;
+    const char* message;
+  } cases[] = {
+      {"0,", ": more than 1000000 items, so not a RIN list; no worksheet written.\n"},
+      {"x", ": longer than 64 MB, so not a RIN list; no worksheet written.\n"},
+      {randomBytes(4096, 7, true), nullptr},  // whichever limit it passes first
+  };
+  for (const auto& c : cases) {
+    writeJunk(list, std::size_t{100} << 20, c.pattern);
+    ProgramRun run = merlix({db.dir, "--rin-file", list}, asCommand(kBounded));
+    EXPECT_EQ(run.status, 1);
+    if (c.message) {
+      EXPECT_EQ(run.err, "merlix: " + list + c.message);
+    } else {
+      EXPECT_EQ(run.err.find("merlix: " + list + ": "), 0u) << run.err;
+      EXPECT_NE(run.err.find(", so not a RIN list; no worksheet written.\n"), std::string::npos) << run.err;
+      EXPECT_EQ(occurrences(run.err, "\n"), 1u) << run.err;
+    }
+    EXPECT_TRUE(run.out.empty());
+    std::filesystem::remove(list);
+  }
+}
+
+TEST(BatchBoundedResources, AConfigurationFileOfBinaryGarbageWithMegabyteLines) {
+  Database db(kSmall);
+  const std::string worksheet = merlix({db.dir, "--rin", "1"}).out;
+  std::string lines;
+  for (int line = 0; line < 14; ++line) lines += randomBytes(std::size_t{1} << 20, line, false) + "\r\n";
+  db.writeFile("MERLIX.CFG", lines);
+  ProgramRun run = merlix({db.dir, "--rin", "1"}, asCommand(kBounded));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, worksheet);  // no line holds a setting
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), lines);
+
+  // One line of a hundred megabytes: no settings file, and cut short like one.
+  writeJunk(db.dir + "MERLIX.CFG", std::size_t{100} << 20, randomBytes(4096, 99, false));
+  ProgramRun endless = merlix({db.dir, "--rin", "1"}, asCommand(kBounded));
+  EXPECT_EQ(endless.status, 0) << endless.err;
+  EXPECT_EQ(endless.out, worksheet);
+  EXPECT_FALSE(db.has("MERLIX.CFG"));
+}
+
+TEST(BatchBoundedResources, ASparseIndividualFileOfTwoGigabytes) {
+  Database db(kSmall);
+  const std::string header = db.readFile("INDIV2.DAT").substr(0, 92);
+  std::string big = header;
+  big.replace(1, 10, "  20000000");
+  db.writeFile("INDIV2.DAT", big + db.readFile("INDIV2.DAT").substr(92));
+  std::filesystem::resize_file(db.dir + "INDIV2.DAT", std::uintmax_t{2} << 30);
+  ProgramRun run = merlix({db.dir, "--rin", "2,19999999,20000000", "--notes"}, asCommand(kBounded));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 3u);
+  ProgramRun walk = merlix({db.dir, "--descendants", "19999999"}, asCommand(kBounded));
+  EXPECT_EQ(walk.status, 0) << walk.err;
+  EXPECT_EQ(occurrences(walk.out, "Worksheet for "), 1u);
+}
+
+TEST(BatchBoundedResources, ANameTreeThatLoops) {
+  Database db(std::string(kSmall) + "namerecord 1 2 2 Loop\nnamerecord 2 1 1 Ann\nnamerecord 3 3 3 Bell\n");
+  ProgramRun run = merlix({db.dir, "--rin", "1,2", "--notes"}, asCommand(kBounded));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);
+  EXPECT_LT(run.out.size(), 4096u);
 }
 
 }  // namespace

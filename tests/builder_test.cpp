@@ -58,7 +58,7 @@ TEST(Builder, PersonFieldsLandAtTheirOffsets) {
   ASSERT_EQ(indiv.size(), 3u * 92);
   // Slot 1 is a gap: all zero.
   EXPECT_EQ(slice(indiv, 92, 92), Bytes(92, 0));
-  const std::size_t r = 2 * 92;
+  const std::size_t r = std::size_t{2} * 92;
   EXPECT_EQ(indiv[r + 10], 'M');
   EXPECT_EQ(slice(indiv, r + 11, 4), (Bytes{0x76, 0x20, 0xB2, 0x00}));
   EXPECT_EQ(slice(indiv, r + 35, 4), (Bytes{0x74, 0x92, 0x85, 0x00}));
@@ -130,7 +130,7 @@ TEST(Builder, NameTreeHoldsEachTextOnceInSearchOrder) {
   for (int depth : depthOf) EXPECT_LE(depth, 3);  // balanced: 7 records in three levels
   // Both persons carry the one record of smith.
   Bytes indiv = db.file("INDIV2.DAT");
-  EXPECT_EQ(word(indiv, 92), word(indiv, 2 * 92));
+  EXPECT_EQ(word(indiv, 92), word(indiv, std::size_t{2} * 92));
 }
 
 TEST(Builder, FamiliesLinkChildrenSpousesAndNextMarriages) {
@@ -167,9 +167,9 @@ TEST(Builder, NotesChainOverRecordsOf254Bytes) {
   EXPECT_EQ(text(notes, 256 + 2, 6), "raw\x01\"q");
   Bytes indiv = db.file("INDIV2.DAT");
   EXPECT_EQ(word(indiv, 92 + 90), 2);  // record 1 is taken by the raw record
-  EXPECT_EQ(word(notes, 2 * 256), 3);
+  EXPECT_EQ(word(notes, std::size_t{2} * 256), 3);
   EXPECT_EQ(text(notes, 2 * 256 + 2, 6), "first\x01");
-  EXPECT_EQ(word(notes, 3 * 256), 0);
+  EXPECT_EQ(word(notes, std::size_t{3} * 256), 0);
   // 5 + 1 + 300 = 306 bytes: 254 in record 2, 52 in record 3, then zero fill.
   EXPECT_EQ(text(notes, 3 * 256 + 2, 52), std::string(52, 'x'));
   EXPECT_EQ(notes[3 * 256 + 2 + 52], 0);

@@ -11,6 +11,7 @@ CommandLine parse(std::initializer_list<const char*> args) {
   std::vector<std::string> storage{"merlix"};
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
   return parseCommandLine(static_cast<int>(storage.size()), argv.data());
@@ -85,6 +86,7 @@ TEST(CommandLine, LineageSelections) {
     std::vector<std::string> storage{"merlix", "db"};
     storage.insert(storage.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size());
     for (std::string& s : storage) argv.push_back(s.data());
     CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_TRUE(line.batch) << c.args[0];
@@ -96,6 +98,25 @@ TEST(CommandLine, LineageSelections) {
   EXPECT_EQ(parse({"db", "--rin", "1-3", "--rin-list-out=r"}).rinListOut, "r");
   EXPECT_TRUE(parse({"db", "--rin", "1"}).rinListOut.empty());
   EXPECT_FALSE(parse({"db", "--rin", "1"}).lineage.has_value());
+}
+
+TEST(CommandLine, OutputOptions) {
+  CommandLine plain = parse({"db"});
+  EXPECT_TRUE(plain.pdfFile.empty());
+  EXPECT_EQ(plain.printerFormat, PrintFormat::Automatic);
+  EXPECT_EQ(plain.encoding, TextEncoding::Cp437);
+
+  CommandLine pdf = parse({"db", "--printer", "pdf:/tmp/Sheets.pdf", "--encoding=UTF-8"});
+  EXPECT_EQ(pdf.pdfFile, "/tmp/Sheets.pdf");
+  EXPECT_EQ(pdf.encoding, TextEncoding::Utf8);
+  EXPECT_EQ(parse({"--encoding", "utf8", "--encoding", "cp437"}).encoding, TextEncoding::Cp437);
+  // The last --printer counts.
+  EXPECT_TRUE(parse({"--printer", "pdf:a.pdf", "--printer", "cups:laser"}).pdfFile.empty());
+
+  CommandLine queue = parse({"--printer=cups:laser", "--printer-format", "RAW"});
+  EXPECT_EQ(queue.printer, "cups:laser");
+  EXPECT_EQ(queue.printerFormat, PrintFormat::Raw);
+  EXPECT_EQ(parse({"--printer-format=pdf"}).printerFormat, PrintFormat::Pdf);
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -138,11 +159,18 @@ TEST(CommandLine, UsageErrors) {
       {"db", "--ancestors", "1", "--rin-list-out", "f", "--print"},
       {"db", "--ancestors", "1", "--rin-list-out", "f", "--output", "g"},
       {"db", "--rin", "1", "--rin-list-out", "f", "--no-notes"},
+      {"--printer", "pdf:"},
+      {"--printer-format", "ps"},
+      {"--printer-format"},
+      {"--printer", "pdf:x.pdf", "--printer-format", "raw"},
+      {"--encoding", "latin1"},
+      {"--encoding"},
   };
   for (const auto& args : bad) {
     std::vector<std::string> storage{"merlix"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size());
     for (std::string& s : storage) argv.push_back(s.data());
     std::string joined;
     for (const char* a : args) joined += std::string(a) + " ";

@@ -126,7 +126,7 @@ TEST(CupsLoading, TheProgramRunsWithoutLibcupsAndReportsThePrinterNotOn) {
   if (!fs::exists("/dev/usb/lp0") && !fs::exists("/dev/lp0")) {
     ProgramRun toDefault = hidden({MERLIX_BINARY, "--rin", "1", "--print", MERLIX_SAMPLE_DIR});
     EXPECT_EQ(toDefault.status, 1) << toDefault.output;
-    EXPECT_NE(toDefault.output.find("merlix: error 24: the printer does not answer (no printer: CUPS cannot be used: "),
+    EXPECT_NE(toDefault.output.find("merlix: error 24: the printer does not answer (no printer found: CUPS cannot be used: "),
               std::string::npos)
         << toDefault.output;
   }

@@ -143,7 +143,8 @@ void setLink(Files& files, Random& random, std::ostringstream& what) {
   const int choices[] = {0, -1, -32768, record, uniform(random, 1, slots - 1), slots - 1, slots, 32767,
                          uniform(random, -32768, 32767)};
   const int value = choices[uniform(random, 0, static_cast<int>(std::size(choices)) - 1)];
-  const auto at = static_cast<std::size_t>(record * field.length + field.offset);
+  const auto at =
+      static_cast<std::size_t>(record) * static_cast<std::size_t>(field.length) + static_cast<std::size_t>(field.offset);
   bytes[at] = static_cast<std::uint8_t>(value & 0xff);
   bytes[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xff);
   what << " " << field.file << "[" << record << "]+" << field.offset << "=" << value;
@@ -311,7 +312,7 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
     expectSound(outcomes, context + " name " + std::to_string(n), [&] { texts.push_back(lookUpName(hostDatabase(dir), n)); });
   }
   for (const std::string& typed : texts) {
-    const std::string where = context + " findName '" + typed + "'";
+    const std::string where = std::string(context).append(" findName '").append(typed).append("'");
     expectSound(outcomes, where, [&] {
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the not-found message

@@ -1,6 +1,7 @@
 // The file services the program uses, held to the same answers on the host and in memory, so
 // that a test or fuzz target on the memory file system sees what the program sees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -107,6 +108,21 @@ TEST_P(FileSystemContract, AppendingKeepsWhatWasThereAndTellsWhichFileItIs) {
   EXPECT_FALSE(files().identify(at("NEW.TXT"))->sameFile(*named));
 }
 
+TEST_P(FileSystemContract, AnAppendedFileIsCutBackToItsLengthAtOpening) {
+  put("OUT.TXT", "one\r\n");
+  std::unique_ptr<AppendingFile> out = files().openForAppending(at("OUT.TXT"));
+  out->append("two\r\nhalf a li");
+  out->truncateBack();
+  out->append("three\r\n");
+  out->close();
+  EXPECT_EQ(files().readWholeFile(at("OUT.TXT")), "one\r\nthree\r\n");
+  std::unique_ptr<AppendingFile> fresh = files().openForAppending(at("NEW.TXT"));
+  fresh->append("x");
+  fresh->truncateBack();
+  fresh->close();
+  EXPECT_EQ(files().readWholeFile(at("NEW.TXT")), "");
+}
+
 TEST_P(FileSystemContract, ReplacingLeavesOneFileAndRefusesADirectory) {
   put("MERLIX.CFG", "old");
   put("MERLIX.CFG", "new");
@@ -158,6 +174,22 @@ TEST_P(FileSystemContract, OnlyARegularFileIsDeleted) {
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract,
                          ::testing::Values(Kind{"Host", hostPlace}, Kind{"Memory", memoryPlace}),
                          [](const ::testing::TestParamInfo<Kind>& entry) { return entry.param.name; });
+
+// Reading never waits on a FIFO or a device: they count as no file; a directory is what it
+// always was, a file that cannot be read.
+TEST(HostFileSystem, OnlyRegularFilesAreOpenedForReading) {
+  Place place = hostPlace();
+  ASSERT_TRUE(place.files);
+  const std::string fifo = place.root + "FIFO.DAT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(place.root + "DIR");
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+    EXPECT_EQ(errorOf([&] { place.files->openForReading(path); }), kFileNotFound) << path;
+    EXPECT_EQ(errorOf([&] { place.files->readWholeFile(path); }), kFileNotFound) << path;
+  }
+  EXPECT_EQ(errorOf([&] { place.files->openForReading(place.root + "DIR"); }), kPathAccessError);
+  place.cleanUp();
+}
 
 }  // namespace
 }  // namespace merlix

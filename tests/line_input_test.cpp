@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "support/memory_terminal.h"
+#include "support/screen_compare.h"
 
 namespace merlix {
 namespace {
@@ -102,6 +106,60 @@ TEST_F(LineFixture, RedoFromStartThenQuestionAgain) {
     EXPECT_EQ(rowText(console.screen, 20).substr(0, 14), "Which RIN? 12 ") << typed;
     EXPECT_EQ(console.screen.row, 21);
   }
+}
+
+
+// The question asked in place: what a screen shows around it stays as it was.
+struct AskFixture : LineFixture {
+  TextScreen before;
+  void SetUp() override {
+    setColours(console.screen, 7, 0);
+    clearScreen(console.screen);
+    for (int row = 1; row <= 23; ++row) writeAt(console.screen, row, 1, std::string(80, '\xB2'));
+    setColours(console.screen, 7, 1);
+    before = console.screen;
+    locate(console.screen, 17, 33);
+  }
+  TextScreen with(const std::vector<std::tuple<int, int, std::string, ColourPair>>& texts) const {
+    return testing::withTexts(before, texts);
+  }
+};
+
+TEST_F(AskFixture, RedoFromStartUnderTheQuestionAndTheSameQuestionAgain) {
+  for (const char* typed : {"abc", "12x", "99999999999999999999"}) {
+    SetUp();
+    terminal.type(typed);
+    terminal.type("\r");
+    EXPECT_THROW(askNumber(console, "Which RIN"), KeyScriptEnded) << typed;
+    SCOPED_TRACE(typed);
+    testing::expectSameScreen(console.screen, with({{17, 33, "Which RIN? ", kNormalColours},
+                                       {18, 33, "Redo from start", kAlertColours}}));
+    EXPECT_EQ(console.screen.row, 17);
+    EXPECT_EQ(console.screen.column, 44);
+
+    SetUp();
+    terminal.type(typed);
+    terminal.type("\r" "x\r" "12\r");
+    EXPECT_EQ(askNumber(console, "Which RIN"), 12) << typed;
+    testing::expectSameScreen(console.screen, with({{17, 33, "Which RIN? 12", kNormalColours}}));
+    EXPECT_EQ(console.screen.row, 18);
+    EXPECT_EQ(console.screen.column, 1);
+  }
+}
+
+TEST_F(AskFixture, TheAnswerStaysOnTheQuestionsRow) {
+  terminal.type(std::string(60, '7'));
+  EXPECT_THROW(askNumber(console, "Which RIN"), KeyScriptEnded);
+  testing::expectSameScreen(console.screen, with({{17, 33, "Which RIN? " + std::string(36, '7'), kNormalColours}}));
+  EXPECT_EQ(console.screen.column, 80);
+}
+
+TEST_F(AskFixture, AtTheBottomRowNothingScrolls) {
+  locate(console.screen, 24, 60);
+  terminal.type("abc\r" "5\r");
+  EXPECT_EQ(askNumber(console, "Which RIN"), 5);
+  EXPECT_EQ(rowText(console.screen, 1), std::string(80, '\xB2'));
+  EXPECT_EQ(rowText(console.screen, 24).substr(59, 13), "Which RIN? 5 ");
 }
 
 }  // namespace

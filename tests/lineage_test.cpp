@@ -41,6 +41,7 @@ struct Family {
 
 std::vector<std::int32_t> rinsOf(const std::vector<LineageEntry>& entries) {
   std::vector<std::int32_t> rins;
+  rins.reserve(entries.size());
   for (const LineageEntry& entry : entries) rins.push_back(entry.rin);
   return rins;
 }
@@ -125,7 +126,8 @@ TEST(Ancestors, GenerationsCountTheIndividualAsTheFirst) {
     std::size_t count;
   } cases[] = {{1, 1}, {2, 3}, {3, 7}, {4, 11}, {5, 11}, {kEveryGeneration, 11}};
   for (const auto& c : cases) {
-    std::vector<LineageEntry> prefix(kPaulsAncestors.begin(), kPaulsAncestors.begin() + c.count);
+    std::vector<LineageEntry> prefix(kPaulsAncestors.begin(),
+                                     kPaulsAncestors.begin() + static_cast<std::ptrdiff_t>(c.count));
     EXPECT_EQ(family.up(1, c.generations), prefix) << "generations " << c.generations;
   }
 }

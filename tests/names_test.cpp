@@ -98,10 +98,11 @@ TEST(Names, PlaceTexts) {
     description += "family " + std::to_string(i + 1) + "\n marriage 1890" + at + "\n";
   }
   Database db(description);
+  const std::string noPlace = kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto n = static_cast<std::int32_t>(i + 1);
     EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening), cases[i].text) << cases[i].places;
-    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap);
+    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), noPlace);
     EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text) << cases[i].places;
   }
 }

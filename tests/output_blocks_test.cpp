@@ -162,10 +162,11 @@ TEST(PrinterBlocks, ABlockOfLinesIsOneWriteAndARetryGoesOnWhereItStopped) {
   EXPECT_EQ(failing.bytes, clean.bytes);
 }
 
-// A worksheet that fails half-way (a link below 1) has written its lines before the failure:
-// the output holds them all, up to the last line before the failed read, as when every line
-// was written at once.
-TEST(FileBlocks, TheLinesBeforeAFailureReachTheOutput) {
+// A worksheet that fails half-way (a link below 1) has written its lines before the failure.
+// The printer, which cannot take them back, is still handed them all, up to the last line
+// before the failed read, as when every line was written at once; the File target's output
+// holds nothing of the failed worksheet.
+TEST(FileBlocks, TheLinesBeforeAFailureReachOnlyThePrinter) {
   const testing::TempDatabase built(R"(
 person 1
   name Al /Ash/
@@ -185,26 +186,34 @@ family 1
   settings.individualCount = 3;
   settings.marriageCount = 1;
   settings.databaseDirectory = built.dir;
-  settings.outputTarget = OutputTarget::File;
-  std::ostringstream stream;
+  settings.printer.leftMargin = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
-  int error = 0;
-  try {
-    writeWorksheet(testing::hostDatabase(built.dir), 1, individual, marriage, settings,
-                   WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
-  } catch (const MerlixError& failure) {
-    error = failure.number;
-  }
-  EXPECT_EQ(error, kBadRecordNumber);
+  auto errorOf = [&](const WorksheetDevices& devices) {
+    try {
+      writeWorksheet(testing::hostDatabase(built.dir), 1, individual, marriage, settings, devices);
+    } catch (const MerlixError& failure) {
+      return failure.number;
+    }
+    return 0;
+  };
+  settings.outputTarget = OutputTarget::Printer;
+  MemoryPrinter printer;
+  EXPECT_EQ(errorOf(WorksheetDevices{kClock, nullptr, &printer, {}, nullptr}), kBadRecordNumber);
   // The head and the spouse's block are written; the child chain fails before the child's.
-  const std::string written = stream.str();
+  const std::string& written = printer.bytes;
   const std::string none = " ___ ____ _____ at ____________, ____________, ____________\r\n";
-  const std::string spouseBlock = "\r\nMarriage date:" + none + "Spouse: Bea BIRCH\r\n  Birth:" + none +
-                                  "  Christening:" + none + "  Death:" + none + "  Burial:" + none;
-  EXPECT_EQ(written.find(std::string(30, ' ') + "Worksheet for Al ASH\r\n"), 0u) << written;
+  std::string spouseBlock = "\r\nMarriage date:";
+  spouseBlock.append(none).append("Spouse: Bea BIRCH\r\n  Birth:").append(none).append("  Christening:");
+  spouseBlock.append(none).append("  Death:").append(none).append("  Burial:").append(none);
+  EXPECT_NE(written.find(std::string(30, ' ').append("Worksheet for Al ASH\r\n")), std::string::npos) << written;
   ASSERT_GT(written.size(), spouseBlock.size());
   EXPECT_EQ(written.substr(written.size() - spouseBlock.size()), spouseBlock) << written;
+
+  settings.outputTarget = OutputTarget::File;
+  std::ostringstream stream;
+  EXPECT_EQ(errorOf(WorksheetDevices{kClock, nullptr, nullptr, {}, &stream}), kBadRecordNumber);
+  EXPECT_EQ(stream.str(), "");
 }
 
 CommandLine commandLine(std::vector<std::string> words) {
@@ -235,6 +244,89 @@ TEST(BatchBlocks, TheOutputIsOpenedCheckedAndWrittenOnceForTheRun) {
   EXPECT_EQ(std::accumulate(many.appends.begin(), many.appends.end(), std::size_t{0}), bytes);
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) EXPECT_EQ(many.opensOf(name), 1) << name;
 }
+
+// A run into one held output: a worksheet that fails leaves the output with the whole
+// worksheets before it, whether its own bytes were still waiting or some had gone to the file
+// with the first block; a full disk in a block cuts the file back to its last whole worksheet.
+struct HeldFailureCase {
+  const char* name;
+  int sheetsBefore;   // whole worksheets before the failure; 0: enough to end just before a block
+  bool damagedLast;   // RIN 1, whose child chain fails half way, comes last
+  int failingAppend;  // the append that meets a full disk, 0 for none
+};
+
+const HeldFailureCase kHeldFailures[] = {{"FailedWorksheetStillWaiting", 3, true, 0},
+                                         {"FailedWorksheetPartlySent", 0, true, 0},
+                                         {"FullDiskInTheSecondBlock", 400, false, 2}};
+
+class HeldFailures : public ::testing::TestWithParam<HeldFailureCase> {};
+
+TEST_P(HeldFailures, TheOutputKeepsOnlyWholeWorksheets) {
+  const testing::TempDatabase built(R"(
+person 1
+  name Al /Ash/
+  sex M
+person 2
+  name Bea /Birch/
+person 3
+  name Cy /Ash/
+  sex M
+  set nextSibling -1
+person 4
+  name Dee /Dale/
+person 5
+  name Deeanne /Dale/
+family 1
+  husband 1
+  wife 2
+  children 3
+)");
+  testing::TempDir scratch{"merlix-blocks"};
+  auto sheetOf = [&](const char* rin) {
+    CountingFileSystem plain(testing::hostFiles());
+    const std::string path = scratch.dir() + "rin" + rin + ".txt";
+    EXPECT_EQ(runBatch(commandLine({"merlix", built.dir, "--rin", rin, "--output", path}), plain), 0);
+    return readFile(path);
+  };
+  const std::string shorter = sheetOf("4");
+  const std::string longer = sheetOf("5");
+  ASSERT_LT(shorter.size(), longer.size());
+
+  const HeldFailureCase& failure = GetParam();
+  std::size_t shorterCount = static_cast<std::size_t>(failure.sheetsBefore);
+  std::size_t longerCount = 0;
+  if (failure.sheetsBefore == 0) {
+    // Worksheets up to 40 bytes before the end of the first block: the title of the damaged
+    // worksheet goes to the file with that block.
+    for (shorterCount = 0;; ++longerCount) {
+      ASSERT_LT(longerCount * longer.size(), kOutputBlock);
+      shorterCount = (kOutputBlock - 1 - longerCount * longer.size()) / shorter.size();
+      if (shorterCount * shorter.size() + longerCount * longer.size() >= kOutputBlock - 40) break;
+    }
+  }
+  std::string rins;
+  std::string whole = "earlier worksheets\r\n";
+  const std::string output = scratch.dir() + "sheets.txt";
+  std::ofstream(output, std::ios::binary) << whole;
+  for (std::size_t i = 0; i < shorterCount + longerCount; ++i) {
+    rins.append(i == 0 ? "" : ",").append(i < shorterCount ? "4" : "5");
+    // A full disk keeps the worksheets of the blocks that went whole.
+    const std::string& sheet = i < shorterCount ? shorter : longer;
+    if (failure.failingAppend == 0 || whole.size() + sheet.size() <= 18 + 2 + static_cast<std::size_t>(failure.failingAppend) * kOutputBlock)
+      whole.append(sheet);
+  }
+  if (failure.damagedLast) rins.append(",1");
+  CountingFileSystem counting(testing::hostFiles());
+  counting.failingAppend = failure.failingAppend;
+  counting.failingAppendTakes = 1000;
+  EXPECT_EQ(runBatch(commandLine({"merlix", built.dir, "--rin", rins, "--output", output}), counting), 1);
+  const std::string written = readFile(output);
+  EXPECT_EQ(written.size(), whole.size());
+  EXPECT_EQ(written, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HeldFailures, ::testing::ValuesIn(kHeldFailures),
+                         [](const ::testing::TestParamInfo<HeldFailureCase>& entry) { return entry.param.name; });
 
 }  // namespace
 }  // namespace merlix

@@ -105,6 +105,7 @@ const StreamCase kStreamCases[] = {
        startBlock(out, 5);  // 14 + 5 reaches the page limit of 18
        writeLine(out, "after");
      },
+     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the split ends the \x12 escape before the B
      {{"", "", "       Title", "", "{    A\x0c\x0f\x12" "B}", ""}, {"", "", "{    after}"}}},
     {"CompressedWithoutCodesStillSwitches",
      [](PrinterSettings& p) {
@@ -159,6 +160,28 @@ TEST_P(PrintedStream, SheetsOfTheLayersBytes) {
   }
   EXPECT_FALSE(pages.compressed);
   EXPECT_TRUE(pages.atTopOfSheet);
+}
+
+// The layer draws the same sheets itself while it prints, from its own lines, page breaks and
+// pitch switches.
+TEST_P(PrintedStream, TheLayerDrawsTheSheetsOfItsBytes) {
+  const StreamCase& c = GetParam();
+  WorksheetSettings settings;
+  settings.outputTarget = OutputTarget::Printer;
+  if (c.setup) c.setup(settings.printer);
+  MemoryPrinter printer;
+  PrintedPages drawn;
+  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  devices.printedPages = &drawn;
+  WorksheetOutput out{settings, devices};
+  openOutput(out);
+  c.body(out);
+  closeOutput(out);
+
+  ASSERT_EQ(drawn.pages.size(), c.expected.size());
+  for (std::size_t i = 0; i < drawn.pages.size(); ++i) EXPECT_EQ(shown(drawn.pages[i]), c.expected[i]) << "page " << i + 1;
+  EXPECT_FALSE(drawn.compressed);
+  EXPECT_TRUE(drawn.atTopOfSheet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layer, PrintedStream, ::testing::ValuesIn(kStreamCases),

@@ -2,6 +2,8 @@
 #include <cups/cups.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "platform/linux/cups_printer.h"
 #include "platform/error.h"
+#include "support/pdf_reading.h"
+#include "support/printed_stream.h"
 #include "support/temp_database.h"
 #include "support/private_cupsd.h"
 
@@ -17,6 +21,23 @@ namespace merlix {
 namespace {
 
 using merlix::testing::errorOf;
+
+TEST(CupsJobFormat, ARawQueueGetsTheStreamAnyOtherThePdfUnlessTold) {
+  const struct {
+    PrintFormat asked;
+    const char* makeAndModel;
+    PrintFormat format;
+  } cases[] = {
+      {PrintFormat::Automatic, "Local Raw Printer", PrintFormat::Raw},
+      {PrintFormat::Automatic, "local raw printer", PrintFormat::Raw},
+      {PrintFormat::Automatic, "", PrintFormat::Raw},  // a queue that does not say: as before
+      {PrintFormat::Automatic, "HP LaserJet Series PCL 4/5", PrintFormat::Pdf},
+      {PrintFormat::Automatic, "HP LaserJet M404 - IPP Everywhere", PrintFormat::Pdf},
+      {PrintFormat::Raw, "HP LaserJet Series PCL 4/5", PrintFormat::Raw},
+      {PrintFormat::Pdf, "Local Raw Printer", PrintFormat::Pdf},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cupsJobFormat(c.asked, c.makeAndModel), c.format) << c.makeAndModel;
+}
 
 // Every byte value, the printer control codes among them, in a worksheet-like stream.
 std::string awkwardBytes() {
@@ -214,6 +235,53 @@ TEST_F(PrinterCups, BatchRunEndsWithStatusOneOnRefusingQueue) {
   EXPECT_EQ(runProgram(MERLIX_BINARY, {sample.dir, "--rin", "1", "--print", "--printer", "cups:closed"}, log), 1)
       << readWholeFile(log);
   EXPECT_EQ(completedJobs("closed"), 0);
+}
+
+// A queue with a driver gets the worksheet as a PDF of its printed pages; a raw queue the
+// printer stream; --printer-format turns either way round.
+TEST_F(PrinterCups, ADriverQueueGetsThePdfOfThePagesARawQueueTheStream) {
+  std::string problem;
+  const std::string laser = addDriverQueue(*cupsd_, "laser", problem);
+  ASSERT_FALSE(laser.empty()) << problem << cupsdLog(*cupsd_);
+  const std::string dotMatrix = queue("dotmatrix");
+  const testing::TempDatabase sample = testing::TempDatabase::sampleCopy();
+  const std::string log = cupsd_->root + "/log/merlix.out";
+  const std::string file = cupsd_->root + "/out/stream.prn";
+  auto print = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args{sample.dir, "--rin", "1", "--print"};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(runProgram(MERLIX_BINARY, args, log), 0) << readWholeFile(log);
+  };
+  print({"--printer", file});
+  const std::string stream = readWholeFile(file);
+
+  print({"--printer", "cups:laser"});
+  const std::string document = arrived("laser", laser);
+  ASSERT_TRUE(document.starts_with("%PDF-")) << document.substr(0, 40);
+  const std::string pdf = cupsd_->root + "/out/laser.pdf";
+  std::ofstream(pdf, std::ios::binary) << document;
+  PrintedPages sheets;
+  testing::appendPrintedStream(sheets, stream, PrinterSettings{});
+  const std::vector<testing::PdfPageRead> read = testing::readPdf(pdf);
+  ASSERT_EQ(read.size(), sheets.pages.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_NEAR(read[i].width, 576, 0.05);
+    EXPECT_NEAR(read[i].height, 792, 0.05);
+    testing::expectSameLines(testing::pageLines(read[i]), testing::readable(sheets.pages[i]),
+                             "page " + std::to_string(i + 1));
+  }
+
+  print({"--printer", "cups:dotmatrix"});
+  EXPECT_EQ(arrived("dotmatrix", dotMatrix), stream);
+
+  std::filesystem::remove(laser);
+  print({"--printer", "cups:laser", "--printer-format", "raw"});
+  EXPECT_EQ(arrived("laser", laser), stream);
+  std::filesystem::remove(dotMatrix);
+  print({"--printer", "cups:dotmatrix", "--printer-format=pdf"});
+  EXPECT_TRUE(arrived("dotmatrix", dotMatrix).starts_with("%PDF-"));
+  EXPECT_EQ(completedJobs("laser"), 2);
+  EXPECT_EQ(completedJobs("dotmatrix"), 2);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(RecordConditions, NextMatchFindsTheMatchingRecordsOfABlockInOrder) {
   std::vector<std::uint8_t> block;
   std::vector<std::size_t> expected;
   SearchCriteria criteria;
-  criteria.fields[search_field::kSex].sex = "M";
+  criteria.fields[search_field::kSex].sex = std::string(1, 'M');
   criteria.fields[search_field::eventPlace(kBurial, 4)].number = 0x7F;
   const RecordConditions conditions = recordConditions(criteria);
   for (std::size_t i = 0; i < 500; ++i) {

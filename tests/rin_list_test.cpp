@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
+#include "platform/memory_file_system.h"
+
 namespace merlix {
 namespace {
 
@@ -68,6 +71,72 @@ TEST(RinList, AWrittenListReadsBackAsItWasWritten) {
   EXPECT_EQ(rinListText(rins), "12\r\n7\r\n12\r\n32767\r\n");
   EXPECT_EQ(parseRinList(rinListText(rins)), rins);
   EXPECT_EQ(rinListText({}), "");
+}
+
+// Read a piece at a time, wherever the pieces are cut, a list gives what it gives whole.
+TEST(RinList, PiecesCutAnywhereReadAsTheWhole) {
+  for (const ListCase& c : kListCases) {
+    const std::string text = c.text;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      for (std::size_t second = cut; second <= text.size(); ++second) {
+        RinTextScan scan;
+        std::vector<RinListItem> items;
+        scanRinText(scan, std::string_view(text).substr(0, cut), items);
+        scanRinText(scan, std::string_view(text).substr(cut, second - cut), items);
+        scanRinText(scan, std::string_view(text).substr(second), items);
+        finishRinText(scan, items);
+        std::vector<std::int32_t> rins;
+        for (const RinListItem& item : items) rins.push_back(item.rin);
+        EXPECT_EQ(rins, c.rins) << "text: \"" << c.text << "\" cut at " << cut << " and " << second;
+      }
+    }
+  }
+}
+
+TEST(RinListFile, KeepsTheTextsOfTheFirstItemsThatAreNoNumbers) {
+  MemoryFileSystem files;
+  std::string text = "12\nabc\n+\n7x\n";
+  for (int k = 0; k < 20; ++k) text.append("n").append(std::to_string(k)).append(",");
+  text += std::string(100, 'z') + "\n\n";
+  files.putFile("/l/LIST.RIN", text);
+  const RinListFile list = readRinListFile(files, "/l/LIST.RIN");
+  EXPECT_EQ(list.limit, RinListLimit::None);
+  EXPECT_EQ(list.rins, parseRinList(text));
+  ASSERT_EQ(list.notNumbers.size(), kNamedRinListItems);
+  EXPECT_EQ(list.notNumbers.at(1), "abc");
+  EXPECT_EQ(list.notNumbers.at(2), "+");
+  EXPECT_EQ(list.notNumbers.count(3), 0u);  // 7x begins with a number
+  EXPECT_EQ(list.notNumbers.at(4), "n0");
+  EXPECT_EQ(list.notNumbers.rbegin()->second, "n7");
+  EXPECT_EQ(shownItemText("abc"), "abc");
+  EXPECT_EQ(shownItemText("a\x01\xff"), "a??");
+  EXPECT_EQ(shownItemText(std::string(100, 'z')), std::string(20, 'z') + "...");
+}
+
+TEST(RinListFile, StopsPastItsLimits) {
+  MemoryFileSystem files;
+  const struct {
+    std::string text;
+    RinListLimit limit;
+  } cases[] = {
+      {"1,2,3", RinListLimit::None},     // exactly the items allowed
+      {"1,2,3,", RinListLimit::None},
+      {"1,2,3,,", RinListLimit::Items},  // the remainder of separators is one more
+      {"1,2,3,4", RinListLimit::Items},
+      {"12345678", RinListLimit::None},  // exactly the bytes allowed
+      {"123456789", RinListLimit::Bytes},
+      {"1\n2\n3\x1a" "junk after the end mark", RinListLimit::None},
+  };
+  for (const auto& c : cases) {
+    files.putFile("/l/LIST.RIN", c.text);
+    const RinListFile list = readRinListFile(files, "/l/LIST.RIN", 3, 8);
+    EXPECT_EQ(list.limit, c.limit) << c.text;
+    EXPECT_LE(list.rins.size(), 3u) << c.text;
+  }
+  const std::size_t most = kMostRinListItems;
+  const std::int64_t bytes = kMostRinListBytes;
+  EXPECT_EQ(most, 1000000u);
+  EXPECT_EQ(bytes, 64 * 1024 * 1024);
 }
 
 }  // namespace

@@ -191,6 +191,27 @@ TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
   EXPECT_EQ(named.printer.bytes, printedOneByOne(db, {7}));
 }
 
+TEST(FileInput, AListPastItsLimitsIsRefusedOnTheRowOfTheQuestion) {
+  TempDatabase db{kShellFamily};
+  std::string text;
+  for (int k = 0; k <= 1000000; ++k) text += "7\n";
+  db.writeFile("INPUT.RIN", text);
+  ShellRun run(db.typed());
+  run.terminal.type(kToPrinter);
+  run.terminal.type("3\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 15, 63), "INPUT.RIN is too long for a RIN list.  Hit any key to continue.");
+  EXPECT_TRUE(run.printer.bytes.empty());
+
+  ShellRun after(db.typed());
+  after.terminal.type(kToPrinter);
+  after.terminal.type("3\r ");
+  after.run();
+  EXPECT_TRUE(menuHighlightsKnowRin(after));
+  EXPECT_TRUE(after.printer.bytes.empty());
+}
+
 TEST(RinsToWrite, SkipsWhatIsNoRinOfTheDatabase) {
   int skipped = -1;
   EXPECT_EQ(rinsToWrite({12, 0, 7, -1, 13, 1}, 12, skipped), (std::vector<std::int32_t>{12, 7, 1}));
@@ -255,6 +276,37 @@ TEST(PrinterTrap, EscapeAbandonsTheRestAndReturnsToTheMenu) {
   EXPECT_TRUE(menuHighlightsKnowRin(run));
   EXPECT_LE(run.printer.bytes.size(), whole.size());  // nothing of RIN 7 followed
   EXPECT_EQ(whole.compare(0, run.printer.bytes.size(), run.printer.bytes), 0);
+}
+
+// A printer path that is one of the database's files: row 24 says so, nothing is printed and
+// the menu comes back, for a single RIN and for a list alike.
+TEST(PrinterTrap, APrinterThatIsADatabaseFileIsRefusedOnRowTwentyFour) {
+  TempDatabase db{kShellFamily};
+  db.writeFile("INPUT.RIN", "12\r\n7\r\n");
+  const std::string individuals = db.readFile("INDIV2.DAT");
+  for (const std::string& keys : {std::string("1" "12\r" "Y"), std::string("3\r")}) {
+    SCOPED_TRACE(keys);
+    ShellRun run(db.typed());
+    run.commandLine.printer = db.dir + "indiv2.dat";
+    run.terminal.type(kToPrinter);
+    run.terminal.type(keys);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string message = "The printer is a database file: " + db.dir + "indiv2.dat.  Hit any key.";
+    EXPECT_EQ(run.row(24).substr(0, message.size()), message);
+    EXPECT_EQ(run.cell(24, 1), (Cell{'T', 14, 4}));
+    EXPECT_TRUE(run.printer.bytes.empty());
+    EXPECT_TRUE(run.printer.titles.empty());
+
+    ShellRun after(db.typed());
+    after.commandLine.printer = db.dir + "indiv2.dat";
+    after.terminal.type(kToPrinter);
+    after.terminal.type(keys + " ");
+    after.run();
+    EXPECT_TRUE(menuHighlightsKnowRin(after));
+    EXPECT_TRUE(after.printer.bytes.empty());
+  }
+  EXPECT_EQ(db.readFile("INDIV2.DAT"), individuals);
 }
 
 }  // namespace

@@ -373,6 +373,27 @@ TEST(WorksheetFiles, ADatabaseInMemoryGivesTheSameBytesAndIsNeverWritten) {
   EXPECT_EQ(memory.fileBytes("/db/marr2.dat"), db.readFile("MARR2.DAT"));
 }
 
+// A worksheet that fails half way (here at a link that names no record, after its head is
+// written) leaves the output file as it was before it.
+TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
+  Database db("person 1\n name P /X/\n sex M\nperson 2\n name S /Y/\nfamily 1\n husband 1\n wife 2\n set wife -5\n");
+  MemoryFileSystem memory;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"})
+    memory.putFile(std::string("/db/") + name, db.readFile(name));
+  merlix::Database database = databaseAt(memory, "/db/");
+  readRecordCounts(database);
+  WorksheetSettings settings = settingsFor(db, 2, 1, OutputTarget::File);
+  settings.databaseDirectory = "/db/";
+  settings.outputFilePath = "/out/PRINT.DAT";
+  memory.putFile("/out/PRINT.DAT", "earlier worksheets\r\n");
+  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  EXPECT_EQ(testing::errorOf([&] { writeWorksheet(database, 1, individual, marriage, settings, devices); }),
+            kBadRecordNumber);
+  EXPECT_EQ(memory.fileBytes("/out/PRINT.DAT"), "earlier worksheets\r\n");
+}
+
 TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
   Database db(kFamily);
   WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
@@ -465,6 +486,30 @@ TEST(WorksheetChains, CyclicMarriageAndChildChainsFillTheirListsAndEnd) {
   EXPECT_EQ(occurrences(sheet, "Spouse: S Y\r\n"), 20u);
   EXPECT_EQ(occurrences(sheet, "  Child: "), 20u * 30u);
   EXPECT_EQ(occurrences(sheet, "        Grandchild: (F) G X\r\n"), 20u * 15u * 30u);
+}
+
+TEST(WorksheetChains, AChildsMarriagesAreBoundedLikeTheIndividualsKeepingTheirOrder) {
+  // The child (2) has 25 marriages, each with a wife of its own and a year of its own.
+  std::string description = "person 1\n name P /X/\n sex M\nperson 2\n name C /X/\n sex M\n"
+                            "family 1\n husband 1\n children 2\n";
+  for (int k = 1; k <= 25; ++k) {
+    description += "person " + std::to_string(100 + k) + "\n name W" + std::to_string(k) + " /Y/\n";
+    description += "family " + std::to_string(1 + k) + "\n husband 2\n wife " + std::to_string(100 + k) +
+                   "\n marriage " + std::to_string(1900 + k) + "\n";
+  }
+  Database db(description);
+  std::string sheet = fileWorksheet(settingsFor(db, 125, 26, OutputTarget::File), 1);
+  EXPECT_EQ(occurrences(sheet, "    Marriage date:"), 20u);
+  std::size_t previous = 0;
+  for (int k = 1; k <= 20; ++k) {
+    const std::size_t at = sheet.find("    Marriage date: ___ ____ " + std::to_string(1900 + k) + " at ");
+    ASSERT_NE(at, std::string::npos) << k;
+    EXPECT_LT(previous, at) << k;
+    const std::string spouse = "    Spouse: W" + std::to_string(k) + " Y\r\n";
+    EXPECT_EQ(sheet.compare(sheet.find("\r\n", at) + 2, spouse.size(), spouse), 0) << k;
+    previous = at;
+  }
+  EXPECT_EQ(sheet.find("W21 Y"), std::string::npos);
 }
 
 TEST(WorksheetErrors, ALinkBelowOneGoesToTheErrorTrap) {

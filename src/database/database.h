@@ -51,9 +51,12 @@ struct Database {
 };
 
 // The database in a host directory ending in '/'. Each file is taken as the directory spells
-// it: databases copied from DOS disks often carry lower-case names (name2.dat). A file the
-// directory does not hold keeps its upper-case name, so reading it fails as missing. The
-// counts stay 0 until readRecordCounts (records.h).
+// it: databases copied from DOS disks often carry lower-case names (name2.dat); of several
+// spellings a regular file is taken before anything else. A file the directory does not hold
+// keeps its upper-case name, so reading it fails as missing. Only regular files are read (the
+// file system refuses the rest), so a FIFO, socket or device in a file's place counts as
+// missing and never keeps a read waiting. The counts stay 0 until readRecordCounts
+// (records.h).
 Database databaseAt(const FileSystem& files, std::string directory);
 
 }  // namespace merlix

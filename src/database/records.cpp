@@ -96,12 +96,13 @@ MarriageRecord readMarriage(const Database& database, std::int32_t number) {
 std::int32_t readLastRecordNumber(const Database& database, DatabaseFile which) {
   const std::string& path = database.path(which);
   std::array<std::uint8_t, kNameLength> header{};
-  // A missing file has no header to read: it fails like a short one, with 62.
+  // A missing file has no header to read: it fails like a short one, with 62. So does a
+  // directory, FIFO or device in its place.
   std::size_t got = 0;
   try {
     got = readSlot(database, which, 0, header);
   } catch (const MerlixError& error) {
-    if (error.number != kFileNotFound) throw;
+    if (error.number != kFileNotFound && error.number != kPathAccessError) throw;
   }
   if (got < header.size()) fail(kInputPastEnd, path + " header");
   // Characters 2..11: blanks, the digits, then blanks or zero bytes; anything after the digits

@@ -74,8 +74,9 @@ MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> byt
 // the matching error number.
 IndividualRecord readIndividual(const Database& database, std::int32_t rin);
 MarriageRecord readMarriage(const Database& database, std::int32_t number);
-// The decimal number in bytes 1..10 of slot 0 of INDIV2.DAT or MARR2.DAT; a missing file or
-// one shorter than 21 bytes throws 62.
+// The decimal number in bytes 1..10 of slot 0 of INDIV2.DAT or MARR2.DAT; a missing file, one
+// that is no regular file (a directory, FIFO, socket or device) or one shorter than 21 bytes
+// throws 62.
 std::int32_t readLastRecordNumber(const Database& database, DatabaseFile which);
 // Reads individualCount from INDIV2.DAT, then marriageCount from MARR2.DAT.
 void readRecordCounts(Database& database);

@@ -12,7 +12,8 @@ int errorNumberForErrno(int err) {
     case EPERM:
     case EROFS: return kPermissionDenied;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
     case ENAMETOOLONG:
     case EINVAL: return kBadFileName;
     case EMFILE:

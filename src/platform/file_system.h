@@ -29,7 +29,8 @@ struct DirectoryEntry {
   FileType type = FileType::Other;  // of what the entry names, links followed; Other for a dead link
 };
 
-// A file open for positioned reads; closed when the object goes.
+// A file open for positioned reads; closed when the object goes. Only regular files are opened
+// for reading.
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -45,6 +46,12 @@ class AppendingFile {
   virtual ~AppendingFile() = default;
   // Writes all the bytes at the end of the file, or throws.
   virtual void append(std::string_view bytes) = 0;
+  // Cuts the file back to the length it had when it was opened and the first `appended` bytes
+  // written since, so that output that failed half way leaves nothing of itself behind. What
+  // is no regular file (a device, a pipe, a terminal) cannot be cut back, and is left as it is.
+  virtual void truncateBackTo(std::uint64_t appended) = 0;
+  // truncateBackTo(0): the file as it was opened.
+  void truncateBack() { truncateBackTo(0); }
   // What the open file is; nullopt when that cannot be told.
   virtual std::optional<FileIdentity> identity() const = 0;
   virtual void close() = 0;
@@ -53,18 +60,29 @@ class AppendingFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Never creates the file.
+  // Never creates the file and never waits: a FIFO, socket or device counts as no file (53), a
+  // directory fails with 75.
   virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
   virtual std::string readWholeFile(const std::string& path) const = 0;
   // Writes bytes into a new file beside path and renames it over path, so a failure leaves
-  // the old file as it was; the new file keeps the old one's permissions.
+  // the old file as it was; the new file keeps the old one's permissions. An old file that is
+  // read-only is not replaced: that fails with 70. The new file is made exclusively (an
+  // existing name or a link is never opened), so no file but path is written.
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
+  // The program's standard output as a file appended to; closing it leaves it open.
+  virtual std::unique_ptr<AppendingFile> openStandardOutput() = 0;
   // What path names, links followed; nullopt when it names nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) const = 0;
+  // The text of the symbolic link path (which need not lead anywhere); nullopt when path is
+  // no link.
+  virtual std::optional<std::string> linkTarget(const std::string& path) const = 0;
   // True for a directory whose entries may be listed and opened.
   virtual bool canReadDirectory(const std::string& path) const = 0;
+  // What keeps the entries of a directory from being listed and opened: 0 for nothing, else
+  // the error number (70 permission denied, 53 or 76 for no such directory).
+  virtual int directoryReadError(const std::string& path) const = 0;
   // The entries of a directory without "." and ".."; nullopt when it cannot be listed.
   virtual std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const = 0;
   // Removes path when it is itself a regular file (a link is neither followed nor removed)

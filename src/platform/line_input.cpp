@@ -1,5 +1,7 @@
 #include "platform/line_input.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/key_codes.h"
@@ -50,9 +52,8 @@ std::optional<std::int32_t> parseNumber(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-}  // namespace
-
-std::string readLine(Console& console, std::size_t maxLength) {
+// The typed line, with the cursor left after it.
+std::string readTyped(Console& console, std::size_t maxLength) {
   TextScreen& screen = console.screen;
   std::string line;
   showCursor(screen, true);
@@ -74,7 +75,24 @@ std::string readLine(Console& console, std::size_t maxLength) {
     }
   }
   showCursor(screen, false);
-  newLine(screen);
+  return line;
+}
+
+std::array<Cell, kScreenColumns> rowCells(const TextScreen& screen, int row) {
+  std::array<Cell, kScreenColumns> cells{};
+  for (int column = 1; column <= kScreenColumns; ++column) cells[static_cast<std::size_t>(column - 1)] = cellAt(screen, row, column);
+  return cells;
+}
+
+void putRowCells(TextScreen& screen, int row, const std::array<Cell, kScreenColumns>& cells) {
+  std::copy(cells.begin(), cells.end(), screen.cells.begin() + static_cast<std::ptrdiff_t>(row - 1) * kScreenColumns);
+}
+
+}  // namespace
+
+std::string readLine(Console& console, std::size_t maxLength) {
+  std::string line = readTyped(console, maxLength);
+  newLine(console.screen);
   return line;
 }
 
@@ -84,6 +102,37 @@ std::int32_t readNumber(Console& console, std::string_view question) {
     writeText(console.screen, "? ");
     if (auto value = parseNumber(readLine(console))) return *value;
     writeLine(console.screen, "Redo from start");
+  }
+}
+
+std::int32_t askNumber(Console& console, std::string_view question) {
+  TextScreen& screen = console.screen;
+  const int row = screen.row;
+  const int column = screen.column;
+  const ColourPair colours{screen.fg, screen.bg};
+  const int messageRow = row < kScreenRows ? row + 1 : row - 1;
+  const std::array<Cell, kScreenColumns> questionRow = rowCells(screen, row);
+  const std::array<Cell, kScreenColumns> under = rowCells(screen, messageRow);
+  for (;;) {
+    locate(screen, row, column);
+    writeText(screen, question);
+    writeText(screen, "? ");
+    // The answer stays on the question's row, the cursor after it included.
+    const int answerColumn = screen.row == row ? screen.column : kScreenColumns;
+    const std::string typed = readTyped(console, static_cast<std::size_t>(std::max(0, kScreenColumns - answerColumn)));
+    if (auto value = parseNumber(typed)) {
+      putRowCells(screen, messageRow, under);
+      locate(screen, messageRow, 1);
+      return *value;
+    }
+    setColours(screen, kAlertColours);
+    writeAt(screen, messageRow, column, std::string_view("Redo from start").substr(0, static_cast<std::size_t>(kScreenColumns - column)));
+    setColours(screen, colours);
+    // The old answer goes: its cells show what they showed before it was typed.
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      const std::size_t at = static_cast<std::size_t>(answerColumn - 1) + i;
+      screen.cells[static_cast<std::size_t>((row - 1) * kScreenColumns) + at] = questionRow[at];
+    }
   }
 }
 

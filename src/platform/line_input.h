@@ -15,4 +15,11 @@ std::string readLine(Console& console, std::size_t maxLength = 78);
 // number gives "Redo from start" and the question again.
 std::int32_t readNumber(Console& console, std::string_view question);
 
+// The same question on a screen that must stay as it is: the answer cannot run past the
+// question's row, a refused answer shows "Redo from start" under the question in the alert
+// colours (yellow on red) and the question is asked again at the same place with the old
+// answer cleared. Once a number is given the row under the question is as it was, and the
+// cursor stands at column 1 of that row; nothing scrolls.
+std::int32_t askNumber(Console& console, std::string_view question);
+
 }  // namespace merlix

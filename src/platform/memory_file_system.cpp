@@ -78,11 +78,15 @@ class MemoryFileSystem::Reader : public ReadableFile {
 class MemoryFileSystem::Appender : public AppendingFile {
  public:
   Appender(std::shared_ptr<std::string> bytes, FileIdentity identity, std::string path)
-      : bytes_(std::move(bytes)), identity_(identity), path_(std::move(path)) {}
+      : bytes_(std::move(bytes)), identity_(identity), path_(std::move(path)), openingLength_(bytes_->size()) {}
 
   void append(std::string_view bytes) override {
     if (!bytes_) fail(kBadFileMode, path_ + ": already closed");
     bytes_->append(bytes);
+  }
+  void truncateBackTo(std::uint64_t appended) override {
+    const std::size_t length = openingLength_ + static_cast<std::size_t>(appended);
+    if (bytes_ && bytes_->size() > length) bytes_->resize(length);
   }
   std::optional<FileIdentity> identity() const override { return identity_; }
   void close() override { bytes_.reset(); }
@@ -91,6 +95,7 @@ class MemoryFileSystem::Appender : public AppendingFile {
   std::shared_ptr<std::string> bytes_;
   FileIdentity identity_;
   std::string path_;
+  std::size_t openingLength_;
 };
 
 void MemoryFileSystem::putFile(const std::string& path, std::string bytes) {
@@ -161,6 +166,11 @@ std::unique_ptr<AppendingFile> MemoryFileSystem::openForAppending(const std::str
   return std::make_unique<Appender>(file.bytes, FileIdentity{kDevice, file.inode, FileType::Regular}, path);
 }
 
+std::unique_ptr<AppendingFile> MemoryFileSystem::openStandardOutput() {
+  // No file of this file system: a device of its own.
+  return std::make_unique<Appender>(standardOutput_, FileIdentity{kDevice + 1, 1, FileType::Other}, "standard output");
+}
+
 std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) const {
   const std::string normal = normalPath(path);
   if (auto file = files_.find(normal); file != files_.end())
@@ -170,7 +180,16 @@ std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) 
   return std::nullopt;
 }
 
+// This file system has no links.
+std::optional<std::string> MemoryFileSystem::linkTarget(const std::string&) const { return std::nullopt; }
+
 bool MemoryFileSystem::canReadDirectory(const std::string& path) const { return isDirectory(normalPath(path)); }
+
+int MemoryFileSystem::directoryReadError(const std::string& path) const {
+  const std::string normal = normalPath(path);
+  if (isDirectory(normal)) return 0;
+  return files_.count(normal) ? kPathNotFound : kFileNotFound;
+}
 
 std::optional<std::vector<DirectoryEntry>> MemoryFileSystem::listDirectory(const std::string& path) const {
   const std::string normal = normalPath(path);
@@ -185,6 +204,7 @@ std::optional<std::vector<DirectoryEntry>> MemoryFileSystem::listDirectory(const
     if (auto child = childOf(prefix, made)) children.emplace(child->first, FileType::Directory);
   }
   std::vector<DirectoryEntry> entries;
+  entries.reserve(children.size());
   for (const auto& [name, type] : children) entries.push_back({name, type});
   return entries;
 }

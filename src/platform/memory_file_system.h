@@ -5,6 +5,7 @@
 // sensitive as on the host.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/file_system.h"
@@ -18,13 +19,18 @@ class MemoryFileSystem : public FileSystem {
   void makeDirectory(const std::string& path);
   // The bytes of a file; nullopt when path names no file.
   std::optional<std::string> fileBytes(const std::string& path) const;
+  // What was written to standard output.
+  const std::string& standardOutputBytes() const { return *standardOutput_; }
 
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
   std::string readWholeFile(const std::string& path) const override;
   void replaceFile(const std::string& path, std::string_view bytes) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
+  std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;
+  std::optional<std::string> linkTarget(const std::string& path) const override;
   bool canReadDirectory(const std::string& path) const override;
+  int directoryReadError(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
 
@@ -44,6 +50,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, File> files_;  // by normal path
   std::set<std::string> directories_;  // made empty ones
   std::uint64_t nextInode_ = 1;
+  std::shared_ptr<std::string> standardOutput_ = std::make_shared<std::string>();
 };
 
 }  // namespace merlix

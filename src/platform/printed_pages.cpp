@@ -34,6 +34,30 @@ void printFormFeedLine(PrintedPages& pages) {
   pages.atTopOfSheet = true;
 }
 
+PrintedPagesMark markPrintedPages(const PrintedPages& pages) {
+  PrintedPagesMark mark;
+  mark.sheetCount = pages.pages.size();
+  if (!pages.atTopOfSheet && !pages.pages.empty()) mark.sheetUnderWay = pages.pages.back();
+  mark.geometry = pages.geometry;
+  mark.compressed = pages.compressed;
+  mark.line = pages.line;
+  mark.atTopOfSheet = pages.atTopOfSheet;
+  return mark;
+}
+
+void returnToMark(PrintedPages& pages, const PrintedPagesMark& mark) {
+  if (pages.pages.size() > mark.sheetCount) pages.pages.resize(mark.sheetCount);
+  if (mark.sheetUnderWay && !pages.pages.empty()) pages.pages.back() = *mark.sheetUnderWay;
+  pages.geometry = mark.geometry;
+  pages.compressed = mark.compressed;
+  pages.line = mark.line;
+  pages.atTopOfSheet = mark.atTopOfSheet;
+}
+
+std::size_t firstSheetAfter(const PrintedPagesMark& mark) {
+  return mark.sheetUnderWay ? mark.sheetCount - 1 : mark.sheetCount;
+}
+
 std::string lineText(const PrintedLine& line) {
   std::string text;
   for (const PrintedRun& run : line.runs) text += run.text;

@@ -5,6 +5,8 @@
 // drawn from it. It holds no control codes: a pitch switch is a flag of the text printed after
 // it, a line end and a form feed are where lines and pages end, and every byte of a run's text
 // is a character to draw, a byte below 32 (12, 13 and 15 included) as its code page 437 picture.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,23 @@ void printPitch(PrintedPages& pages, bool compressed);
 // sheet is done and the paper moves to the top of the next one, where the next line printed is
 // the first. A form feed with nothing printed since the last one leaves a blank sheet.
 void printFormFeedLine(PrintedPages& pages);
+
+// Where a printout stood: the sheets before it, the sheet under way as it was, and the state of
+// the paper. A worksheet given up half printed is taken back to the mark set at its start.
+struct PrintedPagesMark {
+  std::size_t sheetCount = 0;                // sheets at the mark, the one under way included
+  std::optional<PrintedPage> sheetUnderWay;  // the last of them as it was, unless at a sheet's top
+  PageGeometry geometry;
+  bool compressed = false;
+  PrintedLine line;
+  bool atTopOfSheet = true;
+};
+
+PrintedPagesMark markPrintedPages(const PrintedPages& pages);
+// Takes the printout back to the mark: what was printed after it is gone.
+void returnToMark(PrintedPages& pages, const PrintedPagesMark& mark);
+// The index of the first sheet printed after the mark.
+std::size_t firstSheetAfter(const PrintedPagesMark& mark);
 
 // The text of a line in both pitches together, for tests and messages.
 std::string lineText(const PrintedLine& line);

@@ -5,8 +5,12 @@
 // piece of output is never printed twice.
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/printed_pages.h"
 
 namespace merlix {
 
@@ -17,12 +21,27 @@ class Printer {
   virtual void startJob(std::string_view title) = 0;
   // Sends bytes from offset done on, advancing done past every byte the printer took.
   virtual void write(std::string_view bytes, std::size_t& done) = 0;
+  // The sheets of the job as the output layer drew them, given once before finishJob when it
+  // draws them: a printer that prints a document rather than the bytes (a PDF for a print
+  // queue with a driver) keeps them for the job. The others need the bytes only.
+  virtual void jobSheets(std::span<const PrintedPage> sheets) { static_cast<void>(sheets); }
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
+  // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
+  // is not known yet.
+  virtual std::string destinationName() const { return {}; }
 };
 
+// What a print queue is sent: as the queue wants (the stream as it is for a queue without a
+// driver, a PDF of the sheets for one with a driver), or always the one or the other.
+enum class PrintFormat { Automatic, Raw, Pdf };
+
 // Opens the printer a --printer destination names. An empty destination is the system's
-// default printer.
-std::unique_ptr<Printer> openPrinter(const std::string& destination);
+// default printer. The format is for a print queue; a device or a file gets the stream.
+std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format = PrintFormat::Automatic);
+// The host path that printer opens for writing when the destination is a file or a device;
+// nullopt for a print queue and the system's default printer. The shell holds it against the
+// database before every printed worksheet.
+std::optional<std::string> printerFilePath(const std::string& destination);
 
 }  // namespace merlix

@@ -62,4 +62,19 @@ std::string cp437ToAsciiText(std::string_view text) {
   return out;
 }
 
+void appendCharacter(std::string& out, char byte, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Cp437: out += byte; break;
+    case TextEncoding::Utf8: appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(byte))); break;
+    case TextEncoding::Ascii: out += cp437ToAscii(static_cast<std::uint8_t>(byte)); break;
+  }
+}
+
+std::string textIn(std::string_view text, TextEncoding encoding) {
+  std::string out;
+  out.reserve(text.size());
+  for (char byte : text) appendCharacter(out, byte, encoding);
+  return out;
+}
+
 }  // namespace merlix

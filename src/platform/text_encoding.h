@@ -10,6 +10,10 @@
 
 namespace merlix {
 
+// How worksheet text is written: the code page 437 bytes as they are, UTF-8, or the ASCII
+// look-alikes for a terminal without UTF-8.
+enum class TextEncoding { Cp437, Utf8, Ascii };
+
 // The UTF-8 form of a code point.
 void appendUtf8(std::string& out, char32_t codePoint);
 
@@ -19,5 +23,12 @@ std::string cp437ToUtf8(std::string_view text);
 std::string glyphsToUtf8(std::string_view bytes);
 // Code page 437 text as printable ASCII (32..126), the line ends kept.
 std::string cp437ToAsciiText(std::string_view text);
+
+// One byte of text, a CR or LF included, as its character in the encoding: the byte itself for
+// code page 437, its glyph in UTF-8 or its ASCII look-alike. For text whose line ends are
+// written apart from it.
+void appendCharacter(std::string& out, char byte, TextEncoding encoding);
+// Every byte of a text that holds no line end (a name, a place) as its character.
+std::string textIn(std::string_view text, TextEncoding encoding);
 
 }  // namespace merlix

@@ -6,12 +6,12 @@ namespace merlix {
 namespace {
 
 Cell& cellRef(TextScreen& screen, int row, int column) {
-  return screen.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  return screen.cells[static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)];
 }
 
 void scrollUp(TextScreen& screen) {
   auto first = screen.cells.begin();
-  std::copy(first + kScreenColumns, first + kScrollBottomRow * kScreenColumns, first);
+  std::copy(first + kScreenColumns, first + std::ptrdiff_t{kScrollBottomRow} * kScreenColumns, first);
   for (int c = 1; c <= kScreenColumns; ++c) cellRef(screen, kScrollBottomRow, c) = Cell{' ', screen.fg, screen.bg};
 }
 
@@ -70,7 +70,7 @@ void clearScreen(TextScreen& screen) {
 }
 
 const Cell& cellAt(const TextScreen& screen, int row, int column) {
-  return screen.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  return screen.cells[static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)];
 }
 
 std::string rowText(const TextScreen& screen, int row) {

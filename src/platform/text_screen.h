@@ -5,6 +5,7 @@
 // Terminal only shows it, so the in-memory screen of the tests and the real terminal agree
 // cell for cell.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ struct Cell {
 enum class CursorShape { Underline, Block };  // insert mode, overwrite mode
 
 struct TextScreen {
-  std::array<Cell, kScreenRows * kScreenColumns> cells{};
+  std::array<Cell, std::size_t{kScreenRows} * kScreenColumns> cells{};
   int row = 1;  // 1-based cursor position
   int column = 1;
   std::uint8_t fg = 7;

@@ -27,7 +27,7 @@ constexpr char byte(int code) { return static_cast<char>(code); }
 void putText(TextScreen& screen, int row, int column, std::string_view text) {
   for (char ch : text) {
     if (column >= 1 && column <= kScreenColumns) {
-      screen.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))] =
+      screen.cells[static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)] =
           Cell{static_cast<std::uint8_t>(ch), screen.fg, screen.bg};
     }
     ++column;

@@ -88,6 +88,29 @@ CommandLine parseCommandLine(int argc, char** argv) {
       if (!addDriveMapping(line.drives, mapping)) usageError("--drive wants X=DIR, not \"" + mapping + "\"");
     } else if (name == "--printer") {
       line.printer = args.value(name, inlineValue);
+      line.pdfFile.clear();
+      if (line.printer.starts_with("pdf:")) {
+        line.pdfFile = line.printer.substr(4);
+        if (line.pdfFile.empty()) usageError("--printer pdf:FILE needs a file name");
+      }
+    } else if (name == "--printer-format") {
+      std::string format = args.value(name, inlineValue);
+      if (sameIgnoringCase(format, "raw")) {
+        line.printerFormat = PrintFormat::Raw;
+      } else if (sameIgnoringCase(format, "pdf")) {
+        line.printerFormat = PrintFormat::Pdf;
+      } else {
+        usageError("--printer-format wants raw or pdf, not \"" + format + "\"");
+      }
+    } else if (name == "--encoding") {
+      std::string encoding = args.value(name, inlineValue);
+      if (sameIgnoringCase(encoding, "cp437")) {
+        line.encoding = TextEncoding::Cp437;
+      } else if (sameIgnoringCase(encoding, "utf-8") || sameIgnoringCase(encoding, "utf8")) {
+        line.encoding = TextEncoding::Utf8;
+      } else {
+        usageError("--encoding wants cp437 or utf-8, not \"" + encoding + "\"");
+      }
     } else if (name == "--rin") {
       std::string text = args.value(name, inlineValue);
       RinArgument rins = readRinArgument(text);
@@ -127,7 +150,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.databaseText.empty()) line.databaseText += ' ';
     line.databaseText += word;
   }
+  // Blanks before the directory are no part of it (a quoted "  /home/me/paf"); blanks after
+  // it are kept, as a name may end in them.
   line.databaseText = upperAscii(line.databaseText);
+  line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
 
   const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
   line.batch = selections > 0;
@@ -135,6 +161,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
   if (selections > 1)
     usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
   if (line.print && hasOutput) usageError("--print and --output cannot be used together");
+  if (!line.pdfFile.empty() && line.printerFormat != PrintFormat::Automatic)
+    usageError("--printer-format is for a print queue; --printer pdf:FILE always writes a PDF");
   if (!line.rinListOut.empty() && (line.print || hasOutput || line.notes))
     usageError("--rin-list-out writes no worksheet, so --print, --output and --notes do not go with it");
   if (batchOnly && !line.batch)
@@ -145,8 +173,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-  return "usage: merlix [--drive X=DIR]... [--printer DEST] [DATABASE]\n"
-         "       merlix [--drive X=DIR]... [--printer DEST] DATABASE SELECTION\n"
+  return "usage: merlix [--drive X=DIR]... [OUTPUT OPTIONS] [DATABASE]\n"
+         "       merlix [--drive X=DIR]... [OUTPUT OPTIONS] DATABASE SELECTION\n"
          "              [--print | --output FILE] [--notes | --no-notes]\n"
          "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
          "       merlix --help | --version\n"
@@ -179,6 +207,19 @@ std::string usageText() {
          "                    (C: is the home directory unless mapped otherwise)\n"
          "  --printer DEST    the printer: a print queue or a device or file path\n"
          "                    (default: the system's default printer)\n"
+         "  --printer pdf:FILE\n"
+         "                    print into one PDF document, FILE, the pages as the printer\n"
+         "                    would print them; every worksheet printed in the run goes in,\n"
+         "                    and FILE is always a complete document\n"
+         "  --printer-format raw|pdf\n"
+         "                    what a CUPS queue gets: the printer stream as it is, or a PDF\n"
+         "                    of its pages (default: raw for a queue without a driver, a\n"
+         "                    \"Local Raw Printer\", else PDF)\n"
+         "  --encoding cp437|utf-8\n"
+         "                    the text of the worksheets written to a file or to standard\n"
+         "                    output: the DOS code page 437 bytes (default), or UTF-8 with\n"
+         "                    every character as the screen shows it; on a terminal the\n"
+         "                    batch mode always writes what the terminal can show\n"
          "  --output FILE     append the worksheets to FILE (lines end in CR LF);\n"
          "                    \"-\", or neither --output nor --print: standard output\n"
          "  --print           print the worksheets with the printer settings of the\n"
@@ -190,6 +231,7 @@ std::string usageText() {
          "                    list (one RIN a line, CR LF) for the menus' File input\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
+         "OUTPUT OPTIONS are --printer, --printer-format and --encoding.\n"
          "Options may also be written --option=value.\n"
          "\n"
          "A RIN outside 1 to the highest RIN, or of a deleted individual, is reported on\n"

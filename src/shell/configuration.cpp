@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/destination_guard.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -90,13 +91,17 @@ std::string configurationPath(const FileSystem& files, const std::string& direct
   return directory + entrySpelling(files, directory, kConfigurationFile).value_or(kConfigurationFile);
 }
 
+// No file of 12 settings lines comes near this; a file whose first 16 MB hold fewer is
+// read no further, and counts as cut short.
+constexpr std::int64_t kMostHeadBytes = std::int64_t{16} << 20;
+
 // Reads the file until its 12th line is complete or it ends.
 std::string readHead(const FileSystem& files, const std::string& path) {
   const std::unique_ptr<ReadableFile> file = files.openForReading(path);
   std::string text;
   std::array<std::uint8_t, 4096> buffer{};
   bool twelveEnded = false;
-  for (std::int64_t offset = 0;;) {
+  for (std::int64_t offset = 0; offset < kMostHeadBytes;) {
     const std::size_t got = file->readAt(offset, buffer);
     if (got == 0) break;
     offset += static_cast<std::int64_t>(got);
@@ -172,7 +177,9 @@ void loadConfiguration(FileSystem& files, const std::string& directory, PrinterS
 
 void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
-  files.replaceFile(configurationPath(files, directory), configurationText(settings));
+  const std::string path = configurationPath(files, directory);
+  guardDestination(files, directory, path);
+  files.replaceFile(path, configurationText(settings));
 }
 
 }  // namespace merlix

@@ -14,12 +14,16 @@
 namespace merlix {
 namespace {
 
-void showFailure(Console& console, std::string_view message) {
+// The message, an empty row, the request for a key; then, after one more empty row, where the
+// program looked.
+void showFailure(Console& console, std::string_view message, std::string_view tried) {
   TextScreen& screen = console.screen;
   clearScreen(screen);
   writeLine(screen, message);
   writeLine(screen, "");
   writeLine(screen, "Hit any key to try again.");
+  writeLine(screen, "");
+  writeLine(screen, tried);
   waitKey(console);
 }
 
@@ -51,11 +55,14 @@ Step checkLocation(ShellState& state) {
   CheckedLocation checked = checkDatabaseLocation(state.files, state.drives, state.databasePath);
   state.databasePath = checked.path;
   if (!checked.database) {
-    showFailure(state.console, locationProblemText(checked.problem));
+    showFailure(state.console, locationProblemText(checked.problem), triedPathText(checked, checked.reason));
     return Step::Location;
   }
   Database& database = *checked.database;
   loadConfiguration(state.files, database.directory, state.settings.printer);
+  // Settings that could not be saved here earlier in the run still hold, over an older file.
+  if (auto unsaved = state.unsavedPrinterSettings.find(database.directory); unsaved != state.unsavedPrinterSettings.end())
+    state.settings.printer = unsaved->second;
   drawTitleScreen(state.console.screen);
   readRecordCounts(database);
   state.settings.individualCount = database.individualCount;

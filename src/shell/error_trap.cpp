@@ -1,7 +1,9 @@
 #include "shell/error_trap.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
@@ -12,13 +14,27 @@
 
 namespace merlix {
 
-void printerTrap(Console& console, int errorNumber) {
+std::vector<std::string> printerTrapHelp(std::string_view reason) {
+  static constexpr std::string_view kGiveUp = "Escape gives the worksheet up.";
+  if (reason.empty()) return {std::string(kGiveUp)};
+  const std::string both = std::string(reason) + ".  " + std::string(kGiveUp);
+  if (both.size() <= static_cast<std::size_t>(kScreenColumns)) return {both};
+  return {std::string(reason.substr(0, kScreenColumns)), std::string(kGiveUp)};
+}
+
+void printerTrap(Console& console, int errorNumber, std::string_view reason) {
   TextScreen& screen = console.screen;
   setColours(screen, kAlertColours);
   locate(screen, 1, 1);
   writeText(screen, errorNumber == kOutOfPaper
                         ? "The printer is out of paper.  Fill it with paper and hit any key to continue."
                         : "The printer is not on.  Turn it on and hit any key to continue.");
+  // Whole rows, so nothing of the screen under them reads as part of the message.
+  int row = 2;
+  for (std::string line : printerTrapHelp(reason)) {
+    line.resize(kScreenColumns, ' ');
+    writeAt(screen, row++, 1, line);
+  }
   if (waitKey(console) == key::kEscape) throw OutputAbandoned{};
   drawTitleScreen(screen);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ascii_text.h"
+#include "platform/error.h"
 
 namespace merlix {
 namespace {
@@ -112,6 +113,24 @@ bool fileExists(const FileSystem& files, const DriveMap& drives, std::string_vie
   } catch (...) {
     return false;
   }
+}
+
+std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& path) {
+  const std::optional<FileIdentity> before = files.identify(path);
+  // Devices and the like are not opened to find out: that alone may wait or have effects.
+  if (before && before->type != FileType::Regular) return std::nullopt;
+  try {
+    files.openForAppending(path)->close();
+    if (!before) files.deleteRegularFile(path);
+  } catch (const MerlixError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+std::string failureReason(const MerlixError& error) {
+  if (error.number == kFileNotFound) return "no such file or directory";
+  return errorText(error.number);
 }
 
 }  // namespace merlix

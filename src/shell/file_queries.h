@@ -1,11 +1,12 @@
 #pragma once
 // Whether a directory or a file exists, without ever prompting or failing loudly: any failure
-// answers false.
+// answers false. And whether an output file can be written, with the reason when it cannot.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/dos_paths.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
 
 namespace merlix {
@@ -21,5 +22,13 @@ bool directoryExists(const FileSystem& files, const DriveMap& drives, std::strin
 bool fileExists(const FileSystem& files, const DriveMap& drives, std::string_view path);
 // fileExists for a host path (hostPath, hostEntryPath).
 bool hostFileExists(const FileSystem& files, const std::string& host);
+
+// Why an output file at the host path could not be appended to, or nothing when it can: it
+// is opened for appending as the worksheets open it, and removed again when it was not there
+// before. Anything but a regular file is not tried.
+std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& path);
+
+// A failure in a few words for a message: "permission denied", "disk full".
+std::string failureReason(const MerlixError& error);
 
 }  // namespace merlix

@@ -9,6 +9,7 @@
 #include "platform/printer.h"
 #include "screen/menu_window.h"
 #include "shell/main_flow.h"
+#include "shell/pdf_run.h"
 
 namespace merlix {
 
@@ -22,7 +23,9 @@ int runInteractive(const CommandLine& commandLine, FileSystem& files) {
   Console console{TextScreen{}, *terminal};
   SystemClock clock;
   // Naming the destination costs nothing; the printer itself is reached at the first worksheet.
-  std::unique_ptr<Printer> printer = openPrinter(commandLine.printer);
+  std::unique_ptr<Printer> printer = commandLine.pdfFile.empty()
+                                         ? openPrinter(commandLine.printer, commandLine.printerFormat)
+                                         : std::make_unique<PdfOnlyPrinter>(commandLine.pdfFile);
   int status = kExitErrorReport;
   MerlixError reported;
   try {

@@ -18,6 +18,12 @@ struct CheckedLocation {
   std::string path;                  // the path as typed, ending in a backslash
   std::optional<Database> database;  // set when the check passed; its counts are not read yet
   LocationProblem problem = LocationProblem::None;
+  // The host directory the path stands for, as it was looked at (existing names spelt as on
+  // disk); empty when it names a drive that stands for no directory.
+  std::string triedPath;
+  // Why a directory that failed the check could not be read, as errorText gives it
+  // ("permission denied"); empty when it could be, or when it is simply not there.
+  std::string reason;
 };
 
 // Checks a typed database path (a DOS path such as C:\PAF\DATA, or a host path); a backslash
@@ -26,5 +32,10 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
 
 // "The directory you have selected does not exist." or "... does not contain a PAF database."
 std::string_view locationProblemText(LocationProblem problem);
+
+// The line under a failed check that says where the program looked: the host path, that
+// names are matched in either case, and the reason when one is known; for a drive that
+// stands for nothing, how to give it a directory.
+std::string triedPathText(const CheckedLocation& checked, std::string_view reason);
 
 }  // namespace merlix

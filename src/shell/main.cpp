@@ -1,6 +1,7 @@
 // Entry point: the command line decides between the menus and the batch mode.
 #include <iostream>
 
+#include "platform/error.h"
 #include "platform/linux/linux_file_system.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
@@ -15,14 +16,19 @@ int main(int argc, char** argv) {
     std::cerr << "merlix: " << error.message << "\n\n" << usageText();
     return 2;
   }
-  if (commandLine.help) {
-    std::cout << usageText();
-    return 0;
-  }
-  if (commandLine.version) {
-    std::cout << "merlix " << MERLIX_VERSION << "\n";
-    return 0;
-  }
+  reportFileSizeLimitAsFullDisk();
   LinuxFileSystem files;
+  if (commandLine.help || commandLine.version) {
+    // A text that did not reach its reader is a failure like any other.
+    try {
+      const std::unique_ptr<AppendingFile> out = files.openStandardOutput();
+      out->append(commandLine.help ? usageText() : std::string("merlix ") + MERLIX_VERSION + "\n");
+      out->close();
+    } catch (const MerlixError& error) {
+      std::cerr << errorLine(error) << "\n";
+      return 1;
+    }
+    return 0;
+  }
   return commandLine.batch ? runBatch(commandLine, files) : runInteractive(commandLine, files);
 }

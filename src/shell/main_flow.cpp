@@ -31,6 +31,10 @@ Step runStep(ShellState& state, Step step) {
 int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
              const CommandLine& commandLine, MerlixError* reported) {
   ShellState state = startState(console, clock, printer, files, commandLine.drives);
+  state.fileEncoding = commandLine.encoding;
+  if (!commandLine.pdfFile.empty()) state.pdfRun.emplace(PdfRun{commandLine.pdfFile, {}, 0});
+  // A file or device printer is held against the database before every printed worksheet.
+  if (commandLine.pdfFile.empty()) state.printerDestination = commandLine.printer;
   try {
     // A directory on the command line goes straight to the check, without the title screen.
     Step step = Step::Location;

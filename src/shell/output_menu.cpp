@@ -3,16 +3,24 @@
 #include <array>
 #include <string>
 
-#include "database/database_files.h"
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
 #include "shell/file_queries.h"
+#include "shell/kept_rows.h"
 #include "shell/shell_menu.h"
 
 namespace merlix {
 namespace {
+
+// Row 18 from column 15 and the three rows under it.
+constexpr std::size_t kLongestMessage = 66 + 3 * 80;
+
+std::string notWritableText(const std::string& path, const MerlixError& error) {
+  return path + " can not be written: " + failureReason(error) + ".  Hit any key and name another file.";
+}
 
 std::string resolvedPath(const DriveMap& drives, const std::string& name) {
   std::optional<std::string> host = hostPath(drives, name);
@@ -48,27 +56,35 @@ void promptOutputFile(ShellState& state) {
   TextScreen& screen = state.console.screen;
   WorksheetSettings& settings = state.settings;
   settings.outputTarget = OutputTarget::File;
+  // A long name, or a message with one, runs on under row 18; those rows come back after it.
+  const KeptRows below = keepRows(screen, 19, 24);
+  const auto clearPromptRow = [&] {
+    setColours(screen, kNormalColours);
+    writeAt(screen, 18, 1, std::string(80, ' '));
+    restoreRows(screen, below);
+  };
+  const auto tellAndAskAgain = [&](const std::string& message) {
+    writeAt(screen, 18, 15, message.substr(0, kLongestMessage));
+    waitKey(state.console);
+    clearPromptRow();
+  };
   for (;;) {
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 15, "Location and name of file: ");
     std::string name = readLine(state.console);
-    writeAt(screen, 18, 1, std::string(80, ' '));
+    clearPromptRow();
     if (name.empty()) name = state.databasePath + "PRINT.DAT";
     const std::string path = resolvedPath(state.drives, name);
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
-    if (isDatabaseFile(state.files, settings.databaseDirectory, path)) {
-      writeAt(screen, 18, 15, name + " is a database file.  Hit any key to continue.");
-      waitKey(state.console);
-      setColours(screen, kNormalColours);
-      writeAt(screen, 18, 1, std::string(80, ' '));
+    if (destinationRefusal(state.files, settings.databaseDirectory, path)) {
+      tellAndAskAgain(name + " is a database file.  Hit any key to continue.");
       continue;
     }
     if (fileExists(state.files, state.drives, name)) {
       writeAt(screen, 18, 15, name + " already exists.  Overwrite it? (Y/N) ");
       int key = waitKey(state.console);
-      setColours(screen, kNormalColours);
-      writeAt(screen, 18, 1, std::string(80, ' '));
+      clearPromptRow();
       if (key != 'y' && key != 'Y') {
         // The earlier file stays in use and is appended to; without one there is nothing
         // to write to, so the name is asked for again.
@@ -77,7 +93,18 @@ void promptOutputFile(ShellState& state) {
       }
       // Only a regular file is removed: a name that matched through a wildcard, or one that
       // names a device, is left alone.
-      state.files.deleteRegularFile(path);
+      try {
+        state.files.deleteRegularFile(path);
+      } catch (const MerlixError& error) {
+        tellAndAskAgain(notWritableText(path, error));
+        continue;
+      }
+    }
+    // A file that cannot be written (read-only media, a missing directory) is found now, while
+    // another name can be given, not half way through the first worksheet.
+    if (std::optional<MerlixError> failure = appendFailure(state.files, path)) {
+      tellAndAskAgain(notWritableText(path, *failure));
+      continue;
     }
     settings.outputFileName = upperAscii(name);
     settings.outputFilePath = path;

@@ -1,11 +1,14 @@
 #include "shell/printer_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "screen/field_entry.h"
+#include "screen/keys.h"
 #include "shell/configuration.h"
+#include "shell/file_queries.h"
 #include "shell/shell_menu.h"
 
 namespace merlix {
@@ -70,6 +73,35 @@ void numberEntry(Console& console, std::string_view prompt, std::int16_t& field)
   writeAt(screen, kPromptRow, kPromptColumn, std::string(prompt.size() + 3, ' '));
 }
 
+// Rows 18 to 22, under the menu, hold the message; they are blank again after it.
+void showSaveFailure(Console& console, const std::string& directory, const std::string& reason) {
+  constexpr int kFirstRow = 18;
+  constexpr int kLastRow = 22;
+  TextScreen& screen = console.screen;
+  const std::string first = "The printer settings could not be saved in " + directory + ": " + reason + ".";
+  const std::size_t room = static_cast<std::size_t>(kLastRow - kFirstRow) * kScreenColumns;
+  setColours(screen, kAlertColours);
+  writeAt(screen, kFirstRow, 1, first.substr(0, room));
+  const int second = kFirstRow + static_cast<int>((std::min(first.size(), room) + kScreenColumns - 1) / kScreenColumns);
+  writeAt(screen, second, 1, "They are kept until you leave.  Hit any key to continue.");
+  setColours(screen, kNormalColours);
+  waitKey(console);
+  for (int row = kFirstRow; row <= kLastRow; ++row) writeAt(screen, row, 1, std::string(kScreenColumns, ' '));
+}
+
+// A save that fails (read-only media, a read-only MERLIX.CFG) keeps the settings for the run.
+void saveSettings(ShellState& state) {
+  const std::string& directory = state.settings.databaseDirectory;
+  const PrinterSettings& printer = state.settings.printer;
+  try {
+    saveConfiguration(state.files, directory, printer);
+    state.unsavedPrinterSettings.erase(directory);
+  } catch (const MerlixError& error) {
+    state.unsavedPrinterSettings[directory] = printer;
+    showSaveFailure(state.console, directory, failureReason(error));
+  }
+}
+
 }  // namespace
 
 std::array<std::string, 12> printerItems() {
@@ -125,7 +157,7 @@ Step runPrinterSettings(ShellState& state) {
       case 9: numberEntry(state.console, "Number of lines for paper height: ", printer.paperHeight); break;
       case 10: numberEntry(state.console, "Number of spaces for paper width: ", printer.paperWidth); break;
       case 11: printer.printNotes = !printer.printNotes; break;
-      default: saveConfiguration(state.files, state.settings.databaseDirectory, printer); break;
+      default: saveSettings(state); break;
     }
   }
 }

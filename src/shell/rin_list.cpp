@@ -1,7 +1,10 @@
 #include "shell/rin_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 
 namespace merlix {
@@ -12,8 +15,9 @@ constexpr char kEndOfFileMark = 26;
 bool isSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\r' || ch == '\n'; }
 
 // The value of the decimal number an item begins with (an optional sign, then digits), held
-// at the 32-bit limits; 0 when it does not begin with one.
-std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr) {
+// at the 32-bit limits; 0 when it does not begin with one. whole tells whether the number is
+// the whole item, begins whether there is one at all.
+std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* begins = nullptr) {
   std::size_t i = 0;
   bool negative = false;
   if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
@@ -25,6 +29,7 @@ std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr) {
     if (value > kLimit) value = kLimit;
   }
   if (whole) *whole = i > firstDigit && i == item.size();
+  if (begins) *begins = i > firstDigit;
   if (i == firstDigit) return 0;
   if (negative) return static_cast<std::int32_t>(-value);
   return static_cast<std::int32_t>(std::min(value, kLimit - 1));
@@ -32,22 +37,105 @@ std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr) {
 
 }  // namespace
 
-std::vector<std::int32_t> parseRinList(std::string_view text) {
-  if (std::size_t mark = text.find(kEndOfFileMark); mark != std::string_view::npos) text = text.substr(0, mark);
-  std::vector<std::int32_t> rins;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    while (pos < text.size() && isSeparator(text[pos])) ++pos;
-    std::size_t start = pos;
-    while (pos < text.size() && !isSeparator(text[pos])) ++pos;
-    rins.push_back(leadingNumber(text.substr(start, pos - start)));
-    if (pos < text.size()) {
-      bool carriageReturn = text[pos] == '\r';
-      ++pos;
-      if (carriageReturn && pos < text.size() && text[pos] == '\n') ++pos;
+void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListItem>& items) {
+  auto endItem = [&] {
+    bool begins = false;
+    const std::int32_t rin = leadingNumber(scan.item, nullptr, &begins);
+    items.push_back({rin, begins, std::move(scan.item)});
+    scan.item.clear();
+    scan.inItem = false;
+    scan.separatorsSeen = false;
+  };
+  for (const char ch : piece) {
+    if (scan.ended) return;
+    if (ch == kEndOfFileMark) {
+      scan.ended = true;
+      return;
     }
+    if (scan.inItem) {
+      if (isSeparator(ch)) {
+        endItem();  // the separator that ends an item goes with it
+        scan.afterCarriageReturn = ch == '\r';
+      } else if (scan.item.size() < kKeptItemText) {
+        scan.item += ch;
+      }
+      continue;
+    }
+    if (isSeparator(ch)) {
+      // CR LF ends an item as one separator.
+      if (!(scan.afterCarriageReturn && ch == '\n')) scan.separatorsSeen = true;
+      scan.afterCarriageReturn = false;
+      continue;
+    }
+    scan.afterCarriageReturn = false;
+    scan.inItem = true;
+    scan.item.assign(1, ch);
   }
+}
+
+void finishRinText(RinTextScan& scan, std::vector<RinListItem>& items) {
+  // While anything is left another number is read, so separators alone read as one more 0.
+  if (scan.inItem || scan.separatorsSeen) {
+    bool begins = false;
+    const std::int32_t rin = leadingNumber(scan.item, nullptr, &begins);
+    items.push_back({rin, begins, std::move(scan.item)});
+  }
+  scan = RinTextScan{};
+}
+
+std::vector<std::int32_t> parseRinList(std::string_view text) {
+  RinTextScan scan;
+  std::vector<RinListItem> items;
+  scanRinText(scan, text, items);
+  finishRinText(scan, items);
+  std::vector<std::int32_t> rins;
+  for (const RinListItem& item : items) rins.push_back(item.rin);
   return rins;
+}
+
+RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
+                            std::int64_t mostBytes) {
+  RinListFile list;
+  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
+  RinTextScan scan;
+  std::vector<RinListItem> items;
+  auto take = [&] {
+    for (RinListItem& item : items) {
+      if (list.rins.size() >= mostItems) {
+        list.limit = RinListLimit::Items;
+        break;
+      }
+      if (!item.isNumber && !item.text.empty() && list.notNumbers.size() < kNamedRinListItems)
+        list.notNumbers.emplace(list.rins.size(), std::move(item.text));
+      list.rins.push_back(item.rin);
+    }
+    items.clear();
+  };
+  std::vector<std::uint8_t> buffer(std::size_t{64} << 10);
+  // One byte past the limit is read to tell a file of exactly the limit from a longer one.
+  for (std::int64_t offset = 0; list.limit == RinListLimit::None && !scan.ended;) {
+    const std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), mostBytes + 1 - offset);
+    const std::size_t got = file->readAt(offset, std::span(buffer.data(), static_cast<std::size_t>(wanted)));
+    if (got == 0) break;
+    const auto within = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(got), mostBytes - offset));
+    scanRinText(scan, std::string_view(reinterpret_cast<const char*>(buffer.data()), within), items);
+    take();
+    offset += static_cast<std::int64_t>(got);
+    if (offset > mostBytes && !scan.ended && list.limit == RinListLimit::None) list.limit = RinListLimit::Bytes;
+  }
+  if (list.limit == RinListLimit::None) {
+    finishRinText(scan, items);
+    take();
+  }
+  return list;
+}
+
+std::string shownItemText(std::string_view text) {
+  constexpr std::size_t kShown = 20;
+  std::string shown;
+  for (const char ch : text.substr(0, kShown)) shown += ch >= ' ' && ch <= '~' ? ch : '?';
+  if (text.size() > kShown) shown += "...";
+  return shown;
 }
 
 std::optional<std::int32_t> parseRinNumber(std::string_view text) {

@@ -1,10 +1,13 @@
 #pragma once
 // RIN lists: the RIN list file of the starting-individual menu and of the batch mode.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace merlix {
 
@@ -16,6 +19,50 @@ namespace merlix {
 // beyond the 32-bit range is held at its limit. A byte 26 (the DOS end-of-file mark) ends the
 // text. The callers check the range.
 std::vector<std::int32_t> parseRinList(std::string_view text);
+
+// The same rules, over a text that arrives piece by piece: scanRinText takes each piece in
+// turn and adds the items it completes, finishRinText adds what the end of the text completes.
+struct RinListItem {
+  std::int32_t rin = 0;
+  bool isNumber = false;  // the item begins with a decimal number; one that does not reads as 0
+  std::string text;       // the item's first bytes (up to kKeptItemText), for messages
+};
+constexpr std::size_t kKeptItemText = 64;
+struct RinTextScan {
+  bool inItem = false;
+  bool afterCarriageReturn = false;  // an item just ended at a CR: an LF now belongs to it
+  bool separatorsSeen = false;       // separators since the last item ended
+  bool ended = false;                // a byte 26 ended the text
+  std::string item;                  // the first bytes of the item being read
+};
+void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListItem>& items);
+void finishRinText(RinTextScan& scan, std::vector<RinListItem>& items);
+
+// A list file beyond these is no list of RINs (a database has at most 32767 individuals to
+// name), and is not read further.
+constexpr std::size_t kMostRinListItems = 1'000'000;
+constexpr std::int64_t kMostRinListBytes = std::int64_t{64} << 20;
+// How many of the items that are no number a read keeps the text of.
+constexpr std::size_t kNamedRinListItems = 10;
+
+enum class RinListLimit { None, Items, Bytes };
+
+struct RinListFile {
+  std::vector<std::int32_t> rins;  // every item in file order
+  // The texts of the first kNamedRinListItems items that do not begin with a number (an
+  // empty remainder is no such item), by their place in rins.
+  std::map<std::size_t, std::string> notNumbers;
+  RinListLimit limit = RinListLimit::None;  // which limit the file passed; rins is then cut short
+};
+
+// Reads a list file (a host path) a piece at a time, never more than the limits allow; a file
+// that cannot be opened (a FIFO or device included) throws MerlixError.
+RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems = kMostRinListItems,
+                            std::int64_t mostBytes = kMostRinListBytes);
+
+// An item's text as a message shows it: bytes outside printable ASCII as '?', at most 20
+// characters, then "...".
+std::string shownItemText(std::string_view text);
 
 // A RIN list typed on the command line ("12,7,12" or "12 7", ranges as "30-40"): every item
 // must be a decimal number or two joined by '-', the second not below the first; nullopt for

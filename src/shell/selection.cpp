@@ -19,7 +19,7 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
 }
 
 std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database,
-                                           std::ostream& err, int& status) {
+                                           std::ostream& err, int& status, TextEncoding nameEncoding) {
   if (std::optional<std::string> skipped = skippedRinMessage(option.rin, database)) {
     err << *skipped;
     status = 1;
@@ -34,7 +34,7 @@ std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Da
     rins.push_back(entry.rin);
     if (option.walk == LineageWalk::EndOfLine)
       err << "Ahnentafel " << entry.ahnentafel << ", generation " << entry.generation << ", RIN " << entry.rin
-          << ": " << fullName(database, readIndividual(database, entry.rin)) << "\n";
+          << ": " << textIn(fullName(database, readIndividual(database, entry.rin)), nameEncoding) << "\n";
   }
   return rins;
 }

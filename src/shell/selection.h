@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "shell/command_line.h"
 #include "database/database.h"
 
@@ -21,8 +22,10 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
 
 // The RINs of a walk, in its order. A starting RIN that would get no worksheet is reported on
 // err, sets status to 1 and selects nothing. The end-of-line walk also writes one line on err
-// for each individual it selects: "Ahnentafel N, generation G, RIN R: NAME".
+// for each individual it selects: "Ahnentafel N, generation G, RIN R: NAME", the name in the
+// encoding given (a terminal's, so that no byte of it is taken for a control code).
 std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database,
-                                           std::ostream& err, int& status);
+                                           std::ostream& err, int& status,
+                                           TextEncoding nameEncoding = TextEncoding::Cp437);
 
 }  // namespace merlix

@@ -40,7 +40,9 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                       const DriveMap& drives) {
   ShellState state{.console = console, .clock = clock, .printer = printer, .files = files, .drives = drives,
                    .databasePath = {}, .database = {}, .settings = {}, .window = startMenuWindow(),
-                   .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {}};
+                   .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {},
+                   .screenLines = {}, .unsavedPrinterSettings = {}, .pdfRun = {}, .jobSheets = {},
+                   .fileEncoding = TextEncoding::Cp437, .printerDestination = {}};
   return state;
 }
 

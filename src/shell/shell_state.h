@@ -3,6 +3,7 @@
 // reference and nothing else holds state between calls.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,13 @@
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "platform/text_encoding.h"
 #include "screen/menu_window.h"
+#include "shell/pdf_run.h"
+#include "worksheet/screen_lines.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -39,6 +44,19 @@ struct ShellState {
   std::int32_t currentRin = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
+  // What worksheets have shown on the screen since the last pause, to scroll back over.
+  ScreenLines screenLines;
+  // Printer settings whose save failed, by host database directory: they stay in force when
+  // that directory is checked again in this run, over an older MERLIX.CFG there.
+  std::map<std::string, PrinterSettings> unsavedPrinterSettings;
+  // With --printer pdf:FILE, every worksheet printed in the run, as one document.
+  std::optional<PdfRun> pdfRun;
+  // Otherwise the sheets of the worksheet being printed, for a printer that prints them.
+  PrintedPages jobSheets;
+  TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
+  // --printer as given: when it names a file or a device, that path is held against the
+  // database before every printed worksheet.
+  std::string printerDestination;
 };
 
 }  // namespace merlix

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/database_reading.h"
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
@@ -12,9 +13,12 @@
 #include "search/search.h"
 #include "shell/error_trap.h"
 #include "shell/file_queries.h"
+#include "shell/kept_rows.h"
+#include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
+#include "shell/worksheet_scroll.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -22,14 +26,61 @@ namespace {
 
 enum class Outcome { Written, NothingWritten };
 
-void writeOne(ShellState& state, std::int32_t rin) {
+// A printer that is a file or a device of the database's own is never written: row 24, which
+// every screen that leads to a worksheet leaves empty, says so; after a key the worksheet is
+// given up like one abandoned at a printer message.
+void refuseDatabasePrinter(ShellState& state) {
+  if (state.settings.outputTarget != OutputTarget::Printer) return;
+  const std::optional<std::string> path = printerFilePath(state.printerDestination);
+  if (!path || !destinationRefusal(state.files, state.settings.databaseDirectory, *path)) return;
+  TextScreen& screen = state.console.screen;
+  std::string message = "The printer is a database file: " + *path;
+  const std::string ending = ".  Hit any key.";
+  if (message.size() + ending.size() > 79) message = message.substr(0, 79 - ending.size() - 3) + "...";
+  setColours(screen, kAlertColours);
+  writeAt(screen, 24, 1, message + ending);
+  waitKey(state.console);
+  setColours(screen, kNormalColours);
+  writeAt(screen, 24, 1, std::string(79, ' '));
+  throw OutputAbandoned{};
+}
+
+// One of a series of worksheets (a RIN list), or one on its own, for the PDF file of the run.
+enum class Series { Alone, InSeries };
+
+void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
+  refuseDatabasePrinter(state);
   Console& console = state.console;
-  WorksheetDevices devices{state.clock, &console, &state.printer,
-                           [&console](int number) { printerTrap(console, number); }, nullptr,
-                           &state.files, fileStatusOn(console)};
-  if (writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices) ==
-      WorksheetResult::Deleted)
+  WorksheetDevices devices{state.clock,
+                           &console,
+                           &state.printer,
+                           [&console](const MerlixError& failure) {
+                             printerTrap(console, failure.number, failure.detail);
+                           },
+                           nullptr,
+                           &state.files,
+                           fileStatusOn(console),
+                           &state.screenLines};
+  state.jobSheets = {};
+  devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
+  devices.fileEncoding = state.fileEncoding;
+  const PrintedPagesMark beforeWorksheet = state.pdfRun ? markPrintedPages(state.pdfRun->sheets) : PrintedPagesMark{};
+  WorksheetResult result = WorksheetResult::Written;
+  try {
+    result = writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices);
+  } catch (...) {
+    if (state.pdfRun)
+      keepFinishedWorksheets(*state.pdfRun, beforeWorksheet, state.files, state.settings.databaseDirectory);
+    throw;
+  }
+  if (result == WorksheetResult::Deleted) {
     showDeletedRecordMessage(console);
+    return;
+  }
+  if (state.pdfRun && (series == Series::Alone || pdfWriteDueInSeries(*state.pdfRun)))
+    writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
+  if (state.settings.outputTarget == OutputTarget::Printer) showPrintedOn(console, state.printer.destinationName());
+  if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(console, state.settings.outputFilePath);
 }
 
 Outcome knowRin(ShellState& state) {
@@ -37,7 +88,7 @@ Outcome knowRin(ShellState& state) {
   const std::int32_t highest = state.settings.individualCount;
   setColours(screen, kNormalColours);
   locate(screen, 17, 33);
-  const std::int32_t rin = readNumber(state.console, "Which RIN");
+  const std::int32_t rin = askNumber(state.console, "Which RIN");
   if (rin < 1 || rin > highest) {
     setColours(screen, kAlertColours);
     writeAt(screen, 18, 15, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
@@ -87,18 +138,21 @@ Outcome searchForRin(ShellState& state) {
   return Outcome::NothingWritten;
 }
 
-std::string readListFile(const ShellState& state, const std::string& path) {
+RinListFile readListFile(const ShellState& state, const std::string& path) {
   std::optional<std::string> host = hostPath(state.drives, path);
   if (!host) fail(kPathNotFound, path);
-  return state.files.readWholeFile(*host);
+  return readRinListFile(state.files, *host);
 }
 
 Outcome fileInput(ShellState& state, int& skipped) {
   TextScreen& screen = state.console.screen;
+  // A long answer runs on under row 18; those rows come back once row 18 is cleared.
+  const KeptRows below = keepRows(screen, 19, 24);
   setColours(screen, kNormalColours);
   writeAt(screen, 18, 15, "Location and name of input file: ");
   std::string answer = readLine(state.console);
   writeAt(screen, 18, 1, std::string(80, ' '));
+  restoreRows(screen, below);
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
@@ -107,16 +161,28 @@ Outcome fileInput(ShellState& state, int& skipped) {
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
+    restoreRows(screen, below);
     return Outcome::NothingWritten;
   }
-  const std::vector<std::int32_t> listed = parseRinList(readListFile(state, path));
-  // The worksheets of the list are one reading of the database (a printer message between
-  // them lets it go while it waits).
-  const DatabaseReading reading(state.database.value());
-  for (std::int32_t rin : rinsToWrite(listed, state.settings.individualCount, skipped)) {
-    state.currentRin = rin;
-    writeOne(state, rin);
+  const RinListFile listed = readListFile(state, path);
+  if (listed.limit != RinListLimit::None) {
+    // Far more than any database holds: junk, of which no worksheet is written.
+    writeAt(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.");
+    waitKey(state.console);
+    setColours(screen, kNormalColours);
+    writeAt(screen, 18, 1, std::string(80, ' '));
+    return Outcome::NothingWritten;
   }
+  {
+    // The worksheets of the list are one reading of the database (a printer message between
+    // them lets it go while it waits).
+    const DatabaseReading reading(state.database.value());
+    for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
+      state.currentRin = rin;
+      writeOne(state, rin, Series::InSeries);
+    }
+  }
+  if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
   return Outcome::Written;
 }
 
@@ -136,14 +202,14 @@ std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, s
   return rins;
 }
 
-void pauseAfterWorksheets(Console& console, int skipped) {
+void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& shown) {
   TextScreen& screen = console.screen;
   std::string prefix;
   if (skipped == 1) prefix = "1 RIN skipped.  ";
   if (skipped > 1) prefix = std::to_string(skipped) + " RINs skipped.  ";
   setColours(screen, kAlertColours);
-  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>");
-  waitKey(console);
+  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>" + std::string(scrollHint(shown)));
+  waitScrolling(console, shown);
   setColours(screen, kNormalColours);
   clearScreen(screen);
 }
@@ -160,6 +226,7 @@ Step runStartingIndividual(ShellState& state) {
     if (choice < 1 || choice > 3) return Step::Exit;
     int skipped = 0;
     Outcome outcome = Outcome::NothingWritten;
+    state.screenLines.rows.clear();
     try {
       if (choice == 1) outcome = knowRin(state);
       if (choice == 2) outcome = searchForRin(state);
@@ -167,7 +234,8 @@ Step runStartingIndividual(ShellState& state) {
     } catch (const OutputAbandoned&) {
       continue;  // the user gave up at a printer message: straight back to the menu
     }
-    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped);
+    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped, state.screenLines);
+    state.screenLines.rows.clear();
   }
 }
 

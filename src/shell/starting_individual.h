@@ -11,8 +11,9 @@ namespace merlix {
 // The menu and its actions until "4.  Change output" (Output) or the end (Exit).
 Step runStartingIndividual(ShellState& state);
 
-// The pause after worksheets, with the number of list RINs that were skipped, if any.
-void pauseAfterWorksheets(Console& console, int skipped);
+// The pause after worksheets, with the number of list RINs that were skipped, if any; the
+// rows the worksheets showed on the screen can be scrolled over while it waits.
+void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& shown);
 
 // The RINs of a list that are written, in order; the others (0, negative, above the highest
 // RIN) are counted in skipped.

@@ -30,6 +30,25 @@ FileStatus fileStatusOn(Console& console) {
   return status;
 }
 
+void showPrintedOn(Console& console, std::string_view printerName) {
+  TextScreen& screen = console.screen;
+  const std::string text = printerName.empty() ? "Printed." : "Printed on " + std::string(printerName) + ".";
+  std::string row = text.substr(0, kScreenColumns);
+  row.resize(kScreenColumns, ' ');
+  setColours(screen, kNormalColours);
+  writeAt(screen, 25, 1, row);
+  console.terminal.present(screen);
+}
+
+void showWrittenTo(Console& console, std::string_view path) {
+  TextScreen& screen = console.screen;
+  // A long path may take rows 13 and 14 too, never the title's row 15.
+  const std::string text = "Written to " + std::string(path) + ".";
+  setColours(screen, kNormalColours);
+  writeAt(screen, 12, 23, text.substr(0, 3 * kScreenColumns - 22));
+  console.terminal.present(screen);
+}
+
 void showDeletedRecordMessage(Console& console) {
   TextScreen& screen = console.screen;
   setColours(screen, kNormalColours);

@@ -4,19 +4,42 @@
 #include <functional>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "platform/text_encoding.h"
+#include "worksheet/screen_lines.h"
 
 namespace merlix {
 
 struct HeldOutput;  // worksheet_output.h
 
-// Called when the printer fails with 24 or 27: returns when the output is to be tried again,
-// or throws OutputAbandoned to give up the worksheet.
-using PrinterTrap = std::function<void(int errorNumber)>;
+// Called when the printer fails with 24, 27 or 70: returns when the output is to be tried
+// again, or throws OutputAbandoned to give up the worksheet. It is given the failure, or only
+// its error number when that is all it takes. Empty: printer failures propagate.
+class PrinterTrap {
+ public:
+  PrinterTrap() = default;
+  template <class Call>
+    requires std::is_invocable_v<Call&, const MerlixError&>
+  PrinterTrap(Call call) : call_(std::move(call)) {}
+  template <class Call>
+    requires std::is_invocable_v<Call&, int>
+  PrinterTrap(Call call)
+      : call_([call = std::move(call)](const MerlixError& failure) mutable { call(failure.number); }) {}
+
+  explicit operator bool() const { return static_cast<bool>(call_); }
+  void operator()(const MerlixError& failure) const { call_(failure); }
+
+ private:
+  std::function<void(const MerlixError&)> call_;
+};
 
 // What the File target tells the user while it writes; the shell draws it. An empty member
 // shows nothing.
@@ -33,6 +56,13 @@ struct WorksheetDevices {
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
+  ScreenLines* screenLines = nullptr;  // when set, the Screen target keeps its rows here
+  // When set, the Printer target also draws what it prints on these sheets (a PDF is made of
+  // them); they go on from where the previous worksheet left them.
+  PrintedPages* printedPages = nullptr;
+  // How the File target writes the text; the CR LF line ends are the same in all.
+  TextEncoding fileEncoding = TextEncoding::Cp437;
+  bool standardOutput = false;         // the File target writes to the standard output of files
   HeldOutput* heldOutput = nullptr;    // when set, the File target writes into it, not a file of its own
 };
 

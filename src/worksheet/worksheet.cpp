@@ -1,5 +1,6 @@
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -16,6 +17,10 @@
 namespace merlix {
 namespace {
 
+// Every chain the walk follows is bounded, so that a damaged database whose chains loop or run
+// on gives a worksheet of bounded length: at most 20 marriages of the individual, 30 children
+// of each, 20 marriages of each child and 30 grandchildren of each of those, that is
+// 20 x 30 x 20 x 30 entries.
 constexpr std::size_t kMarriageSlots = 20;
 constexpr std::size_t kChildSlots = 30;
 constexpr std::size_t kGrandchildSlots = 30;
@@ -57,14 +62,18 @@ class SeenNumbers {
  public:
   // False when number was met before.
   bool insert(std::int32_t number) {
-    for (std::size_t i = 0; i < count_; ++i)
+    for (std::size_t i = 0; i < std::min(count_, first_.size()); ++i)
       if (first_[i] == number) return false;
     if (count_ < first_.size()) {
       first_[count_++] = number;
       return true;
     }
-    return more_.insert(number).second;
+    if (!more_.insert(number).second) return false;
+    ++count_;
+    return true;
   }
+  // How many different numbers were met.
+  std::size_t size() const { return count_; }
 
  private:
   std::array<std::int32_t, 8> first_{};
@@ -155,9 +164,12 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
 }
 
 void writeChildMarriages(Walk& walk, const ChildSlot& child) {
-  // These marriages have no list; a chain that leads back to a marriage already written ends.
+  // These marriages have no list of their own: they get the bound of the individual's, the
+  // first 20 of the chain in chain order, and a chain that leads back to a marriage already
+  // written ends there.
   SeenNumbers seen;
-  for (std::int32_t number = child.marriage; number != 0 && seen.insert(number);) {
+  for (std::int32_t number = child.marriage;
+       number != 0 && seen.size() < kMarriageSlots && seen.insert(number);) {
     walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
@@ -242,8 +254,10 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   }
 }
 
-void writeSheet(const Database& database, std::int32_t rin, IndividualRecord& individual, MarriageRecord& marriage,
-                const WorksheetSettings& settings, const WorksheetDevices& devices, WorksheetOutput& out) {
+// Everything from the title to closeOutput, once the output is open.
+void writeOpenedWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
+                          MarriageRecord& marriage, const WorksheetSettings& settings,
+                          const WorksheetDevices& devices, WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
@@ -287,6 +301,7 @@ void writeSheet(const Database& database, std::int32_t rin, IndividualRecord& in
   }
 
   if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);
+  closeOutput(out);
 }
 
 }  // namespace
@@ -302,20 +317,25 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   // The printer's message waits for the user: nothing of the database is held meanwhile.
   WorksheetDevices withTrap = devices;
   if (devices.printerTrap) {
-    withTrap.printerTrap = [&reading, &devices](int number) {
+    withTrap.printerTrap = [&reading, &devices](const MerlixError& failure) {
       reading.release();
-      devices.printerTrap(number);
+      devices.printerTrap(failure);
     };
   }
   WorksheetOutput out{settings, withTrap};
   openOutput(out);
   try {
-    writeSheet(database, rin, individual, marriage, settings, withTrap, out);
+    writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);
   } catch (const MerlixError&) {
-    sendWrittenBytes(out);
+    // A printer cannot take back what it was given: it gets what was written before the
+    // failure. A file keeps only whole worksheets.
+    if (out.target == OutputTarget::Printer) sendWrittenBytes(out);
+    abandonOutput(out);
+    throw;
+  } catch (...) {
+    abandonOutput(out);
     throw;
   }
-  closeOutput(out);
   return WorksheetResult::Written;
 }
 

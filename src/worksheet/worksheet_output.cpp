@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <utility>
 
 #include "database/database_files.h"
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/text_encoding.h"
 #include "platform/text_screen.h"
 
 namespace merlix {
@@ -28,8 +31,18 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
       operation();
       return;
     } catch (const MerlixError& error) {
-      if ((error.number != kDeviceTimeout && error.number != kOutOfPaper) || !out.devices.printerTrap) throw;
-      out.devices.printerTrap(error.number);
+      // A printer the user may not write to is one they can mend too (the device's group,
+      // its permissions) while the message waits.
+      const bool mendable =
+          error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
+      if (!mendable || !out.devices.printerTrap) throw;
+      try {
+        out.devices.printerTrap(error);
+      } catch (const OutputAbandoned&) {
+        // The worksheet is given up: none of it stays on the printed sheets either.
+        if (out.devices.printedPages) returnToMark(*out.devices.printedPages, out.sheetsAtOpen);
+        throw;
+      }
     }
   }
 }
@@ -79,9 +92,22 @@ OutputBuffer& fileBuffer(WorksheetOutput& out) {
   bufferBytes(fileBuffer(out), bytes);
 }
 
+// Text of the File target, no line end in it: the bytes as they are in code page 437, else
+// each as its character in the encoding.
+[[gnu::always_inline]] inline void writeFileText(WorksheetOutput& out, std::string_view text) {
+  const TextEncoding encoding = out.devices.fileEncoding;
+  if (encoding == TextEncoding::Cp437) {
+    writeAllToFile(out, text);
+    return;
+  }
+  out.encoded.clear();
+  for (char ch : text) appendCharacter(out.encoded, ch, encoding);
+  writeAllToFile(out, out.encoded);
+}
+
 // A line of the File target: no margin, wrapping or codes in a file, the text goes as it is.
 void writeFileLine(WorksheetOutput& out, std::string_view text) {
-  writeAllToFile(out, text);
+  writeFileText(out, text);
   writeAllToFile(out, "\r\n");
   out.column = 0;
 }
@@ -89,16 +115,98 @@ void writeFileLine(WorksheetOutput& out, std::string_view text) {
 // writeLine on the screen and the printer.
 [[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text);
 
-std::function<void(std::string_view)> streamSender(std::ostream& stream) {
-  return [&stream](std::string_view bytes) {
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream.flush();
-    if (!stream) fail(kDeviceIoError, "cannot write the output");
-  };
+void writeToStream(std::ostream& stream, std::string_view bytes) {
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.flush();
+  if (!stream) fail(kDeviceIoError, "cannot write the output");
 }
+
+std::function<void(std::string_view)> streamSender(std::ostream& stream) {
+  return [&stream](std::string_view bytes) { writeToStream(stream, bytes); };
+}
+
+void appendHeld(HeldOutput& held, std::string_view bytes) {
+  if (held.file) {
+    held.file->append(bytes);
+  } else {
+    writeToStream(*held.stream, bytes);
+  }
+}
+
+// How much of a block that failed reached the file is not known: the file goes back to where
+// the block began and gets the block's pieces up to each worksheet end again, one at a time, as
+// many as go; it ends at the end of the last whole worksheet it holds.
+void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept {
+  std::uint64_t whole = held.wholeSent;
+  if (held.file) {
+    try {
+      std::uint64_t kept = held.sent;
+      held.file->truncateBackTo(kept);
+      for (std::uint64_t end : held.worksheetEnds) {
+        if (end <= kept) continue;
+        if (end > held.sent + block.size()) break;
+        held.file->append(block.substr(static_cast<std::size_t>(kept - held.sent), static_cast<std::size_t>(end - kept)));
+        kept = end;
+        whole = end;
+      }
+    } catch (const MerlixError&) {
+      // The pieces that went stay.
+    }
+    try {
+      held.file->truncateBackTo(whole);
+    } catch (const MerlixError&) {
+      // The failure of the block is the one reported.
+    }
+  }
+  held.sent = whole;
+  held.wholeSent = whole;
+  held.broken = true;
+}
+
+void sendHeld(HeldOutput& held, std::string_view bytes) {
+  if (held.broken) return;
+  try {
+    appendHeld(held, bytes);
+  } catch (const MerlixError&) {
+    cutBackToWholeWorksheets(held, bytes);
+    throw;
+  }
+  held.sent += bytes.size();
+  std::erase_if(held.worksheetEnds, [&held](std::uint64_t end) {
+    if (end > held.sent) return false;
+    held.wholeSent = std::max(held.wholeSent, end);
+    return true;
+  });
+}
+
+std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
 
 std::function<void(std::string_view)> fileSender(AppendingFile& file) {
   return [&file](std::string_view bytes) { file.append(bytes); };
+}
+
+// One character on the screen. A row the character completes is kept for the pause.
+void putOnScreen(WorksheetOutput& out, char ch) {
+  TextScreen& screen = console(out).screen;
+  ScreenLines* lines = out.devices.screenLines;
+  if (lines && out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+  writeText(screen, std::string_view(&ch, 1));
+  ++out.column;
+  if (!lines) return;
+  out.screenRow.text += ch;
+  if (out.column % kScreenColumns == 0) keepRow(*lines, std::exchange(out.screenRow, {}));
+}
+
+// A line that filled its last row has already moved the cursor on; only a shorter one (an
+// empty line included) needs the new line.
+void endScreenLine(WorksheetOutput& out) {
+  if (out.column > 0 && out.column % kScreenColumns == 0) return;
+  TextScreen& screen = console(out).screen;
+  if (ScreenLines* lines = out.devices.screenLines) {
+    if (out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+    keepRow(*lines, std::exchange(out.screenRow, {}));
+  }
+  newLine(screen);
 }
 
 // A piece of output under construction. The column moves as each byte is added, by the rules
@@ -107,23 +215,38 @@ struct Piece {
   WorksheetOutput& out;
   std::string bytes;
 
+  // The sheets the printer output is drawn on, if any.
+  PrintedPages* sheets() const {
+    return out.target == OutputTarget::Printer ? out.devices.printedPages : nullptr;
+  }
+
   void lineEnd() {
     if (out.target == OutputTarget::Screen) {
-      newLine(console(out).screen);
+      endScreenLine(out);
     } else {
       bytes += "\r\n";
+      if (PrintedPages* drawn = sheets()) printLineEnd(*drawn);
     }
     out.column = 0;
   }
 
-  void put(char ch) {
+  // The form-feed line; on the sheets, the end of the sheet.
+  void formFeedLine() {
+    bytes += kFormFeed;
+    bytes += "\r\n";
+    out.column = 0;
+    if (PrintedPages* drawn = sheets()) printFormFeedLine(*drawn);
+  }
+
+  // One character of the text, or with code set a printer control code: sent, never drawn.
+  void put(char ch, bool code = false) {
     switch (out.target) {
       case OutputTarget::Screen:
-        writeText(console(out).screen, std::string_view(&ch, 1));
-        ++out.column;
+        putOnScreen(out, ch);
         break;
       case OutputTarget::Printer: {
         bytes += ch;
+        if (PrintedPages* drawn = sheets(); drawn && !code) printText(*drawn, std::string_view(&ch, 1));
         auto byte = static_cast<unsigned char>(ch);
         if (byte == 13) {
           out.column = 0;
@@ -133,7 +256,7 @@ struct Piece {
         break;
       }
       default:
-        bytes += ch;
+        appendCharacter(bytes, ch, out.devices.fileEncoding);
         ++out.column;
         break;
     }
@@ -158,10 +281,12 @@ struct Piece {
     if (out.target == OutputTarget::Printer && out.margin > 0) tab(out.margin);
   }
 
-  void compressedCodes(const std::array<std::uint8_t, 5>& codes, int count) {
+  // The codes that switch to compressed print (compressedAfter) or back to normal.
+  void compressedCodes(const std::array<std::uint8_t, 5>& codes, int count, bool compressedAfter) {
     if (!out.settings.printer.compressed) return;
     count = std::clamp(count, 0, static_cast<int>(codes.size()));
-    for (int i = 0; i < count; ++i) put(static_cast<char>(codes[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < count; ++i) put(static_cast<char>(codes[static_cast<std::size_t>(i)]), true);
+    if (PrintedPages* drawn = sheets()) printPitch(*drawn, compressedAfter);
   }
 
   void send() {
@@ -185,38 +310,48 @@ void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
 
 void newPage(WorksheetOutput& out) {
   Piece piece{out, {}};
-  piece.put(kFormFeed);
-  piece.lineEnd();
+  piece.formFeedLine();
   for (int i = 0; i < out.settings.printer.topMargin; ++i) piece.lineEnd();
   piece.send();
   out.linesOnPage = out.settings.printer.topMargin;
 }
 
-// The output file must never be one of the database's own files, whatever name was typed.
-void refuseDatabaseFile(const AppendingFile& file, const WorksheetOutput& out) {
+// The output file must never be one of the database's own files, whatever name was typed: the
+// name is refused before anything is opened or made, and the file opened is checked once more
+// in case the name was changed in between.
+void refuseDatabaseFile(const AppendingFile& file, const WorksheetOutput& out, const FileSystem& files,
+                        const std::string& name) {
   const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isDatabaseFile(*out.devices.files, out.settings.databaseDirectory, *opened))
-    fail(kPermissionDenied, out.settings.outputFilePath + ": is a database file");
+  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened)) fail(kPermissionDenied, name + ": is a database file");
 }
 
 std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetOutput& out) {
+  if (!out.devices.files) fail(68, "no file system for the file output");
+  FileSystem& files = *out.devices.files;
+  if (out.devices.standardOutput) {
+    std::unique_ptr<AppendingFile> file = files.openStandardOutput();
+    refuseDatabaseFile(*file, out, files, "standard output");
+    return file;
+  }
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  if (!out.devices.files) fail(68, "no file system for the file output");
-  std::unique_ptr<AppendingFile> file = out.devices.files->openForAppending(path);
-  refuseDatabaseFile(*file, out);
+  guardDestination(files, out.settings.databaseDirectory, path);
+  std::unique_ptr<AppendingFile> file = files.openForAppending(path);
+  refuseDatabaseFile(*file, out, files, path);
   return file;
 }
 
 void openOutputFile(WorksheetOutput& out) {
   if (HeldOutput* held = out.devices.heldOutput) {
-    if (held->buffer.send) return;
-    if (out.devices.fileStream) {
-      held->buffer.send = streamSender(*out.devices.fileStream);
-    } else {
-      held->file = openCheckedFile(out);
-      held->buffer.send = fileSender(*held->file);
+    if (!held->buffer.send) {
+      if (out.devices.fileStream) {
+        held->stream = out.devices.fileStream;
+      } else {
+        held->file = openCheckedFile(out);
+      }
+      held->buffer.send = [held](std::string_view bytes) { sendHeld(*held, bytes); };
     }
+    held->worksheetStart = heldPosition(*held);
     return;
   }
   if (out.devices.fileStream) {
@@ -240,6 +375,7 @@ void openOutput(WorksheetOutput& out) {
   out.jobStarted = false;
   out.pendingPrinterBytes.clear();
   clearBuffer(out.buffer);
+  out.screenRow = {};
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
     case OutputTarget::Printer: {
@@ -248,6 +384,10 @@ void openOutput(WorksheetOutput& out) {
       // A margin tab past the line width would never reach its column.
       out.margin = std::min<int>(printer.leftMargin, out.lineWidth);
       out.buffer.send = [&out](std::string_view bytes) { writeToPrinter(out, bytes); };
+      if (PrintedPages* drawn = out.devices.printedPages) {
+        out.sheetsAtOpen = markPrintedPages(*drawn);
+        drawn->geometry = PageGeometry{printer.paperHeight, printer.paperWidth};
+      }
       Piece piece{out, {}};
       for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
       piece.send();
@@ -286,7 +426,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       piece.send();
       piece.lineEnd();
       piece.send();
-      piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount);
+      piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount, true);
       piece.send();
       // The head (title, identification line, parents, events and the empty lines between)
       // is 12 printed lines with no page test.
@@ -343,7 +483,7 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
   if (out.target == OutputTarget::File) {
     for (const TabbedPiece& part : pieces) {
       if (part.tabColumn > 0) fileTab(out, part.tabColumn);
-      writeAllToFile(out, part.text);
+      writeFileText(out, part.text);
       out.column += static_cast<int>(part.text.size());
     }
     writeAllToFile(out, "\r\n");
@@ -385,7 +525,7 @@ void writeChar(WorksheetOutput& out, char ch) {
 
 void writeChars(WorksheetOutput& out, std::string_view text) {
   if (out.target == OutputTarget::File) {
-    writeAllToFile(out, text);
+    writeFileText(out, text);
     out.column += static_cast<int>(text.size());
     return;
   }
@@ -403,14 +543,45 @@ void endLine(WorksheetOutput& out) {
   piece.send();
 }
 
+void abandonOutput(WorksheetOutput& out) noexcept {
+  clearBuffer(out.buffer);
+  if (HeldOutput* held = out.devices.heldOutput; held && out.target == OutputTarget::File) {
+    if (held->broken) {
+      // Already cut back to its whole worksheets.
+      clearBuffer(held->buffer);
+    } else if (held->sent <= held->worksheetStart) {
+      held->buffer.used = static_cast<std::size_t>(held->worksheetStart - held->sent);
+    } else {
+      clearBuffer(held->buffer);
+      try {
+        if (held->file) held->file->truncateBackTo(held->worksheetStart);
+        held->sent = held->worksheetStart;
+        held->wholeSent = held->worksheetStart;
+      } catch (const MerlixError&) {
+        // The failure that gave the worksheet up is the one reported; nothing more is sent.
+        held->broken = true;
+      }
+    }
+    std::erase_if(held->worksheetEnds, [held](std::uint64_t end) { return end > held->worksheetStart; });
+    return;
+  }
+  if (!out.file) return;
+  const std::unique_ptr<AppendingFile> file = std::move(out.file);
+  try {
+    file->truncateBack();
+    file->close();
+  } catch (const MerlixError&) {
+    // The failure that gave the worksheet up is the one reported.
+  }
+}
+
 void closeOutput(WorksheetOutput& out) {
   switch (out.target) {
     case OutputTarget::Printer: {
       Piece piece{out, {}};
-      piece.compressedCodes(out.settings.printer.compressedOffCodes, out.settings.printer.compressedOffCount);
+      piece.compressedCodes(out.settings.printer.compressedOffCodes, out.settings.printer.compressedOffCount, false);
       piece.send();
-      piece.put(kFormFeed);
-      piece.lineEnd();
+      piece.formFeedLine();
       if (!out.jobStarted) {
         startPrinterJob(out, "");
         std::string pending;
@@ -420,12 +591,17 @@ void closeOutput(WorksheetOutput& out) {
       piece.send();
       flushPrinter(out);
       Printer& device = printer(out);
+      if (const PrintedPages* drawn = out.devices.printedPages)
+        device.jobSheets(std::span<const PrintedPage>(drawn->pages).subspan(firstSheetAfter(out.sheetsAtOpen)));
       withPrinterRetry(out, [&] { device.finishJob(); });
       break;
     }
     case OutputTarget::File:
       // A held output goes on with the next worksheet.
-      if (out.devices.heldOutput) break;
+      if (HeldOutput* held = out.devices.heldOutput) {
+        held->worksheetEnds.push_back(heldPosition(*held));
+        break;
+      }
       flushBuffer(out.buffer);
       if (out.file) {
         const std::unique_ptr<AppendingFile> file = std::move(out.file);
@@ -433,6 +609,9 @@ void closeOutput(WorksheetOutput& out) {
       }
       break;
     case OutputTarget::Screen:
+      // A last row left open (a character without its line end) is kept as it stands.
+      if (out.devices.screenLines && !out.screenRow.text.empty())
+        keepRow(*out.devices.screenLines, std::exchange(out.screenRow, {}));
       console(out).terminal.present(console(out).screen);
       break;
     default:
@@ -448,7 +627,7 @@ void sendWrittenBytes(WorksheetOutput& out) {
 
 void closeHeldOutput(HeldOutput& held) {
   if (!held.buffer.send) return;
-  flushBuffer(held.buffer);
+  if (!held.broken) flushBuffer(held.buffer);
   if (held.file) {
     const std::unique_ptr<AppendingFile> file = std::move(held.file);
     file->close();

@@ -17,6 +17,7 @@ class CountingFileSystem::Appender : public AppendingFile {
     }
     inner_->append(bytes);
   }
+  void truncateBackTo(std::uint64_t appended) override { inner_->truncateBackTo(appended); }
   std::optional<FileIdentity> identity() const override { return inner_->identity(); }
   void close() override { inner_->close(); }
 
@@ -46,6 +47,10 @@ std::unique_ptr<ReadableFile> CountingFileSystem::openForReading(const std::stri
 
 std::unique_ptr<AppendingFile> CountingFileSystem::openForAppending(const std::string& path) {
   return std::make_unique<Appender>(*this, inner_.openForAppending(path));
+}
+
+std::unique_ptr<AppendingFile> CountingFileSystem::openStandardOutput() {
+  return std::make_unique<Appender>(*this, inner_.openStandardOutput());
 }
 
 std::optional<std::vector<DirectoryEntry>> CountingFileSystem::listDirectory(const std::string& path) const {

@@ -31,6 +31,9 @@ class CountingFileSystem : public FileSystem {
   std::string readWholeFile(const std::string& path) const override { return inner_.readWholeFile(path); }
   void replaceFile(const std::string& path, std::string_view bytes) override { inner_.replaceFile(path, bytes); }
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
+  std::unique_ptr<AppendingFile> openStandardOutput() override;
+  std::optional<std::string> linkTarget(const std::string& path) const override { return inner_.linkTarget(path); }
+  int directoryReadError(const std::string& path) const override { return inner_.directoryReadError(path); }
   std::optional<FileIdentity> identify(const std::string& path) const override { return inner_.identify(path); }
   bool canReadDirectory(const std::string& path) const override { return inner_.canReadDirectory(path); }
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;

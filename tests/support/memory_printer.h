@@ -20,10 +20,12 @@ class MemoryPrinter : public Printer {
   std::deque<int> writeFailures;
   std::size_t acceptBeforeFailure = 0;
   std::deque<int> startFailures;  // likewise for startJob
+  std::string name;               // what destinationName gives
 
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override { ++jobsFinished; }
+  std::string destinationName() const override { return name; }
 };
 
 }  // namespace merlix

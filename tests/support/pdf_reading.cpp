@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/cp437.h"
 #include "platform/text_encoding.h"
 #include "support/private_cupsd.h"
 
@@ -126,6 +127,31 @@ std::string utf8Of(const std::u32string& text) {
   std::string out;
   for (char32_t c : text) appendUtf8(out, c);
   return out;
+}
+
+std::u32string readable(const PrintedLine& line) {
+  std::u32string text;
+  for (const PrintedRun& run : line.runs) {
+    for (char byte : run.text) {
+      char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+      text += glyph == 0xA0 ? U' ' : glyph;
+    }
+  }
+  return text.substr(0, text.find_last_not_of(U' ') + 1);
+}
+
+std::vector<std::u32string> readable(const PrintedPage& page) {
+  std::vector<std::u32string> lines;
+  for (const PrintedLine& line : page.lines) lines.push_back(readable(line));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void expectSameLines(const std::vector<std::u32string>& read, const std::vector<std::u32string>& expected,
+                     const std::string& where) {
+  ASSERT_EQ(read.size(), expected.size()) << where;
+  for (std::size_t i = 0; i < read.size(); ++i)
+    EXPECT_EQ(utf8Of(read[i]), utf8Of(expected[i])) << where << ", line " << i + 1;
 }
 
 }  // namespace merlix::testing

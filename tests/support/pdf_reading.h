@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printed_pages.h"
+
 namespace merlix::testing {
 
 struct PdfWord {
@@ -25,5 +27,15 @@ std::vector<PdfPageRead> readPdf(const std::string& path);
 std::vector<std::u32string> pageLines(const PdfPageRead& page);
 
 std::string utf8Of(const std::u32string& text);
+
+// A printed line as the PDF's text gives it back: each byte its glyph, the no-break blank of
+// 255 as a blank, trailing blanks dropped; and the lines of a sheet so, without the empty
+// lines at its end.
+std::u32string readable(const PrintedLine& line);
+std::vector<std::u32string> readable(const PrintedPage& page);
+
+// Expects the lines read from a PDF page to be the expected ones, saying where otherwise.
+void expectSameLines(const std::vector<std::u32string>& read, const std::vector<std::u32string>& expected,
+                     const std::string& where);
 
 }  // namespace merlix::testing

@@ -36,6 +36,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = ::fork();
@@ -118,7 +119,7 @@ PrivateCupsd startPrivateCupsd() {
   // The scheduler checks that the programs it runs and their folders are not writable by others.
   fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-  for (const char* dir : {"bin", "bin/backend", "bin/daemon", "conf"}) {
+  for (const char* dir : {"bin", "bin/backend", "bin/filter", "bin/daemon", "conf"}) {
     fs::permissions(root / dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
   }
@@ -128,6 +129,16 @@ PrivateCupsd startPrivateCupsd() {
   // Owner-only: run as root, the scheduler then runs the backend as root too, which can write
   // into this directory.
   fs::permissions(backend, fs::perms::owner_all);
+  // The chain of the sample LaserJet driver (addDriverQueue), PDF to raster to PCL, with
+  // filters that pass everything through. The scheduler reads the conversion at its start.
+  for (const char* filter : {"pdftoraster", "rastertohp"}) {
+    const fs::path path = root / "bin/filter" / filter;
+    fs::copy_file(fs::path(MERLIX_SOURCE_DIR) / "tests/support/passthrough-filter", path);
+    // Filters run as the scheduler's unprivileged user.
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  writeText(root / "conf/merlix-tests.convs", "application/pdf application/vnd.cups-raster 66 pdftoraster\n");
 
   bool asRoot = ::getuid() == 0;
   writeText(root / "conf/cups-files.conf", configuration(root, asRoot));
@@ -200,6 +211,31 @@ std::string addCaptureQueue(const PrivateCupsd& cupsd, const std::string& queue)
   return capture;
 }
 
+std::string addDriverQueue(const PrivateCupsd& cupsd, const std::string& queue, std::string& problem) {
+  const fs::path root = cupsd.root;
+  const fs::path ppdDir = root / "ppd";
+  const fs::path ppd = ppdDir / "laserjet.ppd";
+  if (!fs::exists(ppd)) {
+    const std::string ppdc = findProgram("ppdc");
+    if (ppdc.empty()) {
+      problem = "ppdc is not installed (tools/ensure-packages.sh installs cups-ppdc)";
+      return {};
+    }
+    fs::create_directories(ppdDir);
+    if (runProgram(ppdc, {"-d", ppdDir.string(), "/usr/share/cups/drv/sample.drv"}, (root / "log/ppdc.out").string()) != 0 ||
+        !fs::exists(ppd)) {
+      problem = "ppdc could not compile the sample drivers: " + readWholeFile((root / "log/ppdc.out").string());
+      return {};
+    }
+  }
+  const std::string capture = cupsd.root + "/out/" + queue + ".bin";
+  if (runCupsTool(cupsd, "lpadmin", {"-p", queue, "-v", "capture:" + capture, "-P", ppd.string(), "-E"}) != 0) {
+    problem = "lpadmin could not add the driver queue: " + readWholeFile(cupsd.root + "/log/tools.out");
+    return {};
+  }
+  return capture;
+}
+
 bool setStateReasons(const std::string& queue, const std::vector<std::string>& reasons) {
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue.c_str());
@@ -207,6 +243,7 @@ bool setStateReasons(const std::string& queue, const std::vector<std::string>& r
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   std::vector<const char*> values;
+  values.reserve(reasons.size());
   for (const std::string& reason : reasons) values.push_back(reason.c_str());
   ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", static_cast<int>(values.size()),
                 nullptr, values.data());

@@ -39,6 +39,12 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
 // Adds an accepting, enabled raw queue whose jobs are appended to the file returned.
 std::string addCaptureQueue(const PrivateCupsd& cupsd, const std::string& queue);
 
+// Adds an accepting, enabled queue with a driver, the HP LaserJet driver of the CUPS sample
+// drivers (compiled with ppdc), whose jobs are appended to the file returned. The driver's
+// filters are pass-through stand-ins, so the file receives each job's document as sent; empty
+// when the queue cannot be made (why is in problem).
+std::string addDriverQueue(const PrivateCupsd& cupsd, const std::string& queue, std::string& problem);
+
 // Replaces the queue's printer-state-reasons (for example "media-empty-error", or "none").
 bool setStateReasons(const std::string& queue, const std::vector<std::string>& reasons);
 

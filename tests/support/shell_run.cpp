@@ -50,7 +50,7 @@ ShellRun::ShellRun(const std::string& databaseText) : ShellRun() { commandLine.d
 
 void ShellRun::run() {
   try {
-    status = runShell(console, clock, printer, hostFiles(), commandLine);
+    status = runShell(console, clock, printer, files ? *files : hostFiles(), commandLine);
   } catch (const KeyScriptEnded&) {
     scriptEnded = true;
   }

@@ -24,6 +24,7 @@ struct ShellRun {
   FixedClock clock{CalendarDate{1995, 1, 15}};
   MemoryPrinter printer;
   CommandLine commandLine;
+  FileSystem* files = nullptr;  // the host's file system when not set
   int status = -1;
   bool scriptEnded = false;
 

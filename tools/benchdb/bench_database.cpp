@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -145,7 +146,7 @@ std::vector<std::string> noteLines(Random& random) {
   std::vector<std::string> lines(static_cast<std::size_t>(random.between(2, 16)));
   for (std::string& line : lines) {
     std::size_t length = static_cast<std::size_t>(random.between(20, 100));
-    while (line.size() < length) line += (line.empty() ? "" : " ") + std::string(anyOf(random, kNoteWords));
+    while (line.size() < length) line.append(line.empty() ? "" : " ").append(anyOf(random, kNoteWords));
     line[0] = capitalized(line.substr(0, 1))[0];
   }
   return lines;
@@ -208,7 +209,9 @@ FamilyShape shapeFor(int size) {
     double m = shape.marriages / double(kFullShape.marriages);
     double c = shape.childrenPerMarriage / double(kFullShape.childrenPerMarriage);
     double g = shape.grandchildrenPerChild / double(kFullShape.grandchildrenPerChild);
+    // NOLINTNEXTLINE(bugprone-branch-clone): an order of preference; a part comes again further down
     if (g >= c && g >= m && shape.grandchildrenPerChild > 1) --shape.grandchildrenPerChild;
+    // NOLINTNEXTLINE(bugprone-branch-clone): as above
     else if (c >= m && shape.childrenPerMarriage > 1) --shape.childrenPerMarriage;
     else if (shape.marriages > 1) --shape.marriages;
     else if (shape.childrenPerMarriage > 1) --shape.childrenPerMarriage;
@@ -284,7 +287,7 @@ void makeOthers(Maker& maker, int people, int marriages) {
     // Children so that the people left last until the marriages are made.
     const int left = marriages - k;
     const double spare = people - (left - 1) * 0.6;
-    const int most = std::clamp(static_cast<int>(2.0 * spare / left + 0.5), 0, kMaxChildrenOfOthers);
+    const int most = std::clamp(static_cast<int>(std::lround(2.0 * spare / left)), 0, kMaxChildrenOfOthers);
     const int children = std::min(people, random.between(0, most));
     for (int c = 0; c < children; ++c) {
       const int side = random.below(2);

@@ -33,6 +33,7 @@ constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
 struct Cairo {
   void* library = nullptr;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name being declared
 #define MERLIX_CAIRO_FIELD(name) decltype(&::name) name = nullptr;
   MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_FIELD)
 #undef MERLIX_CAIRO_FIELD
@@ -51,7 +52,7 @@ struct Cairo {
     std::string missing;
 #define MERLIX_CAIRO_LOAD(function)                                                \
   function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function)); \
-  if (!function && missing.empty()) missing = #function;
+  if (!(function) && missing.empty()) missing = #function;
     MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_LOAD)
 #undef MERLIX_CAIRO_LOAD
     cairo_pdf_surface_set_metadata = reinterpret_cast<decltype(&::cairo_pdf_surface_set_metadata)>(
@@ -139,7 +140,7 @@ Pitches choosePitches(const Cairo& cairo, cairo_t* cr) {
                            " (Debian package fonts-dejavu-core)");
 
   cairo_text_extents_t zero{};
-  cairo_glyph_t digit = glyphs.glyphs['0'];
+  cairo_glyph_t digit = glyphs.glyphs[static_cast<unsigned char>('0')];
   cairo.cairo_scaled_font_glyph_extents(probe, &digit, 1, &zero);
   if (zero.x_advance <= 0) fail(kDeviceFault, std::string("the font for the PDF has no width: ") + kFontFamily);
   double height = kPointsPerColumn / zero.x_advance * kProbeSize;

@@ -39,7 +39,7 @@ int CellPainter::colourAttributes(int fg, int bg) {
     if (fg >= 8) attributes |= A_BOLD;
     return attributes;
   }
-  std::size_t index = static_cast<std::size_t>(fg + 16 * bg);
+  std::size_t index = static_cast<std::size_t>(fg) + 16 * static_cast<std::size_t>(bg);
   if (pairs_[index] == 0 && nextPair_ < COLOR_PAIRS) {
     short cursesFg = sixteenColours_ ? static_cast<short>(cursesColour(fg) + (fg >= 8 ? 8 : 0)) : cursesColour(fg);
     init_pair(nextPair_, cursesFg, cursesColour(bg));

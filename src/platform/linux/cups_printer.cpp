@@ -8,7 +8,9 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/pdf_document.h"
 
 namespace merlix {
 
@@ -113,6 +115,15 @@ std::string jobTitle(std::string_view title) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Why a destination cannot take a job, in the words of the message under the printer's.
+std::string_view stateText(std::string_view state, std::string_view accepting, std::string_view reasons) {
+  if (hasReason(reasons, "media-empty") || hasReason(reasons, "media-needed")) return "is out of paper";
+  if (state == "5") return "is stopped";
+  if (accepting == "false") return "is not accepting jobs";
+  if (hasReason(reasons, "connecting-to-device")) return "cannot reach the printer";
+  return "is offline";
+}
+
 std::string lastCupsError(const CupsLibrary& cups) {
   const char* text = cups.lastErrorString();
   return text ? text : "unknown error";
@@ -141,6 +152,12 @@ int cupsStateError(std::string_view printerState, std::string_view acceptingJobs
   return 0;
 }
 
+PrintFormat cupsJobFormat(PrintFormat asked, std::string_view makeAndModel) {
+  if (asked != PrintFormat::Automatic) return asked;
+  const bool raw = makeAndModel.empty() || sameIgnoringCase(makeAndModel, kRawQueueModel);
+  return raw ? PrintFormat::Raw : PrintFormat::Pdf;
+}
+
 std::string cupsDefaultDestination() {
   std::string problem;
   std::unique_ptr<CupsLibrary> cups = openCups(kCupsLibrary, problem);
@@ -155,14 +172,15 @@ std::string cupsLibraryProblem() {
   return problem;
 }
 
-CupsPrinter::CupsPrinter(std::string queue, std::string library)
-    : queue_(std::move(queue)), library_(std::move(library)) {}
+CupsPrinter::CupsPrinter(std::string queue, std::string library, PrintFormat format)
+    : queue_(std::move(queue)), library_(std::move(library)), format_(format) {}
 
 CupsPrinter::~CupsPrinter() = default;
 
 void CupsPrinter::startJob(std::string_view title) {
   pending_ = false;
   job_.clear();
+  sheets_.clear();
   if (!cups_) {
     std::string problem;
     cups_ = openCups(library_, problem);
@@ -183,33 +201,44 @@ void CupsPrinter::startJob(std::string_view title) {
     std::string accepting(option(cups, *dest, "printer-is-accepting-jobs"));
     std::string reasons(option(cups, *dest, "printer-state-reasons"));
     int number = cupsStateError(state, accepting, reasons);
-    if (number == 0) break;
+    if (number == 0) {
+      pdf_ = cupsJobFormat(format_, option(cups, *dest, "printer-make-and-model")) == PrintFormat::Pdf;
+      break;
+    }
     bool connecting = number == kDeviceTimeout && hasReason(reasons, "connecting-to-device") &&
                       cupsStateError(state, accepting, withoutReason(reasons, "connecting-to-device")) == 0;
     if (!connecting || look == kConnectingLooks) {
-      fail(number, "CUPS queue " + destination_ + " is not ready (state " + state + ", reasons " + reasons + ")");
+      fail(number, "CUPS queue " + destination_ + " " + std::string(stateText(state, accepting, reasons)));
     }
     std::this_thread::sleep_for(kConnectingPause);
   }
   title_ = jobTitle(title);
+  documentTitle_ = title;
   pending_ = true;
 }
 
 void CupsPrinter::write(std::string_view bytes, std::size_t& done) {
   // Bytes outside a started job would never be sent.
   if (!pending_) fail(kDeviceFault, "printer output outside a job");
-  job_.append(bytes.substr(done));
+  if (!pdf_) job_.append(bytes.substr(done));
   done = bytes.size();
 }
 
+void CupsPrinter::jobSheets(std::span<const PrintedPage> sheets) { sheets_.assign(sheets.begin(), sheets.end()); }
+
 void CupsPrinter::finishJob() {
   if (!pending_) return;
+  if (pdf_ && job_.empty()) {
+    // Made once: a retry sends the same document.
+    if (sheets_.empty()) fail(kDeviceFault, "CUPS queue " + destination_ + " prints PDF, and the job has no sheets");
+    job_ = pdfDocument(sheets_, documentTitle_);
+  }
   const CupsLibrary& cups = *cups_;  // a pending job was started with the library loaded
   const char* name = destination_.c_str();
   int id = cups.createJob(CUPS_HTTP_DEFAULT, name, title_.c_str(), 0, nullptr);
   if (id == 0) fail(kDeviceTimeout, "CUPS queue " + destination_ + " refused the job: " + lastCupsError(cups));
-  bool started = cups.startDocument(CUPS_HTTP_DEFAULT, name, id, title_.c_str(), CUPS_FORMAT_RAW, 1) ==
-                 HTTP_STATUS_CONTINUE;
+  bool started = cups.startDocument(CUPS_HTTP_DEFAULT, name, id, title_.c_str(),
+                                   pdf_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
   bool written = started;
   for (std::size_t at = 0; written && at < job_.size(); at += 65536) {
     std::size_t size = std::min<std::size_t>(65536, job_.size() - at);
@@ -225,6 +254,7 @@ void CupsPrinter::finishJob() {
   }
   pending_ = false;
   job_.clear();
+  sheets_.clear();
 }
 
 }  // namespace merlix

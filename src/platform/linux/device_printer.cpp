@@ -68,7 +68,7 @@ void DevicePrinter::openDevice() {
   if (fd_ < 0) {
     int err = errno;
     fd_ = -1;
-    if (err == EACCES || err == EPERM) fail(kPermissionDenied, path_ + ": no permission to write to the printer");
+    if (err == EACCES || err == EPERM) fail(kPermissionDenied, path_ + ": permission denied (is your user in the group lp?)");
     fail(kDeviceTimeout, path_ + ": cannot open the printer: " + std::strerror(err));
   }
   int flags = calls_.fcntl(fd_, F_GETFL, 0);
@@ -80,7 +80,7 @@ void DevicePrinter::openDevice() {
   int status = 0;
   if (calls_.ioctl(fd_, LPGETSTATUS, &status) == 0) {
     if (int number = lpStatusError(status)) {
-      failClosing(number, number == kOutOfPaper ? "printer is out of paper" : "printer is off or offline");
+      failClosing(number, number == kOutOfPaper ? "the printer is out of paper" : "the printer is off or offline");
     }
   } else if (int err = errno; err == ENODEV || err == ENXIO) {
     failClosing(kDeviceTimeout, std::string("printer is gone: ") + std::strerror(err));

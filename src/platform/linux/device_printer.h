@@ -41,6 +41,7 @@ class DevicePrinter : public Printer {
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
+  std::string destinationName() const override { return path_; }
 
  private:
   void openDevice();

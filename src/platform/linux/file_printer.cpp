@@ -32,6 +32,7 @@ class AppendFilePrinter : public Printer {
   }
 
   void finishJob() override { closeFile(); }
+  std::string destinationName() const override { return path_; }
 
  private:
   void openFile() {

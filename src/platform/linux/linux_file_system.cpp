@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,32 @@ FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), typeOf(info.st_mode)};
 }
 
+// Only a regular file is read: a directory fails as it always has (75), and a FIFO, socket or
+// device counts as no file at all (53), for reading one could wait for ever or never end.
+void refuseIfNotRegular(mode_t mode, const std::string& path) {
+  if (S_ISREG(mode)) return;
+  if (S_ISDIR(mode)) fail(kPathAccessError, path + ": is a directory");
+  fail(kFileNotFound, path + ": not a regular file");
+}
+
+// A regular file opened for reading. It is opened without waiting (a FIFO would wait for a
+// writer) and without becoming a controlling terminal, and its type is looked at on the open
+// file, so that a name changed in between cannot slip through.
+int openRegularFile(const std::string& path) {
+  const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A socket, or a device without its driver, cannot even be opened; no regular file fails so.
+  if (fd < 0 && (errno == ENXIO || errno == ENODEV)) fail(kFileNotFound, path + ": not a regular file");
+  if (fd < 0) failWithErrno(errno, path);
+  struct stat opened {};
+  const bool known = ::fstat(fd, &opened) == 0;
+  const int err = errno;
+  if (known && S_ISREG(opened.st_mode)) return fd;
+  ::close(fd);
+  if (!known) failWithErrno(err, path);
+  refuseIfNotRegular(opened.st_mode, path);
+  return -1;  // not reached: refuseIfNotRegular failed
+}
+
 class LinuxReadableFile : public ReadableFile {
  public:
   LinuxReadableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -74,11 +101,19 @@ class LinuxReadableFile : public ReadableFile {
   std::string path_;
 };
 
+// The length a file opened for appending has, where it is a regular file.
+std::optional<std::int64_t> regularLength(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 class LinuxAppendingFile : public AppendingFile {
  public:
-  LinuxAppendingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  LinuxAppendingFile(int fd, std::string path, bool owned = true)
+      : fd_(fd), path_(std::move(path)), owned_(owned), openingLength_(regularLength(fd)) {}
   ~LinuxAppendingFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && owned_) ::close(fd_);
   }
   LinuxAppendingFile(const LinuxAppendingFile&) = delete;
   LinuxAppendingFile& operator=(const LinuxAppendingFile&) = delete;
@@ -86,6 +121,17 @@ class LinuxAppendingFile : public AppendingFile {
   void append(std::string_view bytes) override {
     if (fd_ < 0) fail(kBadFileMode, path_ + ": already closed");
     if (const std::optional<int> err = writeWhole(fd_, bytes)) failWithErrno(*err, path_ + ": cannot write");
+  }
+
+  void truncateBackTo(std::uint64_t appended) override {
+    if (fd_ < 0 || !openingLength_) return;
+    const auto length = static_cast<off_t>(*openingLength_ + static_cast<std::int64_t>(appended));
+    struct stat info {};
+    // Never longer: only what was written is cut.
+    if (::fstat(fd_, &info) == 0 && info.st_size <= length) return;
+    if (::ftruncate(fd_, length) != 0) failWithErrno(errno, path_ + ": cannot cut back");
+    // A descriptor without O_APPEND (standard output made with ">") writes at its offset.
+    ::lseek(fd_, length, SEEK_SET);
   }
 
   std::optional<FileIdentity> identity() const override {
@@ -98,25 +144,33 @@ class LinuxAppendingFile : public AppendingFile {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) failWithErrno(errno, path_ + ": cannot close");
+    if (owned_ && ::close(fd) != 0) failWithErrno(errno, path_ + ": cannot close");
+  }
+
+  // Standard output may have been opened without O_APPEND at another place than its end (a
+  // file opened for reading and writing); what was written there cannot be taken back.
+  void keepLengthOnlyAtTheEnd() {
+    if (!openingLength_) return;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0 && (flags & O_APPEND)) return;
+    if (::lseek(fd_, 0, SEEK_CUR) != static_cast<off_t>(*openingLength_)) openingLength_.reset();
   }
 
  private:
   int fd_;
   std::string path_;
+  bool owned_;
+  std::optional<std::int64_t> openingLength_;
 };
 
 }  // namespace
 
 std::unique_ptr<ReadableFile> LinuxFileSystem::openForReading(const std::string& path) const {
-  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failWithErrno(errno, "open " + path);
-  return std::make_unique<LinuxReadableFile>(fd, path);
+  return std::make_unique<LinuxReadableFile>(openRegularFile(path), path);
 }
 
 std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
-  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failWithErrno(errno, path);
+  const int fd = openRegularFile(path);
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -135,6 +189,12 @@ std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
 }
 
 void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+  // A file made read-only is the user's to keep, and the rename would replace it all the same.
+  // Root may write every file, so the permission bits are asked as well.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+    fail(kPermissionDenied, path + ": the file is read-only");
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
@@ -167,15 +227,45 @@ std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::stri
   return std::make_unique<LinuxAppendingFile>(fd, path);
 }
 
+std::unique_ptr<AppendingFile> LinuxFileSystem::openStandardOutput() {
+  auto file = std::make_unique<LinuxAppendingFile>(STDOUT_FILENO, "standard output", false);
+  file->keepLengthOnlyAtTheEnd();
+  return file;
+}
+
+void reportFileSizeLimitAsFullDisk() { ::signal(SIGXFSZ, SIG_IGN); }
+
 std::optional<FileIdentity> LinuxFileSystem::identify(const std::string& path) const {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   return identityOf(info);
 }
 
+std::optional<std::string> LinuxFileSystem::linkTarget(const std::string& path) const {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(path.c_str(), target.data(), target.size());
+    if (got < 0) return std::nullopt;
+    if (static_cast<std::size_t>(got) < target.size()) {
+      target.resize(static_cast<std::size_t>(got));
+      return target;
+    }
+    if (target.size() >= 65536) return std::nullopt;
+    target.resize(target.size() * 2);
+  }
+}
+
 bool LinuxFileSystem::canReadDirectory(const std::string& path) const {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+int LinuxFileSystem::directoryReadError(const std::string& path) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errorNumberForErrno(errno);
+  if (!S_ISDIR(info.st_mode)) return kPathNotFound;
+  if (::access(path.c_str(), R_OK | X_OK) != 0) return errorNumberForErrno(errno);
+  return 0;
 }
 
 std::optional<std::vector<DirectoryEntry>> LinuxFileSystem::listDirectory(const std::string& path) const {

@@ -4,14 +4,21 @@
 
 namespace merlix {
 
+// A write past the file-size limit of the process (RLIMIT_FSIZE) fails like one on a full disk
+// (61) instead of ending the program; called once at start-up.
+void reportFileSizeLimitAsFullDisk();
+
 class LinuxFileSystem : public FileSystem {
  public:
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
   std::string readWholeFile(const std::string& path) const override;
   void replaceFile(const std::string& path, std::string_view bytes) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
+  std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;
+  std::optional<std::string> linkTarget(const std::string& path) const override;
   bool canReadDirectory(const std::string& path) const override;
+  int directoryReadError(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
 };

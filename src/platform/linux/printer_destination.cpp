@@ -10,6 +10,11 @@
 namespace merlix {
 namespace {
 
+// The system's default printer or a CUPS queue: no path of this machine is written.
+bool namesQueue(const std::string& destination) {
+  return destination.empty() || destination == "cups" || destination.starts_with("cups:");
+}
+
 bool isCharacterDevice(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
@@ -19,22 +24,28 @@ bool isCharacterDevice(const std::string& path) {
 // that start-up never waits on CUPS and a printer plugged in later is found on the retry.
 class DefaultPrinter : public Printer {
  public:
+  explicit DefaultPrinter(PrintFormat format) : format_(format) {}
   void startJob(std::string_view title) override {
     if (!printer_) printer_ = find();
     printer_->startJob(title);
   }
   void write(std::string_view bytes, std::size_t& done) override { found().write(bytes, done); }
+  void jobSheets(std::span<const PrintedPage> sheets) override {
+    if (printer_) printer_->jobSheets(sheets);
+  }
   void finishJob() override { found().finishJob(); }
+  std::string destinationName() const override { return printer_ ? printer_->destinationName() : std::string(); }
 
  private:
-  static std::unique_ptr<Printer> find() {
-    if (std::string queue = cupsDefaultDestination(); !queue.empty()) return std::make_unique<CupsPrinter>(queue);
+  std::unique_ptr<Printer> find() const {
+    if (std::string queue = cupsDefaultDestination(); !queue.empty())
+      return std::make_unique<CupsPrinter>(queue, kCupsLibrary, format_);
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
       if (isCharacterDevice(device)) return std::make_unique<DevicePrinter>(device, systemDeviceCalls());
     }
     std::string cups = cupsLibraryProblem();
-    if (cups.empty()) cups = "CUPS has no default destination";
-    fail(kDeviceTimeout, "no printer: " + cups + ", and there is no /dev/usb/lp0 or /dev/lp0");
+    if (cups.empty()) cups = "CUPS has no default printer";
+    fail(kDeviceTimeout, "no printer found: " + cups + " and there is no /dev/usb/lp0 or /dev/lp0");
   }
 
   Printer& found() {
@@ -42,15 +53,21 @@ class DefaultPrinter : public Printer {
     return *printer_;
   }
 
+  PrintFormat format_;
   std::unique_ptr<Printer> printer_;
 };
 
 }  // namespace
 
-std::unique_ptr<Printer> openPrinter(const std::string& destination) {
-  if (destination.empty()) return std::make_unique<DefaultPrinter>();
-  if (destination == "cups") return std::make_unique<CupsPrinter>(std::string());
-  if (destination.starts_with("cups:")) return std::make_unique<CupsPrinter>(destination.substr(5));
+std::optional<std::string> printerFilePath(const std::string& destination) {
+  if (namesQueue(destination)) return std::nullopt;
+  return destination;
+}
+
+std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format) {
+  if (destination.empty()) return std::make_unique<DefaultPrinter>(format);
+  if (destination == "cups") return std::make_unique<CupsPrinter>(std::string(), kCupsLibrary, format);
+  if (destination.starts_with("cups:")) return std::make_unique<CupsPrinter>(destination.substr(5), kCupsLibrary, format);
   // A printer device that is unplugged has no node in /dev: it is a printer that is not on,
   // never a plain file to be created there.
   if (destination.starts_with("/dev/") || isCharacterDevice(destination))

@@ -38,11 +38,12 @@ start_shell() {
   sleep 0.2
 }
 
-# Runs merlix with the arguments in the pane, recording stty before and after, and the status.
+# Runs merlix with the arguments in the pane, recording stty before and after, and the status;
+# as the command in RUN_AS (say, setpriv and its options) when that is set.
 run_merlix() {
   local args=""
   for a in "$@"; do args+=" '$a'"; done
-  tmx send-keys "stty -g >'$WORK/stty.before'; '$MERLIX'$args; echo \$? >'$WORK/status.tmp'; stty -g >'$WORK/stty.after'; mv '$WORK/status.tmp' '$WORK/status'" Enter
+  tmx send-keys "stty -g >'$WORK/stty.before'; ${RUN_AS:-} '$MERLIX'$args; echo \$? >'$WORK/status.tmp'; stty -g >'$WORK/stty.after'; mv '$WORK/status.tmp' '$WORK/status'" Enter
 }
 
 screen() { tmx capture-pane -p; }

@@ -1,0 +1,72 @@
+#include "database/destination_guard.h"
+
+#include <utility>
+
+#include "database/database_files.h"
+#include "platform/ascii_text.h"
+#include "platform/error.h"
+
+namespace merlix {
+namespace {
+
+// As many links as the host follows in one path before it gives up.
+constexpr int kMostLinks = 40;
+
+// The directory part ("" for the current directory) and the last name of a path.
+std::pair<std::string, std::string> split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  if (slash == 0) return {"/", path.substr(1)};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Where writing to path lands: each link replaced by what it leads to, up to a name that is
+// no link (which need not exist: opening a dangling link for writing makes its target).
+std::string landingPath(const FileSystem& files, std::string path) {
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::optional<std::string> target = files.linkTarget(path);
+    if (!target || target->empty()) break;
+    path = target->front() == '/' ? *target : joinPath(split(path).first, *target);
+  }
+  return path;
+}
+
+bool isDatabaseName(const std::string& name) {
+  for (const char* databaseName : kDatabaseFileNames)
+    if (sameIgnoringCase(name, databaseName)) return true;
+  return false;
+}
+
+bool sameDirectory(const FileSystem& files, const std::string& a, const std::string& b) {
+  const std::optional<FileIdentity> first = files.identify(a.empty() ? "." : a);
+  const std::optional<FileIdentity> second = files.identify(b.empty() ? "." : b);
+  return first && second && first->sameFile(*second);
+}
+
+}  // namespace
+
+std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
+                                              const std::string& path) {
+  if (databaseDirectory.empty()) return std::nullopt;
+  const std::string refusal = path + ": is a database file";
+  if (isDatabaseFile(files, databaseDirectory, path)) return refusal;
+  const std::string landing = landingPath(files, path);
+  if (landing != path && isDatabaseFile(files, databaseDirectory, landing)) return refusal;
+  // A name the database directory does not hold yet: a file of that name would stand beside
+  // the database's own (on a file system that ignores case, it would be one of them).
+  const auto [parent, name] = split(landing);
+  if (isDatabaseName(name) && sameDirectory(files, parent, databaseDirectory)) return refusal;
+  return std::nullopt;
+}
+
+void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path) {
+  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path))
+    fail(kPermissionDenied, *refusal);
+}
+
+void guardDestination(const Database& database, const std::string& path) {
+  if (!database.files) return;
+  guardDestination(*database.files, database.directory, path);
+}
+
+}  // namespace merlix

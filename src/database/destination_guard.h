@@ -1,0 +1,28 @@
+#pragma once
+// The one check that every file the program writes passes before it is opened: the output
+// file, the printer when it is a file or a device, MERLIX.CFG, a RIN list written out, a PDF.
+// The database is only ever read, so no destination may reach one of its files: not under
+// another spelling of a name, not through a symbolic link (dangling ones included) or a ".."
+// path, not as a hard link (files are told apart by device and inode), and not as a file that
+// does not exist yet but would be made in the database directory under the name of one of its
+// files in any case. The check opens and makes nothing, so a refused destination leaves no
+// trace behind.
+#include <optional>
+#include <string>
+
+#include "database/database.h"
+#include "platform/file_system.h"
+
+namespace merlix {
+
+// Why path (a host path) may not be written, as "PATH: is a database file"; nullopt when it
+// may. databaseDirectory is the database's host directory; an empty one (no database chosen
+// yet) refuses nothing.
+std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
+                                              const std::string& path);
+
+// The same as a failure: throws MerlixError 70 (permission denied) with the reason.
+void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path);
+void guardDestination(const Database& database, const std::string& path);
+
+}  // namespace merlix

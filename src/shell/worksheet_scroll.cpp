@@ -1,0 +1,68 @@
+#include "shell/worksheet_scroll.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/key_codes.h"
+#include "screen/keys.h"
+
+namespace merlix {
+namespace {
+
+std::size_t lastTop(const ScreenLines& lines) {
+  return lines.rows.size() > kScrollRows ? lines.rows.size() - kScrollRows : 0;
+}
+
+void showFrom(TextScreen& screen, const ScreenLines& lines, std::size_t top) {
+  const int cursorRow = screen.row;
+  const int cursorColumn = screen.column;
+  const ColourPair colours{screen.fg, screen.bg};
+  for (int row = 1; row <= kScrollRows; ++row) {
+    const std::size_t index = top + static_cast<std::size_t>(row - 1);
+    ScreenRow shown;
+    if (index < lines.rows.size()) shown = lines.rows[index];
+    else if (!lines.rows.empty()) shown = ScreenRow{{}, lines.rows.back().fg, lines.rows.back().bg};
+    shown.text.resize(kScreenColumns, ' ');
+    setColours(screen, shown.fg, shown.bg);
+    writeAt(screen, row, 1, shown.text);
+  }
+  locate(screen, cursorRow, cursorColumn);
+  setColours(screen, colours);
+}
+
+// The view's first row after a key, or nothing when the key is not one that scrolls.
+std::optional<std::size_t> scrolled(int key, std::size_t top, std::size_t last) {
+  const std::size_t page = kScrollRows;
+  switch (key) {
+    case key::kUp: return top > 0 ? top - 1 : 0;
+    case key::kDown: return std::min(top + 1, last);
+    case key::kPageUp: return top > page ? top - page : 0;
+    case key::kPageDown: return std::min(top + page, last);
+    case key::kHome: return 0;
+    case key::kEnd: return last;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string_view scrollHint(const ScreenLines& lines) {
+  return lines.rows.size() > kScrollRows ? "   PgUp/PgDn to scroll" : "";
+}
+
+int waitScrolling(Console& console, const ScreenLines& lines) {
+  const std::size_t last = lastTop(lines);
+  std::size_t top = last;
+  for (;;) {
+    const int key = waitKey(console);
+    if (lines.rows.empty()) return key;
+    const std::optional<std::size_t> next = scrolled(key, top, last);
+    if (!next) return key;
+    if (*next != top) showFrom(console.screen, lines, *next);
+    top = *next;
+  }
+}
+
+}  // namespace merlix

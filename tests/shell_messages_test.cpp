@@ -1,0 +1,335 @@
+// What the shell tells the user when something does not go as planned: where a location
+// check looked, why the printer stopped, where a worksheet went, a save or an output file
+// that cannot be written; and prompts that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+#include "shell/command_line.h"
+#include "shell/configuration.h"
+#include "shell/error_trap.h"
+#include "shell/location_check.h"
+#include "support/host_files.h"
+#include "support/screen_compare.h"
+#include "support/shell_run.h"
+
+namespace merlix::testing {
+namespace {
+
+std::string padded80(std::string text) {
+  text.resize(kScreenColumns, ' ');
+  return text;
+}
+
+// The host's file system, with every write below one directory refused as on read-only media.
+class ReadOnlyBelow : public FileSystem {
+ public:
+  explicit ReadOnlyBelow(std::string directory) : directory_(std::move(directory)) {}
+  std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override {
+    return host().openForReading(path);
+  }
+  std::string readWholeFile(const std::string& path) const override { return host().readWholeFile(path); }
+  void replaceFile(const std::string& path, std::string_view bytes) override {
+    refuse(path);
+    host().replaceFile(path, bytes);
+  }
+  std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override {
+    refuse(path);
+    return host().openForAppending(path);
+  }
+  std::unique_ptr<AppendingFile> openStandardOutput() override { return host().openStandardOutput(); }
+  std::optional<FileIdentity> identify(const std::string& path) const override { return host().identify(path); }
+  std::optional<std::string> linkTarget(const std::string& path) const override { return host().linkTarget(path); }
+  bool canReadDirectory(const std::string& path) const override { return host().canReadDirectory(path); }
+  int directoryReadError(const std::string& path) const override { return host().directoryReadError(path); }
+  std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override {
+    return host().listDirectory(path);
+  }
+  bool deleteRegularFile(const std::string& path) override {
+    refuse(path);
+    return host().deleteRegularFile(path);
+  }
+  int refusals = 0;
+
+ private:
+  static FileSystem& host() { return hostFiles(); }
+  void refuse(const std::string& path) {
+    if (path.starts_with(directory_)) {
+      ++refusals;
+      fail(kPermissionDenied, path + ": read-only file system");
+    }
+  }
+  std::string directory_;
+};
+
+// --- The location check says where it looked ---
+
+TEST(LocationMessages, TheHostPathLookedInGoesUnderTheMessage) {
+  TempDatabase db{kShellFamily};
+  TempDir empty{"merlix-empty"};
+  TempDir home{"merlix-home"};
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string message;
+    std::string tried;
+  } cases[] = {
+      {"missing directory", db.typed() + "\\NOPE", "The directory you have selected does not exist.",
+       "Looked in " + db.dir + "NOPE/ (letters in either case)."},
+      {"no database", empty.dir(), "The directory you have selected does not contain a PAF database.",
+       "Looked in " + empty.dir() + " (letters in either case)."},
+      {"C: is the home directory", "C:\\PAF\\DATA", "The directory you have selected does not exist.",
+       "Looked in " + home.dir() + "PAF/DATA/ (letters in either case)."},
+      {"a drive that stands for nothing", "A:", "The directory you have selected does not exist.",
+       "A: stands for no Linux directory; give it one with --drive A=DIR."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellRun run(c.typed);
+    run.commandLine.drives.drives['C'] = home.path().string();
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::vector<std::string> rows{c.message, "", "Hit any key to try again.", "", c.tried};
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const std::size_t i = static_cast<std::size_t>(row - 1);
+      EXPECT_EQ(run.row(row), padded80(i < rows.size() ? rows[i] : "")) << "row " << row;
+    }
+  }
+}
+
+TEST(LocationMessages, TheDirectoryIsFoundInAnyCaseAndAReasonFollowsThePath) {
+  TempDir home{"merlix-home"};
+  std::filesystem::create_directories(home.path() / "paf" / "data");
+  CheckedLocation checked = checkDatabaseLocation(hostFiles(), DriveMap{{{'C', home.path().string()}}}, "C:\\PAF\\DATA");
+  EXPECT_EQ(checked.problem, LocationProblem::NoDatabase);
+  EXPECT_EQ(checked.triedPath, home.dir() + "paf/data/");
+  EXPECT_EQ(triedPathText(checked, "permission denied"),
+            "Looked in " + home.dir() + "paf/data/ (letters in either case): permission denied.");
+}
+
+TEST(CommandLineDatabase, LeadingBlanksAreNoPartOfTheDirectory) {
+  struct Case {
+    std::string argument;
+    std::string database;
+  } cases[] = {{"  /home/me/paf", "/HOME/ME/PAF"}, {"   ", ""}, {" c:\\paf  ", "C:\\PAF  "}};
+  for (const Case& c : cases) {
+    std::vector<std::string> storage{"merlix", c.argument};
+    std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(parseCommandLine(2, argv.data()).databaseText, c.database) << "[" << c.argument << "]";
+  }
+  TempDatabase db{kShellFamily};
+  ShellRun run("  " + db.typed());
+  std::vector<std::string> storage{"merlix", "  " + db.dir};
+  std::vector<char*> argv{storage[0].data(), storage[1].data(), nullptr};
+  run.commandLine.databaseText = parseCommandLine(2, argv.data()).databaseText;
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(11, 21, 36), " What is the location of the output?");
+}
+
+// --- Printer messages say why ---
+
+TEST(PrinterMessages, TheReasonAndWhatEscapeDoesGoUnderTheMessage) {
+  const std::string reason79(79, 'r');
+  struct Case {
+    std::string reason;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"", {"Escape gives the worksheet up."}},
+      {"CUPS queue LASER is stopped", {"CUPS queue LASER is stopped.  Escape gives the worksheet up."}},
+      {reason79, {reason79, "Escape gives the worksheet up."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printerTrapHelp(c.reason), c.rows) << c.reason;
+}
+
+TEST(PrinterMessages, RowTwoOfTheTrapSaysWhyAndAKeyStillRetries) {
+  TempDatabase db{kShellFamily};
+  for (int number : {24, 27, 70}) {
+    SCOPED_TRACE(number);
+    ShellRun run(db.typed());
+    run.printer.writeFailures = {number};
+    run.terminal.type("20" "1" "12\r" "Y");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string first = number == 27
+                                  ? "The printer is out of paper.  Fill it with paper and hit any key to continue."
+                                  : "The printer is not on.  Turn it on and hit any key to continue.";
+    EXPECT_EQ(run.row(1).substr(0, first.size()), first);
+    EXPECT_EQ(run.row(2), padded80("printer failed.  Escape gives the worksheet up."));
+    EXPECT_EQ(run.cell(2, 1), (Cell{'p', 14, 4}));
+    EXPECT_EQ(run.cell(2, 80), (Cell{' ', 14, 4}));
+
+    ShellRun retried(db.typed());
+    retried.printer.writeFailures = {number};
+    retried.terminal.type("20" "1" "12\r" "Y" "x" " " "0");
+    retried.run();
+    EXPECT_EQ(retried.status, 0);
+    EXPECT_EQ(retried.printer.jobsFinished, 1);
+  }
+}
+
+// --- Where a worksheet went ---
+
+TEST(WhereItWent, PrintedOnTheQueueOnRowTwentyFive) {
+  TempDatabase db{kShellFamily};
+  for (const char* name : {"LASER", ""}) {
+    ShellRun run(db.typed());
+    run.printer.name = name;
+    run.terminal.type("20" "1" "12\r" "Y");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_EQ(run.row(25), padded80(*name ? "Printed on LASER." : "Printed."));
+    EXPECT_EQ(run.cell(25, 1), (Cell{'P', 7, 1}));
+    EXPECT_EQ(run.text(24, 35, 11), "Hit <Enter>");
+  }
+}
+
+TEST(WhereItWent, WrittenToTheFileOnRowTwelve) {
+  TempDatabase db{kShellFamily};
+  ShellRun run(db.typed());
+  run.terminal.type("3\r" "1" "12\r" "Y");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(10, 23, 17), "Writing to file: ");
+  EXPECT_EQ(run.row(12), padded80(std::string(22, ' ') + "Written to " + db.dir + "PRINT.DAT."));
+  EXPECT_EQ(run.cell(12, 23), (Cell{'W', 7, 1}));
+  EXPECT_TRUE(db.has("PRINT.DAT"));
+}
+
+// --- Printer settings that cannot be saved ---
+
+struct UnsavedSettings : ::testing::Test {
+  TempDatabase db{kShellFamily};
+  ReadOnlyBelow files{db.dir};
+  const std::string message = "The printer settings could not be saved in " + db.dir + ": permission denied.";
+  const std::string kept = "They are kept until you leave.  Hit any key to continue.";
+};
+
+TEST_F(UnsavedSettings, SOrEscapeShowTheReasonUnderTheMenuThenTheScreenAsSaved) {
+  ShellRun saved(db.typed());
+  saved.terminal.type("2" "S");
+  saved.run();
+  ASSERT_TRUE(saved.scriptEnded);
+  ASSERT_TRUE(db.has("MERLIX.CFG"));
+  std::filesystem::remove(db.dir + "MERLIX.CFG");
+
+  for (int save : {int('S'), key::kEscape}) {
+    SCOPED_TRACE(save);
+    ShellRun run(db.typed());
+    run.files = &files;
+    run.terminal.type("2");
+    run.terminal.press(save);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    // The menu still highlights the item that saved; under it, the message and nothing else.
+    const int keptRow = 18 + static_cast<int>((message.size() + 79) / 80);
+    const TextScreen expected =
+        withTexts(saved.console.screen, {{18, 1, message, kAlertColours}, {keptRow, 1, kept, kAlertColours}});
+    for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(run.row(row), rowText(expected, row)) << "row " << row;
+    for (int row = 17; row <= kScreenRows; ++row)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        ASSERT_EQ(run.cell(row, column), cellAt(expected, row, column)) << row << ", " << column;
+    ShellRun after(db.typed());
+    after.files = &files;
+    after.terminal.type("2");
+    after.terminal.press(save);
+    after.terminal.type(" ");
+    after.run();
+    ASSERT_TRUE(after.scriptEnded);
+    expectSameScreen(after.console.screen, saved.console.screen);
+    EXPECT_FALSE(db.has("MERLIX.CFG"));
+  }
+}
+
+TEST_F(UnsavedSettings, TheyStayInForceOverAnOlderFileWhenTheDirectoryIsChosenAgain) {
+  ShellRun run(db.typed());
+  run.terminal.type("2" "4120" "S" " " "0");  // top margin 120, save fails, proceed
+  db.writeFile("MERLIX.CFG", "N\r\n 1 \r\n\\015\\   \\   \\   \\   \r\n 1 \r\n\\018\\   \\   \\   \\   \r\n"
+                             " 6 \r\n 6 \r\n 0 \r\n 0 \r\n 66 \r\n 80 \r\nY\r\n");
+  run.files = &files;
+  run.terminal.type("4" "4" "4" + db.typed() + "\r" "2");  // change output, change directory, the same again
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(8, 43, 10), "120 lines ");
+}
+
+TEST(ReadOnlyConfiguration, AFileMadeReadOnlyIsNotReplaced) {
+  TempDatabase db{kShellFamily};
+  const std::string old = configurationText(PrinterSettings{});
+  db.writeFile("MERLIX.CFG", old);
+  ::chmod((db.dir + "MERLIX.CFG").c_str(), 0444);
+  EXPECT_EQ(errorOf([&] { hostFiles().replaceFile(db.dir + "MERLIX.CFG", "new"); }), kPermissionDenied);
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), old);
+
+  ShellRun run(db.typed());
+  run.terminal.type("2" "1" "S");  // compressed print on, then save
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  const std::string message = "The printer settings could not be saved in " + db.dir + ": permission denied.";
+  EXPECT_EQ((run.row(18) + run.row(19)).substr(0, message.size()), message);
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), old);
+  for (const auto& entry : std::filesystem::directory_iterator(db.dir))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// --- An output file that cannot be written is asked for again ---
+
+TEST(UnwritableOutput, TheDefaultOnReadOnlyMediaNamesThePathAndTheReason) {
+  TempDatabase db{kShellFamily};
+  TempDir elsewhere{"merlix-out"};
+  ReadOnlyBelow files{db.dir};
+  ShellRun prompt(db.typed());
+  prompt.terminal.type("3");
+  prompt.run();
+  ASSERT_TRUE(prompt.scriptEnded);
+
+  ShellRun run(db.typed());
+  run.files = &files;
+  run.terminal.type("3\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  const std::string message = db.dir + "PRINT.DAT can not be written: permission denied.  Hit any key and name another file.";
+  EXPECT_EQ(run.text(18, 15, 66), message.substr(0, 66));
+  EXPECT_EQ(run.row(19), message.substr(66) + prompt.row(19).substr(message.size() - 66));
+
+  ShellRun again(db.typed());
+  again.files = &files;
+  again.terminal.type("3\r" " ");
+  again.run();
+  ASSERT_TRUE(again.scriptEnded);
+  // Row 18 blank with the prompt again, and what was under it as it was.
+  expectSameScreen(again.console.screen,
+                   withTexts(prompt.console.screen, {{18, 1, std::string(80, ' '), kNormalColours},
+                                                     {18, 15, "Location and name of file: ", kNormalColours}}));
+
+  ShellRun other(db.typed());
+  other.files = &files;
+  other.terminal.type("3\r" " " + elsewhere.dir() + "out.txt\r");
+  other.run();
+  ASSERT_TRUE(other.scriptEnded);
+  EXPECT_EQ(other.text(10, 25, 28), "Identify Starting Individual");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.dir() + "out.txt"));  // made when a worksheet is
+  EXPECT_FALSE(db.has("PRINT.DAT"));
+}
+
+TEST(UnwritableOutput, AMissingDirectoryIsAskedForAgain) {
+  TempDatabase db{kShellFamily};
+  ShellRun run(db.typed());
+  run.terminal.type("3" + db.dir + "none/OUT.TXT\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  const std::string message = db.dir + "none/OUT.TXT can not be written: no such file or directory.";
+  EXPECT_EQ((run.row(18).substr(14) + run.row(19)).substr(0, message.size()), message);
+}
+
+}  // namespace
+}  // namespace merlix::testing
