@@ -190,9 +190,10 @@ TEST(PrintedSheetsOfAJob, ThePrinterIsHandedTheSheetsOfItsJobOnly) {
 }
 
 // Given up at the printer message, on the first sheet or after a page break: the printout is
-// as it was before the worksheet, and the next worksheet goes on from there.
+// as it was before the worksheet, and the next worksheet goes on from there. The printer is
+// written a block of lines at a time; the 20th write is well past the first page break.
 TEST(PrintedSheetsOfAJob, AWorksheetGivenUpAtThePrinterMessageLeavesNoSheet) {
-  for (std::size_t failingWrite : {std::size_t{3}, std::size_t{40}}) {
+  for (std::size_t failingWrite : {std::size_t{3}, std::size_t{20}}) {
     SheetsRun run;
     MemoryPrinter printer;
     PrintedPages drawn;

@@ -32,7 +32,9 @@ RIN=$(awk '$1 == "largest_family_rin" { print $2 }' "$WORK/facts")
 strace -f -C -o "$WORK/trace" "$MERLIX" "$WORK/db" --rin "$RIN" --output "$WORK/sheet.txt"
 sed -n '/^% time/,$p' "$WORK/trace" >"$WORK/summary"
 bytes=$(stat -c %s "$WORK/sheet.txt")
-calls() { awk -v name="$1" '$NF == name { print ($4 ~ /^[0-9]+$/) ? $4 : $5; found = 1 } END { if (!found) print 0 }' "$WORK/summary"; }
+# The calls of one name in a summary of strace -c (the errors column may be empty); "total" for all.
+calls_in() { awk -v name="$2" '$NF == name { print ($4 ~ /^[0-9]+$/) ? $4 : $5; found = 1 } END { if (!found) print 0 }' "$1"; }
+calls() { calls_in "$WORK/summary" "$1"; }
 echo
 echo "System calls of the largest-family worksheet (RIN $RIN, $bytes bytes to a file):"
 head -2 "$WORK/summary"
@@ -46,6 +48,17 @@ done
 writes=$(calls write)
 printf '%-28s %8s  (%s bytes; %s blocks of 64 KiB)\n' "writes" "$writes" "$bytes" $(((bytes + 65535) / 65536))
 printf '%-28s %8s\n' "preads" "$(calls pread64)"
+
+echo
+echo "System calls of one start-up run (merlix SAMPLE --rin 1 --output /dev/null) and of the empty program:"
+strace -f -C -o "$WORK/start-trace" "$MERLIX" "$SAMPLE" --rin 1 --output /dev/null
+strace -f -C -o "$WORK/empty-trace" "$EMPTY"
+sed -n '/^% time/,$p' "$WORK/start-trace" >"$WORK/start-summary"
+sed -n '/^% time/,$p' "$WORK/empty-trace" >"$WORK/empty-summary"
+printf '%-28s %8s %8s\n' "" "merlix" "empty"
+for name in total write openat getdents64 newfstatat; do
+  printf '%-28s %8s %8s\n' "$name" "$(calls_in "$WORK/start-summary" "$name")" "$(calls_in "$WORK/empty-summary" "$name")"
+done
 
 echo
 echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 --output /dev/null against an empty program linked with ncursesw"

@@ -1,5 +1,9 @@
 #include "database/database.h"
 
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "platform/ascii_text.h"
 
 namespace merlix {
@@ -7,19 +11,35 @@ namespace {
 
 // The entry that stands for a database file: of the entries spelt like name but for case, a
 // regular file (the exact spelling first, else the first in byte order), for a FIFO or a
-// directory beside the file is no database file; without one, whatever entrySpelling finds,
-// so that reading it fails as it should.
-std::string spellingOf(const FileSystem& files, const std::string& directory, const char* name) {
-  std::optional<std::string> regular;
-  if (const auto entries = files.listDirectory(directory.empty() ? "." : directory)) {
-    for (const DirectoryEntry& entry : *entries) {
-      if (entry.type != FileType::Regular || !sameIgnoringCase(entry.name, name)) continue;
-      if (entry.name == name) return entry.name;
-      if (!regular || entry.name < *regular) regular = entry.name;
+// directory beside the file is no database file; without one, any entry so spelt (the exact
+// spelling first, else the first in byte order), so that reading it fails as it should.
+// The directory is listed once for all the names.
+std::vector<std::string> spellingsOf(const FileSystem& files, const std::string& directory,
+                                     std::span<const char* const> names) {
+  std::vector<std::string> found;
+  const auto entries = files.listDirectory(directory.empty() ? "." : directory);
+  for (const char* name : names) {
+    std::optional<std::string> regular;
+    std::optional<std::string> any;
+    bool exactRegular = false;
+    bool exactAny = false;
+    if (entries) {
+      for (const DirectoryEntry& entry : *entries) {
+        if (!sameIgnoringCase(entry.name, name)) continue;
+        const bool exact = entry.name == name;
+        if (entry.type == FileType::Regular && !exactRegular && (exact || !regular || entry.name < *regular)) {
+          regular = entry.name;
+          exactRegular = exact;
+        }
+        if (!exactAny && (exact || !any || entry.name < *any)) {
+          any = entry.name;
+          exactAny = exact;
+        }
+      }
     }
+    found.push_back(regular ? *regular : any.value_or(name));
   }
-  if (regular) return *regular;
-  return entrySpelling(files, directory, name).value_or(name);
+  return found;
 }
 
 }  // namespace
@@ -28,10 +48,10 @@ Database databaseAt(const FileSystem& files, std::string directory) {
   Database database;
   database.files = &files;
   database.directory = std::move(directory);
-  for (std::size_t i = 0; i < kDatabaseFileNames.size(); ++i) {
-    const char* name = kDatabaseFileNames[i];
-    database.paths[i] = joinPath(database.directory, spellingOf(files, database.directory, name));
-  }
+  // One listing of the directory for the four.
+  const std::vector<std::string> spelt = spellingsOf(files, database.directory, kDatabaseFileNames);
+  for (std::size_t i = 0; i < kDatabaseFileNames.size(); ++i)
+    database.paths[i] = joinPath(database.directory, spelt[i]);
   return database;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One PAF database: its host directory, its four files as the directory spells them, and the
 // highest RIN and marriage number. The location check makes it once; every read of the
-// database goes through it (database_file_access.h), and nothing else opens its files.
+// database goes through it (database_file_access.h), and nothing else opens its files. While
+// an operation has a DatabaseReading open on it, its reads are served from memory.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,12 +16,36 @@ enum class DatabaseFile { Names, Individuals, Marriages, Notes };
 // By DatabaseFile.
 constexpr std::array<const char*, 4> kDatabaseFileNames{"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
 
+struct HeldFiles;  // database_reading.h
+
+// The bytes of a file an open reading holds in memory, from offset 0 on.
+struct HeldImage {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t length = 0;
+};
+
+// The files an open DatabaseReading holds for a handle, and a quick way to their bytes (by
+// DatabaseFile). A copy of the handle does not take them over: the reading belongs to the
+// one handle it was opened on.
+struct ReadingLink {
+  HeldFiles* held = nullptr;
+  std::array<HeldImage, 4> images{};
+  ReadingLink() = default;
+  ReadingLink(const ReadingLink&) {}
+  ReadingLink& operator=(const ReadingLink&) {
+    held = nullptr;
+    images = {};
+    return *this;
+  }
+};
+
 struct Database {
   const FileSystem* files = nullptr;
   std::string directory;             // host directory, ending in '/'
   std::array<std::string, 4> paths;  // host path of each file, by DatabaseFile
   std::int32_t individualCount = 0;  // lastRecordNumber of INDIV2.DAT, once read
   std::int32_t marriageCount = 0;    // lastRecordNumber of MARR2.DAT, once read
+  mutable ReadingLink reading;       // set while a DatabaseReading is open on this handle
 
   const std::string& path(DatabaseFile which) const { return paths[static_cast<std::size_t>(which)]; }
 };

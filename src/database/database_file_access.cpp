@@ -1,5 +1,6 @@
 #include "database/database_file_access.h"
 
+#include "database/database_reading.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -13,11 +14,19 @@ const FileSystem& filesOf(const Database& database) {
 }  // namespace
 
 std::size_t readSlot(const Database& database, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer) {
+  if (database.reading.held) return readHeld(database, which, offset, buffer);
   return filesOf(database).openForReading(database.path(which))->readAt(offset, buffer);
 }
 
 std::int64_t databaseFileSize(const Database& database, DatabaseFile which) {
+  if (database.reading.held) return heldSize(database, which);
   return filesOf(database).openForReading(database.path(which))->size();
+}
+
+std::span<const std::uint8_t> bytesInMemory(const Database& database, DatabaseFile which, std::int64_t offset,
+                                            std::size_t length) {
+  if (!database.reading.held) return {};
+  return heldRange(database, which, offset, length);
 }
 
 }  // namespace merlix

@@ -32,6 +32,18 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
   return value;
 }
 
+// A number of a date after its sign position (a blank; these are never negative).
+void addSignedDigits(std::uint32_t value, DateWords& text) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  text.add(' ');
+  while (count > 0) text.add(digits[--count]);
+}
+
 }  // namespace
 
 std::string monthWord(std::int32_t monthCode) {
@@ -39,27 +51,45 @@ std::string monthWord(std::int32_t monthCode) {
   return kMonthWords[static_cast<std::size_t>(monthCode)];
 }
 
-std::string dateText(std::span<const std::uint8_t> date) {
+DateWords dateWords(std::span<const std::uint8_t> date) {
   if (date.size() != 3 && date.size() != 4) fail(kBadArgument, "date of " + std::to_string(date.size()) + " bytes");
   const std::uint32_t n = static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
   const std::uint32_t year = n >> 12;
-  const auto monthCode = static_cast<std::int32_t>((n >> 7) & 31);
+  const auto monthCode = static_cast<std::size_t>((n >> 7) & 31);
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
-  std::string text;
+  const std::uint32_t dualYear = date.size() == 4 ? date[3] : 0;
+  // Most dates are not known at all.
+  if (n == 0 && dualYear == 0) return DateWords(" ___ ____ _____");
   if (monthCode > 12) {
-    text = monthWord(monthCode);
-  } else {
-    text = day != 0 ? signedDigits(day) + " " : " ___ ";
-    text += monthCode != 0 ? monthWord(monthCode) : "____";
-    text += year != 0 ? signedDigits(year) : " _____";
-    if (date.size() == 4 && date[3] != 0) text.append("/").append(signedDigits(year + date[3]));
-    if (year != 0 && qualifier != 2) text = std::string(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : "AFT ") + text;
+    const std::string_view word = monthCode < kMonthWords.size() ? kMonthWords[monthCode] : "";
+    DateWords words(word.empty() ? " ___ ____ _____" : " ");
+    words.add(word);
+    return words;
   }
-  if (text.empty()) text = " ___ ____ _____";
-  if (text.front() != ' ') text = " " + text;
-  return text;
+  DateWords words;
+  // Every part begins with its blank, so the text does too.
+  if (year != 0 && qualifier != 2) words.add(qualifier == 0 ? " BEF " : qualifier == 1 ? " ABT " : " AFT ");
+  if (day != 0) {
+    addSignedDigits(day, words);
+    words.add(' ');
+  } else {
+    words.add(" ___ ");
+  }
+  words.add(monthCode != 0 ? kMonthWords[monthCode] : "____");
+  if (year != 0) {
+    addSignedDigits(year, words);
+  } else {
+    words.add(" _____");
+  }
+  if (dualYear != 0) {
+    words.add('/');
+    addSignedDigits(year + dualYear, words);
+  }
+  return words;
 }
+
+std::string dateText(std::span<const std::uint8_t> date) { return dateWords(date).text(); }
 
 // 12 JAN 1890: the first group of digits is the day, the next group after the blank that ends
 // it is the year. When no blank follows the first group (1890, JAN 1890, ABT 1890) there is no
@@ -104,6 +134,16 @@ EventDate encodeDate(std::string_view typed) {
 
 std::string todayText(const Clock& clock) {
   const CalendarDate today = clock.today();
+  if (today.day >= 0 && today.day <= 99 && today.month >= 1 && today.month <= 12 && today.year >= 0 &&
+      today.year <= 9999) {
+    // The common case without the formatter, which costs more than the rest of a small worksheet.
+    const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+    std::string text{digit(today.day / 10), digit(today.day), ' '};
+    text += kMonthWords[static_cast<std::size_t>(today.month)];
+    text += ' ';
+    for (int divisor : {1000, 100, 10, 1}) text += digit(today.year / divisor);
+    return text;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%02d %s %04d", today.day, monthWord(today.month).c_str(), today.year);
   return text;

@@ -7,12 +7,16 @@
 
 #include "database/records.h"
 #include "platform/clock.h"
+#include "platform/short_text.h"
 
 namespace merlix {
 
 // The text of 4 bytes of an EventDate, or of 3 bytes of a ShortDate (no dual year); always
 // begins with a blank.
 std::string dateText(std::span<const std::uint8_t> date);
+// The same without a string; the longest is " ABT  31 Dec 4095/ 4350".
+using DateWords = ShortText<32>;
+DateWords dateWords(std::span<const std::uint8_t> date);
 // A date as typed on the search form; byte 4 is always 0.
 EventDate encodeDate(std::string_view typed);
 std::string monthWord(std::int32_t monthCode);

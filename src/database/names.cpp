@@ -31,21 +31,49 @@ bool sortsBefore(const std::string& a, const std::string& b) {
   });
 }
 
-std::string placeText(const Database& database, const EventEntry& entry) {
-  auto part = [&](std::int32_t number) { return number != 0 ? lookUpName(database, number) : kNoPlace; };
-  std::string text = part(entry.place1) + ", " + part(entry.place2) + ", " + part(entry.place3);
-  if (entry.place4 != 0) text += ", " + lookUpName(database, entry.place4);
-  return text;
+// The text of a slot up to its zero byte, without trailing blanks.
+std::string_view slotText(const std::uint8_t* slot) {
+  const auto* first = reinterpret_cast<const char*>(slot + kTextOffset);
+  std::size_t length = 0;
+  while (length < kTextLength && first[length] != 0) ++length;
+  while (length > 0 && first[length - 1] == ' ') --length;
+  return {first, length};
+}
+
+// The slot of name record number read into scratch: without an open reading, or where the
+// reading does not hold it.
+[[gnu::noinline]] std::string_view readNameText(const Database& database, std::int32_t number, NameSlot& scratch) {
+  if (number < 0) fail(kBadRecordNumber, database.path(DatabaseFile::Names) + " record " + std::to_string(number));
+  readSlot(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, scratch);
+  return slotText(scratch.data());
+}
+
+// The text lookUpName gives, without a string: in place where the open reading holds the
+// record, else in scratch (so it lasts as long as scratch and the reading do).
+inline std::string_view nameText(const Database& database, std::int32_t number, NameSlot& scratch) {
+  if (number == 0) return {};
+  if (number > 0) {
+    const std::span<const std::uint8_t> held =
+        heldBytes(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, kNameLength);
+    if (!held.empty()) return slotText(held.data());
+  }
+  return readNameText(database, number, scratch);
+}
+
+void addPart(const Database& database, std::int32_t number, PlaceText& text) {
+  if (number == 0) {
+    text.add(kNoPlace);
+  } else {
+    NameSlot scratch;
+    text.add(nameText(database, number, scratch));
+  }
 }
 
 }  // namespace
 
 std::string lookUpName(const Database& database, std::int32_t number) {
-  if (number == 0) return {};
-  if (number < 0) fail(kBadRecordNumber, database.path(DatabaseFile::Names) + " record " + std::to_string(number));
-  NameSlot slot{};
-  readSlot(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, slot);
-  return withoutTrailingBlanks(recordText(slot));
+  NameSlot scratch;
+  return std::string(nameText(database, number, scratch));
 }
 
 std::optional<std::int32_t> findName(const Database& database, std::string_view typed) {
@@ -65,24 +93,65 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
   return std::nullopt;
 }
 
-std::string fullName(const Database& database, const IndividualRecord& record) {
-  std::string name = upperAscii(lookUpName(database, record.surname));
-  for (std::int32_t given : {record.given3, record.given2}) {
-    std::string text = lookUpName(database, given);
-    if (!text.empty()) name = text.append(" ").append(name);
+FullNameText fullNameText(const Database& database, const IndividualRecord& record) {
+  // Read in this order, so a damaged record fails at the same field whichever way it is shown.
+  std::array<NameSlot, 4> scratch;
+  const std::string_view surname = nameText(database, record.surname, scratch[0]);
+  const std::string_view given3 = nameText(database, record.given3, scratch[1]);
+  const std::string_view given2 = nameText(database, record.given2, scratch[2]);
+  const std::string_view given1 = nameText(database, record.given1, scratch[3]);
+  FullNameText name;
+  if (given1.empty()) {
+    name.add(kNoGivenName);
+  } else {
+    name.add(given1);
+    name.add(' ');
   }
-  std::string first = lookUpName(database, record.given1);
-  name = (first.empty() ? std::string(kNoGivenName) : first + " ") + name;
-  if (record.title != 0) name.append(" ").append(lookUpName(database, record.title));
-  return withoutTrailingBlanks(name);
+  if (!given2.empty()) {
+    name.add(given2);
+    name.add(' ');
+  }
+  if (!given3.empty()) {
+    name.add(given3);
+    name.add(' ');
+  }
+  for (char c : surname) name.add(upperAscii(c));
+  if (record.title != 0) {
+    name.add(' ');
+    name.add(nameText(database, record.title, scratch[0]));
+  }
+  name.dropTrailingBlanks();
+  return name;
+}
+
+PlaceText placeText(const Database& database, const EventEntry& entry) {
+  // Most events have no place at all.
+  static constexpr std::string_view kNoPlaces = "____________, ____________, ____________";
+  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) return PlaceText(kNoPlaces);
+  PlaceText place;
+  addPart(database, entry.place1, place);
+  place.add(", ");
+  addPart(database, entry.place2, place);
+  place.add(", ");
+  addPart(database, entry.place3, place);
+  if (entry.place4 != 0) {
+    place.add(", ");
+    NameSlot scratch;
+    place.add(nameText(database, entry.place4, scratch));
+  }
+  return place;
+}
+
+std::string fullName(const Database& database, const IndividualRecord& record) {
+  return fullNameText(database, record).text();
 }
 
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind) {
-  return placeText(database, eventEntry(record, eventKind));
+  return placeText(database, eventEntry(record, eventKind)).text();
 }
 
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
-  return placeText(database, record.marriage);
+  return placeText(database, record.marriage).text();
 }
 
 }  // namespace merlix

@@ -8,6 +8,7 @@
 
 #include "database/database.h"
 #include "database/records.h"
+#include "platform/short_text.h"
 
 namespace merlix {
 
@@ -20,5 +21,11 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
 std::string fullName(const Database& database, const IndividualRecord& record);
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind);
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
+// fullName and the place text of an event entry without a string: for a caller that builds
+// a line of them. Names are at most 17 characters, so these texts are short.
+using FullNameText = ShortText<5 * 17 + 4>;
+using PlaceText = ShortText<4 * 17 + 3 * 2>;
+FullNameText fullNameText(const Database& database, const IndividualRecord& record);
+PlaceText placeText(const Database& database, const EventEntry& entry);
 
 }  // namespace merlix

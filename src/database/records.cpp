@@ -25,13 +25,21 @@ ExtraEntry decodeExtra(std::span<const std::uint8_t> bytes, std::size_t offset) 
   return entry;
 }
 
-// Slot `number` of a file of fixed-length records; bytes past the end read as 0.
-template <std::size_t Length>
-std::array<std::uint8_t, Length> readRecord(const Database& database, DatabaseFile which, std::int32_t number) {
+void checkRecordNumber(const Database& database, DatabaseFile which, std::int32_t number) {
   if (number < 1) fail(kBadRecordNumber, database.path(which) + " record " + std::to_string(number));
+}
+
+// Slot `number` of a file of fixed-length records, decoded where an open reading holds it;
+// bytes past the end read as 0.
+template <std::size_t Length, typename Decode>
+auto readRecord(const Database& database, DatabaseFile which, std::int32_t number, Decode decode) {
+  checkRecordNumber(database, which, number);
+  const std::int64_t offset = static_cast<std::int64_t>(number) * static_cast<std::int64_t>(Length);
+  if (const std::span<const std::uint8_t> held = heldBytes(database, which, offset, Length); !held.empty())
+    return decode(held.first<Length>());
   std::array<std::uint8_t, Length> bytes{};
-  readSlot(database, which, static_cast<std::int64_t>(number) * static_cast<std::int64_t>(Length), bytes);
-  return bytes;
+  readSlot(database, which, offset, bytes);
+  return decode(std::span<const std::uint8_t, Length>(bytes));
 }
 
 }  // namespace
@@ -78,11 +86,11 @@ MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> byt
 }
 
 IndividualRecord readIndividual(const Database& database, std::int32_t rin) {
-  return decodeIndividual(readRecord<kIndividualLength>(database, DatabaseFile::Individuals, rin));
+  return readRecord<kIndividualLength>(database, DatabaseFile::Individuals, rin, decodeIndividual);
 }
 
 MarriageRecord readMarriage(const Database& database, std::int32_t number) {
-  return decodeMarriage(readRecord<kMarriageLength>(database, DatabaseFile::Marriages, number));
+  return readRecord<kMarriageLength>(database, DatabaseFile::Marriages, number, decodeMarriage);
 }
 
 std::int32_t readLastRecordNumber(const Database& database, DatabaseFile which) {

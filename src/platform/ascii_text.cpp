@@ -20,11 +20,23 @@ std::string withoutTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-std::string signedDigits(std::int64_t value) {
-  std::string text = value < 0 ? "-" : " ";
+void appendSignedDigits(std::int64_t value, std::string& text) {
   // The magnitude as unsigned, so the lowest value does not overflow.
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  return text + std::to_string(magnitude);
+  char digits[21];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--first = value < 0 ? '-' : ' ';
+  text.append(first, static_cast<std::size_t>(digits + sizeof digits - first));
+}
+
+std::string signedDigits(std::int64_t value) {
+  std::string text;
+  appendSignedDigits(value, text);
+  return text;
 }
 
 std::string signedNumberText(std::int64_t value) { return signedDigits(value) + " "; }

@@ -17,5 +17,6 @@ std::string withoutTrailingBlanks(std::string_view text);
 std::string signedNumberText(std::int64_t value);
 // The sign position and the digits alone, as numbers stand inside a date: 15 gives " 15".
 std::string signedDigits(std::int64_t value);
+void appendSignedDigits(std::int64_t value, std::string& text);
 
 }  // namespace merlix

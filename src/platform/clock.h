@@ -17,6 +17,11 @@ class Clock {
 class SystemClock : public Clock {
  public:
   CalendarDate today() const override;
+
+ private:
+  // The date of the last second asked for: a batch run asks for it with every worksheet.
+  mutable long long second_ = -1;
+  mutable CalendarDate date_{};
 };
 
 }  // namespace merlix

@@ -24,5 +24,10 @@ bool addDriveMapping(DriveMap& map, std::string_view text);
 // The host path a typed path stands for, with every existing component spelt as on disk and
 // the rest as typed; nullopt when it names an unmapped drive. Never creates anything.
 std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed);
+// The path of an entry of a host directory that hostPath gave, as hostPath spells the typed
+// path of the directory followed by name: the entry as written when it exists, else the one
+// spelt like it but for case, else as written. For a caller that has resolved the directory
+// already.
+std::string hostEntryPath(const std::string& hostDirectory, std::string_view name);
 
 }  // namespace merlix

@@ -10,16 +10,29 @@ std::string joinPath(const std::string& directory, std::string_view name) {
   return directory + '/' + std::string(name);
 }
 
-std::optional<std::string> entrySpelling(const FileSystem& files, const std::string& directory, std::string_view name) {
+std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,
+                                                       std::span<const std::string_view> names) {
+  std::vector<std::optional<std::string>> found(names.size());
   const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory.empty() ? "." : directory);
-  if (!entries) return std::nullopt;
-  std::optional<std::string> best;
+  if (!entries) return found;
+  std::vector<bool> exact(names.size(), false);
   for (const DirectoryEntry& entry : *entries) {
-    if (entry.name == name) return entry.name;
-    // The first in byte order, so the answer does not depend on the order of the listing.
-    if (sameIgnoringCase(entry.name, name) && (!best || entry.name < *best)) best = entry.name;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (exact[i]) continue;
+      if (entry.name == names[i]) {
+        found[i] = entry.name;
+        exact[i] = true;
+      } else if (sameIgnoringCase(entry.name, names[i]) && (!found[i] || entry.name < *found[i])) {
+        // The first in byte order, so the answer does not depend on the order of the listing.
+        found[i] = entry.name;
+      }
+    }
   }
-  return best;
+  return found;
+}
+
+std::optional<std::string> entrySpelling(const FileSystem& files, const std::string& directory, std::string_view name) {
+  return entrySpellings(files, directory, std::span(&name, 1)).front();
 }
 
 }  // namespace merlix

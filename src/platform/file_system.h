@@ -46,10 +46,12 @@ class AppendingFile {
   virtual ~AppendingFile() = default;
   // Writes all the bytes at the end of the file, or throws.
   virtual void append(std::string_view bytes) = 0;
-  // Cuts the file back to the length it had when it was opened, so that output that failed
-  // half way leaves nothing of itself behind. What is no regular file (a device, a pipe, a
-  // terminal) cannot be cut back, and is left as it is.
-  virtual void truncateBack() = 0;
+  // Cuts the file back to the length it had when it was opened and the first `appended` bytes
+  // written since, so that output that failed half way leaves nothing of itself behind. What
+  // is no regular file (a device, a pipe, a terminal) cannot be cut back, and is left as it is.
+  virtual void truncateBackTo(std::uint64_t appended) = 0;
+  // truncateBackTo(0): the file as it was opened.
+  void truncateBack() { truncateBackTo(0); }
   // What the open file is; nullopt when that cannot be told.
   virtual std::optional<FileIdentity> identity() const = 0;
   virtual void close() = 0;
@@ -95,5 +97,8 @@ std::string joinPath(const std::string& directory, std::string_view name);
 // spelling when it is there, else the first such entry in byte order; nullopt when there is
 // none or the directory cannot be listed.
 std::optional<std::string> entrySpelling(const FileSystem& files, const std::string& directory, std::string_view name);
+// entrySpelling for each of names, from one listing of the directory.
+std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,
+                                                       std::span<const std::string_view> names);
 
 }  // namespace merlix

@@ -84,8 +84,9 @@ class MemoryFileSystem::Appender : public AppendingFile {
     if (!bytes_) fail(kBadFileMode, path_ + ": already closed");
     bytes_->append(bytes);
   }
-  void truncateBack() override {
-    if (bytes_ && bytes_->size() > openingLength_) bytes_->resize(openingLength_);
+  void truncateBackTo(std::uint64_t appended) override {
+    const std::size_t length = openingLength_ + static_cast<std::size_t>(appended);
+    if (bytes_ && bytes_->size() > length) bytes_->resize(length);
   }
   std::optional<FileIdentity> identity() const override { return identity_; }
   void close() override { bytes_.reset(); }

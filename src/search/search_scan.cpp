@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/database_file_access.h"
+#include "database/database_reading.h"
 #include "screen/keys.h"
 #include "search/record_conditions.h"
 #include "search/record_form.h"
@@ -13,9 +14,9 @@
 namespace merlix {
 namespace {
 
-// Records per read: big enough that the scan costs a few dozen reads on the largest database,
-// small enough that the first block is in memory at once. 1024 records are 23 pages, so every
-// block starts on a page of the file; read into a page-aligned buffer, the kernel copies them
+// Records per block. The scan tests a block where the reading holds it; a block the reading
+// does not hold (past the slots a link can name) is read into a page-aligned buffer: 1024
+// records are 23 pages, so every block starts on a page of the file, and the kernel copies them
 // at full speed, which it does not for every alignment of a record-sized offset.
 constexpr std::int64_t kBlockRecords = 1024;
 constexpr std::size_t kPage = 4096;
@@ -49,9 +50,11 @@ bool askYesNo(Console& console) {
 
 enum class Answer { Accepted, Continue, Stop };
 
-Answer offerCandidate(const Database& database, Console& console, ColourPair normal, ColourPair alert,
-                      std::int32_t rin, const IndividualRecord& record) {
+Answer offerCandidate(const Database& database, DatabaseReading& reading, Console& console, ColourPair normal,
+                      ColourPair alert, std::int32_t rin, const IndividualRecord& record) {
   showIndividualForm(database, console, normal, record);
+  // Nothing of the database is held while the user decides; the scan reads on afresh.
+  reading.release();
   showRow23(console, alert, "RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)");
   setColours(console.screen, normal);
   if (askYesNo(console)) return Answer::Accepted;
@@ -85,6 +88,7 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
                              const SearchCriteria& criteria, IndividualRecord& record) {
   showRow23(console, normal, "Searching ...");
   console.terminal.present(console.screen);
+  DatabaseReading reading(database);
   const std::int64_t last = readLastRecordNumber(database, DatabaseFile::Individuals);
   if (last < 1) return 0;
 
@@ -92,32 +96,48 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   const RecordConditions conditions = recordConditions(criteria);
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
-  std::vector<std::uint8_t> storage(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
-  std::uint8_t* const buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
+  std::vector<std::uint8_t> storage;
+  std::uint8_t* buffer = nullptr;
+  const std::uint8_t* block = nullptr;
   auto slot = [&](std::size_t i) {
-    return std::span<const std::uint8_t, kIndividualLength>(buffer + i * kIndividualLength, kIndividualLength);
+    return std::span<const std::uint8_t, kIndividualLength>(block + i * kIndividualLength, kIndividualLength);
   };
   std::size_t count = 0;
+  std::size_t tested = 0;
   // Blocks of slots from slot 0, the header, which is not tested.
   for (std::int64_t first = 0; first <= last; first += kBlockRecords) {
     count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
-    const std::span<std::uint8_t> block(buffer, count * kIndividualLength);
-    // Slots past the end of the file read as zero bytes.
-    const std::size_t fromFile = readSlot(database, DatabaseFile::Individuals, first * kIndividualLength, block);
-    const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
-    // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
-    // record: when that cannot match, the rest of the scan would find nothing.
-    const std::size_t tested = zeroMatches ? count : std::min(count, inFile);
-    const std::span<const std::uint8_t> records(buffer, tested * kIndividualLength);
-    for (std::size_t i = nextMatch(conditions, records, first == 0 ? 1 : 0); i < tested;
-         i = nextMatch(conditions, records, i + 1)) {
+    // Tested where the reading holds them; else read into the buffer, where slots past the
+    // end of the file read as zero bytes. Again after the user answered, as the reading let
+    // the file go meanwhile.
+    auto fetch = [&] {
+      const std::int64_t offset = first * kIndividualLength;
+      std::size_t fromFile = count * kIndividualLength;
+      block = bytesInMemory(database, DatabaseFile::Individuals, offset, fromFile).data();
+      if (!block) {
+        if (!buffer) {
+          storage.resize(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
+          buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
+        }
+        fromFile = readSlot(database, DatabaseFile::Individuals, offset, std::span(buffer, count * kIndividualLength));
+        block = buffer;
+      }
+      const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
+      // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
+      // record: when that cannot match, the rest of the scan would find nothing.
+      tested = zeroMatches ? count : std::min(count, inFile);
+    };
+    fetch();
+    for (std::size_t i = nextMatch(conditions, std::span(block, tested * kIndividualLength), first == 0 ? 1 : 0);
+         i < tested; i = nextMatch(conditions, std::span(block, tested * kIndividualLength), i + 1)) {
       record = decodeIndividual(slot(i));
       const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
-      switch (offerCandidate(database, console, normal, alert, rin, record)) {
+      switch (offerCandidate(database, reading, console, normal, alert, rin, record)) {
         case Answer::Accepted: return rin;
         case Answer::Stop: return -1;
         case Answer::Continue: break;
       }
+      fetch();
     }
     if (tested < count) {
       record = decodeIndividual(zeroSlot);

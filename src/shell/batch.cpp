@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/database_reading.h"
 #include "database/destination_guard.h"
 #include "database/records.h"
 #include "platform/clock.h"
@@ -21,6 +22,7 @@
 #include "shell/rin_list_output.h"
 #include "shell/selection.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_output.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -44,6 +46,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     return 1;
   }
   Database& database = *checked.database;
+  // The whole run is one reading of the database.
+  const DatabaseReading reading(database);
   settings.databasePath = checked.path;
   settings.databaseDirectory = database.directory;
   loadConfiguration(files, database.directory, settings.printer);
@@ -77,9 +81,12 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
 
   SystemClock clock;
   std::unique_ptr<Printer> printer;
+  // Every worksheet of the run goes into one output, opened and checked once.
+  HeldOutput output;
   std::optional<PdfRun> pdf;
   PrintedPages jobSheets;
   WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &files};
+  devices.heldOutput = &output;
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
     if (!commandLine.pdfFile.empty()) {
@@ -135,11 +142,18 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       result = writeWorksheet(database, rin, individual, marriage, settings, devices);
     } catch (const MerlixError&) {
       if (pdf) keepFinishedWorksheets(*pdf, beforeWorksheet, files, database.directory);
+      // The whole worksheets before this one still reach the output.
+      try {
+        closeHeldOutput(output);
+      } catch (const MerlixError&) {
+        // The failure that ended the run is the one reported.
+      }
       throw;
     }
     if (result == WorksheetResult::Deleted) skip(deletedMessage(rin));
     if (pdf && pdfWriteDueInSeries(*pdf)) writePdfFile(files, database.directory, *pdf);
   }
+  closeHeldOutput(output);
   if (pdf) writePdfFile(files, database.directory, *pdf);
   if (skipped > kNamedSkips) std::cerr << "... and " << skipped - kNamedSkips << " more items skipped\n";
   std::cout.flush();

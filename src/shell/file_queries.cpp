@@ -54,16 +54,21 @@ bool anyEntryMatches(const FileSystem& files, const std::string& host, FileType 
   return false;
 }
 
-bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string_view path) {
+// resolved: the host path of path when the caller has it already (hostPath of the whole path).
+bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string_view path,
+                    const std::optional<std::string>* resolved) {
   if (path.empty()) return false;
   if (path.size() == 1 && isSeparator(path[0])) return files.canReadDirectory("/");
   if ((path.size() == 2 || path.size() == 3) && path[1] == ':') {
     auto drive = drives.drives.find(upperAscii(path[0]));
     return drive != drives.drives.end() && !drive->second.empty() && files.canReadDirectory(drive->second);
   }
-  if (isSeparator(path.back())) path.remove_suffix(1);
-  const auto host = hostPath(drives, path);
+  const bool trailing = isSeparator(path.back());
+  if (trailing) path.remove_suffix(1);
+  std::optional<std::string> host = resolved ? *resolved : hostPath(drives, path);
   if (!host) return false;
+  // hostPath keeps a trailing separator as '/': the directory itself is asked about without it.
+  if (resolved && trailing && host->size() > 1 && host->back() == '/') host->pop_back();
   return anyEntryMatches(files, *host, FileType::Directory);
 }
 
@@ -79,7 +84,24 @@ bool fileQuery(const FileSystem& files, const DriveMap& drives, std::string_view
 
 bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   try {
-    return directoryQuery(files, drives, path);
+    return directoryQuery(files, drives, path, nullptr);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path,
+                     const std::optional<std::string>& host) {
+  try {
+    return directoryQuery(files, drives, path, &host);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool hostFileExists(const FileSystem& files, const std::string& host) {
+  try {
+    return anyEntryMatches(files, host, FileType::Regular);
   } catch (...) {
     return false;
   }

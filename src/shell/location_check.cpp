@@ -8,10 +8,10 @@ namespace {
 
 // A directory that is there but may not be read looks missing or empty to the queries; the
 // reason tells the user which it is.
-CheckedLocation failed(const FileSystem& files, const DriveMap& drives, CheckedLocation checked,
+CheckedLocation failed(const FileSystem& files, const std::optional<std::string>& host, CheckedLocation checked,
                        LocationProblem problem) {
   checked.problem = problem;
-  if (std::optional<std::string> host = hostPath(drives, checked.path)) {
+  if (host) {
     const int error = files.directoryReadError(host->empty() ? "." : *host);
     if (error != 0 && error != kFileNotFound && error != kPathNotFound) checked.reason = errorText(error);
   }
@@ -24,16 +24,13 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
   CheckedLocation checked;
   checked.path = std::move(typed);
   if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
-  if (std::optional<std::string> tried = hostPath(drives, checked.path)) checked.triedPath = *tried;
-  if (!directoryExists(files, drives, checked.path))
-    return failed(files, drives, std::move(checked), LocationProblem::DirectoryMissing);
-  if (!fileExists(files, drives, checked.path + "NAME2.DAT"))
-    return failed(files, drives, std::move(checked), LocationProblem::NoDatabase);
+  // The typed path is resolved once, for the directory and for the files in it.
   std::optional<std::string> host = hostPath(drives, checked.path);
-  if (!host) {
-    checked.problem = LocationProblem::DirectoryMissing;
-    return checked;
-  }
+  if (host) checked.triedPath = *host;
+  if (!directoryExists(files, drives, checked.path, host))
+    return failed(files, host, std::move(checked), LocationProblem::DirectoryMissing);
+  if (!host || !hostFileExists(files, hostEntryPath(*host, "NAME2.DAT")))
+    return failed(files, host, std::move(checked), LocationProblem::NoDatabase);
   if (host->empty() || host->back() != '/') *host += '/';
   checked.database = databaseAt(files, std::move(*host));
   return checked;

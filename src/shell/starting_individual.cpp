@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "database/database_reading.h"
 #include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
@@ -100,8 +101,12 @@ Outcome knowRin(ShellState& state) {
   }
   state.currentRin = rin;
   const Database& database = state.database.value();
-  state.individual = readIndividual(database, rin);
-  showIndividualForm(database, state.console, kNormalColours, state.individual);
+  {
+    // Showing the record is one reading; it ends before the question waits for a key.
+    const DatabaseReading reading(database);
+    state.individual = readIndividual(database, rin);
+    showIndividualForm(database, state.console, kNormalColours, state.individual);
+  }
   setColours(screen, kAlertColours);
   writeAt(screen, 23, 1, "RIN =" + signedNumberText(rin) + " Is this the individual? (Y/N)");
   setColours(screen, kNormalColours);
@@ -168,9 +173,14 @@ Outcome fileInput(ShellState& state, int& skipped) {
     writeAt(screen, 18, 1, std::string(80, ' '));
     return Outcome::NothingWritten;
   }
-  for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
-    state.currentRin = rin;
-    writeOne(state, rin, Series::InSeries);
+  {
+    // The worksheets of the list are one reading of the database (a printer message between
+    // them lets it go while it waits).
+    const DatabaseReading reading(state.database.value());
+    for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
+      state.currentRin = rin;
+      writeOne(state, rin, Series::InSeries);
+    }
   }
   if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
   return Outcome::Written;

@@ -18,6 +18,8 @@
 
 namespace merlix {
 
+struct HeldOutput;  // worksheet_output.h
+
 // Called when the printer fails with 24, 27 or 70: returns when the output is to be tried
 // again, or throws OutputAbandoned to give up the worksheet. It is given the failure, or only
 // its error number when that is all it takes. Empty: printer failures propagate.
@@ -61,6 +63,7 @@ struct WorksheetDevices {
   // How the File target writes the text; the CR LF line ends are the same in all.
   TextEncoding fileEncoding = TextEncoding::Cp437;
   bool standardOutput = false;         // the File target writes to the standard output of files
+  HeldOutput* heldOutput = nullptr;    // when set, the File target writes into it, not a file of its own
 };
 
 }  // namespace merlix

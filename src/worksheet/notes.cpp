@@ -1,6 +1,7 @@
 #include "worksheet/notes.h"
 
 #include <array>
+#include <cstring>
 #include <unordered_set>
 
 #include "database/database_file_access.h"
@@ -24,6 +25,22 @@ NotesBytes readNotes(const Database& database, std::int32_t number) {
   return bytes;
 }
 
+// The index of the first byte from i on that is 0 or 1 (a line break or a line end), or the
+// size of the record. Eight bytes are looked at a time: most of a record is text.
+std::size_t nextBreak(const NotesBytes& record, std::size_t i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; i + 8 <= record.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, record.data() + i, 8);
+    // Some byte is below 2 when this is not 0 (it may flag bytes above it too, so they are
+    // looked at one by one then).
+    if (((word - 2 * kOnes) & ~word & kHighs) != 0) break;
+  }
+  while (i < record.size() && record[i] > 1) ++i;
+  return i;
+}
+
 std::int32_t nextNotesOf(const NotesBytes& bytes) {
   return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -42,15 +59,17 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
   while (n > 0 && visited.insert(n).second) {
     NotesBytes record = readNotes(database, n);
     n = nextNotesOf(record);
-    for (std::size_t i = 2; i < record.size(); ++i) {
-      std::uint8_t byte = record[i];
-      if (byte == 1 || (byte == 0 && record[i - 1] != 0)) {
+    // The characters between two line breaks go out as one run.
+    std::size_t run = 2;
+    for (std::size_t i = nextBreak(record, 2); i < record.size(); i = nextBreak(record, i + 1)) {
+      writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, i - run));
+      run = i + 1;
+      if (record[i] == 1 || record[i - 1] != 0) {
         endLine(out);
         countLines(out, 1);
-      } else if (byte != 0) {
-        writeChar(out, static_cast<char>(byte));
       }
     }
+    writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, record.size() - run));
   }
 }
 

@@ -1,7 +1,5 @@
 #include "worksheet/soundex.h"
 
-#include <vector>
-
 #include "platform/ascii_text.h"
 
 namespace merlix {
@@ -16,23 +14,25 @@ char classOf(char letter) {
 }  // namespace
 
 std::string soundexCode(std::string_view surname) {
-  std::vector<char> letters;
+  std::string code;
+  char previous = 0;  // the letter before, dropped or not
   for (char c : surname) {
     c = upperAscii(c);
-    if (c >= 'A' && c <= 'Z') letters.push_back(c);
-  }
-  std::string code;
-  for (std::size_t i = 0; i < letters.size() && code.size() < 4; ++i) {
-    if (i == 0) {
-      code += letters[0];
-      continue;
+    if (c < 'A' || c > 'Z') continue;
+    if (code.empty()) {
+      code += c;
+    } else if (code.size() < 4) {
+      const char digit = classOf(c);
+      // A letter of the same class as the one before it adds nothing, whether or not that one
+      // was itself dropped; separators break a run.
+      if (digit != '0' && digit != classOf(previous)) code += digit;
     }
-    const char digit = classOf(letters[i]);
-    // A letter of the same class as the one before it adds nothing, whether or not that one
-    // was itself dropped; separators break a run.
-    if (digit != '0' && digit != classOf(letters[i - 1])) code += digit;
+    previous = c;
   }
-  return (code + "000").substr(0, 4);
+  // Short codes are filled with zeros; a surname without letters gives "000".
+  code += "000";
+  if (code.size() > 4) code.resize(4);
+  return code;
 }
 
 }  // namespace merlix

@@ -1,13 +1,15 @@
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "database/database_reading.h"
 #include "database/dates.h"
 #include "database/names.h"
 #include "platform/ascii_text.h"
+#include "platform/error.h"
 #include "worksheet/notes.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet_output.h"
@@ -22,13 +24,19 @@ namespace {
 constexpr std::size_t kMarriageSlots = 20;
 constexpr std::size_t kChildSlots = 30;
 constexpr std::size_t kGrandchildSlots = 30;
-const std::string kUnknownName(27, '_');
+constexpr std::string_view kUnknownName = "___________________________";  // 27 underscores
+constexpr std::string_view kBlanks = "                                        ";
+
+// A line of the worksheet. Its parts are bounded (a name part or a place part is at most 17
+// characters), so the longest line, a marriage line with a dual-year date and four place
+// parts, takes 119 characters.
+using LineText = ShortText<160>;
 
 struct MarriageSlot {
   std::int32_t spouse = 0;
   std::int32_t childChainHead = 0;
-  std::string date;
-  std::string place;
+  DateWords date;
+  PlaceText place;
 };
 
 struct ChildSlot {
@@ -37,13 +45,40 @@ struct ChildSlot {
   char sex = 0;
 };
 
-// The walk needs these read by one record; the buffers are reused for every relative.
+// The walk needs these read by one record; the buffers are reused for every relative. A
+// block's texts are all made (and its names and places read) before its first line is
+// written.
 struct Walk {
   const Database& database;
   IndividualRecord& individual;
   MarriageRecord& marriage;
   const WorksheetSettings& settings;
   WorksheetOutput& out;
+  std::array<LineText, 4> events{};
+};
+
+// The numbers met along a chain that has no list to bound it; most such chains are short.
+class SeenNumbers {
+ public:
+  // False when number was met before.
+  bool insert(std::int32_t number) {
+    for (std::size_t i = 0; i < std::min(count_, first_.size()); ++i)
+      if (first_[i] == number) return false;
+    if (count_ < first_.size()) {
+      first_[count_++] = number;
+      return true;
+    }
+    if (!more_.insert(number).second) return false;
+    ++count_;
+    return true;
+  }
+  // How many different numbers were met.
+  std::size_t size() const { return count_; }
+
+ private:
+  std::array<std::int32_t, 8> first_{};
+  std::size_t count_ = 0;
+  std::set<std::int32_t> more_;
 };
 
 // A link that the worksheet tests against 0 and a count: a negative one (high byte 128 or
@@ -52,17 +87,62 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 
 bool isMan(char sex) { return sex == 'M'; }
 
-std::array<std::string, 4> eventLines(const Database& database, const IndividualRecord& record) {
-  return {"Birth:" + dateText(record.birth.date) + " at " + eventPlaceText(database, record, kBirth),
-          "Christening:" + dateText(record.christening.date) + " at " + eventPlaceText(database, record, kChristening),
-          "Death:" + dateText(record.death.date) + " at " + eventPlaceText(database, record, kDeath),
-          "Burial:" + dateText(record.burial.date) + " at " + eventPlaceText(database, record, kBurial)};
+// "<label><date> at <place>" after indent.
+void makeEventLine(LineText& line, const Database& database, std::string_view indent, std::string_view label,
+                   const EventEntry& entry) {
+  // Most events are not known at all: no date, no place.
+  static constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
+  line.clear();
+  line.add(indent);
+  line.add(label);
+  if (entry.date == EventDate{} && entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
+    line.add(kUnknownEvent);
+    return;
+  }
+  line.add(dateWords(entry.date));
+  line.add(" at ");
+  line.add(placeText(database, entry));
 }
 
-std::string parentName(Walk& walk, std::int32_t rin) {
-  if (!withinCount(rin, walk.settings.individualCount)) return kUnknownName;
+void writeEventLine(Walk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
+  LineText line;
+  makeEventLine(line, walk.database, indent, label, entry);
+  writeLine(walk.out, line.view());
+}
+
+// The four event lines of a record, each after indent.
+void eventLines(Walk& walk, const IndividualRecord& record, std::string_view indent) {
+  static constexpr std::array<std::string_view, 4> kLabels{"Birth:", "Christening:", "Death:", "Burial:"};
+  for (int kind = kBirth; kind <= kBurial; ++kind) {
+    const auto i = static_cast<std::size_t>(kind - 1);
+    makeEventLine(walk.events[i], walk.database, indent, kLabels[i], eventEntry(record, kind));
+  }
+}
+
+void writeEventLines(Walk& walk) {
+  for (const LineText& line : walk.events) writeLine(walk.out, line.view());
+}
+
+FullNameText parentName(Walk& walk, std::int32_t rin) {
+  if (!withinCount(rin, walk.settings.individualCount)) return FullNameText(kUnknownName);
   walk.individual = readIndividual(walk.database, rin);
-  return fullName(walk.database, walk.individual);
+  return fullNameText(walk.database, walk.individual);
+}
+
+// "<head>(<sex>) <name>".
+void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameText& name) {
+  LineText line(head);
+  line.add(sex);
+  line.add(") ");
+  line.add(name);
+  writeLine(walk.out, line.view());
+}
+
+// "<head><text>".
+void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text) {
+  LineText line(head);
+  line.add(text);
+  writeLine(walk.out, line.view());
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -78,9 +158,8 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
     walk.individual = readIndividual(walk.database, slots[k]);
     const IndividualRecord& grandchild = walk.individual;
     startBlock(walk.out, 2);
-    writeLine(walk.out, "        Grandchild: (" + std::string(1, grandchild.sex) + ") " + fullName(walk.database, grandchild));
-    writeLine(walk.out, "          Birth:" + dateText(grandchild.birth.date) + " at " +
-                            eventPlaceText(walk.database, grandchild, kBirth));
+    writeNamedLine(walk, "        Grandchild: (", grandchild.sex, fullNameText(walk.database, grandchild));
+    writeEventLine(walk, "          ", "Birth:", grandchild.birth);
   }
 }
 
@@ -88,21 +167,20 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
   // These marriages have no list of their own: they get the bound of the individual's, the
   // first 20 of the chain in chain order, and a chain that leads back to a marriage already
   // written ends there.
-  std::set<std::int32_t> seen;
+  SeenNumbers seen;
   for (std::int32_t number = child.marriage;
-       number != 0 && seen.size() < kMarriageSlots && seen.insert(number).second;) {
+       number != 0 && seen.size() < kMarriageSlots && seen.insert(number);) {
     walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
-    std::string spouseName = kUnknownName;
+    FullNameText spouseName(kUnknownName);
     if (spouse != 0) {
       walk.individual = readIndividual(walk.database, spouse);
-      spouseName = fullName(walk.database, walk.individual);
+      spouseName = fullNameText(walk.database, walk.individual);
     }
     startBlock(walk.out, 2);
-    writeLine(walk.out, "    Marriage date:" + dateText(current.marriage.date) + " at " +
-                            marriagePlaceText(walk.database, current));
-    writeLine(walk.out, "    Spouse: " + spouseName);
+    writeEventLine(walk, "    ", "Marriage date:", current.marriage);
+    writeJoinedLine(walk, "    Spouse: ", spouseName);
     writeGrandchildren(walk, current.childChainHead);
     number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
   }
@@ -123,12 +201,12 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
     const ChildSlot& child = slots[k];
     if (child.rin == 0) continue;
     walk.individual = readIndividual(walk.database, child.rin);
-    std::string name = fullName(walk.database, walk.individual);
-    std::array<std::string, 4> events = eventLines(walk.database, walk.individual);
+    const FullNameText name = fullNameText(walk.database, walk.individual);
+    eventLines(walk, walk.individual, "    ");
     startBlock(walk.out, 6);
     writeBlank(walk.out);
-    writeLine(walk.out, "  Child: (" + std::string(1, child.sex) + ") " + name);
-    for (const std::string& line : events) writeLine(walk.out, "    " + line);
+    writeNamedLine(walk, "  Child: (", child.sex, name);
+    writeEventLines(walk);
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
       writeLine(walk.out, "    No marriage");
@@ -142,14 +220,14 @@ void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool 
   walk.marriage = readMarriage(walk.database, number);
   slot.spouse = man ? walk.marriage.wife : walk.marriage.husband;
   slot.childChainHead = walk.marriage.childChainHead;
-  slot.date = dateText(walk.marriage.marriage.date);
-  slot.place = marriagePlaceText(walk.database, walk.marriage);
+  slot.date = dateWords(walk.marriage.marriage.date);
+  slot.place = placeText(walk.database, walk.marriage.marriage);
   next = man ? walk.marriage.husbandNextMarriage : walk.marriage.wifeNextMarriage;
 }
 
 void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   const bool man = isMan(sex);
-  std::vector<MarriageSlot> slots(kMarriageSlots);
+  std::array<MarriageSlot, kMarriageSlots> slots;
   std::int32_t next = 0;
   fillMarriageSlot(walk, slots[0], ownMarriage, man, next);
   // The spouse field of the slot after the last one filled holds the next number; a chain
@@ -160,13 +238,17 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
     if (slot.spouse == 0 && slot.childChainHead == 0) continue;
     if (slot.spouse != 0) {
       walk.individual = readIndividual(walk.database, slot.spouse);
-      std::string name = fullName(walk.database, walk.individual);
-      std::array<std::string, 4> events = eventLines(walk.database, walk.individual);
+      const FullNameText name = fullNameText(walk.database, walk.individual);
+      eventLines(walk, walk.individual, "  ");
       startBlock(walk.out, 7);
       writeBlank(walk.out);
-      writeLine(walk.out, "Marriage date:" + slot.date + " at " + slot.place);
-      writeLine(walk.out, "Spouse: " + name);
-      for (const std::string& line : events) writeLine(walk.out, "  " + line);
+      LineText line("Marriage date:");
+      line.add(slot.date);
+      line.add(" at ");
+      line.add(slot.place);
+      writeLine(walk.out, line.view());
+      writeJoinedLine(walk, "Spouse: ", name);
+      writeEventLines(walk);
     }
     writeChildren(walk, slot.childChainHead);
   }
@@ -179,33 +261,37 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;
-  const std::string title = "Worksheet for " + fullName(database, self);
+  LineText title("Worksheet for ");
+  title.add(fullNameText(database, self));
   const std::string soundex = soundexCode(lookUpName(database, self.surname));
-  std::string father = kUnknownName;
-  std::string mother = kUnknownName;
+  FullNameText father(kUnknownName);
+  FullNameText mother(kUnknownName);
   if (self.parentsMarriage != 0) {
     marriage = readMarriage(database, self.parentsMarriage);
     const MarriageRecord parents = marriage;
     father = parentName(walk, parents.husband);
     mother = parentName(walk, parents.wife);
   }
-  const std::size_t indent = title.size() < 80 ? (80 - title.size()) / 2 : 0;
-  const std::array<std::string, 4> events = eventLines(database, self);
-  const std::string id = withoutTrailingBlanks(std::string(self.idText.begin(), self.idText.end()));
+  LineText centred;
+  if (title.size() < 80) centred.add(std::string_view(kBlanks).substr(0, (80 - title.size()) / 2));
+  centred.add(title);
+  eventLines(walk, self, "");
+  std::string_view id(self.idText.data(), self.idText.size());
+  id = id.substr(0, id.find_last_not_of(' ') + 1);
 
-  writeTitle(out, std::string(indent, ' ') + title, title);
+  writeTitle(out, centred.view(), title.view());
   const TabbedPiece identification[] = {{0, std::string("RIN: ").append(signedNumberText(rin))},
-                                        {20, "Sex: " + std::string(1, self.sex)},
+                                        {20, std::string("Sex: ").append(1, self.sex)},
                                         {30, "Soundex: " + soundex},
-                                        {50, "ID: " + id},
+                                        {50, std::string("ID: ").append(id)},
                                         {69, todayText(devices.clock)}};
   writeTabbedLine(out, identification);
   writeBlank(out);
-  writeLine(out, "Father: " + father);
+  writeJoinedLine(walk, "Father: ", father);
   writeBlank(out);
-  writeLine(out, "Mother: " + mother);
+  writeJoinedLine(walk, "Mother: ", mother);
   writeBlank(out);
-  for (const std::string& line : events) writeLine(out, line);
+  writeEventLines(walk);
 
   if (withinCount(self.ownMarriage, settings.marriageCount)) {
     writeMarriages(walk, self.ownMarriage, self.sex);
@@ -223,15 +309,30 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
 WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
                                MarriageRecord& marriage, const WorksheetSettings& settings,
                                const WorksheetDevices& devices) {
+  // One worksheet is one reading of the database, or a part of the caller's.
+  DatabaseReading reading(database);
   individual = readIndividual(database, rin);
   if (individual.sex == 'D') return WorksheetResult::Deleted;
 
-  WorksheetOutput out{settings, devices};
+  // The printer's message waits for the user: nothing of the database is held meanwhile.
+  WorksheetDevices withTrap = devices;
+  if (devices.printerTrap) {
+    withTrap.printerTrap = [&reading, &devices](const MerlixError& failure) {
+      reading.release();
+      devices.printerTrap(failure);
+    };
+  }
+  WorksheetOutput out{settings, withTrap};
   openOutput(out);
   try {
-    writeOpenedWorksheet(database, rin, individual, marriage, settings, devices, out);
+    writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);
+  } catch (const MerlixError&) {
+    // A printer cannot take back what it was given: it gets what was written before the
+    // failure. A file keeps only whole worksheets.
+    if (out.target == OutputTarget::Printer) sendWrittenBytes(out);
+    abandonOutput(out);
+    throw;
   } catch (...) {
-    // A failure half way (a full disk, a damaged record) leaves no half worksheet behind.
     abandonOutput(out);
     throw;
   }

@@ -1,6 +1,8 @@
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <utility>
 
 #include "database/database_files.h"
@@ -57,26 +59,130 @@ void startPrinterJob(WorksheetOutput& out, std::string_view title) {
   out.jobStarted = true;
 }
 
-// Sends one piece of printer output. The same bytes and the same progress go to every retry,
-// so a piece that failed half way is neither repeated nor cut short.
+// Sends one piece of printer output: into the buffer, which goes to the printer a block of
+// lines at a time (flushPrinter).
 void sendToPrinter(WorksheetOutput& out, std::string_view bytes) {
   if (!out.jobStarted) {
     out.pendingPrinterBytes.append(bytes);
     return;
   }
+  bufferBytes(out.buffer, bytes);
+}
+
+// The same bytes and the same progress go to every retry, so a block that failed half way is
+// neither repeated nor cut short.
+void writeToPrinter(const WorksheetOutput& out, std::string_view bytes) {
   Printer& device = printer(out);
   std::size_t done = 0;
   withPrinterRetry(out, [&] { device.write(bytes, done); });
 }
 
-void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
-  if (std::ostream* stream = out.devices.fileStream) {
-    stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream->flush();
-    if (!*stream) fail(kDeviceIoError, "cannot write the output");
+// The printer gets the title as the job starts, then each block of lines as its page test
+// comes, so a printer that fails shows its message while the paper is at that block.
+void flushPrinter(WorksheetOutput& out) {
+  if (out.jobStarted) flushBuffer(out.buffer);
+}
+
+OutputBuffer& fileBuffer(WorksheetOutput& out) {
+  return out.devices.heldOutput ? out.devices.heldOutput->buffer : out.buffer;
+}
+
+// Every byte of the File target goes through here.
+[[gnu::always_inline]] inline void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
+  bufferBytes(fileBuffer(out), bytes);
+}
+
+// Text of the File target, no line end in it: the bytes as they are in code page 437, else
+// each as its character in the encoding.
+[[gnu::always_inline]] inline void writeFileText(WorksheetOutput& out, std::string_view text) {
+  const TextEncoding encoding = out.devices.fileEncoding;
+  if (encoding == TextEncoding::Cp437) {
+    writeAllToFile(out, text);
     return;
   }
-  out.file->append(bytes);
+  out.encoded.clear();
+  for (char ch : text) appendCharacter(out.encoded, ch, encoding);
+  writeAllToFile(out, out.encoded);
+}
+
+// A line of the File target: no margin, wrapping or codes in a file, the text goes as it is.
+void writeFileLine(WorksheetOutput& out, std::string_view text) {
+  writeFileText(out, text);
+  writeAllToFile(out, "\r\n");
+  out.column = 0;
+}
+
+// writeLine on the screen and the printer.
+[[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text);
+
+void writeToStream(std::ostream& stream, std::string_view bytes) {
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.flush();
+  if (!stream) fail(kDeviceIoError, "cannot write the output");
+}
+
+std::function<void(std::string_view)> streamSender(std::ostream& stream) {
+  return [&stream](std::string_view bytes) { writeToStream(stream, bytes); };
+}
+
+void appendHeld(HeldOutput& held, std::string_view bytes) {
+  if (held.file) {
+    held.file->append(bytes);
+  } else {
+    writeToStream(*held.stream, bytes);
+  }
+}
+
+// How much of a block that failed reached the file is not known: the file goes back to where
+// the block began and gets the block's pieces up to each worksheet end again, one at a time, as
+// many as go; it ends at the end of the last whole worksheet it holds.
+void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept {
+  std::uint64_t whole = held.wholeSent;
+  if (held.file) {
+    try {
+      std::uint64_t kept = held.sent;
+      held.file->truncateBackTo(kept);
+      for (std::uint64_t end : held.worksheetEnds) {
+        if (end <= kept) continue;
+        if (end > held.sent + block.size()) break;
+        held.file->append(block.substr(static_cast<std::size_t>(kept - held.sent), static_cast<std::size_t>(end - kept)));
+        kept = end;
+        whole = end;
+      }
+    } catch (const MerlixError&) {
+      // The pieces that went stay.
+    }
+    try {
+      held.file->truncateBackTo(whole);
+    } catch (const MerlixError&) {
+      // The failure of the block is the one reported.
+    }
+  }
+  held.sent = whole;
+  held.wholeSent = whole;
+  held.broken = true;
+}
+
+void sendHeld(HeldOutput& held, std::string_view bytes) {
+  if (held.broken) return;
+  try {
+    appendHeld(held, bytes);
+  } catch (const MerlixError&) {
+    cutBackToWholeWorksheets(held, bytes);
+    throw;
+  }
+  held.sent += bytes.size();
+  std::erase_if(held.worksheetEnds, [&held](std::uint64_t end) {
+    if (end > held.sent) return false;
+    held.wholeSent = std::max(held.wholeSent, end);
+    return true;
+  });
+}
+
+std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
+
+std::function<void(std::string_view)> fileSender(AppendingFile& file) {
+  return [&file](std::string_view bytes) { file.append(bytes); };
 }
 
 // One character on the screen. A row the character completes is kept for the pause.
@@ -194,6 +300,14 @@ struct Piece {
   }
 };
 
+void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
+  Piece piece{out, {}};
+  if (!text.empty()) piece.leftMargin();
+  piece.put(text);
+  piece.lineEnd();
+  piece.send();
+}
+
 void newPage(WorksheetOutput& out) {
   Piece piece{out, {}};
   piece.formFeedLine();
@@ -205,24 +319,47 @@ void newPage(WorksheetOutput& out) {
 // The output file must never be one of the database's own files, whatever name was typed: the
 // name is refused before anything is opened or made, and the file opened is checked once more
 // in case the name was changed in between.
-void refuseDatabaseFile(const WorksheetOutput& out, const FileSystem& files, const std::string& name) {
-  const std::optional<FileIdentity> opened = out.file->identity();
+void refuseDatabaseFile(const AppendingFile& file, const WorksheetOutput& out, const FileSystem& files,
+                        const std::string& name) {
+  const std::optional<FileIdentity> opened = file.identity();
   if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened)) fail(kPermissionDenied, name + ": is a database file");
 }
 
-void openOutputFile(WorksheetOutput& out) {
-  if (out.devices.fileStream) return;
+std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetOutput& out) {
   if (!out.devices.files) fail(68, "no file system for the file output");
+  FileSystem& files = *out.devices.files;
   if (out.devices.standardOutput) {
-    out.file = out.devices.files->openStandardOutput();
-    refuseDatabaseFile(out, *out.devices.files, "standard output");
-    return;
+    std::unique_ptr<AppendingFile> file = files.openStandardOutput();
+    refuseDatabaseFile(*file, out, files, "standard output");
+    return file;
   }
   const std::string& path = out.settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  guardDestination(*out.devices.files, out.settings.databaseDirectory, path);
-  out.file = out.devices.files->openForAppending(path);
-  refuseDatabaseFile(out, *out.devices.files, path);
+  guardDestination(files, out.settings.databaseDirectory, path);
+  std::unique_ptr<AppendingFile> file = files.openForAppending(path);
+  refuseDatabaseFile(*file, out, files, path);
+  return file;
+}
+
+void openOutputFile(WorksheetOutput& out) {
+  if (HeldOutput* held = out.devices.heldOutput) {
+    if (!held->buffer.send) {
+      if (out.devices.fileStream) {
+        held->stream = out.devices.fileStream;
+      } else {
+        held->file = openCheckedFile(out);
+      }
+      held->buffer.send = [held](std::string_view bytes) { sendHeld(*held, bytes); };
+    }
+    held->worksheetStart = heldPosition(*held);
+    return;
+  }
+  if (out.devices.fileStream) {
+    out.buffer.send = streamSender(*out.devices.fileStream);
+    return;
+  }
+  out.file = openCheckedFile(out);
+  out.buffer.send = fileSender(*out.file);
 }
 
 }  // namespace
@@ -237,6 +374,7 @@ void openOutput(WorksheetOutput& out) {
   out.column = 0;
   out.jobStarted = false;
   out.pendingPrinterBytes.clear();
+  clearBuffer(out.buffer);
   out.screenRow = {};
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
@@ -245,6 +383,7 @@ void openOutput(WorksheetOutput& out) {
       out.lineWidth = printerLineWidth(printer);
       // A margin tab past the line width would never reach its column.
       out.margin = std::min<int>(printer.leftMargin, out.lineWidth);
+      out.buffer.send = [&out](std::string_view bytes) { writeToPrinter(out, bytes); };
       if (PrintedPages* drawn = out.devices.printedPages) {
         out.sheetsAtOpen = markPrintedPages(*drawn);
         drawn->geometry = PageGeometry{printer.paperHeight, printer.paperWidth};
@@ -292,12 +431,12 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       // The head (title, identification line, parents, events and the empty lines between)
       // is 12 printed lines with no page test.
       out.linesOnPage += 12;
+      // The job begins on paper with its title.
+      flushPrinter(out);
       break;
     }
     case OutputTarget::File:
-      piece.put(centredTitle);
-      piece.lineEnd();
-      piece.send();
+      writeLine(out, centredTitle);
       if (out.devices.fileStatus.titled) out.devices.fileStatus.titled(bareTitle);
       break;
     default:
@@ -306,20 +445,51 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
 }
 
 void writeLine(WorksheetOutput& out, std::string_view text) {
-  Piece piece{out, {}};
-  if (!text.empty()) piece.leftMargin();
-  piece.put(text);
-  piece.lineEnd();
-  piece.send();
+  if (out.target == OutputTarget::File) {
+    writeFileLine(out, text);
+    return;
+  }
+  writeDeviceLine(out, text);
 }
 
 void writeBlank(WorksheetOutput& out) {
+  if (out.target == OutputTarget::File) {
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   piece.lineEnd();
   piece.send();
 }
 
+// A tab in the File target: blanks up to column c - 1, or a line end and c - 1 blanks when the
+// line is already past it.
+void fileTab(WorksheetOutput& out, int c) {
+  static constexpr std::string_view kBlanks = "                                                                                ";
+  if (out.column > c - 1) {
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+  }
+  for (int blanks = c - 1 - out.column; blanks > 0;) {
+    const int now = std::min(blanks, static_cast<int>(kBlanks.size()));
+    writeAllToFile(out, kBlanks.substr(0, static_cast<std::size_t>(now)));
+    blanks -= now;
+  }
+  out.column = c - 1;
+}
+
 void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) {
+  if (out.target == OutputTarget::File) {
+    for (const TabbedPiece& part : pieces) {
+      if (part.tabColumn > 0) fileTab(out, part.tabColumn);
+      writeFileText(out, part.text);
+      out.column += static_cast<int>(part.text.size());
+    }
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   piece.leftMargin();
   for (const TabbedPiece& part : pieces) {
@@ -332,12 +502,14 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
 
 void startBlock(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
+  flushPrinter(out);
   if (out.linesOnPage + lines >= out.pageLimit) newPage(out);
   out.linesOnPage += lines;
 }
 
 void countLines(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
+  flushPrinter(out);
   out.linesOnPage += lines;
   if (out.linesOnPage >= out.pageLimit) newPage(out);
 }
@@ -351,13 +523,48 @@ void writeChar(WorksheetOutput& out, char ch) {
   piece.send();
 }
 
+void writeChars(WorksheetOutput& out, std::string_view text) {
+  if (out.target == OutputTarget::File) {
+    writeFileText(out, text);
+    out.column += static_cast<int>(text.size());
+    return;
+  }
+  for (char ch : text) writeChar(out, ch);
+}
+
 void endLine(WorksheetOutput& out) {
+  if (out.target == OutputTarget::File) {
+    writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
   Piece piece{out, {}};
   piece.lineEnd();
   piece.send();
 }
 
 void abandonOutput(WorksheetOutput& out) noexcept {
+  clearBuffer(out.buffer);
+  if (HeldOutput* held = out.devices.heldOutput; held && out.target == OutputTarget::File) {
+    if (held->broken) {
+      // Already cut back to its whole worksheets.
+      clearBuffer(held->buffer);
+    } else if (held->sent <= held->worksheetStart) {
+      held->buffer.used = static_cast<std::size_t>(held->worksheetStart - held->sent);
+    } else {
+      clearBuffer(held->buffer);
+      try {
+        if (held->file) held->file->truncateBackTo(held->worksheetStart);
+        held->sent = held->worksheetStart;
+        held->wholeSent = held->worksheetStart;
+      } catch (const MerlixError&) {
+        // The failure that gave the worksheet up is the one reported; nothing more is sent.
+        held->broken = true;
+      }
+    }
+    std::erase_if(held->worksheetEnds, [held](std::uint64_t end) { return end > held->worksheetStart; });
+    return;
+  }
   if (!out.file) return;
   const std::unique_ptr<AppendingFile> file = std::move(out.file);
   try {
@@ -382,6 +589,7 @@ void closeOutput(WorksheetOutput& out) {
         sendToPrinter(out, pending);
       }
       piece.send();
+      flushPrinter(out);
       Printer& device = printer(out);
       if (const PrintedPages* drawn = out.devices.printedPages)
         device.jobSheets(std::span<const PrintedPage>(drawn->pages).subspan(firstSheetAfter(out.sheetsAtOpen)));
@@ -389,6 +597,12 @@ void closeOutput(WorksheetOutput& out) {
       break;
     }
     case OutputTarget::File:
+      // A held output goes on with the next worksheet.
+      if (HeldOutput* held = out.devices.heldOutput) {
+        held->worksheetEnds.push_back(heldPosition(*held));
+        break;
+      }
+      flushBuffer(out.buffer);
       if (out.file) {
         const std::unique_ptr<AppendingFile> file = std::move(out.file);
         file->close();
@@ -404,6 +618,20 @@ void closeOutput(WorksheetOutput& out) {
       break;
   }
   out.target = OutputTarget::None;
+}
+
+void sendWrittenBytes(WorksheetOutput& out) {
+  if (out.target == OutputTarget::Printer) flushPrinter(out);
+  if (out.target == OutputTarget::File) flushBuffer(fileBuffer(out));
+}
+
+void closeHeldOutput(HeldOutput& held) {
+  if (!held.buffer.send) return;
+  if (!held.broken) flushBuffer(held.buffer);
+  if (held.file) {
+    const std::unique_ptr<AppendingFile> file = std::move(held.file);
+    file->close();
+  }
 }
 
 }  // namespace merlix

@@ -3,14 +3,17 @@
 // block announcements, turned into what the screen, the printer or the output file receives.
 // One worksheet is one pass from openOutput to closeOutput.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/printed_pages.h"
 #include "worksheet/devices.h"
+#include "worksheet/output_buffer.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {
@@ -43,6 +46,28 @@ struct WorksheetOutput {
   PrintedPagesMark sheetsAtOpen;
   // The Screen target's row so far, kept in the devices' screen lines once complete.
   ScreenRow screenRow;
+  // The printer's and the File target's bytes on their way (the File target of a held output
+  // uses the held one's).
+  OutputBuffer buffer;
+  std::string encoded;  // the File target's text in its encoding, when that is not code page 437
+};
+
+// The File target's output kept open from one worksheet to the next, for a run that writes a
+// whole list into one output (the batch mode). The first worksheet written opens the file (or
+// takes the stream) and makes the database-file check, once for the run; the bytes of all the
+// worksheets go through one buffer; closeHeldOutput sends the rest and closes the file. A
+// worksheet that fails leaves the output as it stood before it: the positions below, counted
+// in bytes from the opening, tell how far that is.
+struct HeldOutput {
+  std::unique_ptr<AppendingFile> file;
+  std::ostream* stream = nullptr;  // instead of the file
+  OutputBuffer buffer;
+  std::uint64_t sent = 0;                    // bytes the file or the stream has taken
+  std::uint64_t worksheetStart = 0;          // where the worksheet being written begins
+  std::vector<std::uint64_t> worksheetEnds;  // the ends of the whole worksheets not all sent
+  std::uint64_t wholeSent = 0;               // the end of the last whole worksheet sent
+  // A send failed and the output was cut back to its whole worksheets: nothing more is sent.
+  bool broken = false;
 };
 
 void openOutput(WorksheetOutput& out);
@@ -53,11 +78,19 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
 void startBlock(WorksheetOutput& out, int lines);
 void countLines(WorksheetOutput& out, int lines);
 void writeChar(WorksheetOutput& out, char ch);
+// writeChar for each character of text in turn.
+void writeChars(WorksheetOutput& out, std::string_view text);
 void endLine(WorksheetOutput& out);
 void closeOutput(WorksheetOutput& out);
-// Gives up a worksheet that failed half way: the output file is cut back to the length it had
-// at openOutput, so that it holds only whole worksheets, and closed. Nothing printed can be
-// taken back.
+// After a failure in the middle of a worksheet: hands the device what was written before it.
+// For the printer, which cannot take back what it was given anyway. A failure of that sending
+// is thrown instead.
+void sendWrittenBytes(WorksheetOutput& out);
+// Sends what the held output still holds and closes its file. After a failed send, only closes.
+void closeHeldOutput(HeldOutput& held);
+// Gives up a worksheet that failed half way: its bytes still on their way are dropped, and the
+// output file is cut back to the length it had where the worksheet began, so that it holds only
+// whole worksheets; a file of its own is closed. Nothing printed can be taken back.
 void abandonOutput(WorksheetOutput& out) noexcept;
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.

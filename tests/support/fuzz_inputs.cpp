@@ -107,7 +107,7 @@ class SmallDisk : public FileSystem {
       written_ += bytes.size();
       file_->append(bytes);
     }
-    void truncateBack() override { file_->truncateBack(); }
+    void truncateBackTo(std::uint64_t appended) override { file_->truncateBackTo(appended); }
     std::optional<FileIdentity> identity() const override { return file_->identity(); }
     void close() override { file_->close(); }
 

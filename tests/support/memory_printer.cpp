@@ -16,6 +16,7 @@ void MemoryPrinter::startJob(std::string_view title) {
 }
 
 void MemoryPrinter::write(std::string_view piece, std::size_t& done) {
+  ++writeCalls;
   if (!writeFailures.empty()) {
     int number = writeFailures.front();
     writeFailures.pop_front();

@@ -14,6 +14,7 @@ class MemoryPrinter : public Printer {
   std::string bytes;
   std::deque<std::string> titles;
   int jobsFinished = 0;
+  int writeCalls = 0;  // every call of write, failed ones included
   // Each entry makes one write call fail with that error number after taking
   // acceptBeforeFailure bytes; an entry of 0 lets that call through.
   std::deque<int> writeFailures;

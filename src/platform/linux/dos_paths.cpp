@@ -63,6 +63,14 @@ std::string withoutTrailingSlashes(std::string directory) {
 
 }  // namespace
 
+std::string hostEntryPath(const std::string& hostDirectory, std::string_view name) {
+  std::string part(name);
+  if (!entryExists(joined(hostDirectory.empty() ? "." : hostDirectory, part))) {
+    if (auto match = caseInsensitiveEntry(hostDirectory, part)) part = *match;
+  }
+  return joined(hostDirectory, part);
+}
+
 DriveMap defaultDriveMap() {
   DriveMap map;
   const char* home = std::getenv("HOME");

@@ -123,11 +123,15 @@ class LinuxAppendingFile : public AppendingFile {
     if (const std::optional<int> err = writeWhole(fd_, bytes)) failWithErrno(*err, path_ + ": cannot write");
   }
 
-  void truncateBack() override {
+  void truncateBackTo(std::uint64_t appended) override {
     if (fd_ < 0 || !openingLength_) return;
-    if (::ftruncate(fd_, static_cast<off_t>(*openingLength_)) != 0) failWithErrno(errno, path_ + ": cannot cut back");
+    const auto length = static_cast<off_t>(*openingLength_ + static_cast<std::int64_t>(appended));
+    struct stat info {};
+    // Never longer: only what was written is cut.
+    if (::fstat(fd_, &info) == 0 && info.st_size <= length) return;
+    if (::ftruncate(fd_, length) != 0) failWithErrno(errno, path_ + ": cannot cut back");
     // A descriptor without O_APPEND (standard output made with ">") writes at its offset.
-    ::lseek(fd_, static_cast<off_t>(*openingLength_), SEEK_SET);
+    ::lseek(fd_, length, SEEK_SET);
   }
 
   std::optional<FileIdentity> identity() const override {

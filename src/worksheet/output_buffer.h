@@ -1,0 +1,43 @@
+#pragma once
+// The bytes of a worksheet on their way to the printer, the output file or a stream: held
+// here and handed to the device in blocks, not a write for every line and character. The
+// buffer sends a block as soon as it holds kOutputBlock bytes; the output layer flushes what
+// is left at the end of the output (and on the printer at every block of lines, see
+// worksheet_output.cpp).
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace merlix {
+
+constexpr std::size_t kOutputBlock = 64 * 1024;
+
+struct OutputBuffer {
+  std::function<void(std::string_view)> send;  // hands bytes to the device; throws on failure
+  std::unique_ptr<char[]> block;               // kOutputBlock bytes, from the first byte on
+  std::size_t used = 0;                        // bytes of block not sent yet
+};
+
+void bufferBytesSlowly(OutputBuffer& buffer, std::string_view bytes);
+
+// Adds bytes; a full block goes to the device at once. Inline: a worksheet adds its bytes a
+// line at a time.
+inline void bufferBytes(OutputBuffer& buffer, std::string_view bytes) {
+  if (buffer.block && bytes.size() < kOutputBlock - buffer.used) {
+    if (bytes.empty()) return;  // an empty view may have no bytes at all to copy from
+    std::memcpy(buffer.block.get() + buffer.used, bytes.data(), bytes.size());
+    buffer.used += bytes.size();
+    return;
+  }
+  bufferBytesSlowly(buffer, bytes);
+}
+
+// Hands every byte held to the device. They leave the buffer whether that succeeds or fails,
+// so after a failure none of them is sent again by a later flush.
+void flushBuffer(OutputBuffer& buffer);
+// Drops the bytes held without sending them.
+inline void clearBuffer(OutputBuffer& buffer) { buffer.used = 0; }
+
+}  // namespace merlix

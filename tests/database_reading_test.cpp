@@ -1,0 +1,292 @@
+// One operation, one reading of each database file: what a DatabaseReading holds, for how
+// long, and that what it serves is what the files hold.
+#include "database/database_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/database_file_access.h"
+#include "database/names.h"
+#include "database/records.h"
+#include "platform/error.h"
+#include "platform/memory_file_system.h"
+#include "search/search_scan.h"
+#include "support/counting_files.h"
+#include "support/fixed_clock.h"
+#include "support/host_files.h"
+#include "support/memory_terminal.h"
+#include "support/temp_database.h"
+#include "worksheet/worksheet.h"
+
+namespace merlix {
+namespace {
+
+using testing::CountingFileSystem;
+using testing::errorOf;
+using testing::TempDatabase;
+
+const FixedClock kClock{CalendarDate{1995, 3, 5}};
+
+// A man with parents, two children, one of them married with a child, and notes.
+const char* const kFamily = R"(
+person 1
+  name Adam /Lee/
+  sex M
+  birth 1 MAY 1850 @ Ayton, Berks
+  note The first line.
+  note The second line.
+person 2
+  name Bea /Moss/
+person 3
+  name Carl /Lee/
+  sex M
+person 4
+  name Dora /Lee/
+person 5
+  name Emil /Lee/
+  sex M
+person 6
+  name Fay /Hall/
+person 7
+  name Gus /Lee/
+  sex M
+family 1
+  husband 5
+  wife 6
+  children 1
+family 2
+  husband 1
+  wife 2
+  children 3 4
+family 3
+  husband 3
+  children 7
+)";
+
+constexpr std::array<const char*, 4> kFiles{"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
+
+WorksheetSettings fileSettings(const std::string& dir) {
+  WorksheetSettings settings;
+  settings.individualCount = 7;
+  settings.marriageCount = 3;
+  settings.databaseDirectory = dir;
+  settings.outputTarget = OutputTarget::File;
+  settings.printer.printNotes = true;
+  return settings;
+}
+
+std::string worksheetOf(const Database& database, std::int32_t rin) {
+  std::ostringstream stream;
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  writeWorksheet(database, rin, individual, marriage, fileSettings(database.directory),
+                 WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+  return stream.str();
+}
+
+// The built family in a file system held in memory, where a test can change its files.
+struct MemoryFamily {
+  MemoryFileSystem files;
+  Database database;
+
+  MemoryFamily() {
+    const TempDatabase built(kFamily);
+    for (const char* name : kFiles) files.putFile(std::string("/db/") + name, built.readFile(name));
+    database = databaseAt(files, "/db/");
+  }
+  // Writes the surname text Lee over the same number of bytes.
+  void renameLee(const std::string& to) {
+    std::string names = *files.fileBytes("/db/NAME2.DAT");
+    const std::size_t at = names.find("Lee");
+    ASSERT_NE(at, std::string::npos);
+    names.replace(at, 3, to);
+    files.putFile("/db/NAME2.DAT", names);
+  }
+};
+
+TEST(DatabaseReading, AWorksheetOpensEachFileOnce) {
+  const TempDatabase built(kFamily);
+  CountingFileSystem counting(testing::hostFiles());
+  const Database database = databaseAt(counting, built.dir);
+  const std::string sheet = worksheetOf(database, 1);
+  ASSERT_NE(sheet.find("Child: (M) Carl LEE"), std::string::npos) << sheet;
+  ASSERT_NE(sheet.find("The second line."), std::string::npos) << sheet;
+  for (const char* name : kFiles) EXPECT_EQ(counting.opensOf(name), 1) << name;
+}
+
+TEST(DatabaseReading, TheNextOperationReadsTheFilesAfresh) {
+  MemoryFamily family;
+  EXPECT_NE(worksheetOf(family.database, 1).find("Adam LEE"), std::string::npos);
+  family.renameLee("Lea");
+  EXPECT_NE(worksheetOf(family.database, 1).find("Adam LEA"), std::string::npos);
+}
+
+TEST(DatabaseReading, WithinOneReadingTheFileAsFirstReadIsServedUntilItIsReleased) {
+  MemoryFamily family;
+  DatabaseReading reading(family.database);
+  const IndividualRecord adam = readIndividual(family.database, 1);
+  EXPECT_EQ(fullName(family.database, adam), "Adam LEE");
+  family.renameLee("Lea");
+  EXPECT_EQ(fullName(family.database, adam), "Adam LEE");
+  reading.release();
+  EXPECT_EQ(reading.heldBytes(), 0u);
+  EXPECT_EQ(fullName(family.database, adam), "Adam LEA");
+}
+
+TEST(DatabaseReading, NothingIsHeldOnceTheReadingEnds) {
+  MemoryFamily family;
+  {
+    DatabaseReading reading(family.database);
+    readIndividual(family.database, 1);
+    lookUpName(family.database, 1);
+    EXPECT_GT(reading.heldBytes(), 0u);
+  }
+  EXPECT_EQ(family.database.reading.held, nullptr);
+  family.renameLee("Lea");
+  EXPECT_EQ(fullName(family.database, readIndividual(family.database, 1)), "Adam LEA");
+}
+
+TEST(DatabaseReading, AReadingOpenedInsideAnotherJoinsIt) {
+  const TempDatabase built(kFamily);
+  CountingFileSystem counting(testing::hostFiles());
+  const Database database = databaseAt(counting, built.dir);
+  DatabaseReading outer(database);
+  worksheetOf(database, 1);
+  worksheetOf(database, 3);
+  {
+    DatabaseReading inner(database);
+    readIndividual(database, 2);
+  }
+  readIndividual(database, 4);
+  for (const char* name : kFiles) EXPECT_EQ(counting.opensOf(name), 1) << name;
+}
+
+TEST(DatabaseReading, ACopyOfTheHandleReadsTheFilesItself) {
+  MemoryFamily family;
+  DatabaseReading reading(family.database);
+  readIndividual(family.database, 1);
+  const Database copy = family.database;
+  EXPECT_EQ(copy.reading.held, nullptr);
+  family.renameLee("Lea");
+  EXPECT_EQ(lookUpName(copy, readIndividual(copy, 1).surname), "Lea");
+}
+
+// Every read a reading serves gives the bytes and the count that reading the file gives.
+TEST(DatabaseReading, ServesTheBytesOfTheFile) {
+  const TempDatabase built(kFamily);
+  const Database database = testing::hostDatabase(built.dir);
+  for (std::size_t file = 0; file < kFiles.size(); ++file) {
+    const auto which = static_cast<DatabaseFile>(file);
+    const std::int64_t size = databaseFileSize(database, which);
+    struct Read {
+      std::int64_t offset;
+      std::size_t length;
+    };
+    const Read reads[] = {{0, 21}, {size / 2, 92}, {size - 21, 21}, {size - 10, 28}, {size, 256}, {size + 5000, 92}};
+    for (const Read& read : reads) {
+      std::vector<std::uint8_t> alone(read.length, 0xAA);
+      std::vector<std::uint8_t> held(read.length, 0x55);
+      const std::size_t fromFile = readSlot(database, which, read.offset, alone);
+      std::size_t fromReading = 0;
+      {
+        const DatabaseReading reading(database);
+        fromReading = readSlot(database, which, read.offset, held);
+      }
+      EXPECT_EQ(fromReading, fromFile) << kFiles[file] << " at " << read.offset;
+      EXPECT_EQ(held, alone) << kFiles[file] << " at " << read.offset;
+    }
+    const DatabaseReading reading(database);
+    EXPECT_EQ(databaseFileSize(database, which), size) << kFiles[file];
+  }
+}
+
+// A missing or unreadable file fails a read within a reading as it fails without one, at the
+// first read that needs it and again at every read after it.
+TEST(DatabaseReading, AFileThatCannotBeReadFailsEveryReadAsWithoutAReading) {
+  struct Case {
+    const char* name;
+    void (*damage)(const std::string& dir);
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string& dir) { std::filesystem::remove(dir + "INDIV2.DAT"); }},
+      {"a directory", [](const std::string& dir) {
+         std::filesystem::remove(dir + "INDIV2.DAT");
+         std::filesystem::create_directory(dir + "INDIV2.DAT");
+       }},
+  };
+  for (const Case& c : cases) {
+    const TempDatabase built(kFamily);
+    c.damage(built.dir);
+    const Database database = testing::hostDatabase(built.dir);
+    const int alone = errorOf([&] { readIndividual(database, 1); });
+    ASSERT_NE(alone, 0) << c.name;
+    const DatabaseReading reading(database);
+    EXPECT_FALSE(lookUpName(database, 1).empty()) << c.name;  // the other files read on
+    EXPECT_EQ(errorOf([&] { readIndividual(database, 1); }), alone) << c.name;
+    EXPECT_EQ(errorOf([&] { readIndividual(database, 2); }), alone) << c.name;
+    EXPECT_EQ(errorOf([&] { readLastRecordNumber(database, DatabaseFile::Individuals); }),
+              errorOf([&] {
+                const Database fresh = testing::hostDatabase(built.dir);
+                readLastRecordNumber(fresh, DatabaseFile::Individuals);
+              }))
+        << c.name;
+  }
+}
+
+// A sparse INDIV2.DAT of 2 GiB: the reading holds the slots a link can name, and reads the
+// rest where it lies.
+TEST(DatabaseReading, AHugeFileIsNotHeldWhole) {
+  const TempDatabase built(kFamily);
+  const std::string path = built.dir + "INDIV2.DAT";
+  std::string far = built.readFile("INDIV2.DAT").substr(kIndividualLength * 3, kIndividualLength);  // Carl
+  const std::int64_t farRin = 1'000'000;
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(farRin * kIndividualLength);
+    file.write(far.data(), static_cast<std::streamsize>(far.size()));
+  }
+  std::filesystem::resize_file(path, std::uintmax_t{2} << 30);
+  const Database database = testing::hostDatabase(built.dir);
+  const DatabaseReading reading(database);
+  EXPECT_EQ(fullName(database, readIndividual(database, 1)), "Adam LEE");
+  EXPECT_EQ(fullName(database, readIndividual(database, farRin)), "Carl LEE");
+  EXPECT_EQ(readIndividual(database, 20'000'000).surname, 0);
+  EXPECT_EQ(databaseFileSize(database, DatabaseFile::Individuals), std::int64_t{2} << 30);
+  // No more than every slot of 2-byte links in each of the files.
+  EXPECT_LE(reading.heldBytes(), std::size_t{32768} * (kIndividualLength + kNameLength));
+}
+
+TEST(DatabaseReading, TheScanOpensTheIndividualsOnceAndAgainAfterEachAnswer) {
+  const TempDatabase built(kFamily);
+  struct Case {
+    const char* sex;
+    int offers;
+  };
+  for (const Case& c : {Case{"X", 0}, Case{"M", 4}}) {
+    CountingFileSystem counting(testing::hostFiles());
+    const Database database = databaseAt(counting, built.dir);
+    MemoryTerminal terminal;
+    for (int i = 0; i < c.offers; ++i) {
+      terminal.press('N');
+      terminal.press('Y');
+    }
+    Console console{TextScreen{}, terminal};
+    SearchCriteria criteria;
+    criteria.fields[search_field::kSex].sex = c.sex;
+    IndividualRecord record;
+    EXPECT_EQ(scanIndividuals(database, console, kNormalColours, kAlertColours, criteria, record), 0) << c.sex;
+    EXPECT_TRUE(terminal.keys.empty()) << c.sex;
+    // Nothing is held while the user answers: the file is read again after each answer.
+    EXPECT_EQ(counting.opensOf("INDIV2.DAT"), 1 + c.offers) << c.sex;
+    EXPECT_EQ(database.reading.held, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace merlix
