@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "support/host_files.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
+#include "support/host_files.h"
 
 namespace merlix::bench {
 namespace {

@@ -118,8 +118,8 @@ void printRatios(std::ostream& out) {
     double ratio = row.baselineSeconds > 0 ? row.caseSeconds / row.baselineSeconds : 0;
     std::string goal = row.goal > 0 ? "<=" + std::to_string(static_cast<int>(row.goal)) + "x" : "";
     std::snprintf(line, sizeof line, "%-38s %12s %12s %8.1fx %6s  %s\n", title.c_str(),
-                  milliseconds(row.caseSeconds).c_str(), milliseconds(row.baselineSeconds).c_str(), ratio,
-                  goal.c_str(), row.against.c_str());
+                  milliseconds(row.caseSeconds).c_str(), milliseconds(row.baselineSeconds).c_str(), ratio, goal.c_str(),
+                  row.against.c_str());
     out << line;
   }
 }

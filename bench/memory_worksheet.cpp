@@ -38,7 +38,9 @@ template <std::size_t Length>
 std::array<std::uint8_t, Length> slot(const std::vector<std::uint8_t>& file, std::int32_t number) {
   std::array<std::uint8_t, Length> bytes{};
   std::size_t offset = static_cast<std::size_t>(number) * Length;
-  if (offset < file.size()) std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), std::min(Length, file.size() - offset), bytes.begin());
+  if (offset < file.size())
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), std::min(Length, file.size() - offset),
+                bytes.begin());
   return bytes;
 }
 
@@ -47,8 +49,12 @@ struct Writer {
   std::string bytes;
   int column = 0;
 
-  IndividualRecord individual(std::int32_t rin) const { return decodeIndividual(slot<kIndividualLength>(image.individual, rin)); }
-  MarriageRecord marriage(std::int32_t number) const { return decodeMarriage(slot<kMarriageLength>(image.marriage, number)); }
+  IndividualRecord individual(std::int32_t rin) const {
+    return decodeIndividual(slot<kIndividualLength>(image.individual, rin));
+  }
+  MarriageRecord marriage(std::int32_t number) const {
+    return decodeMarriage(slot<kMarriageLength>(image.marriage, number));
+  }
 
   std::string name(std::int32_t number) const {
     if (number == 0) return {};
@@ -73,7 +79,9 @@ struct Writer {
     if (e.place4 != 0) text += ", " + name(e.place4);
     return text;
   }
-  std::string event(const char* label, const EventEntry& e) const { return label + dateText(e.date) + " at " + place(e); }
+  std::string event(const char* label, const EventEntry& e) const {
+    return label + dateText(e.date) + " at " + place(e);
+  }
 
   void line(std::string_view text) {
     bytes += text;

@@ -17,8 +17,8 @@ namespace {
 constexpr int kWorksheets = 1000;
 
 CommandLine printCommandLine(const BenchFiles& db, const std::string& printer) {
-  std::vector<std::string> words{"merlix", "--rin", "1-" + std::to_string(kWorksheets), "--print", "--no-notes",
-                                 "--printer", printer, db.typed};
+  std::vector<std::string> words{
+      "merlix", "--rin", "1-" + std::to_string(kWorksheets), "--print", "--no-notes", "--printer", printer, db.typed};
   std::vector<char*> argv;
   argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());

@@ -9,8 +9,8 @@
 #include "bench_support.h"
 #include "builder/date_packing.h"
 #include "database/records.h"
-#include "support/memory_terminal.h"
 #include "search/search_scan.h"
+#include "support/memory_terminal.h"
 
 namespace merlix::bench {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "support/host_files.h"
 #include "database/records.h"
 #include "memory_worksheet.h"
 #include "support/fixed_clock.h"
+#include "support/host_files.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix::bench {

@@ -18,7 +18,7 @@ TEST(AsciiText, OnlyTheLettersAToZHaveAnUpperCase) {
   const Case cases[] = {
       {"smith", "SMITH"},
       {"McDonald-o'Neil 1890", "MCDONALD-O'NEIL 1890"},
-      {"`az{", "`AZ{"},                  // the neighbours of a and z stay
+      {"`az{", "`AZ{"},                          // the neighbours of a and z stay
       {"\x81\x82\xE1\xFF", "\x81\x82\xE1\xFF"},  // code page 437 letters stay as they are
       {"m\xFCller", "M\xFCLLER"},
       {"", ""},
@@ -40,8 +40,8 @@ TEST(AsciiText, TrailingBlanksGoLeadingOnesStay) {
     std::string_view trimmed;
   };
   const Case cases[] = {
-      {"SMITH   ", "SMITH"}, {"  SMITH  ", "  SMITH"}, {"A B ", "A B"}, {"     ", ""},
-      {" ", ""},           {"", ""},                   {"X\t", "X\t"},  // only blanks are trimmed
+      {"SMITH   ", "SMITH"}, {"  SMITH  ", "  SMITH"}, {"A B ", "A B"}, {"     ", ""}, {" ", ""}, {"", ""},
+      {"X\t", "X\t"},  // only blanks are trimmed
   };
   for (const Case& c : cases) EXPECT_EQ(withoutTrailingBlanks(c.text), c.trimmed) << '"' << c.text << '"';
 }

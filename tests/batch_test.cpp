@@ -1,7 +1,5 @@
 // The batch mode, run as the program itself.
 #include <gtest/gtest.h>
-
-#include "support/temp_database.h"
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +14,7 @@
 
 #include "builder/paf_builder.h"
 #include "shell/configuration.h"
+#include "support/temp_database.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -111,7 +110,9 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-std::size_t titleAt(const std::string& out, const std::string& name) { return out.find("Worksheet for " + name + "\r\n"); }
+std::size_t titleAt(const std::string& out, const std::string& name) {
+  return out.find("Worksheet for " + name + "\r\n");
+}
 
 TEST(Batch, WritesTheRinsInOrderAndReportsTheOnesItSkips) {
   Database db(kSmall);
@@ -286,10 +287,8 @@ TEST(Batch, WalkWorksheetsAreThoseOfTheRinListTheWalkWrites) {
     const char* rin;
     const char* list;
   } cases[] = {
-      {"--ancestors", "1", "1\r\n2\r\n4\r\n5\r\n"},
-      {"--ancestors", "1:2", "1\r\n2\r\n4\r\n"},
-      {"--end-of-line", "1", "2\r\n4\r\n5\r\n"},
-      {"--descendants", "5", "5\r\n2\r\n1\r\n"},
+      {"--ancestors", "1", "1\r\n2\r\n4\r\n5\r\n"}, {"--ancestors", "1:2", "1\r\n2\r\n4\r\n"},
+      {"--end-of-line", "1", "2\r\n4\r\n5\r\n"},    {"--descendants", "5", "5\r\n2\r\n1\r\n"},
       {"--descendants", "5:2", "5\r\n2\r\n"},
   };
   for (const auto& c : cases) {
@@ -398,10 +397,11 @@ TEST(Batch, SampleDatabaseWorksheet) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("                     Worksheet for Edmund Josiah THORNBURY\r\n"), 0u);
   EXPECT_EQ(run.out.find("RIN:  1            Sex: M    Soundex: T651       ID: THB-001        "), 60u);
-  for (const char* line : {"Father: Josiah Abel THORNBURY\r\n", "Mother: Clara WEXLEY\r\n",
-                           "Birth: 14 Mar 1852 at Ashgrove, Dunmore, Ohio, USA\r\n",
-                           "Marriage date: 11 Oct 1875 at Millbrook, Dunmore, Ohio, USA\r\nSpouse: Lydia Ann FARROW\r\n",
-                           "\r\nNOTES:\r\nEdmund Josiah Thornbury was the eldest surviving son of Josiah and Clara.\r\n"}) {
+  for (const char* line :
+       {"Father: Josiah Abel THORNBURY\r\n", "Mother: Clara WEXLEY\r\n",
+        "Birth: 14 Mar 1852 at Ashgrove, Dunmore, Ohio, USA\r\n",
+        "Marriage date: 11 Oct 1875 at Millbrook, Dunmore, Ohio, USA\r\nSpouse: Lydia Ann FARROW\r\n",
+        "\r\nNOTES:\r\nEdmund Josiah Thornbury was the eldest surviving son of Josiah and Clara.\r\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
 }
@@ -537,10 +537,14 @@ TEST(BatchRinFile, AnItemThatIsNoNumberIsNamed) {
   std::ofstream(list, std::ios::binary) << "2\r\nabc\r\n1x\r\n\x01\xfe\r\n\r\n";
   ProgramRun run = merlix({db.dir, "--rin-file", list});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "merlix: " + list + ": 'abc' is not a RIN; skipped.\n"
-                     "merlix: " + list + ": '?" "?' is not a RIN; skipped.\n"
-                     "merlix: RIN 0 is not between 1 and 3; skipped.\n");  // the empty last line
-  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);  // 2, and 1 for "1x"
+  EXPECT_EQ(run.err, "merlix: " + list +
+                         ": 'abc' is not a RIN; skipped.\n"
+                         "merlix: " +
+                         list +
+                         ": '?"
+                         "?' is not a RIN; skipped.\n"
+                         "merlix: RIN 0 is not between 1 and 3; skipped.\n");  // the empty last line
+  EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);                       // 2, and 1 for "1x"
 }
 
 TEST(BatchRinFile, OnlyTheFirstTenSkippedItemsAreNamed) {
@@ -606,7 +610,8 @@ TEST(BatchLocation, TheMessagesNameTheDirectory) {
   ProgramRun missing = merlix({scratch.dir() + "nowhere", "--rin", "1"});
   EXPECT_EQ(missing.err, "merlix: " + scratch.dir() + "NOWHERE/: The directory you have selected does not exist.\n");
   ProgramRun empty = merlix({scratch.dir(), "--rin", "1"});
-  EXPECT_EQ(empty.err, "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
+  EXPECT_EQ(empty.err,
+            "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
 }
 
 // The worksheets of rins one by one, as standard output receives them.
@@ -626,10 +631,10 @@ TEST(BatchFullDisk, TheOutputFileKeepsOnlyWholeWorksheets) {
   const std::string earlier = "earlier worksheets\r\n";
   const std::vector<std::string> sheets = worksheetsOf(db, {1, 2, 1, 2, 1, 2});
   // The limit holds for standard error's file too, which needs room for the message.
-  for (std::size_t limit : {earlier.size() + sheets[0].size() / 2, earlier.size() + sheets[0].size() + sheets[1].size() + 100}) {
+  for (std::size_t limit :
+       {earlier.size() + sheets[0].size() / 2, earlier.size() + sheets[0].size() + sheets[1].size() + 100}) {
     std::ofstream(file, std::ios::binary) << earlier;
-    ProgramRun run = merlix({db.dir, "--rin", "1,2,1,2,1,2", "--output", file},
-                            asCommand(withFileSizeLimit(limit)));
+    ProgramRun run = merlix({db.dir, "--rin", "1,2,1,2,1,2", "--output", file}, asCommand(withFileSizeLimit(limit)));
     EXPECT_EQ(run.status, 1) << limit;
     EXPECT_EQ(run.err, "merlix: error 61: disk full (" + file + ": cannot write)\n") << limit;
     std::string whole = earlier;
@@ -643,8 +648,8 @@ TEST(BatchFullDisk, TheOutputFileKeepsOnlyWholeWorksheets) {
 
 TEST(BatchFullDisk, StandardOutputOnAFullDeviceIsErrorSixtyOne) {
   Database db(kSmall);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{db.dir, "--rin", "1", "--output", "-"}, std::vector<std::string>{db.dir, "--rin", "1"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{db.dir, "--rin", "1", "--output", "-"},
+                                               std::vector<std::string>{db.dir, "--rin", "1"}}) {
     ProgramRun run = merlix(args, sendingStandardOutputTo("/dev/full"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n");

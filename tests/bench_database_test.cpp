@@ -1,7 +1,8 @@
 // The benchmarks' generated databases: the same bytes from the same seed, the proportions of a
 // large real database, and the largest family linked the way a worksheet walks it.
-#include <gtest/gtest.h>
+#include "benchdb/bench_database.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "benchdb/bench_database.h"
 
 namespace {
 
@@ -59,7 +58,8 @@ struct Generated {
 // The children of a marriage along the chain, head first.
 std::vector<int> children(const Generated& db, int marriage) {
   std::vector<int> chain;
-  for (int rin = db.family(marriage, 4); rin != 0 && chain.size() <= 100; rin = db.person(rin, 74)) chain.push_back(rin);
+  for (int rin = db.family(marriage, 4); rin != 0 && chain.size() <= 100; rin = db.person(rin, 74))
+    chain.push_back(rin);
   return chain;
 }
 

@@ -64,7 +64,7 @@ TEST(Builder, PersonFieldsLandAtTheirOffsets) {
   EXPECT_EQ(slice(indiv, r + 35, 4), (Bytes{0x74, 0x92, 0x85, 0x00}));
   EXPECT_EQ(slice(indiv, r + 47, 4), (Bytes{0x01, 0x02, 0x03, 0x04}));
   EXPECT_EQ(slice(indiv, r + 23, 12), Bytes(12, 0));  // no christening
-  EXPECT_EQ(word(indiv, r + 17), 0);                   // place 2 absent
+  EXPECT_EQ(word(indiv, r + 17), 0);                  // place 2 absent
   EXPECT_EQ(text(indiv, r + 80, 10), "AB12      ");
 
   // Each name number leads to the text in NAME2.DAT.
@@ -89,12 +89,18 @@ TEST(Builder, DatesPackByTheBitLayout) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"12 JAN 1890", {0x76, 0x20, 0xB2, 0x00}},  {"ABT 12 JAN 1890", {0x76, 0x20, 0xB1, 0x00}},
-      {"BEF MAY 1865", {0x74, 0x92, 0x80, 0x00}}, {"1890", {0x76, 0x20, 0x02, 0x00}},
-      {"12 FEB 1750/51", {0x6D, 0x61, 0x32, 0x01}}, {"AFT 1 MAY 1865", {0x74, 0x92, 0x87, 0x00}},
-      {"12 JAN", {0x00, 0x00, 0xB2, 0x00}},       {"SUBMITTED", {0x00, 0x07, 0x02, 0x00}},
-      {"\"Not Married\"", {0x00, 0x0E, 0x02, 0x00}}, {"\"SEE NOTES\"", {0x00, 0x06, 0x82, 0x00}},
-      {"-", {0, 0, 0, 0}},                         {"1799/00", {0x70, 0x70, 0x02, 0x01}},
+      {"12 JAN 1890", {0x76, 0x20, 0xB2, 0x00}},
+      {"ABT 12 JAN 1890", {0x76, 0x20, 0xB1, 0x00}},
+      {"BEF MAY 1865", {0x74, 0x92, 0x80, 0x00}},
+      {"1890", {0x76, 0x20, 0x02, 0x00}},
+      {"12 FEB 1750/51", {0x6D, 0x61, 0x32, 0x01}},
+      {"AFT 1 MAY 1865", {0x74, 0x92, 0x87, 0x00}},
+      {"12 JAN", {0x00, 0x00, 0xB2, 0x00}},
+      {"SUBMITTED", {0x00, 0x07, 0x02, 0x00}},
+      {"\"Not Married\"", {0x00, 0x0E, 0x02, 0x00}},
+      {"\"SEE NOTES\"", {0x00, 0x06, 0x82, 0x00}},
+      {"-", {0, 0, 0, 0}},
+      {"1799/00", {0x70, 0x70, 0x02, 0x01}},
   };
   for (const Case& c : cases) {
     Database db(std::string("person 1\n birth ") + c.date + "\n");
@@ -206,7 +212,8 @@ TEST(Builder, FaultsInTheDescriptionNameTheirLine) {
       "family 1\n husband 9\n",
       "person 1\n id ELEVENCHARS\n",
   };
-  for (const char* fault : faults) EXPECT_THROW(pafbuild::buildTemporaryDatabase(fault), pafbuild::DescriptionError) << fault;
+  for (const char* fault : faults)
+    EXPECT_THROW(pafbuild::buildTemporaryDatabase(fault), pafbuild::DescriptionError) << fault;
   try {
     pafbuild::buildTemporaryDatabase("# comment\nperson 1\n\n  frobnicate\n");
     FAIL();

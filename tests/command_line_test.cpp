@@ -25,8 +25,8 @@ TEST(CommandLine, InteractiveDirectoryIsTheWordsJoinedAndUpperCased) {
 }
 
 TEST(CommandLine, BatchOptionsMayComeBeforeAndAfterTheDatabase) {
-  CommandLine line = parse({"--drive", "D=/srv/paf", "db", "--rin", "12,7,12", "--output=out.txt", "--no-notes",
-                            "--printer", "lp1"});
+  CommandLine line =
+      parse({"--drive", "D=/srv/paf", "db", "--rin", "12,7,12", "--output=out.txt", "--no-notes", "--printer", "lp1"});
   EXPECT_TRUE(line.batch);
   EXPECT_EQ(line.databaseText, "DB");
   EXPECT_EQ(line.rins, (std::vector<std::int32_t>{12, 7, 12}));

@@ -1,3 +1,5 @@
+#include "shell/configuration.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "platform/error.h"
-#include "shell/configuration.h"
 #include "support/host_files.h"
 #include "support/temp_dir.h"
 
@@ -24,9 +25,8 @@ std::string crlfLines(std::initializer_list<const char*> lines) {
   return text;
 }
 
-const std::string kStartFile = crlfLines({
-    "N", " 1 ", "\\015\\   \\   \\   \\   ", " 1 ", "\\018\\   \\   \\   \\   ",
-    " 6 ", " 6 ", " 0 ", " 0 ", " 66 ", " 80 ", "Y"});
+const std::string kStartFile = crlfLines({"N", " 1 ", "\\015\\   \\   \\   \\   ", " 1 ", "\\018\\   \\   \\   \\   ",
+                                          " 6 ", " 6 ", " 0 ", " 0 ", " 66 ", " 80 ", "Y"});
 
 // Settings that differ from the start values in every field.
 PrinterSettings changedSettings() {
@@ -67,11 +67,11 @@ TEST(ConfigurationText, IsByteExact) {
   const Case cases[] = {
       {"start values", PrinterSettings{}, kStartFile},
       {"every field changed", changedSettings(),
-       crlfLines({"C", " 5 ", "\\027\\015\\000\\255\\007", " 2 ", "\\027\\018\\   \\   \\   ",
-                  " 3 ", " 120 ", " 10 ", " 5 ", " 72 ", " 132 ", "N"})},
+       crlfLines({"C", " 5 ", "\\027\\015\\000\\255\\007", " 2 ", "\\027\\018\\   \\   \\   ", " 3 ", " 120 ", " 10 ",
+                  " 5 ", " 72 ", " 132 ", "N"})},
       {"no codes", noCodes,
-       crlfLines({"N", " 0 ", "\\   \\   \\   \\   \\   ", " 0 ", "\\   \\   \\   \\   \\   ",
-                  " 6 ", " 6 ", " 0 ", " 0 ", " 66 ", " 80 ", "Y"})},
+       crlfLines({"N", " 0 ", "\\   \\   \\   \\   \\   ", " 0 ", "\\   \\   \\   \\   \\   ", " 6 ", " 6 ", " 0 ",
+                  " 0 ", " 66 ", " 80 ", "Y"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,25 +104,20 @@ TEST(ParseConfiguration, HandMadeFiles) {
   };
   const Case cases[] = {
       {"a lower-case c leaves the flag",
-       crlfLines({"c", " 1 ", "\\015", " 1 ", "\\018", " 6 ", " 6 ", " 0 ", " 0 ", " 66 ",
-                  " 80 ", "y"}),
+       crlfLines({"c", " 1 ", "\\015", " 1 ", "\\018", " 6 ", " 6 ", " 0 ", " 0 ", " 66 ", " 80 ", "y"}),
        PrinterSettings{}},
       {"flags with trailing text are not the letters",
-       crlfLines({"C ", " 1 ", "\\015", " 1 ", "\\018", " 6 ", " 6 ", " 0 ", " 0 ", " 66 ",
-                  " 80 ", "N"}),
+       crlfLines({"C ", " 1 ", "\\015", " 1 ", "\\018", " 6 ", " 6 ", " 0 ", " 0 ", " 66 ", " 80 ", "N"}),
        with([](PrinterSettings& s) { s.printNotes = false; })},
       {"11 lines change nothing",
-       crlfLines({"C", " 0 ", "\\   ", " 0 ", "\\   ", " 1 ", " 1 ", " 1 ", " 1 ", " 1 ", " 1 "}),
-       PrinterSettings{}},
-      {"13 lines: the 13th is ignored",
-       kStartFile.substr(0, kStartFile.size() - 3) + "N\r\nY\r\n",
+       crlfLines({"C", " 0 ", "\\   ", " 0 ", "\\   ", " 1 ", " 1 ", " 1 ", " 1 ", " 1 ", " 1 "}), PrinterSettings{}},
+      {"13 lines: the 13th is ignored", kStartFile.substr(0, kStartFile.size() - 3) + "N\r\nY\r\n",
        with([](PrinterSettings& s) {
          s = startValuesAsLoaded();
          s.printNotes = false;
        })},
       {"LF line ends and no line end on the last line",
-       "C\n 2 \n\\027\\015\n 0 \n\\   \n 1 \n 2 \n 3 \n 4 \n 50 \n 60 \nN",
-       with([](PrinterSettings& s) {
+       "C\n 2 \n\\027\\015\n 0 \n\\   \n 1 \n 2 \n 3 \n 4 \n 50 \n 60 \nN", with([](PrinterSettings& s) {
          s.compressed = true;
          s.printNotes = false;
          s.compressedOnCount = 2;
@@ -137,8 +132,8 @@ TEST(ParseConfiguration, HandMadeFiles) {
          s.paperWidth = 60;
        })},
       {"numbers end at a blank or comma; text or nothing keeps the value",
-       crlfLines({"N", "3,4", "\\ 2 \\1  \\  9", "  2 codes", "\\0x5\\018", "", "lines",
-                  "  12 ", "-", " 07", " 66 ", "Y"}),
+       crlfLines(
+           {"N", "3,4", "\\ 2 \\1  \\  9", "  2 codes", "\\0x5\\018", "", "lines", "  12 ", "-", " 07", " 66 ", "Y"}),
        with([](PrinterSettings& s) {
          s.compressedOnCount = 3;
          s.compressedOnCodes = {2, 1, 9, 255, 255};
@@ -149,8 +144,8 @@ TEST(ParseConfiguration, HandMadeFiles) {
          s.paperWidth = 66;
        })},
       {"out-of-range values are held at the nearest valid one",
-       crlfLines({"N", " 9 ", "\\999\\256\\255", "-2", "\\300", " 70000 ", " 99999999999 ",
-                  "-5", " 1000 ", " 66 ", " 80 ", "Y"}),
+       crlfLines({"N", " 9 ", "\\999\\256\\255", "-2", "\\300", " 70000 ", " 99999999999 ", "-5", " 1000 ", " 66 ",
+                  " 80 ", "Y"}),
        with([](PrinterSettings& s) {
          s.compressedOnCount = 5;
          s.compressedOnCodes = {255, 255, 255, 255, 255};
@@ -182,9 +177,7 @@ class ConfigurationFileTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(directory + name, std::ios::binary) << text;
   }
-  std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), {}));
-  }
+  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), {})); }
 
   testing::TempDir scratch{"merlix-config"};
   std::string directory = scratch.dir();
@@ -206,8 +199,7 @@ TEST_F(ConfigurationFileTest, SavingKeepsTheOldFilesPermissions) {
   write("MERLIX.CFG", kStartFile);
   fs::permissions(directory + "MERLIX.CFG", fs::perms::owner_read | fs::perms::owner_write);
   saveConfiguration(hostFiles(), directory, changedSettings());
-  EXPECT_EQ(fs::status(directory + "MERLIX.CFG").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(directory + "MERLIX.CFG").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(ConfigurationFileTest, AMissingFileLeavesTheSettings) {

@@ -2,14 +2,13 @@
 // run that writes to a file never loads it, and without it a CUPS printer is simply not on.
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/error.h"
 #include "platform/linux/cups_printer.h"
@@ -67,7 +66,7 @@ TEST(CupsLoading, OnlyAWorksheetGoingToCupsLoadsIt) {
   TempDir dir;
   // The loader names every library it loads.
   ProgramRun toFile = run(dir, {"LD_DEBUG=files", MERLIX_BINARY, "--printer", "cups:named", "--rin", "1", "--output",
-                         dir.file("SHEET.TXT"), MERLIX_SAMPLE_DIR});
+                                dir.file("SHEET.TXT"), MERLIX_SAMPLE_DIR});
   EXPECT_EQ(toFile.status, 0) << toFile.output;
   EXPECT_GT(fs::file_size(dir.file("SHEET.TXT")), 0u);
   EXPECT_NE(toFile.output.find("file=libncursesw"), std::string::npos) << "the trace names the libraries";
@@ -75,7 +74,7 @@ TEST(CupsLoading, OnlyAWorksheetGoingToCupsLoadsIt) {
 
   // No scheduler answers here, so the queue is not on.
   ProgramRun toCups = run(dir, {"LD_DEBUG=files", "CUPS_SERVER=" + dir.file("none.sock"), MERLIX_BINARY, "--rin", "1",
-                         "--print", "--printer", "cups:none", MERLIX_SAMPLE_DIR});
+                                "--print", "--printer", "cups:none", MERLIX_SAMPLE_DIR});
   EXPECT_EQ(toCups.status, 1) << toCups.output;
   EXPECT_NE(toCups.output.find("file=libcups.so.2"), std::string::npos) << toCups.output;
   EXPECT_NE(toCups.output.find("merlix: error 24:"), std::string::npos) << toCups.output;
@@ -126,8 +125,9 @@ TEST(CupsLoading, TheProgramRunsWithoutLibcupsAndReportsThePrinterNotOn) {
   if (!fs::exists("/dev/usb/lp0") && !fs::exists("/dev/lp0")) {
     ProgramRun toDefault = hidden({MERLIX_BINARY, "--rin", "1", "--print", MERLIX_SAMPLE_DIR});
     EXPECT_EQ(toDefault.status, 1) << toDefault.output;
-    EXPECT_NE(toDefault.output.find("merlix: error 24: the printer does not answer (no printer found: CUPS cannot be used: "),
-              std::string::npos)
+    EXPECT_NE(
+        toDefault.output.find("merlix: error 24: the printer does not answer (no printer found: CUPS cannot be used: "),
+        std::string::npos)
         << toDefault.output;
   }
 }

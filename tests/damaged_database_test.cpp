@@ -19,18 +19,17 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/key_codes.h"
-#include "support/memory_terminal.h"
 #include "platform/printer.h"
 #include "search/search.h"
 #include "search/search_form.h"
 #include "search/search_scan.h"
 #include "shell/worksheet_messages.h"
 #include "support/fixed_clock.h"
+#include "support/host_files.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"
-#include "support/host_files.h"
 
 namespace merlix {
 namespace {
@@ -95,22 +94,18 @@ struct LinkField {
 // The 2-byte numbers that name other records: name and place numbers, family links, notes.
 // The chain links are listed twice, so that loops and broken chains come up more often.
 const LinkField kLinkFields[] = {
-    {"INDIV2.DAT", kIndividualLength, 0},  {"INDIV2.DAT", kIndividualLength, 2},
-    {"INDIV2.DAT", kIndividualLength, 4},  {"INDIV2.DAT", kIndividualLength, 8},
-    {"INDIV2.DAT", kIndividualLength, 15}, {"INDIV2.DAT", kIndividualLength, 21},
-    {"INDIV2.DAT", kIndividualLength, 39}, {"INDIV2.DAT", kIndividualLength, 74},
-    {"INDIV2.DAT", kIndividualLength, 74}, {"INDIV2.DAT", kIndividualLength, 76},
-    {"INDIV2.DAT", kIndividualLength, 76}, {"INDIV2.DAT", kIndividualLength, 78},
-    {"INDIV2.DAT", kIndividualLength, 90}, {"MARR2.DAT", kMarriageLength, 0},
-    {"MARR2.DAT", kMarriageLength, 2},     {"MARR2.DAT", kMarriageLength, 4},
-    {"MARR2.DAT", kMarriageLength, 4},     {"MARR2.DAT", kMarriageLength, 10},
-    {"MARR2.DAT", kMarriageLength, 23},    {"MARR2.DAT", kMarriageLength, 23},
-    {"MARR2.DAT", kMarriageLength, 25},    {"MARR2.DAT", kMarriageLength, 25},
-    {"NAME2.DAT", kNameLength, 0},         {"NAME2.DAT", kNameLength, 19},
+    {"INDIV2.DAT", kIndividualLength, 0},  {"INDIV2.DAT", kIndividualLength, 2},  {"INDIV2.DAT", kIndividualLength, 4},
+    {"INDIV2.DAT", kIndividualLength, 8},  {"INDIV2.DAT", kIndividualLength, 15}, {"INDIV2.DAT", kIndividualLength, 21},
+    {"INDIV2.DAT", kIndividualLength, 39}, {"INDIV2.DAT", kIndividualLength, 74}, {"INDIV2.DAT", kIndividualLength, 74},
+    {"INDIV2.DAT", kIndividualLength, 76}, {"INDIV2.DAT", kIndividualLength, 76}, {"INDIV2.DAT", kIndividualLength, 78},
+    {"INDIV2.DAT", kIndividualLength, 90}, {"MARR2.DAT", kMarriageLength, 0},     {"MARR2.DAT", kMarriageLength, 2},
+    {"MARR2.DAT", kMarriageLength, 4},     {"MARR2.DAT", kMarriageLength, 4},     {"MARR2.DAT", kMarriageLength, 10},
+    {"MARR2.DAT", kMarriageLength, 23},    {"MARR2.DAT", kMarriageLength, 23},    {"MARR2.DAT", kMarriageLength, 25},
+    {"MARR2.DAT", kMarriageLength, 25},    {"NAME2.DAT", kNameLength, 0},         {"NAME2.DAT", kNameLength, 19},
     {"NOTES2.DAT", kNotesLength, 0},       {"NOTES2.DAT", kNotesLength, 0},
 };
 
-const char* const kHeaderTexts[] = {"2000000000", "9999999999", "    -5    ", "0000000000", "         0",
+const char* const kHeaderTexts[] = {"2000000000", "9999999999", "    -5    ", "0000000000",       "         0",
                                     "    32768 ", "2147483647", "  1 2 3   ", "\xff\xff\xff\xff", "65535"};
 
 using Random = std::mt19937;
@@ -140,11 +135,11 @@ void setLink(Files& files, Random& random, std::ostringstream& what) {
   const int slots = static_cast<int>(bytes.size()) / field.length;
   if (slots < 2) return;
   const int record = uniform(random, 1, slots - 1);
-  const int choices[] = {0, -1, -32768, record, uniform(random, 1, slots - 1), slots - 1, slots, 32767,
-                         uniform(random, -32768, 32767)};
+  const int choices[] = {
+      0, -1, -32768, record, uniform(random, 1, slots - 1), slots - 1, slots, 32767, uniform(random, -32768, 32767)};
   const int value = choices[uniform(random, 0, static_cast<int>(std::size(choices)) - 1)];
-  const auto at =
-      static_cast<std::size_t>(record) * static_cast<std::size_t>(field.length) + static_cast<std::size_t>(field.offset);
+  const auto at = static_cast<std::size_t>(record) * static_cast<std::size_t>(field.length) +
+                  static_cast<std::size_t>(field.offset);
   bytes[at] = static_cast<std::uint8_t>(value & 0xff);
   bytes[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xff);
   what << " " << field.file << "[" << record << "]+" << field.offset << "=" << value;
@@ -191,7 +186,8 @@ DamagedCopy damaged(const Files& original, Random& random) {
   const Damage kinds[] = {flipBytes, setLink, setLink, setLink, setLink, truncateFile, garbleHeader, omitFile};
   DamagedCopy copy{original, {}};
   std::ostringstream what;
-  for (int i = uniform(random, 1, 3); i > 0; --i) kinds[uniform(random, 0, static_cast<int>(std::size(kinds)) - 1)](copy.files, random, what);
+  for (int i = uniform(random, 1, 3); i > 0; --i)
+    kinds[uniform(random, 0, static_cast<int>(std::size(kinds)) - 1)](copy.files, random, what);
   copy.what = what.str();
   return copy;
 }
@@ -245,8 +241,10 @@ struct Counts {
 Counts readCounts(const std::string& dir, const Files& files, Outcomes& outcomes, const std::string& context) {
   Counts counts{static_cast<std::int32_t>(slotsOf(files, "INDIV2.DAT", kIndividualLength)),
                 static_cast<std::int32_t>(slotsOf(files, "MARR2.DAT", kMarriageLength))};
-  expectSound(outcomes, context + " INDIV2.DAT header", [&] { counts.individuals = readLastRecordNumber(hostDatabase(dir), DatabaseFile::Individuals); });
-  expectSound(outcomes, context + " MARR2.DAT header", [&] { counts.marriages = readLastRecordNumber(hostDatabase(dir), DatabaseFile::Marriages); });
+  expectSound(outcomes, context + " INDIV2.DAT header",
+              [&] { counts.individuals = readLastRecordNumber(hostDatabase(dir), DatabaseFile::Individuals); });
+  expectSound(outcomes, context + " MARR2.DAT header",
+              [&] { counts.marriages = readLastRecordNumber(hostDatabase(dir), DatabaseFile::Marriages); });
   return counts;
 }
 
@@ -260,7 +258,8 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
   settings.printer.printNotes = true;
   const std::size_t bound = worksheetLineBound(files);
   // RINs up to the count and two past it, but never far past the records the file holds.
-  const std::int64_t last = std::min<std::int64_t>(counts.individuals, slotsOf(files, "INDIV2.DAT", kIndividualLength)) + 2;
+  const std::int64_t last =
+      std::min<std::int64_t>(counts.individuals, slotsOf(files, "INDIV2.DAT", kIndividualLength)) + 2;
   IndividualRecord individual;
   MarriageRecord marriage;
   for (std::int32_t rin = 1; rin <= last; ++rin) {
@@ -268,7 +267,8 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
     expectSound(outcomes, where + " to a file", [&] {
       settings.outputTarget = OutputTarget::File;
       std::ostringstream stream;
-      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
+                     WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
       const std::string sheet = stream.str();
       EXPECT_LE(lineCount(sheet), bound) << where;
       // A worksheet is written whole or not at all (a deleted individual).
@@ -282,14 +282,15 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the deleted-record message
       Console console{TextScreen{}, terminal};
-      if (writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, WorksheetDevices{kClock, &console, nullptr, {}, nullptr}) ==
-          WorksheetResult::Deleted)
+      if (writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
+                         WorksheetDevices{kClock, &console, nullptr, {}, nullptr}) == WorksheetResult::Deleted)
         showDeletedRecordMessage(console);
     });
     expectSound(outcomes, where + " to the printer", [&] {
       settings.outputTarget = OutputTarget::Printer;
       MemoryPrinter printer;
-      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, WorksheetDevices{kClock, nullptr, &printer, {}, nullptr});
+      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
+                     WorksheetDevices{kClock, nullptr, &printer, {}, nullptr});
       EXPECT_EQ(printer.jobsFinished, printer.bytes.empty() ? 0 : 1) << where;
     });
   }
@@ -309,7 +310,8 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
     expectSound(outcomes, context + " name " + std::to_string(n), [&] { lookUpName(hostDatabase(dir), n); });
   }
   for (std::int32_t n = 1; n < names; ++n) {
-    expectSound(outcomes, context + " name " + std::to_string(n), [&] { texts.push_back(lookUpName(hostDatabase(dir), n)); });
+    expectSound(outcomes, context + " name " + std::to_string(n),
+                [&] { texts.push_back(lookUpName(hostDatabase(dir), n)); });
   }
   for (const std::string& typed : texts) {
     const std::string where = std::string(context).append(" findName '").append(typed).append("'");
@@ -327,7 +329,8 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
       EXPECT_EQ(terminal.keys.size(), found != 0 ? 1u : 0u) << where;
     });
   }
-  const std::int64_t last = std::min<std::int64_t>(counts.individuals, slotsOf(files, "INDIV2.DAT", kIndividualLength)) + 2;
+  const std::int64_t last =
+      std::min<std::int64_t>(counts.individuals, slotsOf(files, "INDIV2.DAT", kIndividualLength)) + 2;
   for (std::int32_t rin = 1; rin <= last; ++rin) {
     expectSound(outcomes, context + " full name of RIN " + std::to_string(rin), [&] {
       const IndividualRecord record = readIndividual(hostDatabase(dir), rin);
@@ -370,7 +373,8 @@ void readSearches(const std::string& dir, const Files& files, const Counts& coun
     SearchCriteria criteria;
     criteria.fields[search_field::kSex].sex = "M";
     IndividualRecord record;
-    EXPECT_EQ(scanIndividuals(hostDatabase(dir), console, kNormalColours, kAlertColours, criteria, record), 0) << context;
+    EXPECT_EQ(scanIndividuals(hostDatabase(dir), console, kNormalColours, kAlertColours, criteria, record), 0)
+        << context;
   });
 }
 
@@ -402,7 +406,8 @@ person 1
   id A-1
   birth 12 JAN 1850 @ Ayton, Berks, Cumbria, England
   note First line of the notes.
-  note )" + std::string(300, 'n') + R"(
+  note )" +
+         std::string(300, 'n') + R"(
 person 2
   name Beth /Dane/
   birth ABT 1852 @ Ayton, , , England
@@ -577,7 +582,8 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   MarriageRecord marriage;
   int number = 0;
   try {
-    writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings, WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+    writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings,
+                   WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
   } catch (const MerlixError& error) {
     number = error.number;
   }
@@ -599,8 +605,8 @@ struct ProgramRun {
 
 // The batch program under a time limit: a hang ends with 124 from timeout.
 ProgramRun runBatch(const std::string& database, const std::string& rins, const std::string& scratch) {
-  const std::string command = "timeout 20 '" MERLIX_BINARY "' '" + database + "' --notes --rin " + rins + " </dev/null >'" +
-                              scratch + "out' 2>'" + scratch + "err'";
+  const std::string command = "timeout 20 '" MERLIX_BINARY "' '" + database + "' --notes --rin " + rins +
+                              " </dev/null >'" + scratch + "out' 2>'" + scratch + "err'";
   const int raw = std::system(command.c_str());
   ProgramRun run;
   run.exited = WIFEXITED(raw);
@@ -624,7 +630,8 @@ TEST(DamagedDatabaseBatch, EndsWithStatusZeroOrOneAndAMessage) {
     files.try_emplace("NAME2.DAT");
     writeFiles(database.dir(), files);
     std::string rins = "1";
-    for (int rin = 2; rin <= slotsOf(files, "INDIV2.DAT", kIndividualLength) + 1; ++rin) rins += "," + std::to_string(rin);
+    for (int rin = 2; rin <= slotsOf(files, "INDIV2.DAT", kIndividualLength) + 1; ++rin)
+      rins += "," + std::to_string(rin);
     const ProgramRun run = runBatch(database.dir(), rins, output.dir());
     const std::string where = "copy " + std::to_string(copy) + ":" + damagedCopy.what;
     ASSERT_TRUE(run.exited) << where;

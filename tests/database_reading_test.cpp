@@ -215,7 +215,8 @@ TEST(DatabaseReading, AFileThatCannotBeReadFailsEveryReadAsWithoutAReading) {
   };
   const Case cases[] = {
       {"missing", [](const std::string& dir) { std::filesystem::remove(dir + "INDIV2.DAT"); }},
-      {"a directory", [](const std::string& dir) {
+      {"a directory",
+       [](const std::string& dir) {
          std::filesystem::remove(dir + "INDIV2.DAT");
          std::filesystem::create_directory(dir + "INDIV2.DAT");
        }},
@@ -230,8 +231,7 @@ TEST(DatabaseReading, AFileThatCannotBeReadFailsEveryReadAsWithoutAReading) {
     EXPECT_FALSE(lookUpName(database, 1).empty()) << c.name;  // the other files read on
     EXPECT_EQ(errorOf([&] { readIndividual(database, 1); }), alone) << c.name;
     EXPECT_EQ(errorOf([&] { readIndividual(database, 2); }), alone) << c.name;
-    EXPECT_EQ(errorOf([&] { readLastRecordNumber(database, DatabaseFile::Individuals); }),
-              errorOf([&] {
+    EXPECT_EQ(errorOf([&] { readLastRecordNumber(database, DatabaseFile::Individuals); }), errorOf([&] {
                 const Database fresh = testing::hostDatabase(built.dir);
                 readLastRecordNumber(fresh, DatabaseFile::Individuals);
               }))

@@ -1,8 +1,9 @@
+#include "database/dates.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "database/dates.h"
 #include "platform/error.h"
 #include "support/fixed_clock.h"
 
@@ -29,8 +30,8 @@ TEST(Dates, DateTextOfStoredDates) {
       {{0x74, 0x92, 0x87, 0x00}, " AFT  1 May 1865"},
       {{0x76, 0x26, 0x7E, 0x00}, " 31 Dec 1890"},
       {{0xFF, 0xF6, 0x7F, 0xFF}, " AFT  31 Dec 4095/ 4350"},  // the largest fields
-      {{0x76, 0x26, 0x82, 0x00}, " SEE NOTES"},  // a status word hides the year and day
-      {{0x00, 0x0F, 0x82, 0x00}, " ___ ____ _____"},                                  // code 31
+      {{0x76, 0x26, 0x82, 0x00}, " SEE NOTES"},               // a status word hides the year and day
+      {{0x00, 0x0F, 0x82, 0x00}, " ___ ____ _____"},          // code 31
   };
   for (const Case& c : cases) EXPECT_EQ(dateText(c.bytes), c.text) << c.text;
 }
@@ -43,11 +44,11 @@ TEST(Dates, ShortDatesHaveNoDualYear) {
 }
 
 TEST(Dates, MonthWords) {
-  const char* words[] = {"",          "Jan",     "Feb",       "Mar",     "Apr",     "May",     "Jun",
-                         "Jul",       "Aug",     "Sep",       "Oct",     "Nov",     "Dec",     "SEE NOTES",
-                         "SUBMITTED", "CLEARED", "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
-                         "DNS/CAN",   "DNS",     "BIC",       "CHILD",   "",        "",        "",
-                         "Not Married", "",      "",          ""};
+  const char* words[] = {
+      "",          "Jan",       "Feb",       "Mar",       "Apr",         "May",       "Jun",       "Jul",
+      "Aug",       "Sep",       "Oct",       "Nov",       "Dec",         "SEE NOTES", "SUBMITTED", "CLEARED",
+      "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",      "DNS/CAN",   "DNS",       "BIC",
+      "CHILD",     "",          "",          "",          "Not Married", "",          "",          ""};
   for (int code = 0; code < 32; ++code) EXPECT_EQ(monthWord(code), words[code]) << code;
   EXPECT_EQ(monthWord(-1), "");
   EXPECT_EQ(monthWord(1000), "");

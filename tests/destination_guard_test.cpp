@@ -53,23 +53,12 @@ TEST(DestinationGuard, NoSpellingPathOrLinkReachesADatabaseFile) {
     std::string path;
     bool refused;
   } cases[] = {
-      {dir + "name2.dat", true},
-      {dir + "NAME2.DAT", true},  // not there: it would be made beside name2.dat
-      {dir + "Marr2.Dat", true},
-      {dir + "SUB/../indiv2.dat", true},
-      {dir + "SUB/../INDIV2.DAT", true},
-      {other + "dbdir/NOTES2.DAT", true},
-      {other + "link.txt", true},
-      {other + "dangling.txt", true},
-      {other + "chain.txt", true},
-      {dir + "relative.lnk", true},
-      {other + "hard.txt", true},
-      {dir + "PRINT.DAT", false},
-      {dir + "MERLIX.CFG", false},
-      {dir + "SUB/NAME2.DAT", false},
-      {other + "NAME2.DAT", false},
-      {other + "new.txt", false},
-      {"/dev/null", false},
+      {dir + "name2.dat", true},          {dir + "NAME2.DAT", true},  // not there: it would be made beside name2.dat
+      {dir + "Marr2.Dat", true},          {dir + "SUB/../indiv2.dat", true}, {dir + "SUB/../INDIV2.DAT", true},
+      {other + "dbdir/NOTES2.DAT", true}, {other + "link.txt", true},        {other + "dangling.txt", true},
+      {other + "chain.txt", true},        {dir + "relative.lnk", true},      {other + "hard.txt", true},
+      {dir + "PRINT.DAT", false},         {dir + "MERLIX.CFG", false},       {dir + "SUB/NAME2.DAT", false},
+      {other + "NAME2.DAT", false},       {other + "new.txt", false},        {"/dev/null", false},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> refusal = destinationRefusal(hostFiles(), dir, c.path);

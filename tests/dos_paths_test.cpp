@@ -1,3 +1,5 @@
+#include "platform/dos_paths.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos_paths.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
@@ -40,17 +41,17 @@ TEST_F(DosPathsTest, MapsTypedPathsOntoTheDrivesDirectory) {
   const Case cases[] = {
       {"C:", ""},
       {"C:\\", "/"},
-      {"C:\\PAF\\DATA\\", "/PAF/Data/"},             // upper-cased by the command line
+      {"C:\\PAF\\DATA\\", "/PAF/Data/"},  // upper-cased by the command line
       {"C:\\PAF\\DATA", "/PAF/Data"},
-      {"c:/paf/data/FAMILY.DAT", "/PAF/Data/family.dat"},  // slash separates too
+      {"c:/paf/data/FAMILY.DAT", "/PAF/Data/family.dat"},   // slash separates too
       {"C:\\PAF\\DATA\\PRINT.DAT", "/PAF/Data/PRINT.DAT"},  // a new file keeps its typed name
       {"C:\\NEW\\DATA\\", "/NEW/DATA/"},
       {"C:\\PAF\\.\\NOTES\\..\\DATA", "/PAF/Data"},
-      {"C:\\..\\PAF", "/PAF"},                       // the drive's root has no parent
+      {"C:\\..\\PAF", "/PAF"},  // the drive's root has no parent
       {"C:\\PAF\\\\DATA", "/PAF/Data"},
       {"C:PAF", "/PAF"},
-      {"C:\\MIXED\\ABC", "/mixed/Abc"},              // several matches: the first in byte order
-      {"C:\\mixed\\aBC", "/mixed/aBC"},              // an exact match wins
+      {"C:\\MIXED\\ABC", "/mixed/Abc"},  // several matches: the first in byte order
+      {"C:\\mixed\\aBC", "/mixed/aBC"},  // an exact match wins
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

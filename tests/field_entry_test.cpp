@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <vector>
 
 #include "platform/key_codes.h"
@@ -149,10 +148,12 @@ TEST_F(FieldFixture, EmptyFieldMovesAndOverwriteStoreNothing) {
   terminal.press(key::kRight);
   terminal.press(key::kEnd);
   terminal.press(key::kBackspace);
-  EXPECT_THROW({
-    std::string text;
-    editLine(console, text, 17);
-  }, KeyScriptEnded);
+  EXPECT_THROW(
+      {
+        std::string text;
+        editLine(console, text, 17);
+      },
+      KeyScriptEnded);
   EXPECT_EQ(console.screen.column, 10);
   EXPECT_EQ(terminal.tones, 0);
 
@@ -199,7 +200,7 @@ TEST_F(FieldFixture, EndingKeysGiveTheirExitCodes) {
     int key;
     int exitCode;
   };
-  const Case cases[] = {{key::kEnter, 0},       {key::kTab, 0}, {key::kUp, 1}, {key::kDown, -1},
+  const Case cases[] = {{key::kEnter, 0},     {key::kTab, 0},  {key::kUp, 1},   {key::kDown, -1},
                         {key::kShiftTab, -2}, {key::kF1, 100}, {key::kF2, -100}};
   for (const Case& c : cases) {
     terminal.press(c.key);
@@ -250,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnterDigitsTest,
                                            DigitsCase{"TwoDigitsThenEnter", "42\r", "042", 0, "42  "},
                                            DigitsCase{"ThirdDigitEndsTheField", "123", "123", 0, "123 "},
                                            DigitsCase{"EnterAloneGivesNothing", "\r", "", 0, "    "},
-                                           DigitsCase{"OtherKeysRingTheBell", "A5\x1b" "99", "599", 2, "599 "}),
+                                           DigitsCase{"OtherKeysRingTheBell",
+                                                      "A5\x1b"
+                                                      "99",
+                                                      "599", 2, "599 "}),
                          [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST(EnterDigits, FourthDigitIsLeftForTheCaller) {

@@ -1,3 +1,5 @@
+#include "shell/file_queries.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "shell/file_queries.h"
 #include "support/host_files.h"
 #include "support/temp_dir.h"
 
@@ -42,14 +43,14 @@ TEST_F(FileQueriesTest, DirectoryExists) {
   };
   const Case cases[] = {
       {"", false},
-      {"\\", true},             // the current drive's root
+      {"\\", true},  // the current drive's root
       {"C:\\", true},
       {"C:", true},
-      {"C:x", true},            // the third character is not looked at
+      {"C:x", true},  // the third character is not looked at
       {"c:\\", true},
-      {"A:\\", false},          // not mapped
+      {"A:\\", false},  // not mapped
       {"B:", false},
-      {"D:\\", false},          // mapped to a directory that is not there
+      {"D:\\", false},  // mapped to a directory that is not there
       {"C:\\PAF\\DATA\\", true},
       {"C:\\PAF\\DATA", true},
       {"c:\\paf\\data", true},
@@ -59,7 +60,7 @@ TEST_F(FileQueriesTest, DirectoryExists) {
       {"C:\\PLAIN\\", false},
       {"C:\\PAF\\MISSING", false},
       {"C:\\PAF\\D*", true},
-      {"C:\\PAF\\DATA\\*.DAT", true},       // SUB.DAT; the file NAME2.DAT is passed over
+      {"C:\\PAF\\DATA\\*.DAT", true},  // SUB.DAT; the file NAME2.DAT is passed over
       {"C:\\PAF\\DATA\\N*", false},
       {"Q:\\PAF", false},
   };
@@ -80,7 +81,7 @@ TEST_F(FileQueriesTest, FileExists) {
       {"c:\\paf\\data\\name2.dat", true},
       {"C:\\PAF\\DATA\\.HIDDEN", true},
       {"C:\\PAF\\DATA\\LOCKED.CFG", true},
-      {"C:\\PAF\\DATA\\SUB.DAT", false},     // a directory
+      {"C:\\PAF\\DATA\\SUB.DAT", false},  // a directory
       {"C:\\PAF\\DATA", false},
       {"C:\\PAF\\DATA\\", false},
       {"C:\\PAF\\DATA\\MERLIX.CFG", false},
@@ -88,9 +89,9 @@ TEST_F(FileQueriesTest, FileExists) {
       {"C:\\PAF\\DATA\\NAME?.DAT", true},
       {"C:\\PAF\\DATA\\NAME?.CFG", false},
       {"C:\\PAF\\DATA\\*.*", true},
-      {"C:\\PAF\\DATA\\.*", true},           // only the hidden file
-      {"C:\\PAF\\DATA\\S*", false},          // only the directory
-      {"C:\\PAF\\*\\NAME2.DAT", false},      // wildcards only in the last component
+      {"C:\\PAF\\DATA\\.*", true},       // only the hidden file
+      {"C:\\PAF\\DATA\\S*", false},      // only the directory
+      {"C:\\PAF\\*\\NAME2.DAT", false},  // wildcards only in the last component
       {"C:\\PLAIN", true},
       {"A:\\NAME2.DAT", false},
       {"C:", false},
@@ -119,9 +120,9 @@ TEST_F(FileQueriesTest, WildcardsWithoutADirectoryMatchInTheCurrentDirectory) {
     bool expected;
   };
   const Case cases[] = {
-      {"*.txt", true, true},   {"NOTES.TX?", true, true}, {"*", true, true},     {"*.dat", true, false},
-      {"db?", true, false},    {"db?", false, true},      {"DB*", false, true},  {"db?\\", false, true},
-      {"x?", false, false},    {"notes.tx?", false, false},
+      {"*.txt", true, true}, {"NOTES.TX?", true, true},   {"*", true, true},    {"*.dat", true, false},
+      {"db?", true, false},  {"db?", false, true},        {"DB*", false, true}, {"db?\\", false, true},
+      {"x?", false, false},  {"notes.tx?", false, false},
   };
   const fs::path before = fs::current_path();
   fs::current_path(root + "/PAF");

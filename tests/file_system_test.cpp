@@ -148,9 +148,9 @@ TEST_P(FileSystemContract, ListingGivesNamesAndTypes) {
   std::map<std::string, FileType> listed;
   for (const DirectoryEntry& entry : *entries) listed[entry.name] = entry.type;
   EXPECT_EQ(listed, (std::map<std::string, FileType>{{"DATA", FileType::Directory},
-                                                      {"NAME2.DAT", FileType::Regular},
-                                                      {"name2.dat", FileType::Regular},
-                                                      {"notes.txt", FileType::Regular}}));
+                                                     {"NAME2.DAT", FileType::Regular},
+                                                     {"name2.dat", FileType::Regular},
+                                                     {"notes.txt", FileType::Regular}}));
   EXPECT_FALSE(files().listDirectory(at("notes.txt")));
   EXPECT_FALSE(files().listDirectory(at("absent")));
 

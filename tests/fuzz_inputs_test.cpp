@@ -18,8 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, void (*)(Input)> kTargets{
-    {"worksheet", worksheetInput}, {"configuration", configurationInput}, {"rin_list", rinListInput},
-    {"dates", datesInput},         {"soundex", soundexInput},             {"names", namesInput},
+    {"worksheet", worksheetInput}, {"configuration", configurationInput},
+    {"rin_list", rinListInput},    {"dates", datesInput},
+    {"soundex", soundexInput},     {"names", namesInput},
 };
 
 std::string readFile(const fs::path& path) {

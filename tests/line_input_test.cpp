@@ -82,8 +82,7 @@ class ReadNumberTest : public LineFixture, public ::testing::WithParamInterface<
 TEST_P(ReadNumberTest, AcceptsDecimalIntegers) {
   terminal.type(GetParam().typed + "\r");
   EXPECT_EQ(readNumber(console, "Which RIN"), GetParam().value);
-  EXPECT_EQ(rowText(console.screen, 18).substr(24, 11 + GetParam().typed.size()),
-            "Which RIN? " + GetParam().typed);
+  EXPECT_EQ(rowText(console.screen, 18).substr(24, 11 + GetParam().typed.size()), "Which RIN? " + GetParam().typed);
   EXPECT_EQ(rowText(console.screen, 19), std::string(80, ' '));
 }
 
@@ -108,7 +107,6 @@ TEST_F(LineFixture, RedoFromStartThenQuestionAgain) {
   }
 }
 
-
 // The question asked in place: what a screen shows around it stays as it was.
 struct AskFixture : LineFixture {
   TextScreen before;
@@ -132,14 +130,17 @@ TEST_F(AskFixture, RedoFromStartUnderTheQuestionAndTheSameQuestionAgain) {
     terminal.type("\r");
     EXPECT_THROW(askNumber(console, "Which RIN"), KeyScriptEnded) << typed;
     SCOPED_TRACE(typed);
-    testing::expectSameScreen(console.screen, with({{17, 33, "Which RIN? ", kNormalColours},
-                                       {18, 33, "Redo from start", kAlertColours}}));
+    testing::expectSameScreen(
+        console.screen, with({{17, 33, "Which RIN? ", kNormalColours}, {18, 33, "Redo from start", kAlertColours}}));
     EXPECT_EQ(console.screen.row, 17);
     EXPECT_EQ(console.screen.column, 44);
 
     SetUp();
     terminal.type(typed);
-    terminal.type("\r" "x\r" "12\r");
+    terminal.type(
+        "\r"
+        "x\r"
+        "12\r");
     EXPECT_EQ(askNumber(console, "Which RIN"), 12) << typed;
     testing::expectSameScreen(console.screen, with({{17, 33, "Which RIN? 12", kNormalColours}}));
     EXPECT_EQ(console.screen.row, 18);
@@ -156,7 +157,9 @@ TEST_F(AskFixture, TheAnswerStaysOnTheQuestionsRow) {
 
 TEST_F(AskFixture, AtTheBottomRowNothingScrolls) {
   locate(console.screen, 24, 60);
-  terminal.type("abc\r" "5\r");
+  terminal.type(
+      "abc\r"
+      "5\r");
   EXPECT_EQ(askNumber(console, "Which RIN"), 5);
   EXPECT_EQ(rowText(console.screen, 1), std::string(80, '\xB2'));
   EXPECT_EQ(rowText(console.screen, 24).substr(59, 13), "Which RIN? 5 ");

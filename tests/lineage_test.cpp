@@ -21,8 +21,7 @@ struct Family {
   std::int32_t individuals;
   std::int32_t marriages;
 
-  explicit Family(const std::string& description)
-      : db(description), database(testing::hostDatabase(db.dir)) {
+  explicit Family(const std::string& description) : db(description), database(testing::hostDatabase(db.dir)) {
     readRecordCounts(database);
     individuals = database.individualCount;
     marriages = database.marriageCount;
@@ -107,7 +106,7 @@ family 6
 )";
 
 const std::vector<LineageEntry> kPaulsAncestors{
-    {1, "1", 1}, {2, "2", 2},  {3, "3", 2},  {4, "4", 3}, {5, "5", 3},   {6, "6", 3},
+    {1, "1", 1}, {2, "2", 2},  {3, "3", 2},  {4, "4", 3},  {5, "5", 3},   {6, "6", 3},
     {7, "7", 3}, {10, "8", 4}, {8, "10", 4}, {9, "11", 4}, {11, "15", 4},
 };
 
@@ -115,8 +114,8 @@ TEST(Ancestors, AhnentafelOrderWithEachAncestorOnceAtItsLowestNumber) {
   Family family(kPedigree);
   EXPECT_EQ(family.up(1), kPaulsAncestors);
   // From Carol the same people carry other numbers: she is 1, Hugh 2, Otto 4.
-  EXPECT_EQ(family.up(3), (std::vector<LineageEntry>{{3, "1", 1}, {6, "2", 2}, {7, "3", 2}, {8, "4", 3}, {9, "5", 3},
-                                                     {11, "7", 3}}));
+  EXPECT_EQ(family.up(3),
+            (std::vector<LineageEntry>{{3, "1", 1}, {6, "2", 2}, {7, "3", 2}, {8, "4", 3}, {9, "5", 3}, {11, "7", 3}}));
 }
 
 TEST(Ancestors, GenerationsCountTheIndividualAsTheFirst) {
@@ -134,7 +133,8 @@ TEST(Ancestors, GenerationsCountTheIndividualAsTheFirst) {
 
 TEST(EndOfLine, TheAncestorsWithAnUnknownFatherOrMother) {
   Family family(kPedigree);
-  const std::vector<LineageEntry> all{{4, "4", 3}, {7, "7", 3}, {10, "8", 4}, {8, "10", 4}, {9, "11", 4}, {11, "15", 4}};
+  const std::vector<LineageEntry> all{{4, "4", 3},  {7, "7", 3},  {10, "8", 4},
+                                      {8, "10", 4}, {9, "11", 4}, {11, "15", 4}};
   EXPECT_EQ(family.ends(1), all);
   // At the limit only those whose parents are unknown are ends, not those whose parents lie beyond it.
   EXPECT_EQ(family.ends(1, 3), (std::vector<LineageEntry>{{4, "4", 3}, {7, "7", 3}}));
@@ -180,7 +180,8 @@ TEST(Lineage, ACycleOfParentsEndsWithEveryoneOnce) {
 TEST(Ancestors, NumbersBeyondSixtyFourBitsStayExact) {
   // Seventy generations of mothers: generation k is number 2^k - 1.
   std::string description;
-  for (int rin = 1; rin <= 70; ++rin) description += "person " + std::to_string(rin) + "\n  name M" + std::to_string(rin) + "\n";
+  for (int rin = 1; rin <= 70; ++rin)
+    description += "person " + std::to_string(rin) + "\n  name M" + std::to_string(rin) + "\n";
   for (int rin = 1; rin < 70; ++rin)
     description += "family " + std::to_string(rin) + "\n  wife " + std::to_string(rin + 1) + "\n  children " +
                    std::to_string(rin) + "\n";
@@ -324,7 +325,9 @@ TEST(Descendants, TheChildrenAreThoseOfTheWorksheetInItsOrder) {
   // Bea's marriage chain runs back into itself and so does her child chain; Cal's next
   // marriage lies past the highest marriage number.
   std::string description = "person 1\n  name Adam /Many/\n  sex M\n";
-  auto kid = [](int rin) { return "person " + std::to_string(rin) + "\n  name Kid " + std::to_string(rin) + " /Of/\n"; };
+  auto kid = [](int rin) {
+    return "person " + std::to_string(rin) + "\n  name Kid " + std::to_string(rin) + " /Of/\n";
+  };
   std::string firstChildren;
   for (int rin = 300; rin < 332; ++rin) {
     description += kid(rin);
@@ -404,7 +407,8 @@ TEST(Lineage, AStartThatGetsNoWorksheetSelectsNothing) {
 }
 
 TEST(Lineage, ADeletedAncestorIsStillALink) {
-  Family family(std::string(kPedigree) + "person 12\n  name Gone /Away/\n  sex D\nfamily 7\n  husband 12\n  children 9\n");
+  Family family(std::string(kPedigree) +
+                "person 12\n  name Gone /Away/\n  sex D\nfamily 7\n  husband 12\n  children 9\n");
   std::vector<LineageEntry> walk = family.up(1);
   ASSERT_EQ(walk.size(), 12u);
   EXPECT_EQ(walk.back(), (LineageEntry{12, "22", 5}));

@@ -94,8 +94,8 @@ TEST_F(MenuFixture, EdgeTypesZeroAndOne) {
 TEST_F(MenuFixture, BoxOnLastRowAndColumnIsDrawnOneMoreIsRefused) {
   window.mode = 0;
   std::vector<std::string> items(3, std::string(10, 'x'));  // 14 wide, 5 high
-  window.top = 20;    // bottom 24
-  window.left = 67;   // right 80
+  window.top = 20;                                          // bottom 24
+  window.left = 67;                                         // right 80
   EXPECT_EQ(run(items), "");
   EXPECT_EQ(at(20, 80).ch, 187);
   EXPECT_EQ(at(24, 80).ch, 188);
@@ -157,7 +157,9 @@ TEST_F(MenuFixture, TitleAndFooterCentred) {
   EXPECT_EQ(at(2, 57).ch, 205);
   expectColours(2, 21, 14, 7);
   // Footer: (20 + 58 - 4 + 1) / 2 = 37.
-  EXPECT_EQ(text(4, 36, 6), "\xCD" "Foot\xCD");
+  EXPECT_EQ(text(4, 36, 6),
+            "\xCD"
+            "Foot\xCD");
 }
 
 TEST_F(MenuFixture, LongTitleRunsOverTheCorners) {
@@ -185,8 +187,9 @@ std::ostream& operator<<(std::ostream& out, const StartCase& c) { return out << 
 // "Selection0HighlightsItem1", "SelectionMinus1HighlightsItem1".
 std::string startCaseName(const ::testing::TestParamInfo<StartCase>& info) {
   const int selection = info.param.selection;
-  return "Selection" + std::string(selection < 0 ? "Minus" : "") + std::to_string(selection < 0 ? -selection : selection) +
-         "HighlightsItem" + std::to_string(info.param.highlighted);
+  return "Selection" + std::string(selection < 0 ? "Minus" : "") +
+         std::to_string(selection < 0 ? -selection : selection) + "HighlightsItem" +
+         std::to_string(info.param.highlighted);
 }
 
 class MenuStartTest : public MenuFixture, public ::testing::WithParamInterface<StartCase> {};
@@ -202,7 +205,7 @@ TEST_P(MenuStartTest, InitialSelection) {
     int bg = item == GetParam().highlighted ? 0 : 7;
     expectColours(10 + item, 22, item == GetParam().highlighted ? 15 : 0, bg);
     expectColours(10 + item, 22 + 19, item == GetParam().highlighted ? 15 : 0, bg);  // padding too
-    expectColours(10 + item, 21, 0, 7);                                               // the blank before
+    expectColours(10 + item, 21, 0, 7);                                              // the blank before
   }
 }
 

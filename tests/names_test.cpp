@@ -1,3 +1,5 @@
+#include "database/names.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,13 +8,12 @@
 #include <string>
 
 #include "builder/paf_builder.h"
-#include "database/names.h"
 #include "database/records.h"
 #include "platform/error.h"
 #include "search/search_form.h"
-#include "support/temp_database.h"
 #include "support/host_files.h"
 #include "support/memory_terminal.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -68,7 +69,8 @@ TEST(Names, FullNames) {
     description += "person " + std::to_string(i + 1) + "\n name " + cases[i].name + "\n";
   Database db(description);
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), static_cast<std::int32_t>(i + 1))), cases[i].full)
+    EXPECT_EQ(fullName(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), static_cast<std::int32_t>(i + 1))),
+              cases[i].full)
         << cases[i].name;
 }
 
@@ -101,9 +103,12 @@ TEST(Names, PlaceTexts) {
   const std::string noPlace = kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto n = static_cast<std::int32_t>(i + 1);
-    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening), cases[i].text) << cases[i].places;
+    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening),
+              cases[i].text)
+        << cases[i].places;
     EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), noPlace);
-    EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text) << cases[i].places;
+    EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text)
+        << cases[i].places;
   }
 }
 
@@ -112,10 +117,10 @@ TEST(Names, LookUpTexts) {
       "word Smith\n"
       "namerecord 2 0 0 \"Blanks   \"\n"
       "namerecord 3 0 0 \"\"\n"
-      "namerecord 4 0 1 SeventeenLetters1\n"     // full, then a link whose low byte is 1
-      "namerecord 5 0 256 SeventeenLetters2\n"   // full, then a link whose low byte is 0
+      "namerecord 4 0 1 SeventeenLetters1\n"    // full, then a link whose low byte is 1
+      "namerecord 5 0 256 SeventeenLetters2\n"  // full, then a link whose low byte is 0
       "namerecord 6 0 0 \"\\x82t\\xe9\"\n"
-      "truncate NAME2.DAT 150\n");               // record 7 cut after 3 bytes of text
+      "truncate NAME2.DAT 150\n");  // record 7 cut after 3 bytes of text
   EXPECT_EQ(lookUpName(hostDatabase(db.dir), 0), "");
   EXPECT_EQ(lookUpName(hostDatabase(db.dir), 1), "Smith");
   EXPECT_EQ(lookUpName(hostDatabase(db.dir), 2), "Blanks");
@@ -160,10 +165,10 @@ TEST(Names, FindNameReportsATextNotInTheTree) {
       {"word Smith\nword Jones\nword Brown\n", "Smyth"},
       {"word Smith\n", "Smit"},
       {"word \"Smith  \"\n", "Smith"},                      // stored blanks must match too
-      {"namerecord 1 2 2 M\nnamerecord 2 1 1 K\n", "Z"},   // a loop
-      {"namerecord 1 1 1 M\n", "A"},                       // a record that is its own child
-      {"namerecord 1 -1 -1 M\n", "A"},                     // a negative link
-      {"namerecord 1 0 9 M\n", "Z"},                       // a link past the end
+      {"namerecord 1 2 2 M\nnamerecord 2 1 1 K\n", "Z"},    // a loop
+      {"namerecord 1 1 1 M\n", "A"},                        // a record that is its own child
+      {"namerecord 1 -1 -1 M\n", "A"},                      // a negative link
+      {"namerecord 1 0 9 M\n", "Z"},                        // a link past the end
       {"namerecord 1 0 2 M\ntruncate NAME2.DAT 42\n", ""},  // empty key, slot 2 past the end
       {"truncate NAME2.DAT 0\n", "Smith"},                  // no records at all
   };
@@ -210,8 +215,8 @@ TEST(Names, MissingDictionaryFails) {
   Database db("person 1\n name John\nomit NAME2.DAT\n");
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  for (auto call : {+[](const std::string& d, Console& c) { findOnForm(d, "X", c); },
-                    +[](const std::string& d, Console&) { lookUpName(hostDatabase(d), 1); }}) {
+  for (auto call : {+[](const std::string&d, Console&c) { findOnForm(d, "X", c); },
+                    +[](const std::string&d, Console&) { lookUpName(hostDatabase(d), 1); }}) {
     try {
       call(db.dir, console);
       ADD_FAILURE();

@@ -41,14 +41,16 @@ std::string readFile(const std::string& path) {
 // The lines of a long worksheet: n lines of 78 characters and their line ends.
 std::string longLines(int n) {
   std::string text;
-  for (int i = 0; i < n; ++i) text += std::string(72, static_cast<char>('a' + i % 26)) + std::to_string(100000 + i) + "\r\n";
+  for (int i = 0; i < n; ++i)
+    text += std::string(72, static_cast<char>('a' + i % 26)) + std::to_string(100000 + i) + "\r\n";
   return text;
 }
 
 void writeLongSheet(WorksheetOutput& out, int n) {
   openOutput(out);
   writeTitle(out, "T", "T");
-  for (int i = 0; i < n; ++i) writeLine(out, std::string(72, static_cast<char>('a' + i % 26)) + std::to_string(100000 + i));
+  for (int i = 0; i < n; ++i)
+    writeLine(out, std::string(72, static_cast<char>('a' + i % 26)) + std::to_string(100000 + i));
   closeOutput(out);
 }
 
@@ -226,7 +228,8 @@ CommandLine commandLine(std::vector<std::string> words) {
 // number of worksheets, and the worksheets' bytes in 64 KiB blocks over the whole run.
 TEST(BatchBlocks, TheOutputIsOpenedCheckedAndWrittenOnceForTheRun) {
   std::string description;
-  for (int i = 1; i <= 60; ++i) description += "person " + std::to_string(i) + "\n  name Ann" + std::to_string(i) + " /Bell/\n";
+  for (int i = 1; i <= 60; ++i)
+    description += "person " + std::to_string(i) + "\n  name Ann" + std::to_string(i) + " /Bell/\n";
   const testing::TempDatabase built(description);
   testing::TempDir scratch{"merlix-blocks"};
   auto run = [&](const std::string& rins, const std::string& output) {
@@ -312,7 +315,8 @@ family 1
     rins.append(i == 0 ? "" : ",").append(i < shorterCount ? "4" : "5");
     // A full disk keeps the worksheets of the blocks that went whole.
     const std::string& sheet = i < shorterCount ? shorter : longer;
-    if (failure.failingAppend == 0 || whole.size() + sheet.size() <= 18 + 2 + static_cast<std::size_t>(failure.failingAppend) * kOutputBlock)
+    if (failure.failingAppend == 0 ||
+        whole.size() + sheet.size() <= 18 + 2 + static_cast<std::size_t>(failure.failingAppend) * kOutputBlock)
       whole.append(sheet);
   }
   if (failure.damagedLast) rins.append(",1");

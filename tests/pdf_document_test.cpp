@@ -9,10 +9,10 @@
 
 #include "platform/cp437.h"
 #include "platform/linux/cairo_pdf.h"
-#include "support/memory_printer.h"
 #include "support/fixed_clock.h"
-#include "support/memory_terminal.h"
 #include "support/host_files.h"
+#include "support/memory_printer.h"
+#include "support/memory_terminal.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"
 #include "support/private_cupsd.h"
@@ -52,10 +52,10 @@ TEST(PdfDocument, SheetsHaveThePapersSize) {
   TempDatabase db("person 1\n");
   std::vector<PrintedPage> pages{
       {{66, 80}, {normal("a")}},
-      {{88, 132}, {}},                           // a blank sheet of wide paper
-      {{72, 85}, {normal(std::string(100, 'w'))}},  // wider than the paper: the sheet grows
+      {{88, 132}, {}},                                        // a blank sheet of wide paper
+      {{72, 85}, {normal(std::string(100, 'w'))}},            // wider than the paper: the sheet grows
       {{66, 80}, std::vector<PrintedLine>(70, normal("x"))},  // 4 lines run on to another sheet
-      {{0, 0}, {normal("ab")}},                  // no paper at all still holds the line
+      {{0, 0}, {normal("ab")}},                               // no paper at all still holds the line
   };
   std::vector<PdfPageRead> read = renderAndRead(db, pages);
   struct Size {
@@ -104,12 +104,15 @@ TEST(PdfDocument, LinesStandWhereThePrinterPutsThem) {
   expectSameLines(testing::pageLines(read[1]), readable(pages[1]), "sheet 2");
 
   const Place places[] = {
-      {U"Worksheet", 4 * 7.2, 3},          {U"RIN:", 4 * 72.0 / 17, 5}, {U"Sex:", 20 * 72.0 / 17, 5},
+      {U"Worksheet", 4 * 7.2, 3},
+      {U"RIN:", 4 * 72.0 / 17, 5},
+      {U"Sex:", 20 * 72.0 / 17, 5},
   };
   // A line of both pitches: each run goes on from where the one before it ended.
-  const Place mixedPlaces[] = {
-      {U"Name:", 0, 7}, {U"Zed", 6 * 7.2, 7}, {U"ZZ", 6 * 7.2 + 4 * 72.0 / 17, 7},
-      {U"end", 6 * 7.2 + 6 * 72.0 / 17 + 7.2, 7}};
+  const Place mixedPlaces[] = {{U"Name:", 0, 7},
+                               {U"Zed", 6 * 7.2, 7},
+                               {U"ZZ", 6 * 7.2 + 4 * 72.0 / 17, 7},
+                               {U"end", 6 * 7.2 + 6 * 72.0 / 17 + 7.2, 7}};
   for (const Place& p : places) checkPlace(read[0], p);
   for (const Place& p : mixedPlaces) checkPlace(read[2], p);
 
@@ -131,7 +134,8 @@ TEST(PdfDocument, EveryByteIsDrawnAsItsGlyph) {
   for (int b = 192; b < 256; ++b) high2 += static_cast<char>(b);
   std::vector<PrintedPage> pages{{{66, 80},
                                   {normal(low), normal(high1), normal(high2), compressed(high1 + low),
-                                   normal(std::string("a\0b", 3) + "\x0c\x0f\x12" "c")}}};
+                                   normal(std::string("a\0b", 3) + "\x0c\x0f\x12"
+                                                                   "c")}}};
   std::vector<PdfPageRead> read = renderAndRead(db, pages);
   ASSERT_EQ(read.size(), 1u);
   std::vector<std::u32string> lines = testing::pageLines(read[0]);
@@ -207,7 +211,9 @@ TEST(PdfDocument, AWorksheetReadsBackAsItsPrintedSheets) {
   }
   std::string description =
       "person 1\n name \"J\\x81rgen\" \"\\x0f\\x12\\x1b\\x0c\" /\"M\\x9aLLER\"/\n sex M\n"
-      " birth 3 MAR 1890 @ \"K\\x94ln\", Rhein\n note \"" + noteBytes + "\"\n"
+      " birth 3 MAR 1890 @ \"K\\x94ln\", Rhein\n note \"" +
+      noteBytes +
+      "\"\n"
       "person 2\n name Hans /\"M\\x9aller\"/\n sex M\n"
       "person 3\n name \"Ren\\x82e\" /Stein/\n sex F\n"
       "person 4\n name Ada /Roe/\n sex F\n"

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "support/memory_printer.h"
 #include "support/fixed_clock.h"
+#include "support/memory_printer.h"
 #include "support/memory_terminal.h"
 #include "support/printed_stream.h"
 #include "worksheet/worksheet_output.h"
@@ -82,7 +82,8 @@ const FixedClock kClock{CalendarDate{1995, 3, 5}};
 void head(WorksheetOutput& out) { writeTitle(out, "   Title", "Title"); }
 
 const StreamCase kStreamCases[] = {
-    {"DefaultSettings", nullptr,
+    {"DefaultSettings",
+     nullptr,
      [](WorksheetOutput& out) {
        head(out);
        writeLine(out, "x");
@@ -100,13 +101,19 @@ const StreamCase kStreamCases[] = {
      },
      [](WorksheetOutput& out) {
        head(out);
-       writeLine(out, "A\x0c\x0f\x12" "B");
+       writeLine(out,
+                 "A\x0c\x0f\x12"
+                 "B");
        writeBlank(out);
        startBlock(out, 5);  // 14 + 5 reaches the page limit of 18
        writeLine(out, "after");
      },
      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the split ends the \x12 escape before the B
-     {{"", "", "       Title", "", "{    A\x0c\x0f\x12" "B}", ""}, {"", "", "{    after}"}}},
+     {{"", "", "       Title", "",
+       "{    A\x0c\x0f\x12"
+       "B}",
+       ""},
+      {"", "", "{    after}"}}},
     {"CompressedWithoutCodesStillSwitches",
      [](PrinterSettings& p) {
        p.compressed = true;
@@ -179,7 +186,8 @@ TEST_P(PrintedStream, TheLayerDrawsTheSheetsOfItsBytes) {
   closeOutput(out);
 
   ASSERT_EQ(drawn.pages.size(), c.expected.size());
-  for (std::size_t i = 0; i < drawn.pages.size(); ++i) EXPECT_EQ(shown(drawn.pages[i]), c.expected[i]) << "page " << i + 1;
+  for (std::size_t i = 0; i < drawn.pages.size(); ++i)
+    EXPECT_EQ(shown(drawn.pages[i]), c.expected[i]) << "page " << i + 1;
   EXPECT_FALSE(drawn.compressed);
   EXPECT_TRUE(drawn.atTopOfSheet);
 }

@@ -1,21 +1,20 @@
 // The CUPS printer against a real scheduler of the tests' own.
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 
-#include <gtest/gtest.h>
-
-#include "platform/linux/cups_printer.h"
 #include "platform/error.h"
+#include "platform/linux/cups_printer.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"
-#include "support/temp_database.h"
 #include "support/private_cupsd.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -41,7 +40,9 @@ TEST(CupsJobFormat, ARawQueueGetsTheStreamAnyOtherThePdfUnlessTold) {
 
 // Every byte value, the printer control codes among them, in a worksheet-like stream.
 std::string awkwardBytes() {
-  std::string bytes = "\x1b\x0f" "Title line\r\n\r\n";
+  std::string bytes =
+      "\x1b\x0f"
+      "Title line\r\n\r\n";
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
   bytes += "\r\n\x12\x0c\r\n";
   return bytes;

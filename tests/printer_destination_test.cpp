@@ -1,4 +1,5 @@
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -6,13 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "platform/linux/cups_printer.h"
 #include "platform/error.h"
-#include "support/temp_database.h"
+#include "platform/linux/cups_printer.h"
 #include "platform/printer.h"
 #include "support/private_cupsd.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -65,8 +64,12 @@ TEST(PrinterDestination, PathIsAppendedToJobAfterJob) {
   std::ofstream(file) << "earlier\r\n";
   std::unique_ptr<Printer> printer = openPrinter(file.string());
   printJob(*printer, "first\r\n\x0c\r\n");
-  printJob(*openPrinter(file.string()), "\x1b\x0f" "second\0\r\n"s);
-  EXPECT_EQ(readWholeFile(file.string()), "earlier\r\nfirst\r\n\x0c\r\n\x1b\x0f" "second\0\r\n"s);
+  printJob(*openPrinter(file.string()),
+           "\x1b\x0f"
+           "second\0\r\n"s);
+  EXPECT_EQ(readWholeFile(file.string()),
+            "earlier\r\nfirst\r\n\x0c\r\n\x1b\x0f"
+            "second\0\r\n"s);
 }
 
 TEST(PrinterDestination, UnopenablePathIsNotOn) {

@@ -1,14 +1,13 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/lp.h>
 
 #include <cerrno>
 #include <deque>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "platform/linux/device_printer.h"
 #include "platform/error.h"
+#include "platform/linux/device_printer.h"
 #include "support/temp_database.h"
 
 namespace merlix {
@@ -24,7 +23,7 @@ struct FakePort {
   };
   int openErrno = 0;
   int status = kReady;
-  int statusErrno = 0;  // LPGETSTATUS fails with this errno
+  int statusErrno = 0;           // LPGETSTATUS fails with this errno
   std::deque<WriteStep> writes;  // when empty, every write takes all
   std::string printed;
   int opens = 0, closes = 0, openFd = -1;
@@ -32,29 +31,32 @@ struct FakePort {
 
   DeviceCalls calls() {
     return DeviceCalls{
-        .open = [this](const char*, int flags) {
-          if (openErrno) return errno = openErrno, -1;
-          EXPECT_TRUE(flags & O_NONBLOCK);
-          EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
-          ++opens;
-          return openFd = 7;
-        },
-        .fcntl = [this](int fd, int command, int argument) {
-          EXPECT_EQ(fd, openFd);
-          if (command == F_GETFL) return O_WRONLY | O_NONBLOCK;
-          if (command == F_SETFL) blocking = !(argument & O_NONBLOCK);
-          return 0;
-        },
-        .ioctl = [this](int fd, unsigned long request, void* argument) {
-          EXPECT_EQ(fd, openFd);
-          if (request == LPABORT) return abortOnError = argument != nullptr, 0;
-          if (request == LPGETSTATUS) {
-            if (statusErrno) return errno = statusErrno, -1;
-            *static_cast<int*>(argument) = status;
-            return 0;
-          }
-          return errno = ENOTTY, -1;
-        },
+        .open =
+            [this](const char*, int flags) {
+              if (openErrno) return errno = openErrno, -1;
+              EXPECT_TRUE(flags & O_NONBLOCK);
+              EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+              ++opens;
+              return openFd = 7;
+            },
+        .fcntl =
+            [this](int fd, int command, int argument) {
+              EXPECT_EQ(fd, openFd);
+              if (command == F_GETFL) return O_WRONLY | O_NONBLOCK;
+              if (command == F_SETFL) blocking = !(argument & O_NONBLOCK);
+              return 0;
+            },
+        .ioctl =
+            [this](int fd, unsigned long request, void* argument) {
+              EXPECT_EQ(fd, openFd);
+              if (request == LPABORT) return abortOnError = argument != nullptr, 0;
+              if (request == LPGETSTATUS) {
+                if (statusErrno) return errno = statusErrno, -1;
+                *static_cast<int*>(argument) = status;
+                return 0;
+              }
+              return errno = ENOTTY, -1;
+            },
         .write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
           EXPECT_EQ(fd, openFd);
           EXPECT_TRUE(abortOnError && blocking);
@@ -73,12 +75,13 @@ struct FakePort {
           printed.append(static_cast<const char*>(data), take);
           return static_cast<ssize_t>(take);
         },
-        .close = [this](int fd) {
-          EXPECT_EQ(fd, openFd);
-          ++closes;
-          openFd = -1;
-          return 0;
-        },
+        .close =
+            [this](int fd) {
+              EXPECT_EQ(fd, openFd);
+              ++closes;
+              openFd = -1;
+              return 0;
+            },
     };
   }
 };
@@ -113,9 +116,8 @@ TEST(PrinterDevice, WriteAndOpenErrorsMapToErrorNumbers) {
     int err;
     int error;
   } cases[] = {
-      {ENOSPC, kOutOfPaper}, {EIO, kDeviceTimeout},   {ENXIO, kDeviceTimeout},
-      {ENODEV, kDeviceTimeout}, {EAGAIN, kDeviceTimeout}, {EBUSY, kDeviceTimeout},
-      {EFAULT, kDeviceFault},
+      {ENOSPC, kOutOfPaper},    {EIO, kDeviceTimeout},   {ENXIO, kDeviceTimeout}, {ENODEV, kDeviceTimeout},
+      {EAGAIN, kDeviceTimeout}, {EBUSY, kDeviceTimeout}, {EFAULT, kDeviceFault},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(deviceWriteError(c.err), c.error) << "errno " << c.err;
@@ -140,7 +142,12 @@ TEST(PrinterDevice, PortWithoutStatusIsWrittenAnyway) {
     port.statusErrno = err;
     DevicePrinter printer("/dev/usb/lp0", port.calls());
     std::size_t done = 0;
-    EXPECT_EQ(errorOf([&] { printer.startJob("T"); printer.write("x", done); }), 0) << "errno " << err;
+    EXPECT_EQ(errorOf([&] {
+                printer.startJob("T");
+                printer.write("x", done);
+              }),
+              0)
+        << "errno " << err;
     EXPECT_EQ(port.printed, "x");
   }
   FakePort gone;

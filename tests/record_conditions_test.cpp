@@ -1,5 +1,7 @@
 // The search conditions tested on the record bytes in place give what matchesCriteria gives
 // on the decoded record, field by field, and find the same records in a block.
+#include "search/record_conditions.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "database/records.h"
-#include "search/record_conditions.h"
 #include "search/search_scan.h"
 
 namespace merlix {
@@ -36,7 +37,8 @@ SearchCriteria randomCriteria(std::mt19937& random, const IndividualRecord& reco
       field.sex = std::string(1, own ? record.sex : "MFD\x7f"[random() % 4]);
     } else if (kFormFields[static_cast<std::size_t>(index)].kind == FieldKind::Date) {
       const int kind = 1 + (index - search_field::kFirstEvent) / search_field::kEventStride;
-      field.date = own ? eventEntry(record, kind).date : EventDate{0x76, 0x20, 0xB2, static_cast<std::uint8_t>(random() % 2)};
+      field.date =
+          own ? eventEntry(record, kind).date : EventDate{0x76, 0x20, 0xB2, static_cast<std::uint8_t>(random() % 2)};
     } else {
       std::int32_t stored = 0;
       switch (index) {
@@ -49,7 +51,8 @@ SearchCriteria randomCriteria(std::mt19937& random, const IndividualRecord& reco
           const int kind = 1 + (index - search_field::kFirstEvent) / search_field::kEventStride;
           const int part = (index - search_field::kFirstEvent) % search_field::kEventStride;
           const EventEntry& entry = eventEntry(record, kind);
-          stored = std::array{entry.place1, entry.place2, entry.place3, entry.place4}[static_cast<std::size_t>(part - 1)];
+          stored =
+              std::array{entry.place1, entry.place2, entry.place3, entry.place4}[static_cast<std::size_t>(part - 1)];
         }
       }
       static constexpr std::int32_t kOthers[] = {1, -1, 127, 32767, -32768, 65535, 70000, -70000};
@@ -117,7 +120,8 @@ TEST(RecordConditions, NextMatchFindsTheMatchingRecordsOfABlockInOrder) {
   }
   ASSERT_GT(expected.size(), 50u);
   std::vector<std::size_t> found;
-  for (std::size_t i = nextMatch(conditions, block, 0); i < 500; i = nextMatch(conditions, block, i + 1)) found.push_back(i);
+  for (std::size_t i = nextMatch(conditions, block, 0); i < 500; i = nextMatch(conditions, block, i + 1))
+    found.push_back(i);
   EXPECT_EQ(found, expected);
 
   SearchCriteria impossible;

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "database/records.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,10 +10,9 @@
 #include <string>
 
 #include "builder/paf_builder.h"
-#include "database/records.h"
 #include "platform/error.h"
-#include "support/temp_database.h"
 #include "support/host_files.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -28,8 +28,8 @@ TEST(Records, WordsAreSigned16BitLittleEndian) {
     std::array<std::uint8_t, 2> bytes;
     std::int32_t value;
   };
-  const Case cases[] = {{{0x01, 0x00}, 1},      {{0x34, 0x12}, 0x1234}, {{0xFF, 0x7F}, 32767},
-                        {{0xFF, 0xFF}, -1},     {{0x00, 0x80}, -32768}, {{0x00, 0x00}, 0}};
+  const Case cases[] = {{{0x01, 0x00}, 1},  {{0x34, 0x12}, 0x1234}, {{0xFF, 0x7F}, 32767},
+                        {{0xFF, 0xFF}, -1}, {{0x00, 0x80}, -32768}, {{0x00, 0x00}, 0}};
   for (const Case& c : cases) EXPECT_EQ(readWord(c.bytes, 0), c.value);
 }
 
@@ -119,7 +119,8 @@ TEST(Records, FailuresCarryTheirErrorNumbers) {
   EXPECT_EQ(errorOf([&] { readMarriage(hostDatabase(db.dir), 1); }), kFileNotFound);
   // The count of a missing file is input past its end, as for a header cut short.
   EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir), DatabaseFile::Marriages); }), kInputPastEnd);
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir + "nowhere/"), DatabaseFile::Individuals); }), kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(db.dir + "nowhere/"), DatabaseFile::Individuals); }),
+            kInputPastEnd);
   EXPECT_EQ(errorOf([&] { readIndividual(hostDatabase(db.dir + "nowhere/"), 1); }), kFileNotFound);
   IndividualRecord r;
   EXPECT_EQ(errorOf([&] { eventEntry(r, 5); }), kBadArgument);
@@ -133,12 +134,8 @@ TEST(Records, LastRecordNumberFromTheHeader) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"\"      1234\"", 1234},
-      {"\"1234      \"", 1234},
-      {"\"1234\\x00\\x00\\x00\\x00\\x00\\x00\"", 1234},
-      {"\"          \"", 0},
-      {"\"  0000042 \"", 42},
-      {"\"2147483647\"", 2147483647},
+      {"\"      1234\"", 1234}, {"\"1234      \"", 1234}, {"\"1234\\x00\\x00\\x00\\x00\\x00\\x00\"", 1234},
+      {"\"          \"", 0},    {"\"  0000042 \"", 42},   {"\"2147483647\"", 2147483647},
   };
   for (const Case& c : cases) {
     Database db(std::string("person 1\nheader INDIV2.DAT ") + c.header + "\n");
@@ -151,7 +148,8 @@ TEST(Records, LastRecordNumberFromTheHeader) {
 
 TEST(Records, ShortOrHugeHeadersFail) {
   Database shortHeader("person 1\ntruncate INDIV2.DAT 20\n");
-  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(shortHeader.dir), DatabaseFile::Individuals); }), kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(shortHeader.dir), DatabaseFile::Individuals); }),
+            kInputPastEnd);
   Database huge("person 1\nheader INDIV2.DAT 9999999999\n");
   EXPECT_EQ(errorOf([&] { readLastRecordNumber(hostDatabase(huge.dir), DatabaseFile::Individuals); }), kOverflow);
 }

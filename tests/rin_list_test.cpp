@@ -120,13 +120,15 @@ TEST(RinListFile, StopsPastItsLimits) {
     std::string text;
     RinListLimit limit;
   } cases[] = {
-      {"1,2,3", RinListLimit::None},     // exactly the items allowed
+      {"1,2,3", RinListLimit::None},  // exactly the items allowed
       {"1,2,3,", RinListLimit::None},
       {"1,2,3,,", RinListLimit::Items},  // the remainder of separators is one more
       {"1,2,3,4", RinListLimit::Items},
       {"12345678", RinListLimit::None},  // exactly the bytes allowed
       {"123456789", RinListLimit::Bytes},
-      {"1\n2\n3\x1a" "junk after the end mark", RinListLimit::None},
+      {"1\n2\n3\x1a"
+       "junk after the end mark",
+       RinListLimit::None},
   };
   for (const auto& c : cases) {
     files.putFile("/l/LIST.RIN", c.text);

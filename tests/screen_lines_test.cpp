@@ -1,5 +1,7 @@
 // The Screen target's rows: a line that fills its row ends there, and every row shown is kept
 // for the pause, in its colours.
+#include "worksheet/screen_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "support/fixed_clock.h"
 #include "support/memory_terminal.h"
-#include "worksheet/screen_lines.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "search/search_form.h"
 
-#include "support/temp_database.h"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "builder/paf_builder.h"
 #include "platform/key_codes.h"
 #include "search/search.h"
-#include "search/search_form.h"
 #include "search_session.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -33,16 +33,29 @@ TEST(SearchForm, LayoutRowByRow) {
       screenRow({{1, "Surname:"}, {28, "Given1:"}, {54, "Sex:"}}),
       screenRow({{1, "Given2:"}, {28, "Given3:"}, {54, "Title:"}}),
       screenRow({{1, kSingle}}),
-      screenRow({{1, "Birth date:"}}), places12, places34, screenRow({{1, kSingle}}),
-      screenRow({{1, "Christening date:"}}), places12, places34, screenRow({{1, kSingle}}),
-      screenRow({{1, "Death date:"}}), places12, places34, screenRow({{1, kSingle}}),
-      screenRow({{1, "Burial date:"}}), places12, places34, screenRow({{1, kDouble}}),
+      screenRow({{1, "Birth date:"}}),
+      places12,
+      places34,
+      screenRow({{1, kSingle}}),
+      screenRow({{1, "Christening date:"}}),
+      places12,
+      places34,
+      screenRow({{1, kSingle}}),
+      screenRow({{1, "Death date:"}}),
+      places12,
+      places34,
+      screenRow({{1, kSingle}}),
+      screenRow({{1, "Burial date:"}}),
+      places12,
+      places34,
+      screenRow({{1, kDouble}}),
       screenRow({}),
       screenRow({{1, "Are you sure? (Y/N)"}}),
       screenRow({}),
       screenRow({{1, "F1 - Search"}, {15, "F2 - Quit"}}),
   };
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowText(screen, row), expected[static_cast<std::size_t>(row - 1)]) << "row " << row;
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(rowText(screen, row), expected[static_cast<std::size_t>(row - 1)]) << "row " << row;
   EXPECT_EQ(cellAt(screen, 25, 1), (Cell{'F', 14, 4}));
   EXPECT_EQ(cellAt(screen, 25, 23), (Cell{'t', 14, 4}));
   EXPECT_EQ(cellAt(screen, 25, 12), (Cell{' ', 7, 1}));
@@ -72,21 +85,17 @@ constexpr int kTab = key::kTab, kEnter = key::kEnter, kBack = key::kShiftTab, kU
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SearchFormNavigation,
-    ::testing::Values(Navigation{"StartsOnSurname", {}, 3, 10},
-                      Navigation{"TabToGiven1", {kTab}, 3, 36},
-                      Navigation{"EnterTwiceToSex", {kEnter, kEnter}, 3, 59},
-                      Navigation{"UpFromSurname", {kUp}, 20, 9},
+    ::testing::Values(Navigation{"StartsOnSurname", {}, 3, 10}, Navigation{"TabToGiven1", {kTab}, 3, 36},
+                      Navigation{"EnterTwiceToSex", {kEnter, kEnter}, 3, 59}, Navigation{"UpFromSurname", {kUp}, 20, 9},
                       Navigation{"UpFromGiven1", {kTab, kUp}, 20, 44},
-                      Navigation{"UpFromSex", {kTab, kTab, kUp}, 20, 44},
-                      Navigation{"DownFromSurname", {kDown}, 4, 9},
+                      Navigation{"UpFromSex", {kTab, kTab, kUp}, 20, 44}, Navigation{"DownFromSurname", {kDown}, 4, 9},
                       Navigation{"DownFromSex", {kTab, kTab, kDown}, 4, 61},
                       Navigation{"DownFromTitleToBirthDate", {kTab, kTab, kDown, kDown}, 6, 13},
                       Navigation{"DownFromBirthPlace2", {kDown, kDown, kDown, kTab, kDown}, 8, 44},
                       Navigation{"UpFromBirthPlace4", {kDown, kDown, kDown, kTab, kDown, kUp}, 7, 44},
                       Navigation{"DownFromBurialPlace3", {kUp, kDown}, 3, 10},
                       Navigation{"UpTwiceToBurialPlace1", {kUp, kUp}, 19, 9},
-                      Navigation{"ShiftTabWraps", {kBack}, 20, 44},
-                      Navigation{"ShiftTabTwice", {kBack, kBack}, 20, 9},
+                      Navigation{"ShiftTabWraps", {kBack}, 20, 44}, Navigation{"ShiftTabTwice", {kBack, kBack}, 20, 9},
                       Navigation{"DownFromBurialPlace4", {kBack, kDown}, 3, 10},
                       Navigation{"EnterOnBurialPlace4Wraps", {kBack, kEnter}, 3, 10},
                       Navigation{"UpFromChristeningDate", {kDown, kDown, kDown, kDown, kDown, kUp}, 8, 9},
@@ -107,8 +116,8 @@ struct SexCase {
 };
 
 TEST(SearchForm, SexLettersOtherThanMAndFAreEditedAgainSilently) {
-  const SexCase cases[] = {{"x", false, 'X'}, {"D", false, 'D'}, {"m", true, 'm'}, {"F", true, 'F'},
-                           {"1", true, '1'}, {"\x82", true, '\x82'}, {"", true, ' '}};
+  const SexCase cases[] = {{"x", false, 'X'}, {"D", false, 'D'},      {"m", true, 'm'}, {"F", true, 'F'},
+                           {"1", true, '1'},  {"\x82", true, '\x82'}, {"", true, ' '}};
   for (const SexCase& c : cases) {
     Session s;
     s.keys({kTab, kTab});

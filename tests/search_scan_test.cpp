@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "search/search_scan.h"
 
-#include "support/temp_database.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -11,9 +11,9 @@
 #include "platform/error.h"
 #include "platform/key_codes.h"
 #include "search/search.h"
-#include "search/search_scan.h"
 #include "search_session.h"
 #include "support/host_files.h"
+#include "support/temp_database.h"
 
 namespace merlix {
 namespace {
@@ -99,22 +99,34 @@ TEST_F(SearchScan, OffersExactlyTheMatchingRecordsInRinOrder) {
       {"no condition offers everyone, the deleted record too", refuseAll(7, {kF1}), {1, 2, 3, 4, 5, 6, 7}, 0},
       {"only sex m", refuseAll(3, {kTab, kTab, 'm', kF1}), {1, 4, 7}, 0},
       {"one differing place part passes a record by",
-       refuseAll(2, typed("smith", kToBirthPlace3) + typed("illinois", {kF1})), {1, 2}, 0},
-      {"a plain date does not match ABT or a dual year", refuseAll(2, kToBirthDate + typed("12 JAN 1890", {kF1})),
-       {1, 4}, 0},
+       refuseAll(2, typed("smith", kToBirthPlace3) + typed("illinois", {kF1})),
+       {1, 2},
+       0},
+      {"a plain date does not match ABT or a dual year",
+       refuseAll(2, kToBirthDate + typed("12 JAN 1890", {kF1})),
+       {1, 4},
+       0},
       {"ABT matches only ABT", kToBirthDate + typed("abt 12 jan 1890", {kF1, 'y'}), {2}, 2},
       {"a dual year never matches a typed date", kToBirthDate + typed("12 FEB 1750", {kF1}), {}, 0},
       {"no match at all", typed("Jones", {kTab}) + typed("Mary", {kF1}), {}, 0},
       {"N then Y resumes at the next RIN", {kF1, 'N', 'Y', 'Y'}, {1, 2}, 2},
       {"N then N stops the search", {kF1, 'n', 'n'}, {1}, -1},
-      {"a sex letter left by F2 sets no condition", refuseAll(7, {kTab, kTab, 'm', key::kF2, 'N', kF1}),
-       {1, 2, 3, 4, 5, 6, 7}, 0},
-      {"F2 keeps the sex accepted before it", refuseAll(3, {kTab, kTab, 'm', kTab, key::kShiftTab, 'f', key::kF2, 'N', kF1}),
-       {1, 4, 7}, 0},
+      {"a sex letter left by F2 sets no condition",
+       refuseAll(7, {kTab, kTab, 'm', key::kF2, 'N', kF1}),
+       {1, 2, 3, 4, 5, 6, 7},
+       0},
+      {"F2 keeps the sex accepted before it",
+       refuseAll(3, {kTab, kTab, 'm', kTab, key::kShiftTab, 'f', key::kF2, 'N', kF1}),
+       {1, 4, 7},
+       0},
       {"a refused sex letter then F2 sets no condition",
-       refuseAll(7, {kTab, kTab, 'x', kTab, key::kF2, 'N', kF1}), {1, 2, 3, 4, 5, 6, 7}, 0},
+       refuseAll(7, {kTab, kTab, 'x', kTab, key::kF2, 'N', kF1}),
+       {1, 2, 3, 4, 5, 6, 7},
+       0},
       {"other keys are ignored at both questions",
-       {kF1, key::kEscape, 'x', key::kEnter, 'N', key::kEscape, 'q', 'Y', key::kF2, 'y'}, {1, 2}, 2},
+       {kF1, key::kEscape, 'x', key::kEnter, 'N', key::kEscape, 'q', 'Y', key::kF2, 'y'},
+       {1, 2},
+       2},
   };
   for (const ScanCase& c : cases) {
     Session s;
@@ -131,11 +143,10 @@ TEST_F(SearchScan, QuestionsAreWrittenInTheirColoursAndOrder) {
   Session s;
   s.keys({kF1, 'N', 'Y', 'N'});
   EXPECT_EQ(s.search(directory()), std::nullopt);
-  EXPECT_EQ(s.terminal.row23, (std::vector<std::string>{"", "Searching ...", "RIN = 1  Is this the match? (Y/N)",
-                                                         "Continue with the search? (Y/N)",
-                                                         "Continue with the search? (Y/N) Y",
-                                                         "RIN = 2  Is this the match? (Y/N)",
-                                                         "Continue with the search? (Y/N)"}));
+  EXPECT_EQ(s.terminal.row23,
+            (std::vector<std::string>{"", "Searching ...", "RIN = 1  Is this the match? (Y/N)",
+                                      "Continue with the search? (Y/N)", "Continue with the search? (Y/N) Y",
+                                      "RIN = 2  Is this the match? (Y/N)", "Continue with the search? (Y/N)"}));
   const TextScreen& screen = s.console.screen;
   EXPECT_EQ(cellAt(screen, 23, 1), (Cell{'C', 14, 4}));
   EXPECT_EQ(cellAt(screen, 23, 31), (Cell{')', 14, 4}));
@@ -159,7 +170,8 @@ TEST_F(SearchScan, RinQuestionIsInAlertColours) {
 
 TEST_F(SearchScan, CandidateShowsEveryFieldAtItsPlace) {
   Session s;
-  showIndividualForm(hostDatabase(directory()), s.console, kNormalColours, readIndividual(hostDatabase(directory()), 7));
+  showIndividualForm(hostDatabase(directory()), s.console, kNormalColours,
+                     readIndividual(hostDatabase(directory()), 7));
   const TextScreen& screen = s.console.screen;
   const std::vector<std::pair<int, std::string>> expected = {
       {3, screenRow({{1, "Surname:"}, {10, "Jones"}, {28, "Given1:"}, {36, "Paul"}, {54, "Sex:"}, {59, "M"}})},
@@ -197,7 +209,8 @@ header INDIV2.DAT "    5     "
     s.keys({kF1, 'N', 'Y', 'N', 'Y', 'N', 'Y', 'N', 'Y', 'Y'});
     EXPECT_EQ(s.search(directory), 5);
     EXPECT_EQ(s.offered(), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(rowText(s.console.screen, 3), screenRow({{1, "Surname:"}, {28, "Given1:"}, {54, "Sex:"}, {59, std::string(1, '\0')}}));
+    EXPECT_EQ(rowText(s.console.screen, 3),
+              screenRow({{1, "Surname:"}, {28, "Given1:"}, {54, "Sex:"}, {59, std::string(1, '\0')}}));
     EXPECT_EQ(rowText(s.console.screen, 6), screenRow({{1, "Birth date:"}, {13, " ___ ____ _____"}}));
   }
   {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/memory_terminal.h"
 #include "search/search.h"
 #include "support/host_files.h"
+#include "support/memory_terminal.h"
 
 namespace merlix::testing_search {
 

@@ -82,8 +82,8 @@ TEST(ShellStart, TheDriveItemsNameTheirDirectories) {
     const char* drive;  // mapped to the database's directory, or none
     bool found;
   } cases[] = {
-      {"1", "A", true}, {"1", nullptr, false}, {"2", "B", true}, {"2", nullptr, false},
-      {"3", "C", true},  // C:\PAF\DATA\ under C:
+      {"1", "A", true},      {"1", nullptr, false}, {"2", "B", true},
+      {"2", nullptr, false}, {"3", "C", true},  // C:\PAF\DATA\ under C:
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.drive ? c.drive : "-"));

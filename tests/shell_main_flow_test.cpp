@@ -7,9 +7,9 @@
 #include "platform/key_codes.h"
 #include "screen/menu_window.h"
 #include "shell/main_flow.h"
-#include "support/memory_printer.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_printer.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

@@ -2,7 +2,6 @@
 // check looked, why the printer stopped, where a worksheet went, a save or an output file
 // that cannot be written; and prompts that leave nothing behind.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -106,7 +105,8 @@ TEST(LocationMessages, TheHostPathLookedInGoesUnderTheMessage) {
 TEST(LocationMessages, TheDirectoryIsFoundInAnyCaseAndAReasonFollowsThePath) {
   TempDir home{"merlix-home"};
   std::filesystem::create_directories(home.path() / "paf" / "data");
-  CheckedLocation checked = checkDatabaseLocation(hostFiles(), DriveMap{{{'C', home.path().string()}}}, "C:\\PAF\\DATA");
+  CheckedLocation checked =
+      checkDatabaseLocation(hostFiles(), DriveMap{{{'C', home.path().string()}}}, "C:\\PAF\\DATA");
   EXPECT_EQ(checked.problem, LocationProblem::NoDatabase);
   EXPECT_EQ(checked.triedPath, home.dir() + "paf/data/");
   EXPECT_EQ(triedPathText(checked, "permission denied"),
@@ -157,7 +157,11 @@ TEST(PrinterMessages, RowTwoOfTheTrapSaysWhyAndAKeyStillRetries) {
     SCOPED_TRACE(number);
     ShellRun run(db.typed());
     run.printer.writeFailures = {number};
-    run.terminal.type("20" "1" "12\r" "Y");
+    run.terminal.type(
+        "20"
+        "1"
+        "12\r"
+        "Y");
     run.run();
     ASSERT_TRUE(run.scriptEnded);
     const std::string first = number == 27
@@ -170,7 +174,14 @@ TEST(PrinterMessages, RowTwoOfTheTrapSaysWhyAndAKeyStillRetries) {
 
     ShellRun retried(db.typed());
     retried.printer.writeFailures = {number};
-    retried.terminal.type("20" "1" "12\r" "Y" "x" " " "0");
+    retried.terminal.type(
+        "20"
+        "1"
+        "12\r"
+        "Y"
+        "x"
+        " "
+        "0");
     retried.run();
     EXPECT_EQ(retried.status, 0);
     EXPECT_EQ(retried.printer.jobsFinished, 1);
@@ -184,7 +195,11 @@ TEST(WhereItWent, PrintedOnTheQueueOnRowTwentyFive) {
   for (const char* name : {"LASER", ""}) {
     ShellRun run(db.typed());
     run.printer.name = name;
-    run.terminal.type("20" "1" "12\r" "Y");
+    run.terminal.type(
+        "20"
+        "1"
+        "12\r"
+        "Y");
     run.run();
     ASSERT_TRUE(run.scriptEnded);
     EXPECT_EQ(run.row(25), padded80(*name ? "Printed on LASER." : "Printed."));
@@ -196,7 +211,11 @@ TEST(WhereItWent, PrintedOnTheQueueOnRowTwentyFive) {
 TEST(WhereItWent, WrittenToTheFileOnRowTwelve) {
   TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
-  run.terminal.type("3\r" "1" "12\r" "Y");
+  run.terminal.type(
+      "3\r"
+      "1"
+      "12\r"
+      "Y");
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   EXPECT_EQ(run.text(10, 23, 17), "Writing to file: ");
@@ -216,7 +235,9 @@ struct UnsavedSettings : ::testing::Test {
 
 TEST_F(UnsavedSettings, SOrEscapeShowTheReasonUnderTheMenuThenTheScreenAsSaved) {
   ShellRun saved(db.typed());
-  saved.terminal.type("2" "S");
+  saved.terminal.type(
+      "2"
+      "S");
   saved.run();
   ASSERT_TRUE(saved.scriptEnded);
   ASSERT_TRUE(db.has("MERLIX.CFG"));
@@ -252,11 +273,23 @@ TEST_F(UnsavedSettings, SOrEscapeShowTheReasonUnderTheMenuThenTheScreenAsSaved) 
 
 TEST_F(UnsavedSettings, TheyStayInForceOverAnOlderFileWhenTheDirectoryIsChosenAgain) {
   ShellRun run(db.typed());
-  run.terminal.type("2" "4120" "S" " " "0");  // top margin 120, save fails, proceed
-  db.writeFile("MERLIX.CFG", "N\r\n 1 \r\n\\015\\   \\   \\   \\   \r\n 1 \r\n\\018\\   \\   \\   \\   \r\n"
-                             " 6 \r\n 6 \r\n 0 \r\n 0 \r\n 66 \r\n 80 \r\nY\r\n");
+  run.terminal.type(
+      "2"
+      "4120"
+      "S"
+      " "
+      "0");  // top margin 120, save fails, proceed
+  db.writeFile("MERLIX.CFG",
+               "N\r\n 1 \r\n\\015\\   \\   \\   \\   \r\n 1 \r\n\\018\\   \\   \\   \\   \r\n"
+               " 6 \r\n 6 \r\n 0 \r\n 0 \r\n 66 \r\n 80 \r\nY\r\n");
   run.files = &files;
-  run.terminal.type("4" "4" "4" + db.typed() + "\r" "2");  // change output, change directory, the same again
+  run.terminal.type(
+      "4"
+      "4"
+      "4" +
+      db.typed() +
+      "\r"
+      "2");  // change output, change directory, the same again
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   EXPECT_EQ(run.text(8, 43, 10), "120 lines ");
@@ -271,7 +304,10 @@ TEST(ReadOnlyConfiguration, AFileMadeReadOnlyIsNotReplaced) {
   EXPECT_EQ(db.readFile("MERLIX.CFG"), old);
 
   ShellRun run(db.typed());
-  run.terminal.type("2" "1" "S");  // compressed print on, then save
+  run.terminal.type(
+      "2"
+      "1"
+      "S");  // compressed print on, then save
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   const std::string message = "The printer settings could not be saved in " + db.dir + ": permission denied.";
@@ -297,13 +333,16 @@ TEST(UnwritableOutput, TheDefaultOnReadOnlyMediaNamesThePathAndTheReason) {
   run.terminal.type("3\r");
   run.run();
   ASSERT_TRUE(run.scriptEnded);
-  const std::string message = db.dir + "PRINT.DAT can not be written: permission denied.  Hit any key and name another file.";
+  const std::string message =
+      db.dir + "PRINT.DAT can not be written: permission denied.  Hit any key and name another file.";
   EXPECT_EQ(run.text(18, 15, 66), message.substr(0, 66));
   EXPECT_EQ(run.row(19), message.substr(66) + prompt.row(19).substr(message.size() - 66));
 
   ShellRun again(db.typed());
   again.files = &files;
-  again.terminal.type("3\r" " ");
+  again.terminal.type(
+      "3\r"
+      " ");
   again.run();
   ASSERT_TRUE(again.scriptEnded);
   // Row 18 blank with the prompt again, and what was under it as it was.
@@ -313,7 +352,10 @@ TEST(UnwritableOutput, TheDefaultOnReadOnlyMediaNamesThePathAndTheReason) {
 
   ShellRun other(db.typed());
   other.files = &files;
-  other.terminal.type("3\r" " " + elsewhere.dir() + "out.txt\r");
+  other.terminal.type(
+      "3\r"
+      " " +
+      elsewhere.dir() + "out.txt\r");
   other.run();
   ASSERT_TRUE(other.scriptEnded);
   EXPECT_EQ(other.text(10, 25, 28), "Identify Starting Individual");

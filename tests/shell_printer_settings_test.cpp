@@ -47,7 +47,12 @@ TEST_F(PrinterScreen, CodesTwentySevenAndFifteen) {
 }
 
 TEST_F(PrinterScreen, FiveCodePromptsOneARowThenTheRowsAreBlanked) {
-  run.terminal.type("2" "1\r" "2\r" "3\r" "4\r");
+  run.terminal.type(
+      "2"
+      "1\r"
+      "2\r"
+      "3\r"
+      "4\r");
   run.run();
   ASSERT_TRUE(run.scriptEnded);  // waiting at the fifth prompt
   const char* prompts[] = {"First printer code: 1  ", "Second printer code: 2  ", "Third printer code: 3  ",
@@ -58,7 +63,14 @@ TEST_F(PrinterScreen, FiveCodePromptsOneARowThenTheRowsAreBlanked) {
   }
 
   ShellRun five(db.typed());
-  five.terminal.type("2" "2" "1\r" "2\r" "3\r" "4\r" "255");
+  five.terminal.type(
+      "2"
+      "2"
+      "1\r"
+      "2\r"
+      "3\r"
+      "4\r"
+      "255");
   five.run();
   ASSERT_TRUE(five.scriptEnded);
   EXPECT_EQ(five.text(6, 43, 22), "\\001\\002\\003\\004\\255  ");
@@ -98,9 +110,9 @@ TEST(ShellPrinterSettings, EachNumberItemAsksAtRowEighteenColumnTwentyThree) {
     char key;
     const char* prompt;
   } cases[] = {
-      {'4', "Number of lines for top margin: "},    {'5', "Number of lines for bottom margin: "},
-      {'6', "Number of spaces for left margin: "},  {'7', "Number of spaces for right margin: "},
-      {'8', "Number of lines for paper height: "},  {'9', "Number of spaces for paper width: "},
+      {'4', "Number of lines for top margin: "},   {'5', "Number of lines for bottom margin: "},
+      {'6', "Number of spaces for left margin: "}, {'7', "Number of spaces for right margin: "},
+      {'8', "Number of lines for paper height: "}, {'9', "Number of spaces for paper width: "},
   };
   TempDatabase db{kShellFamily};
   for (const auto& c : cases) {
@@ -142,9 +154,12 @@ TEST(ShellPrinterSettings, ChangeOfDirectoryKeepsTheSettingsUnlessTheNewOneHasAF
                        " 9 \r\n 6 \r\n 0 \r\n 0 \r\n 66 \r\n 80 \r\nY\r\n");
     }
     ShellRun run(first.typed());
-    run.terminal.type("2" "4120" "0");  // printer screen, top margin 120, proceed
-    run.terminal.type("4");             // starting individual: change output
-    run.terminal.type("4");             // output menu: change directory
+    run.terminal.type(
+        "2"
+        "4120"
+        "0");                // printer screen, top margin 120, proceed
+    run.terminal.type("4");  // starting individual: change output
+    run.terminal.type("4");  // output menu: change directory
     run.terminal.type("4" + second.dir + "\r");
     run.terminal.type("2");
     run.run();

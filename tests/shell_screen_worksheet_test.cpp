@@ -20,9 +20,10 @@ constexpr int kPauseRow = 24;
 
 // John with a wife and eighteen children: a worksheet of well over two screens.
 std::string bigFamily() {
-  std::string text = "person 1\n name John /Smith/\n sex M\n birth 12 JAN 1890 @ Boston\n"
-                     "person 2\n name Mary /Jones/\n sex F\n"
-                     "family 1\n husband 1\n wife 2\n children";
+  std::string text =
+      "person 1\n name John /Smith/\n sex M\n birth 12 JAN 1890 @ Boston\n"
+      "person 2\n name Mary /Jones/\n sex F\n"
+      "family 1\n husband 1\n wife 2\n children";
   for (int child = 3; child <= 20; ++child) text.append(" ").append(std::to_string(child));
   text += "\n";
   for (int child = 3; child <= 20; ++child)
@@ -75,7 +76,10 @@ const std::string kPause = std::string(34, ' ') + "Hit <Enter>   PgUp/PgDn to sc
 ShellRun atThePause(const TempDatabase& db, const std::vector<int>& keys) {
   ShellRun run(db.typed());
   run.terminal.type(kToScreen);
-  run.terminal.type("1" "1\r" "Y");
+  run.terminal.type(
+      "1"
+      "1\r"
+      "Y");
   for (int key : keys) run.terminal.press(key);
   run.run();
   return run;
@@ -112,8 +116,9 @@ TEST(ScreenPause, ScrollKeysMoveTheViewAndThePauseStays) {
       {"PgUp at the start stays", {key::kHome, key::kPageUp, key::kPageUp}, 0},
       {"Down from the start", {key::kHome, key::kDown, key::kDown}, 2},
       {"PgDn from the start", {key::kHome, key::kPageDown}, 23},
-      {"PgDn past the end stops at it", {key::kHome, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown,
-                                          key::kPageDown, key::kPageDown}, last},
+      {"PgDn past the end stops at it",
+       {key::kHome, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown},
+       last},
       {"End after Home", {key::kHome, key::kEnd}, last},
   };
   for (const Case& c : cases) {
@@ -156,11 +161,17 @@ TEST(ScreenPause, AWorksheetThatFitsHasNothingToScroll) {
   ASSERT_LT(lines.size(), 23u);
   ShellRun still(db.typed());
   still.terminal.type(kToScreen);
-  still.terminal.type("1" "12\r" "Y");
+  still.terminal.type(
+      "1"
+      "12\r"
+      "Y");
   still.run();
   ShellRun moved(db.typed());
   moved.terminal.type(kToScreen);
-  moved.terminal.type("1" "12\r" "Y");
+  moved.terminal.type(
+      "1"
+      "12\r"
+      "Y");
   for (int key : {key::kHome, key::kUp, key::kPageDown, key::kEnd}) moved.terminal.press(key);
   moved.run();
   ASSERT_TRUE(moved.scriptEnded);
@@ -172,7 +183,11 @@ TEST(ScreenPause, AWorksheetThatFitsHasNothingToScroll) {
 TEST(ScreenPause, ThePauseAfterPrintingIsAsBefore) {
   TempDatabase db{bigFamily()};
   ShellRun run(db.typed());
-  run.terminal.type("20" "1" "1\r" "Y");
+  run.terminal.type(
+      "20"
+      "1"
+      "1\r"
+      "Y");
   run.terminal.press(key::kHome);  // ends the pause: nothing was shown to scroll over
   run.run();
   ASSERT_TRUE(run.scriptEnded);

@@ -35,7 +35,9 @@ bool menuHighlightsKnowRin(const ShellRun& run) {
 TEST(KnowRin, ZeroShowsTheRangeOfTheDatabase) {
   TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
-  run.terminal.type("11" "0\r");
+  run.terminal.type(
+      "11"
+      "0\r");
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   EXPECT_EQ(run.text(17, 33, 11), "Which RIN? ");
@@ -43,7 +45,10 @@ TEST(KnowRin, ZeroShowsTheRangeOfTheDatabase) {
   EXPECT_EQ(run.cell(18, 15), (Cell{'R', 14, 4}));
 
   ShellRun after(db.typed());
-  after.terminal.type("11" "0\r" " ");
+  after.terminal.type(
+      "11"
+      "0\r"
+      " ");
   after.run();
   EXPECT_TRUE(menuHighlightsKnowRin(after));
 }
@@ -51,7 +56,9 @@ TEST(KnowRin, ZeroShowsTheRangeOfTheDatabase) {
 TEST(KnowRin, TheHighestRinIsOfferedForConfirmation) {
   TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
-  run.terminal.type("11" "12\r");
+  run.terminal.type(
+      "11"
+      "12\r");
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   EXPECT_EQ(run.text(23, 1, 39), "RIN = 12  Is this the individual? (Y/N)");
@@ -74,7 +81,9 @@ TEST(KnowRin, OnlyYOrNAnswersTheConfirmation) {
   for (const Case& c : cases) {
     ShellRun run(db.typed());
     run.terminal.type(kToPrinter);
-    run.terminal.type("1" "12\r");
+    run.terminal.type(
+        "1"
+        "12\r");
     for (int k : c.answer) run.terminal.press(k);
     run.run();  // stops at the pause after a worksheet, at the menu without one
     ASSERT_TRUE(run.scriptEnded);
@@ -177,7 +186,9 @@ TEST(FileInput, PromptAtRowEighteenColumnFifteen) {
 TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
   TempDatabase db{kShellFamily};
   ShellRun run(db.typed());
-  run.terminal.type("13" "C:\\LISTS\\MY.RIN\r");
+  run.terminal.type(
+      "13"
+      "C:\\LISTS\\MY.RIN\r");
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   EXPECT_EQ(run.text(18, 15, 57), "C:\\LISTS\\MY.RIN doesn't exists.  Hit any key to continue.");
@@ -185,7 +196,10 @@ TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
   db.writeFile("MY.RIN", "7");
   ShellRun named(db.typed());
   named.terminal.type(kToPrinter);
-  named.terminal.type("3" "my.rin\r" " 0");
+  named.terminal.type(
+      "3"
+      "my.rin\r"
+      " 0");
   named.run();
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.printer.bytes, printedOneByOne(db, {7}));
@@ -235,7 +249,10 @@ TEST(PrinterTrap, MessageAtTheTopLeftInAlertColours) {
     ShellRun run(db.typed());
     run.printer.writeFailures = {failure.number};
     run.terminal.type(kToPrinter);
-    run.terminal.type("1" "12\r" "Y");
+    run.terminal.type(
+        "1"
+        "12\r"
+        "Y");
     run.run();
     ASSERT_TRUE(run.scriptEnded);
     const std::string message = failure.message;
@@ -253,7 +270,10 @@ TEST(PrinterTrap, AKeyRetriesUntilThePrinterTakesEverythingOnce) {
   run.printer.writeFailures = {0, 24, 27};
   run.printer.acceptBeforeFailure = 3;
   run.terminal.type(kToPrinter);
-  run.terminal.type("1" "12\r" "Y");
+  run.terminal.type(
+      "1"
+      "12\r"
+      "Y");
   run.terminal.type("abc");  // one key at each of the three messages
   run.terminal.type(" 0");
   run.run();
@@ -284,7 +304,10 @@ TEST(PrinterTrap, APrinterThatIsADatabaseFileIsRefusedOnRowTwentyFour) {
   TempDatabase db{kShellFamily};
   db.writeFile("INPUT.RIN", "12\r\n7\r\n");
   const std::string individuals = db.readFile("INDIV2.DAT");
-  for (const std::string& keys : {std::string("1" "12\r" "Y"), std::string("3\r")}) {
+  for (const std::string& keys : {std::string("1"
+                                              "12\r"
+                                              "Y"),
+                                  std::string("3\r")}) {
     SCOPED_TRACE(keys);
     ShellRun run(db.typed());
     run.commandLine.printer = db.dir + "indiv2.dat";

@@ -19,7 +19,9 @@ TEST(TidyPrompts, RedoFromStartAtWhichRinMovesNothing) {
   ASSERT_TRUE(asked.scriptEnded);
 
   ShellRun refused(db.typed());
-  refused.terminal.type("11" "1x2\r");
+  refused.terminal.type(
+      "11"
+      "1x2\r");
   refused.run();
   ASSERT_TRUE(refused.scriptEnded);
   expectSameScreen(refused.console.screen,
@@ -29,10 +31,15 @@ TEST(TidyPrompts, RedoFromStartAtWhichRinMovesNothing) {
 
   // After the refusal the answer is taken as if it had been the first.
   ShellRun first(db.typed());
-  first.terminal.type("11" "0\r");
+  first.terminal.type(
+      "11"
+      "0\r");
   first.run();
   ShellRun later(db.typed());
-  later.terminal.type("11" "abc\r" "0\r");
+  later.terminal.type(
+      "11"
+      "abc\r"
+      "0\r");
   later.run();
   ASSERT_TRUE(later.scriptEnded);
   expectSameScreen(later.console.screen, first.console.screen);
@@ -44,9 +51,7 @@ struct LongNames : ::testing::Test {
   TempDir dir{"merlix-long-names"};
   // The overwrite question runs on to row 19; the name itself fits the prompt's 78 characters.
   std::string name = dir.dir() + std::string(78 - dir.dir().size() - 4, 'n') + ".TXT";
-  void SetUp() override {
-    std::ofstream(name) << "earlier worksheets";
-  }
+  void SetUp() override { std::ofstream(name) << "earlier worksheets"; }
   // The screen at the first output file prompt.
   TextScreen atThePrompt() const {
     ShellRun run(db.typed());
@@ -70,7 +75,9 @@ TEST_F(LongNames, NToOverwriteLeavesNothingUnderTheAskedAgainPrompt) {
   EXPECT_EQ((asking.row(18).substr(14) + asking.row(19)).substr(0, question.size()), question);
 
   ShellRun declined(db.typed());
-  declined.terminal.type("3" + name + "\r" "N");
+  declined.terminal.type("3" + name +
+                         "\r"
+                         "N");
   declined.run();
   ASSERT_TRUE(declined.scriptEnded);
   expectSameScreen(declined.console.screen, askedAgain(prompt));
@@ -78,9 +85,11 @@ TEST_F(LongNames, NToOverwriteLeavesNothingUnderTheAskedAgainPrompt) {
 
 TEST_F(LongNames, ADatabaseFileMessageLeavesNothingBehind) {
   const TextScreen prompt = atThePrompt();
-  const std::string longName = db.dir + std::string(40, '.') .replace(0, 40, std::string(20, '/')) + "NAME2.DAT";
+  const std::string longName = db.dir + std::string(40, '.').replace(0, 40, std::string(20, '/')) + "NAME2.DAT";
   ShellRun run(db.typed());
-  run.terminal.type("3" + longName + "\r" " ");
+  run.terminal.type("3" + longName +
+                    "\r"
+                    " ");
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   expectSameScreen(run.console.screen, askedAgain(prompt));
@@ -95,8 +104,8 @@ TEST_F(LongNames, ALongListFileAnswerLeavesNothingUnderRowEighteen) {
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   const std::string message = std::string(60, 'x') + " doesn't exists.  Hit any key to continue.";
-  const TextScreen expected =
-      withTexts(asked.console.screen, {{18, 1, std::string(80, ' '), kNormalColours}, {18, 15, message, kNormalColours}});
+  const TextScreen expected = withTexts(
+      asked.console.screen, {{18, 1, std::string(80, ' '), kNormalColours}, {18, 15, message, kNormalColours}});
   expectSameScreen(run.console.screen, expected);
 }
 

@@ -69,16 +69,22 @@ void titleAndLine(WorksheetOutput& out) {
 
 const PrinterCase kPrinterCases[] = {
     {"DefaultSettings", nullptr, titleAndLine, lines(6) + "   Title\r\n\r\nx\r\n\x0c\r\n"},
-    {"TopMarginZero", [](PrinterSettings& p) { p.topMargin = 0; }, titleAndLine,
-     "   Title\r\n\r\nx\r\n\x0c\r\n"},
-    {"LeftMarginOneAddsNoBlank", [](PrinterSettings& p) { p.leftMargin = 1; p.topMargin = 0; },
+    {"TopMarginZero", [](PrinterSettings& p) { p.topMargin = 0; }, titleAndLine, "   Title\r\n\r\nx\r\n\x0c\r\n"},
+    {"LeftMarginOneAddsNoBlank",
+     [](PrinterSettings& p) {
+       p.leftMargin = 1;
+       p.topMargin = 0;
+     },
      [](WorksheetOutput& out) {
        titleAndLine(out);
        writeBlank(out);
      },
      "   Title\r\n\r\nx\r\n\r\n\x0c\r\n"},
     {"LeftMarginFiveAddsFourBlanksToTextLinesOnly",
-     [](PrinterSettings& p) { p.leftMargin = 5; p.topMargin = 1; },
+     [](PrinterSettings& p) {
+       p.leftMargin = 5;
+       p.topMargin = 1;
+     },
      [](WorksheetOutput& out) {
        titleAndLine(out);
        writeBlank(out);
@@ -92,14 +98,21 @@ const PrinterCase kPrinterCases[] = {
        writeLine(out, std::string(83, 'b'));
      },
      "T\r\n\r\n" + std::string(80, 'a') + "\r\n\r\n" + std::string(80, 'b') + "\r\nbbb\r\n\x0c\r\n"},
-    {"Width132DoesNotWrapAHundredBytes", [](PrinterSettings& p) { p.topMargin = 0; p.paperWidth = 132; },
+    {"Width132DoesNotWrapAHundredBytes",
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.paperWidth = 132;
+     },
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
        writeLine(out, std::string(100, 'a'));
      },
      "T\r\n\r\n" + std::string(100, 'a') + "\r\n\x0c\r\n"},
     {"RightMarginNeverNarrowsBelowEighty",
-     [](PrinterSettings& p) { p.topMargin = 0; p.rightMargin = 10; },
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.rightMargin = 10;
+     },
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
        writeLine(out, std::string(75, 'a'));
@@ -111,14 +124,31 @@ const PrinterCase kPrinterCases[] = {
        writeTabbedLine(out, kIdentification);
      },
      "T\r\n\r\nRIN:  12345        Sex: M    Soundex: S530       ID: 0123456789     05 Mar 1995\r\n\x0c\r\n"},
-    {"LeftMarginEightKeepsSexOnTheLine", [](PrinterSettings& p) { p.topMargin = 0; p.leftMargin = 8; },
-     [](WorksheetOutput& out) { writeTabbedLine(out, std::vector<TabbedPiece>(kIdentification.begin(), kIdentification.begin() + 2)); },
+    {"LeftMarginEightKeepsSexOnTheLine",
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 8;
+     },
+     [](WorksheetOutput& out) {
+       writeTabbedLine(out, std::vector<TabbedPiece>(kIdentification.begin(), kIdentification.begin() + 2));
+     },
      "       RIN:  12345 Sex: M\r\n\x0c\r\n"},
-    {"LeftMarginNineMovesSexToTheNextLine", [](PrinterSettings& p) { p.topMargin = 0; p.leftMargin = 9; },
-     [](WorksheetOutput& out) { writeTabbedLine(out, std::vector<TabbedPiece>(kIdentification.begin(), kIdentification.begin() + 2)); },
+    {"LeftMarginNineMovesSexToTheNextLine",
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 9;
+     },
+     [](WorksheetOutput& out) {
+       writeTabbedLine(out, std::vector<TabbedPiece>(kIdentification.begin(), kIdentification.begin() + 2));
+     },
      "        RIN:  12345 \r\n" + std::string(19, ' ') + "Sex: M\r\n\x0c\r\n"},
     {"CompressedWithCountZeroSendsNothing",
-     [](PrinterSettings& p) { p.topMargin = 0; p.compressed = true; p.compressedOnCount = 0; p.compressedOffCount = 0; },
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.compressed = true;
+       p.compressedOnCount = 0;
+       p.compressedOffCount = 0;
+     },
      titleAndLine, "   Title\r\n\r\nx\r\n\x0c\r\n"},
     {"CompressedWithCountThreeSendsThreeBytesAndPrintableOnesMoveTheColumn",
      [](PrinterSettings& p) {
@@ -132,7 +162,11 @@ const PrinterCase kPrinterCases[] = {
      },
      titleAndLine, "       Title\r\n\r\n\x1b!\x0f   x\r\n\x12\xff\x0c\r\n"},
     {"CompressedCodesOffWhenCompressedIsOff",
-     [](PrinterSettings& p) { p.topMargin = 0; p.compressed = false; p.compressedOnCount = 3; },
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.compressed = false;
+       p.compressedOnCount = 3;
+     },
      titleAndLine, "   Title\r\n\r\nx\r\n\x0c\r\n"},
     {"SevenLineBlockAtFiftyThreeStartsANewPage", nullptr,
      [](WorksheetOutput& out) {
@@ -155,7 +189,11 @@ const PrinterCase kPrinterCases[] = {
      },
      lines(6) + "T\r\n\r\nb\r\n\x0c\r\n"},
     {"CountedLinesBreakThePageWhenTheyReachTheLimit",
-     [](PrinterSettings& p) { p.topMargin = 0; p.paperHeight = 16; p.bottomMargin = 2; },
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.paperHeight = 16;
+       p.bottomMargin = 2;
+     },
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
        countLines(out, 1);
@@ -166,14 +204,20 @@ const PrinterCase kPrinterCases[] = {
      },
      "T\r\n\r\na\r\n\x0c\r\nb\r\n\x0c\r\n"},
     {"NotesCharactersGetTheMarginAlsoAfterAWrap",
-     [](PrinterSettings& p) { p.topMargin = 0; p.leftMargin = 3; },
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 3;
+     },
      [](WorksheetOutput& out) {
        for (int i = 0; i < 79; ++i) writeChar(out, 'c');
        endLine(out);
      },
      "  " + std::string(78, 'c') + "\r\n  c\r\n\x0c\r\n"},
     {"ControlBytesDoNotMoveTheColumnAndCarriageReturnResetsIt",
-     [](PrinterSettings& p) { p.topMargin = 0; p.leftMargin = 4; },
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 4;
+     },
      [](WorksheetOutput& out) {
        writeChar(out, 'a');
        writeChar(out, 7);
@@ -185,16 +229,16 @@ const PrinterCase kPrinterCases[] = {
      },
      "   a\x07\r   b\r\n\x0c\r\n"},
     {"MarginWiderThanTheLineIsTheLineWidth",
-     [](PrinterSettings& p) { p.topMargin = 0; p.leftMargin = 200; },
-     [](WorksheetOutput& out) { writeLine(out, "x"); },
-     std::string(79, ' ') + "x\r\n\r\n\x0c\r\n"},
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 200;
+     },
+     [](WorksheetOutput& out) { writeLine(out, "x"); }, std::string(79, ' ') + "x\r\n\r\n\x0c\r\n"},
 };
 
 class PrinterOutput : public ::testing::TestWithParam<PrinterCase> {};
 
-TEST_P(PrinterOutput, SendsTheBytesOfThePrintedPage) {
-  EXPECT_EQ(printed(GetParam()), GetParam().expected);
-}
+TEST_P(PrinterOutput, SendsTheBytesOfThePrintedPage) { EXPECT_EQ(printed(GetParam()), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterOutput, ::testing::ValuesIn(kPrinterCases),
                          [](const ::testing::TestParamInfo<PrinterCase>& entry) { return entry.param.name; });
@@ -306,8 +350,7 @@ TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
   WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
   writeOne(devices, "One");
   writeOne(devices, "Two");
-  const std::string id =
-      "RIN:  12345        Sex: M    Soundex: S530       ID: 0123456789     05 Mar 1995\r\n";
+  const std::string id = "RIN:  12345        Sex: M    Soundex: S530       ID: 0123456789     05 Mar 1995\r\n";
   EXPECT_EQ(readFile(settings.outputFilePath), "  One\r\n" + id + "line\r\nn  Two\r\n" + id + "line\r\nn");
 }
 
@@ -336,8 +379,8 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
   WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
   writeOne(devices, "Ann BELL");
   writeOne(devices, "Ben BELL");
-  EXPECT_EQ(terminal.shown, (std::vector<std::string>{"Writing to file: PRINT.DAT|Ann BELL",
-                                                      "Writing to file: PRINT.DAT|Ben BELL"}));
+  EXPECT_EQ(terminal.shown,
+            (std::vector<std::string>{"Writing to file: PRINT.DAT|Ann BELL", "Writing to file: PRINT.DAT|Ben BELL"}));
 }
 
 TEST_F(FileOutput, ALongBareTitleStartsInColumnOne) {

@@ -40,7 +40,8 @@ person 1
   birth 12 JAN 1890 @ Springfield, Sangamon, Illinois, USA
   death ABT 1950
   note "Seen in the 1900 census."
-  note ")" + std::string(227, '.') + R"(Sunday"
+  note ")" + std::string(227, '.') +
+                            R"(Sunday"
 person 2
   name Mary /Stone/
   sex F
@@ -143,41 +144,28 @@ TEST(WorksheetGolden, EveryFamilyShapeToAFile) {
   WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
   const std::string expected =
       crlf({"                        Worksheet for Robert Edward LEE",
-            "RIN:  1            Sex: M    Soundex: L000       ID: R1             05 Mar 1995",
-            "",
-            "Father: ___________________________",
-            "",
-            "Mother: Mary STONE",
-            "",
+            "RIN:  1            Sex: M    Soundex: L000       ID: R1             05 Mar 1995", "",
+            "Father: ___________________________", "", "Mother: Mary STONE", "",
             "Birth: 12 Jan 1890 at Springfield, Sangamon, Illinois, USA",
             "Christening: ___ ____ _____ at ____________, ____________, ____________",
             "Death: ABT  ___ ____ 1950 at ____________, ____________, ____________",
-            "Burial: ___ ____ _____ at ____________, ____________, ____________",
-            "",
-            "Marriage date: 5 May 1912 at Springfield, Sangamon, Illinois, USA",
-            "Spouse: Jane DOE",
+            "Burial: ___ ____ _____ at ____________, ____________, ____________", "",
+            "Marriage date: 5 May 1912 at Springfield, Sangamon, Illinois, USA", "Spouse: Jane DOE",
             "  Birth: 3 Mar 1892 at Salem, ____________, ____________"}) +
       crlf({"  Christening:" + kNoDate + " at " + kNoPlace, "  Death:" + kNoDate + " at " + kNoPlace,
             "  Burial:" + kNoDate + " at " + kNoPlace}) +
       crlf({"", "  Child: ( ) Chris LEE"}) + emptyEvents("    ") +
       crlf({"    Marriage date: ___ ____ _____ at ____________, ____________, ____________",
-            "    Spouse: ___________________________",
-            "        Grandchild: (M) Hal LEE",
-            "          Birth: ___ ____ _____ at ____________, ____________, ____________",
-            "",
-            "  Child: (M) Bob LEE",
+            "    Spouse: ___________________________", "        Grandchild: (M) Hal LEE",
+            "          Birth: ___ ____ _____ at ____________, ____________, ____________", "", "  Child: (M) Bob LEE",
             "    Birth: ___ ____ 1915 at ____________, ____________, ____________"}) +
       crlf({"    Christening:" + kNoDate + " at " + kNoPlace, "    Death:" + kNoDate + " at " + kNoPlace,
             "    Burial:" + kNoDate + " at " + kNoPlace}) +
-      crlf({"    Marriage date: ___ ____ 1938 at ____________, ____________, ____________",
-            "    Spouse: Eve HALL",
+      crlf({"    Marriage date: ___ ____ 1938 at ____________, ____________, ____________", "    Spouse: Eve HALL",
             "        Grandchild: (M) Gus LEE",
             "          Birth: ___ ____ _____ at ____________, ____________, ____________",
-            "        Grandchild: (F) Fay LEE",
-            "          Birth: 2 Feb 1940 at Boston, Suffolk, Massachusetts",
-            "    Marriage date: ___ ____ 1945 at ____________, ____________, ____________",
-            "    Spouse: Ida MOSS",
-            "",
+            "        Grandchild: (F) Fay LEE", "          Birth: 2 Feb 1940 at Boston, Suffolk, Massachusetts",
+            "    Marriage date: ___ ____ 1945 at ____________, ____________, ____________", "    Spouse: Ida MOSS", "",
             "  Child: (F) Alice LEE"}) +
       emptyEvents("    ") + crlf({"    No marriage", "", "  Child: (M) Dan LEE"}) + emptyEvents("    ") +
       crlf({"    No marriage", "", "NOTES:", "Seen in the 1900 census.", std::string(227, '.') + "Sunday"});
@@ -194,10 +182,10 @@ TEST(WorksheetGolden, WifeSideNoParentsAndSpouseLessMarriage) {
             crlf({"                             Worksheet for Jane DOE",
                   "RIN:  3            Sex: F    Soundex: D000       ID:                05 Mar 1995", "",
                   "Father: " + kUnknown, "", "Mother: " + kUnknown, ""}));
-  EXPECT_NE(jane.find(crlf({"Marriage date: 5 May 1912 at Springfield, Sangamon, Illinois, USA",
-                            "Spouse: Robert Edward LEE",
-                            "  Birth: 12 Jan 1890 at Springfield, Sangamon, Illinois, USA"})),
-            std::string::npos);
+  EXPECT_NE(
+      jane.find(crlf({"Marriage date: 5 May 1912 at Springfield, Sangamon, Illinois, USA", "Spouse: Robert Edward LEE",
+                      "  Birth: 12 Jan 1890 at Springfield, Sangamon, Illinois, USA"})),
+      std::string::npos);
   // Chris (blank sex): the marriage without a husband shows its child and no date line.
   std::string chris = fileWorksheet(settings, 6);
   EXPECT_EQ(chris.substr(chris.find("Burial:")),
@@ -269,9 +257,8 @@ struct PageBreakCase {
 };
 
 const PageBreakCase kPageBreakCases[] = {
-    {19, "\r\nMarriage date:"},   {20, "\r\n  Child: (M) C X"}, {25, "\r\n  Child: (M) C X"},
-    {26, "    Marriage date:"},   {27, "    Marriage date:"}, {28, "        Grandchild:"},
-    {29, "        Grandchild:"}, {30, nullptr},
+    {19, "\r\nMarriage date:"}, {20, "\r\n  Child: (M) C X"}, {25, "\r\n  Child: (M) C X"}, {26, "    Marriage date:"},
+    {27, "    Marriage date:"}, {28, "        Grandchild:"},  {29, "        Grandchild:"},  {30, nullptr},
 };
 
 TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
@@ -315,7 +302,8 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices), WorksheetResult::Deleted);
+  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
+            WorksheetResult::Deleted);
   showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_TRUE(terminal.keys.empty());
   EXPECT_EQ(terminal.presents, 1);
@@ -339,7 +327,8 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
   IndividualRecord individual;
   MarriageRecord marriage;
-  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices), WorksheetResult::Deleted);
+  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
+            WorksheetResult::Deleted);
   showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_EQ(terminal.row23, "Individual record is deleted.  Hit <Enter>" + std::string(38, ' '));
 }
@@ -422,23 +411,33 @@ void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
 
 const LinkCase kLinkCases[] = {
     {"NegativeParentsAreUnknown",
-     "person 1\n name A /X/\nperson 2\n name B /X/\nfamily 1\n children 1\n set husband -1\n set wife 65535\n", 1,
-     {"Father: " + kUnknown, "Mother: " + kUnknown}, {}},
+     "person 1\n name A /X/\nperson 2\n name B /X/\nfamily 1\n children 1\n set husband -1\n set wife 65535\n",
+     1,
+     {"Father: " + kUnknown, "Mother: " + kUnknown},
+     {}},
     {"OwnMarriageBeyondTheCountIsNoMarriage",
-     "person 1\n name A /X/\n set ownMarriage 7\nomit MARR2.DAT\n", 1,
-     {"  No marriage"}, {"Marriage date:"}},
+     "person 1\n name A /X/\n set ownMarriage 7\nomit MARR2.DAT\n",
+     1,
+     {"  No marriage"},
+     {"Marriage date:"}},
     {"NegativeOwnMarriageIsNoMarriage", "person 1\n name A /X/\n set ownMarriage -2\n", 1, {"  No marriage"}, {}},
     {"ChildsNegativeFirstMarriageIsNoMarriage",
      "person 1\n name A /X/\n sex M\nperson 2\n name B /X/\n set ownMarriage -1\nfamily 1\n husband 1\n children 2\n",
-     1, {"  Child: (F) B X", "    No marriage"}, {"    Marriage date:"}},
+     1,
+     {"  Child: (F) B X", "    No marriage"},
+     {"    Marriage date:"}},
     {"ChildsMarriageWithoutSpouseShowsTheUnknownName",
      "person 1\n name A /X/\n sex M\nperson 2\n name B /X/\n sex M\nperson 3\n name C /X/\n"
      "family 1\n husband 1\n children 2\nfamily 2\n husband 2\n children 3\n",
-     1, {"    Spouse: " + kUnknown, "        Grandchild: (F) C X"}, {}},
+     1,
+     {"    Spouse: " + kUnknown, "        Grandchild: (F) C X"},
+     {}},
     {"ChildsMarriageChainBackIntoItselfEndsAtTheFirstRepeat",
      "person 1\n name A /X/\n sex M\nperson 2\n name B /X/\n sex M\nperson 3\n name W /Y/\n"
      "family 1\n husband 1\n children 2\nfamily 2\n husband 2\n wife 3\n marriage 1930\n set husbandNextMarriage 2\n",
-     1, {"    Marriage date: ___ ____ 1930 at " + kNoPlace + "\r\n    Spouse: W Y\r\n\r\nNOTES:"}, {}},
+     1,
+     {"    Marriage date: ___ ____ 1930 at " + kNoPlace + "\r\n    Spouse: W Y\r\n\r\nNOTES:"},
+     {}},
 };
 
 class WorksheetLinks : public ::testing::TestWithParam<LinkCase> {};
@@ -464,7 +463,8 @@ TEST(WorksheetChains, AChildChainLongerThanTheListKeepsItsFirst30InReverse) {
   std::string description = "person 1\n name P /X/\n sex M\nfamily 1\n husband 1\n children";
   for (int rin = 2; rin <= 36; ++rin) description.append(" ").append(std::to_string(rin));
   description += "\n";
-  for (int rin = 2; rin <= 36; ++rin) description += "person " + std::to_string(rin) + "\n name C" + std::to_string(rin) + " /X/\n";
+  for (int rin = 2; rin <= 36; ++rin)
+    description += "person " + std::to_string(rin) + "\n name C" + std::to_string(rin) + " /X/\n";
   Database db(description);
   std::string sheet = fileWorksheet(settingsFor(db, 36, 1, OutputTarget::File), 1);
   EXPECT_EQ(occurrences(sheet, "  Child: "), 30u);
@@ -490,8 +490,9 @@ TEST(WorksheetChains, CyclicMarriageAndChildChainsFillTheirListsAndEnd) {
 
 TEST(WorksheetChains, AChildsMarriagesAreBoundedLikeTheIndividualsKeepingTheirOrder) {
   // The child (2) has 25 marriages, each with a wife of its own and a year of its own.
-  std::string description = "person 1\n name P /X/\n sex M\nperson 2\n name C /X/\n sex M\n"
-                            "family 1\n husband 1\n children 2\n";
+  std::string description =
+      "person 1\n name P /X/\n sex M\nperson 2\n name C /X/\n sex M\n"
+      "family 1\n husband 1\n children 2\n";
   for (int k = 1; k <= 25; ++k) {
     description += "person " + std::to_string(100 + k) + "\n name W" + std::to_string(k) + " /Y/\n";
     description += "family " + std::to_string(1 + k) + "\n husband 2\n wife " + std::to_string(100 + k) +

@@ -1,4 +1,5 @@
-// libFuzzer target: the whole worksheet of a RIN over four database files carved from the input (support/fuzz_inputs.h).
+// libFuzzer target: the whole worksheet of a RIN over four database files carved from the input
+// (support/fuzz_inputs.h).
 #include <cstddef>
 #include <cstdint>
 

@@ -13,7 +13,8 @@ const FileSystem& filesOf(const Database& database) {
 
 }  // namespace
 
-std::size_t readSlot(const Database& database, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer) {
+std::size_t readSlot(const Database& database, DatabaseFile which, std::int64_t offset,
+                     std::span<std::uint8_t> buffer) {
   if (database.reading.held) return readHeld(database, which, offset, buffer);
   return filesOf(database).openForReading(database.path(which))->readAt(offset, buffer);
 }

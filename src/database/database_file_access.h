@@ -26,7 +26,8 @@ std::span<const std::uint8_t> bytesInMemory(const Database& database, DatabaseFi
 inline std::span<const std::uint8_t> heldBytes(const Database& database, DatabaseFile which, std::int64_t offset,
                                                std::size_t length) {
   const HeldImage& image = database.reading.images[static_cast<std::size_t>(which)];
-  if (offset >= 0 && static_cast<std::uint64_t>(offset) < image.length && length <= image.length - static_cast<std::size_t>(offset))
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < image.length &&
+      length <= image.length - static_cast<std::size_t>(offset))
     return {image.bytes + offset, length};
   return bytesInMemory(database, which, offset, length);
 }

@@ -122,7 +122,8 @@ std::size_t DatabaseReading::heldBytes() const {
   return bytes;
 }
 
-std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer) {
+std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t offset,
+                     std::span<std::uint8_t> buffer) {
   HeldFile& held = heldFile(database, which);
   if (buffer.empty()) return 0;
   if (inImage(held, offset, buffer.size())) {

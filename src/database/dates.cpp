@@ -10,14 +10,13 @@ namespace merlix {
 namespace {
 
 constexpr std::array<const char*, 29> kMonthWords{
-    "",          "Jan",       "Feb",       "Mar",       "Apr",       "May",     "Jun",
-    "Jul",       "Aug",       "Sep",       "Oct",       "Nov",       "Dec",     "SEE NOTES",
-    "SUBMITTED", "CLEARED",   "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
-    "DNS/CAN",   "DNS",       "BIC",       "CHILD",     "",          "",        "",
-    "Not Married"};
+    "",          "Jan",       "Feb",       "Mar",       "Apr",        "May",       "Jun",       "Jul",
+    "Aug",       "Sep",       "Oct",       "Nov",       "Dec",        "SEE NOTES", "SUBMITTED", "CLEARED",
+    "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",     "DNS/CAN",   "DNS",       "BIC",
+    "CHILD",     "",          "",          "",          "Not Married"};
 
 constexpr std::array<const char*, 12> kMonthKeys{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,7 +52,8 @@ std::string monthWord(std::int32_t monthCode) {
 
 DateWords dateWords(std::span<const std::uint8_t> date) {
   if (date.size() != 3 && date.size() != 4) fail(kBadArgument, "date of " + std::to_string(date.size()) + " bytes");
-  const std::uint32_t n = static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
+  const std::uint32_t n =
+      static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
   const std::uint32_t year = n >> 12;
   const auto monthCode = static_cast<std::size_t>((n >> 7) & 31);
   const std::uint32_t day = (n >> 2) & 31;
@@ -122,9 +122,12 @@ EventDate encodeDate(std::string_view typed) {
     monthCode = 13;
 
   std::uint32_t qualifier = 2;
-  if (text.find("BEF") != std::string::npos) qualifier = 0;
-  else if (text.find("ABT") != std::string::npos) qualifier = 1;
-  else if (text.find("AFT") != std::string::npos) qualifier = 3;
+  if (text.find("BEF") != std::string::npos)
+    qualifier = 0;
+  else if (text.find("ABT") != std::string::npos)
+    qualifier = 1;
+  else if (text.find("AFT") != std::string::npos)
+    qualifier = 3;
 
   if (day > 31) day = 0;
   if (year > 4095) year = 0;

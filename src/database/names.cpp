@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/error.h"
 #include "database/database_file_access.h"
 #include "platform/ascii_text.h"
+#include "platform/error.h"
 
 namespace merlix {
 namespace {

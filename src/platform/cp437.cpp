@@ -6,10 +6,10 @@ namespace merlix {
 namespace {
 
 // Glyphs of 0..31 and 127..255; 32..126 are ASCII.
-constexpr std::array<char32_t, 32> kLow{
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr std::array<char32_t, 32> kLow{0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                        0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                        0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                        0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 constexpr std::array<char32_t, 129> kHigh{
     0x2302,                                                          // 127
@@ -45,10 +45,16 @@ char cp437ToAscii(std::uint8_t byte) {
   switch (glyph) {
     case 0x2191: return '^';
     case 0x2193: return 'v';
-    case 0x2192: case 0x25BA: case 0x25B6: return '>';
-    case 0x2190: case 0x25C4: return '<';
-    case 0x2022: case 0x00B7: case 0x2219: return '.';
-    case 0x00A0: case 0x0020: return ' ';
+    case 0x2192:
+    case 0x25BA:
+    case 0x25B6: return '>';
+    case 0x2190:
+    case 0x25C4: return '<';
+    case 0x2022:
+    case 0x00B7:
+    case 0x2219: return '.';
+    case 0x00A0:
+    case 0x0020: return ' ';
     default: break;
   }
   if (glyph >= 0x2500 && glyph <= 0x257F) {
@@ -60,9 +66,9 @@ char cp437ToAscii(std::uint8_t byte) {
   if (glyph >= 0x2580 && glyph <= 0x2593) return '#';  // blocks and shades
   if (byte >= 128) {
     static constexpr char kLetters[] =
-        "CueaaaaceeeiiiAA"   // 128..143
-        "EaAooouuyOUcLYPf"   // 144..159
-        "aiounNao?";         // 160..168
+        "CueaaaaceeeiiiAA"  // 128..143
+        "EaAooouuyOUcLYPf"  // 144..159
+        "aiounNao?";        // 160..168
     if (byte <= 168) return kLetters[byte - 128];
     if (byte == 225) return 'B';
     if (byte == 230) return 'u';

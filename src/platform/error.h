@@ -30,9 +30,7 @@ struct MerlixError {
   std::string detail;  // for the batch mode's message and for debugging; never shown on the report
 };
 
-[[noreturn]] inline void fail(int number, std::string detail = {}) {
-  throw MerlixError{number, std::move(detail)};
-}
+[[noreturn]] inline void fail(int number, std::string detail = {}) { throw MerlixError{number, std::move(detail)}; }
 
 // Maps an errno value of a failed file operation to the program's error number.
 int errorNumberForErrno(int err);

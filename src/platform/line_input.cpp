@@ -80,7 +80,8 @@ std::string readTyped(Console& console, std::size_t maxLength) {
 
 std::array<Cell, kScreenColumns> rowCells(const TextScreen& screen, int row) {
   std::array<Cell, kScreenColumns> cells{};
-  for (int column = 1; column <= kScreenColumns; ++column) cells[static_cast<std::size_t>(column - 1)] = cellAt(screen, row, column);
+  for (int column = 1; column <= kScreenColumns; ++column)
+    cells[static_cast<std::size_t>(column - 1)] = cellAt(screen, row, column);
   return cells;
 }
 
@@ -126,7 +127,8 @@ std::int32_t askNumber(Console& console, std::string_view question) {
       return *value;
     }
     setColours(screen, kAlertColours);
-    writeAt(screen, messageRow, column, std::string_view("Redo from start").substr(0, static_cast<std::size_t>(kScreenColumns - column)));
+    writeAt(screen, messageRow, column,
+            std::string_view("Redo from start").substr(0, static_cast<std::size_t>(kScreenColumns - column)));
     setColours(screen, colours);
     // The old answer goes: its cells show what they showed before it was typed.
     for (std::size_t i = 0; i < typed.size(); ++i) {

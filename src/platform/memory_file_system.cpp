@@ -176,7 +176,8 @@ std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) 
   if (auto file = files_.find(normal); file != files_.end())
     return FileIdentity{kDevice, file->second.inode, FileType::Regular};
   // Directories are told apart by their paths; no file inode comes near these numbers.
-  if (isDirectory(normal)) return FileIdentity{kDevice, std::hash<std::string>{}(normal) | 1ull << 63, FileType::Directory};
+  if (isDirectory(normal))
+    return FileIdentity{kDevice, std::hash<std::string>{}(normal) | 1ull << 63, FileType::Directory};
   return std::nullopt;
 }
 

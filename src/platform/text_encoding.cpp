@@ -44,7 +44,8 @@ void appendUtf8(std::string& out, char32_t codePoint) {
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
-  eachCharacter(text, [&] { out += "\r\n"; }, [&](std::uint8_t byte) { appendUtf8(out, cp437ToUnicode(byte)); });
+  eachCharacter(
+      text, [&] { out += "\r\n"; }, [&](std::uint8_t byte) { appendUtf8(out, cp437ToUnicode(byte)); });
   return out;
 }
 
@@ -58,7 +59,8 @@ std::string glyphsToUtf8(std::string_view bytes) {
 std::string cp437ToAsciiText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  eachCharacter(text, [&] { out += "\r\n"; }, [&](std::uint8_t byte) { out += cp437ToAscii(byte); });
+  eachCharacter(
+      text, [&] { out += "\r\n"; }, [&](std::uint8_t byte) { out += cp437ToAscii(byte); });
   return out;
 }
 

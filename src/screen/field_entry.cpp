@@ -25,8 +25,7 @@ bool endingKey(int key, int& exitCode) {
   }
 }
 
-void typeCharacter(Console& console, std::string& text, std::size_t& position, bool insert, char ch,
-                   int maxLength) {
+void typeCharacter(Console& console, std::string& text, std::size_t& position, bool insert, char ch, int maxLength) {
   if (insert) {
     text.insert(text.begin() + static_cast<std::ptrdiff_t>(position), ch);
     std::size_t limit = static_cast<std::size_t>(std::max(maxLength, 0));

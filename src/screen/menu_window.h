@@ -10,7 +10,7 @@
 namespace merlix {
 
 struct MenuWindow {
-  std::int16_t mode = 2;  // 0 draw only, 1 draw and wait for a key, 2 choose an item
+  std::int16_t mode = 2;          // 0 draw only, 1 draw and wait for a key, 2 choose an item
   std::int16_t edgeLineType = 2;  // 0 blanks, 1 single, 2 double lines
   std::int16_t top = 1;
   std::int16_t left = 1;
@@ -35,7 +35,7 @@ struct MenuWindowFault {
 
 // Draws the menu and, in mode 2, lets the user choose: selection is the item number from 1,
 // or -1 for Escape. In mode 1 selection is the first key's code; otherwise 0.
-void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::string> items,
-                   std::string_view title, std::string_view footer);
+void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::string> items, std::string_view title,
+                   std::string_view footer);
 
 }  // namespace merlix

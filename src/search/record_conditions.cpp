@@ -18,7 +18,8 @@ void addNumber(RecordConditions& conditions, std::uint8_t offset, std::int32_t w
     return;
   }
   auto bits = static_cast<std::uint16_t>(wanted);
-  conditions.fields.push_back({offset, 2, {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
+  conditions.fields.push_back(
+      {offset, 2, {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
 }
 
 bool holds(const FieldCondition& condition, const std::uint8_t* record) {
@@ -42,7 +43,8 @@ bool meets(const RecordConditions& conditions, const std::uint8_t* record) {
 RecordConditions recordConditions(const SearchCriteria& criteria) {
   RecordConditions conditions;
   auto field = [&](int index) -> const SearchField& { return criteria.fields[static_cast<std::size_t>(index)]; };
-  for (std::size_t i = 0; i < kNameFields.size(); ++i) addNumber(conditions, kNameOffsets[i], field(kNameFields[i]).number);
+  for (std::size_t i = 0; i < kNameFields.size(); ++i)
+    addNumber(conditions, kNameOffsets[i], field(kNameFields[i]).number);
   if (const std::string& sex = field(search_field::kSex).sex; !sex.empty())
     conditions.fields.push_back({kSexOffset, 1, {static_cast<std::uint8_t>(sex[0])}});
   for (int kind = kBirth; kind <= kBurial; ++kind) {

@@ -15,8 +15,7 @@ void writeName(const Database& database, TextScreen& screen, int field, std::int
 
 }  // namespace
 
-void showIndividualForm(const Database& database, Console& console, ColourPair normal,
-                        const IndividualRecord& record) {
+void showIndividualForm(const Database& database, Console& console, ColourPair normal, const IndividualRecord& record) {
   TextScreen& screen = console.screen;
   setColours(screen, normal);
   clearScreen(screen);
@@ -33,7 +32,8 @@ void showIndividualForm(const Database& database, Console& console, ColourPair n
     const FormField& date = kFormFields[static_cast<std::size_t>(search_field::eventDate(kind))];
     writeAt(screen, date.row, date.column, dateText(entry.date));
     const std::int32_t places[4] = {entry.place1, entry.place2, entry.place3, entry.place4};
-    for (int part = 1; part <= 4; ++part) writeName(database, screen, search_field::eventPlace(kind, part), places[part - 1]);
+    for (int part = 1; part <= 4; ++part)
+      writeName(database, screen, search_field::eventPlace(kind, part), places[part - 1]);
   }
 }
 

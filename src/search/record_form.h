@@ -9,7 +9,6 @@ namespace merlix {
 
 // Clears the screen in the normal colours and shows a record in the search form's layout
 // (rows 1 to 21).
-void showIndividualForm(const Database& database, Console& console, ColourPair normal,
-                        const IndividualRecord& record);
+void showIndividualForm(const Database& database, Console& console, ColourPair normal, const IndividualRecord& record);
 
 }  // namespace merlix

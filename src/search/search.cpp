@@ -5,8 +5,8 @@
 
 namespace merlix {
 
-std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal,
-                              ColourPair alert, IndividualRecord& record) {
+std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal, ColourPair alert,
+                              IndividualRecord& record) {
   SearchCriteria criteria;  // every search starts with an empty form
   if (!fillSearchForm(database, console, normal, alert, criteria)) return -1;
   return scanIndividuals(database, console, normal, alert, criteria, record);

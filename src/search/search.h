@@ -11,7 +11,7 @@ namespace merlix {
 
 // Returns the RIN the user accepted, 0 when no record was accepted, -1 when the user left
 // the search. record holds the last record read.
-std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal,
-                              ColourPair alert, IndividualRecord& record);
+std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal, ColourPair alert,
+                              IndividualRecord& record);
 
 }  // namespace merlix

@@ -56,9 +56,7 @@ bool convertField(const Database& database, Console& console, const FormField& f
       field.number = *number;
       return true;
     }
-    case FieldKind::Date:
-      field.date = field.text.empty() ? EventDate{} : encodeDate(field.text);
-      return true;
+    case FieldKind::Date: field.date = field.text.empty() ? EventDate{} : encodeDate(field.text); return true;
     case FieldKind::Sex: {
       field.text = upperAscii(field.text);
       bool letter = field.text.size() == 1 && field.text[0] >= 'A' && field.text[0] <= 'Z';

@@ -63,8 +63,9 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     RinListFile list = readRinListFile(files, commandLine.rinFile);
     if (list.limit != RinListLimit::None) {
       std::cerr << "merlix: " << commandLine.rinFile
-                << (list.limit == RinListLimit::Items ? ": more than " + std::to_string(kMostRinListItems) + " items"
-                                                      : ": longer than " + std::to_string(kMostRinListBytes >> 20) + " MB")
+                << (list.limit == RinListLimit::Items
+                        ? ": more than " + std::to_string(kMostRinListItems) + " items"
+                        : ": longer than " + std::to_string(kMostRinListBytes >> 20) + " MB")
                 << ", so not a RIN list; no worksheet written.\n";
       return 1;
     }

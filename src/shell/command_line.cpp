@@ -166,8 +166,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   if (!line.rinListOut.empty() && (line.print || hasOutput || line.notes))
     usageError("--rin-list-out writes no worksheet, so --print, --output and --notes do not go with it");
   if (batchOnly && !line.batch)
-    usageError("--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
-               "--end-of-line or --descendants");
+    usageError(
+        "--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
+        "--end-of-line or --descendants");
   if (line.batch && line.databaseText.empty()) usageError("the batch mode needs a DATABASE directory");
   return line;
 }

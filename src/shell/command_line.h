@@ -24,21 +24,21 @@ struct LineageOption {
 
 struct CommandLine {
   DriveMap drives;
-  std::string printer;            // --printer DEST; empty: the system's default
-  std::string pdfFile;            // --printer pdf:FILE: the printed worksheets as one PDF file
+  std::string printer;                                 // --printer DEST; empty: the system's default
+  std::string pdfFile;                                 // --printer pdf:FILE: the printed worksheets as one PDF file
   PrintFormat printerFormat = PrintFormat::Automatic;  // --printer-format raw|pdf
   TextEncoding encoding = TextEncoding::Cp437;         // --encoding cp437|utf-8, for the File target
-  std::string databaseText;       // the directory argument, upper-cased; empty when none
+  std::string databaseText;                            // the directory argument, upper-cased; empty when none
   // Batch mode: set when one of the selections --rin, --rin-file, --ancestors, --end-of-line
   // or --descendants is given.
   bool batch = false;
-  std::vector<std::int32_t> rins;  // --rin 12,30-40,7
-  std::string rinFile;             // --rin-file FILE
+  std::vector<std::int32_t> rins;        // --rin 12,30-40,7
+  std::string rinFile;                   // --rin-file FILE
   std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
-  std::string rinListOut;          // --rin-list-out FILE: the selection as a RIN list file
-  bool print = false;              // --print
-  std::string outputFile;          // --output FILE ("-" standard output)
-  std::optional<bool> notes;       // --notes / --no-notes
+  std::string rinListOut;                // --rin-list-out FILE: the selection as a RIN list file
+  bool print = false;                    // --print
+  std::string outputFile;                // --output FILE ("-" standard output)
+  std::optional<bool> notes;             // --notes / --no-notes
   bool help = false;
   bool version = false;
 };

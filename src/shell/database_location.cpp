@@ -31,9 +31,8 @@ void showFailure(Console& console, std::string_view message, std::string_view tr
 
 Step runLocationMenu(ShellState& state) {
   static const std::string kTitle = " Where is the PAF database located? ";
-  const std::array<std::string, 5> items{padded("1.  A:", 35), padded("2.  B:", 35),
-                                         padded("3.  C:\\PAF\\DATA", 35), padded("4.  Other", 35),
-                                         padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{padded("1.  A:", 35), padded("2.  B:", 35), padded("3.  C:\\PAF\\DATA", 35),
+                                         padded("4.  Other", 35), padded("0.  Return to System", 35)};
   int top = 11;
   int left = 38 - static_cast<int>(kTitle.size()) / 2;
   switch (chooseFromMenu(state, items, kTitle, top, left)) {
@@ -61,7 +60,8 @@ Step checkLocation(ShellState& state) {
   Database& database = *checked.database;
   loadConfiguration(state.files, database.directory, state.settings.printer);
   // Settings that could not be saved here earlier in the run still hold, over an older file.
-  if (auto unsaved = state.unsavedPrinterSettings.find(database.directory); unsaved != state.unsavedPrinterSettings.end())
+  if (auto unsaved = state.unsavedPrinterSettings.find(database.directory);
+      unsaved != state.unsavedPrinterSettings.end())
     state.settings.printer = unsaved->second;
   drawTitleScreen(state.console.screen);
   readRecordCounts(database);

@@ -28,8 +28,8 @@ Step runStep(ShellState& state, Step step) {
 
 }  // namespace
 
-int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
-             const CommandLine& commandLine, MerlixError* reported) {
+int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files, const CommandLine& commandLine,
+             MerlixError* reported) {
   ShellState state = startState(console, clock, printer, files, commandLine.drives);
   state.fileEncoding = commandLine.encoding;
   if (!commandLine.pdfFile.empty()) state.pdfRun.emplace(PdfRun{commandLine.pdfFile, {}, 0});

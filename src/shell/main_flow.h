@@ -18,7 +18,7 @@ constexpr int kExitMenuFault = 3;
 // status: 0 when the user left, 1 after an error report, 3 after a menu that could not be
 // drawn (its message is on the screen).
 // The failure behind an error report is copied to reported when given.
-int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
-             const CommandLine& commandLine, MerlixError* reported = nullptr);
+int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files, const CommandLine& commandLine,
+             MerlixError* reported = nullptr);
 
 }  // namespace merlix

@@ -41,8 +41,8 @@ std::string amountText(int value, std::string_view unit) {
 
 void codeEntry(Console& console, std::array<std::uint8_t, 5>& codes, std::int16_t& count) {
   static constexpr std::array<std::string_view, 5> kPrompts{
-      "First printer code: ", "Second printer code: ", "Third printer code: ",
-      "Fourth printer code: ", "Fifth printer code: "};
+      "First printer code: ", "Second printer code: ", "Third printer code: ", "Fourth printer code: ",
+      "Fifth printer code: "};
   TextScreen& screen = console.screen;
   count = 0;
   showCursor(screen, true);
@@ -105,12 +105,18 @@ void saveSettings(ShellState& state) {
 }  // namespace
 
 std::array<std::string, 12> printerItems() {
-  return {padded("0.  Proceed to print", 33),          padded("1.  Compressed (toggle)", 33),
-          padded("2.  Compressed ON printer code", 33), padded("3.  Compressed OFF printer code", 33),
-          padded("4.  Top margin", 33),                 padded("5.  Bottom margin", 33),
-          padded("6.  Left margin", 33),                padded("7.  Right margin", 33),
-          padded("8.  Paper height", 33),               padded("9.  Paper width", 33),
-          padded("P.  Print notes (toggle)", 33),       padded("S.  Save configuration", 33)};
+  return {padded("0.  Proceed to print", 33),
+          padded("1.  Compressed (toggle)", 33),
+          padded("2.  Compressed ON printer code", 33),
+          padded("3.  Compressed OFF printer code", 33),
+          padded("4.  Top margin", 33),
+          padded("5.  Bottom margin", 33),
+          padded("6.  Left margin", 33),
+          padded("7.  Right margin", 33),
+          padded("8.  Paper height", 33),
+          padded("9.  Paper width", 33),
+          padded("P.  Print notes (toggle)", 33),
+          padded("S.  Save configuration", 33)};
 }
 
 void drawPresentValues(TextScreen& screen, const PrinterSettings& printer, int valueColumn) {

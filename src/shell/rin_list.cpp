@@ -115,10 +115,12 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
   std::vector<std::uint8_t> buffer(std::size_t{64} << 10);
   // One byte past the limit is read to tell a file of exactly the limit from a longer one.
   for (std::int64_t offset = 0; list.limit == RinListLimit::None && !scan.ended;) {
-    const std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), mostBytes + 1 - offset);
+    const std::int64_t wanted =
+        std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), mostBytes + 1 - offset);
     const std::size_t got = file->readAt(offset, std::span(buffer.data(), static_cast<std::size_t>(wanted)));
     if (got == 0) break;
-    const auto within = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(got), mostBytes - offset));
+    const auto within =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(got), mostBytes - offset));
     scanRinText(scan, std::string_view(reinterpret_cast<const char*>(buffer.data()), within), items);
     take();
     offset += static_cast<std::int64_t>(got);
@@ -170,7 +172,11 @@ RinArgument readRinArgument(std::string_view text) {
       return result;
     }
     if (std::int64_t{*last} - *first >= kLongestRinRange) {
-      result.fault = std::string("the range ").append(item).append(" holds more than ").append(std::to_string(kLongestRinRange)).append(" RINs");
+      result.fault = std::string("the range ")
+                         .append(item)
+                         .append(" holds more than ")
+                         .append(std::to_string(kLongestRinRange))
+                         .append(" RINs");
       return result;
     }
     for (std::int64_t rin = *first; rin <= *last; ++rin) result.rins.push_back(static_cast<std::int32_t>(rin));

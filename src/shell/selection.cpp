@@ -10,7 +10,9 @@ std::string outOfRangeMessage(std::int32_t rin, std::int32_t highest) {
   return "merlix: RIN " + std::to_string(rin) + " is not between 1 and " + std::to_string(highest) + "; skipped.\n";
 }
 
-std::string deletedMessage(std::int32_t rin) { return "RIN " + std::to_string(rin) + ": Individual record is deleted.\n"; }
+std::string deletedMessage(std::int32_t rin) {
+  return "RIN " + std::to_string(rin) + ": Individual record is deleted.\n";
+}
 
 std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& database) {
   if (rin < 1 || rin > database.individualCount) return outOfRangeMessage(rin, database.individualCount);
@@ -18,8 +20,8 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
   return std::nullopt;
 }
 
-std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database,
-                                           std::ostream& err, int& status, TextEncoding nameEncoding) {
+std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database, std::ostream& err,
+                                           int& status, TextEncoding nameEncoding) {
   if (std::optional<std::string> skipped = skippedRinMessage(option.rin, database)) {
     err << *skipped;
     status = 1;
@@ -29,12 +31,11 @@ std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Da
               : option.walk == LineageWalk::EndOfLine ? endOfLine
                                                       : descendants;
   std::vector<std::int32_t> rins;
-  for (const LineageEntry& entry :
-       walk(database, option.rin, option.generations)) {
+  for (const LineageEntry& entry : walk(database, option.rin, option.generations)) {
     rins.push_back(entry.rin);
     if (option.walk == LineageWalk::EndOfLine)
-      err << "Ahnentafel " << entry.ahnentafel << ", generation " << entry.generation << ", RIN " << entry.rin
-          << ": " << textIn(fullName(database, readIndividual(database, entry.rin)), nameEncoding) << "\n";
+      err << "Ahnentafel " << entry.ahnentafel << ", generation " << entry.generation << ", RIN " << entry.rin << ": "
+          << textIn(fullName(database, readIndividual(database, entry.rin)), nameEncoding) << "\n";
   }
   return rins;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "database/database.h"
 #include "platform/text_encoding.h"
 #include "shell/command_line.h"
-#include "database/database.h"
 
 namespace merlix {
 
@@ -24,8 +24,7 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
 // err, sets status to 1 and selects nothing. The end-of-line walk also writes one line on err
 // for each individual it selects: "Ahnentafel N, generation G, RIN R: NAME", the name in the
 // encoding given (a terminal's, so that no byte of it is taken for a control code).
-std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database,
-                                           std::ostream& err, int& status,
-                                           TextEncoding nameEncoding = TextEncoding::Cp437);
+std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database, std::ostream& err,
+                                           int& status, TextEncoding nameEncoding = TextEncoding::Cp437);
 
 }  // namespace merlix

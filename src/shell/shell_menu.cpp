@@ -38,16 +38,29 @@ MenuWindow startMenuWindow() {
 
 ShellState startState(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
                       const DriveMap& drives) {
-  ShellState state{.console = console, .clock = clock, .printer = printer, .files = files, .drives = drives,
-                   .databasePath = {}, .database = {}, .settings = {}, .window = startMenuWindow(),
-                   .footer = footerText(), .currentRin = 0, .individual = {}, .marriage = {},
-                   .screenLines = {}, .unsavedPrinterSettings = {}, .pdfRun = {}, .jobSheets = {},
-                   .fileEncoding = TextEncoding::Cp437, .printerDestination = {}};
+  ShellState state{.console = console,
+                   .clock = clock,
+                   .printer = printer,
+                   .files = files,
+                   .drives = drives,
+                   .databasePath = {},
+                   .database = {},
+                   .settings = {},
+                   .window = startMenuWindow(),
+                   .footer = footerText(),
+                   .currentRin = 0,
+                   .individual = {},
+                   .marriage = {},
+                   .screenLines = {},
+                   .unsavedPrinterSettings = {},
+                   .pdfRun = {},
+                   .jobSheets = {},
+                   .fileEncoding = TextEncoding::Cp437,
+                   .printerDestination = {}};
   return state;
 }
 
-int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title,
-                   int top, int left) {
+int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title, int top, int left) {
   drawTitleScreen(state.console.screen);
   state.window.top = static_cast<std::int16_t>(top);
   state.window.left = static_cast<std::int16_t>(left);

@@ -21,7 +21,6 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
 
 // Draws the title screen, then the menu at top/left with the first item highlighted; gives
 // the chosen item number or -1 for Escape.
-int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title,
-                   int top, int left);
+int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title, int top, int left);
 
 }  // namespace merlix

@@ -51,16 +51,15 @@ enum class Series { Alone, InSeries };
 void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
   refuseDatabasePrinter(state);
   Console& console = state.console;
-  WorksheetDevices devices{state.clock,
-                           &console,
-                           &state.printer,
-                           [&console](const MerlixError& failure) {
-                             printerTrap(console, failure.number, failure.detail);
-                           },
-                           nullptr,
-                           &state.files,
-                           fileStatusOn(console),
-                           &state.screenLines};
+  WorksheetDevices devices{
+      state.clock,
+      &console,
+      &state.printer,
+      [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
+      nullptr,
+      &state.files,
+      fileStatusOn(console),
+      &state.screenLines};
   state.jobSheets = {};
   devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
   devices.fileEncoding = state.fileEncoding;
@@ -122,8 +121,8 @@ Outcome knowRin(ShellState& state) {
 Outcome searchForRin(ShellState& state) {
   TextScreen& screen = state.console.screen;
   state.currentRin = 0;
-  state.currentRin = searchIndividual(state.database.value(), state.console, kNormalColours, kAlertColours,
-                                      state.individual);
+  state.currentRin =
+      searchIndividual(state.database.value(), state.console, kNormalColours, kAlertColours, state.individual);
   if (state.currentRin > 0) {
     writeOne(state, state.currentRin);
     return Outcome::Written;
@@ -188,8 +187,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
 
 }  // namespace
 
-std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, std::int32_t highestRin,
-                                      int& skipped) {
+std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, std::int32_t highestRin, int& skipped) {
   std::vector<std::int32_t> rins;
   skipped = 0;
   for (std::int32_t rin : listed) {

@@ -17,7 +17,6 @@ void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& show
 
 // The RINs of a list that are written, in order; the others (0, negative, above the highest
 // RIN) are counted in skipped.
-std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, std::int32_t highestRin,
-                                      int& skipped);
+std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, std::int32_t highestRin, int& skipped);
 
 }  // namespace merlix

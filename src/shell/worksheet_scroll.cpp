@@ -22,8 +22,10 @@ void showFrom(TextScreen& screen, const ScreenLines& lines, std::size_t top) {
   for (int row = 1; row <= kScrollRows; ++row) {
     const std::size_t index = top + static_cast<std::size_t>(row - 1);
     ScreenRow shown;
-    if (index < lines.rows.size()) shown = lines.rows[index];
-    else if (!lines.rows.empty()) shown = ScreenRow{{}, lines.rows.back().fg, lines.rows.back().bg};
+    if (index < lines.rows.size())
+      shown = lines.rows[index];
+    else if (!lines.rows.empty())
+      shown = ScreenRow{{}, lines.rows.back().fg, lines.rows.back().bg};
     shown.text.resize(kScreenColumns, ' ');
     setColours(screen, shown.fg, shown.bg);
     writeAt(screen, row, 1, shown.text);

@@ -27,11 +27,9 @@ class PrinterTrap {
  public:
   PrinterTrap() = default;
   template <class Call>
-    requires std::is_invocable_v<Call&, const MerlixError&>
-  PrinterTrap(Call call) : call_(std::move(call)) {}
+  requires std::is_invocable_v<Call&, const MerlixError&> PrinterTrap(Call call) : call_(std::move(call)) {}
   template <class Call>
-    requires std::is_invocable_v<Call&, int>
-  PrinterTrap(Call call)
+  requires std::is_invocable_v<Call&, int> PrinterTrap(Call call)
       : call_([call = std::move(call)](const MerlixError& failure) mutable { call(failure.number); }) {}
 
   explicit operator bool() const { return static_cast<bool>(call_); }
@@ -50,9 +48,9 @@ struct FileStatus {
 
 struct WorksheetDevices {
   const Clock& clock;
-  Console* console = nullptr;   // the Screen target
-  Printer* printer = nullptr;   // the Printer target
-  PrinterTrap printerTrap;      // empty: printer failures propagate as MerlixError
+  Console* console = nullptr;          // the Screen target
+  Printer* printer = nullptr;          // the Printer target
+  PrinterTrap printerTrap;             // empty: printer failures propagate as MerlixError
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};
@@ -62,8 +60,8 @@ struct WorksheetDevices {
   PrintedPages* printedPages = nullptr;
   // How the File target writes the text; the CR LF line ends are the same in all.
   TextEncoding fileEncoding = TextEncoding::Cp437;
-  bool standardOutput = false;         // the File target writes to the standard output of files
-  HeldOutput* heldOutput = nullptr;    // when set, the File target writes into it, not a file of its own
+  bool standardOutput = false;       // the File target writes to the standard output of files
+  HeldOutput* heldOutput = nullptr;  // when set, the File target writes into it, not a file of its own
 };
 
 }  // namespace merlix

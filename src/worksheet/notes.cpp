@@ -41,9 +41,7 @@ std::size_t nextBreak(const NotesBytes& record, std::size_t i) {
   return i;
 }
 
-std::int32_t nextNotesOf(const NotesBytes& bytes) {
-  return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-}
+std::int32_t nextNotesOf(const NotesBytes& bytes) { return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 }  // namespace
 

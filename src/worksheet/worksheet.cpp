@@ -168,8 +168,7 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
   // first 20 of the chain in chain order, and a chain that leads back to a marriage already
   // written ends there.
   SeenNumbers seen;
-  for (std::int32_t number = child.marriage;
-       number != 0 && seen.size() < kMarriageSlots && seen.insert(number);) {
+  for (std::int32_t number = child.marriage; number != 0 && seen.size() < kMarriageSlots && seen.insert(number);) {
     walk.marriage = readMarriage(walk.database, number);
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
@@ -256,8 +255,8 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
 
 // Everything from the title to closeOutput, once the output is open.
 void writeOpenedWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
-                          MarriageRecord& marriage, const WorksheetSettings& settings,
-                          const WorksheetDevices& devices, WorksheetOutput& out) {
+                          MarriageRecord& marriage, const WorksheetSettings& settings, const WorksheetDevices& devices,
+                          WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
 
   const IndividualRecord self = individual;

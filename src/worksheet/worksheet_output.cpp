@@ -145,7 +145,8 @@ void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept
       for (std::uint64_t end : held.worksheetEnds) {
         if (end <= kept) continue;
         if (end > held.sent + block.size()) break;
-        held.file->append(block.substr(static_cast<std::size_t>(kept - held.sent), static_cast<std::size_t>(end - kept)));
+        held.file->append(
+            block.substr(static_cast<std::size_t>(kept - held.sent), static_cast<std::size_t>(end - kept)));
         kept = end;
         whole = end;
       }
@@ -216,9 +217,7 @@ struct Piece {
   std::string bytes;
 
   // The sheets the printer output is drawn on, if any.
-  PrintedPages* sheets() const {
-    return out.target == OutputTarget::Printer ? out.devices.printedPages : nullptr;
-  }
+  PrintedPages* sheets() const { return out.target == OutputTarget::Printer ? out.devices.printedPages : nullptr; }
 
   void lineEnd() {
     if (out.target == OutputTarget::Screen) {
@@ -241,9 +240,7 @@ struct Piece {
   // One character of the text, or with code set a printer control code: sent, never drawn.
   void put(char ch, bool code = false) {
     switch (out.target) {
-      case OutputTarget::Screen:
-        putOnScreen(out, ch);
-        break;
+      case OutputTarget::Screen: putOnScreen(out, ch); break;
       case OutputTarget::Printer: {
         bytes += ch;
         if (PrintedPages* drawn = sheets(); drawn && !code) printText(*drawn, std::string_view(&ch, 1));
@@ -322,7 +319,8 @@ void newPage(WorksheetOutput& out) {
 void refuseDatabaseFile(const AppendingFile& file, const WorksheetOutput& out, const FileSystem& files,
                         const std::string& name) {
   const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened)) fail(kPermissionDenied, name + ": is a database file");
+  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
+    fail(kPermissionDenied, name + ": is a database file");
 }
 
 std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetOutput& out) {
@@ -396,13 +394,11 @@ void openOutput(WorksheetOutput& out) {
     }
     case OutputTarget::File:
       openOutputFile(out);
-      if (out.devices.fileStatus.opened) out.devices.fileStatus.opened(withoutTrailingBlanks(out.settings.outputFileName));
+      if (out.devices.fileStatus.opened)
+        out.devices.fileStatus.opened(withoutTrailingBlanks(out.settings.outputFileName));
       break;
-    case OutputTarget::Screen:
-      console(out);
-      break;
-    default:
-      fail(kBadArgument, "no output target chosen");
+    case OutputTarget::Screen: console(out); break;
+    default: fail(kBadArgument, "no output target chosen");
   }
 }
 
@@ -439,8 +435,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       writeLine(out, centredTitle);
       if (out.devices.fileStatus.titled) out.devices.fileStatus.titled(bareTitle);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -466,7 +461,8 @@ void writeBlank(WorksheetOutput& out) {
 // A tab in the File target: blanks up to column c - 1, or a line end and c - 1 blanks when the
 // line is already past it.
 void fileTab(WorksheetOutput& out, int c) {
-  static constexpr std::string_view kBlanks = "                                                                                ";
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
   if (out.column > c - 1) {
     writeAllToFile(out, "\r\n");
     out.column = 0;
@@ -614,8 +610,7 @@ void closeOutput(WorksheetOutput& out) {
         keepRow(*out.devices.screenLines, std::exchange(out.screenRow, {}));
       console(out).terminal.present(console(out).screen);
       break;
-    default:
-      break;
+    default: break;
   }
   out.target = OutputTarget::None;
 }

@@ -35,7 +35,7 @@ struct WorksheetOutput {
   int linesOnPage = 0;  // printer only, top margin included
   int pageLimit = 0;
   int lineWidth = 80;
-  int margin = 0;       // the left margin as applied: never wider than the line
+  int margin = 0;  // the left margin as applied: never wider than the line
   // The printer job starts at writeTitle, because a spooled job wants its title; the top
   // margin lines written before it wait here.
   bool jobStarted = false;

@@ -6,8 +6,7 @@ namespace merlix::testing {
 
 class CountingFileSystem::Appender : public AppendingFile {
  public:
-  Appender(CountingFileSystem& owner, std::unique_ptr<AppendingFile> inner)
-      : owner_(owner), inner_(std::move(inner)) {}
+  Appender(CountingFileSystem& owner, std::unique_ptr<AppendingFile> inner) : owner_(owner), inner_(std::move(inner)) {}
 
   void append(std::string_view bytes) override {
     owner_.appends.push_back(bytes.size());

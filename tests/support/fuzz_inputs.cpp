@@ -17,9 +17,9 @@
 #include "platform/error.h"
 #include "platform/memory_file_system.h"
 #include "platform/printer.h"
-#include "support/fixed_clock.h"
 #include "shell/configuration.h"
 #include "shell/rin_list.h"
+#include "support/fixed_clock.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet.h"
 
@@ -261,7 +261,8 @@ void datesInput(Input input) {
   const std::string typed = carver.rest();
   const EventDate date = encodeDate(typed);
   expect(date[3] == 0, "a typed date has no dual year");
-  const std::uint32_t n = static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
+  const std::uint32_t n =
+      static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
   const std::uint32_t year = n >> 12;
   const std::uint32_t monthCode = (n >> 7) & 31;
   const std::uint32_t qualifier = n & 3;

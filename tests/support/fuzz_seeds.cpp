@@ -159,16 +159,18 @@ std::map<std::string, std::vector<std::string>> fuzzSeeds(const std::string& sam
   changed.paperWidth = 132;
   changed.printNotes = false;
   const std::string start = configurationText(PrinterSettings{});
-  seeds["configuration"] = {start, configurationText(changed), start.substr(0, start.size() - 3),
-                            start + "extra\r\n", "c\n 1\n\\015\n 1 \n\\018\n6\n6\n0\n0\n66\n80\nY"};
+  seeds["configuration"] = {start, configurationText(changed), start.substr(0, start.size() - 3), start + "extra\r\n",
+                            "c\n 1\n\\015\n 1 \n\\018\n6\n6\n0\n0\n66\n80\nY"};
 
   seeds["rin_list"] = {"12\r\n7\r\n12\r\n", "12,7", "  12 ,, 7\n", "12\nabc\n1x\n\n", "-3\n99999999999\n",
                        // The literal is split to end the \x1a escape before "after".
                        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
-                       "12\r\n7\r\n\x1a" "after", "1-3,5 7"};
+                       "12\r\n7\r\n\x1a"
+                       "after",
+                       "1-3,5 7"};
 
-  for (const char* date : {"12 JAN 1890", "ABT 1821", "BEF MAR 1750", "12 FEB 1750/51", "AFT 2 NOV 1889", "SEE NOTES",
-                           "STILLBORN", "-"}) {
+  for (const char* date :
+       {"12 JAN 1890", "ABT 1821", "BEF MAR 1750", "12 FEB 1750/51", "AFT 2 NOV 1889", "SEE NOTES", "STILLBORN", "-"}) {
     seeds["dates"].push_back(packed(date) + date);
   }
 

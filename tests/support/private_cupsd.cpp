@@ -113,12 +113,13 @@ PrivateCupsd startPrivateCupsd() {
   const fs::path root = cupsd.home->path();
   cupsd.root = root.string();
   cupsd.socket = (root / "cups.sock").string();
-  for (const char* dir : {"conf", "bin/backend", "bin/filter", "bin/daemon", "cache", "state", "spool", "tmp", "log", "out"}) {
+  for (const char* dir :
+       {"conf", "bin/backend", "bin/filter", "bin/daemon", "cache", "state", "spool", "tmp", "log", "out"}) {
     fs::create_directories(root / dir);
   }
   // The scheduler checks that the programs it runs and their folders are not writable by others.
-  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   for (const char* dir : {"bin", "bin/backend", "bin/filter", "bin/daemon", "conf"}) {
     fs::permissions(root / dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
@@ -143,14 +144,15 @@ PrivateCupsd startPrivateCupsd() {
   bool asRoot = ::getuid() == 0;
   writeText(root / "conf/cups-files.conf", configuration(root, asRoot));
   writeText(root / "conf/cupsd.conf",
-            "Listen " + cupsd.socket + "\n"
-            "LogLevel info\n"
-            "Browsing No\n"
-            "WebInterface No\n"
-            "DefaultShared No\n"
-            "DefaultAuthType None\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+            "Listen " + cupsd.socket +
+                "\n"
+                "LogLevel info\n"
+                "Browsing No\n"
+                "WebInterface No\n"
+                "DefaultShared No\n"
+                "DefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
 
   ::setenv("CUPS_SERVER", cupsd.socket.c_str(), 1);
   cupsSetServer(cupsd.socket.c_str());
@@ -222,7 +224,8 @@ std::string addDriverQueue(const PrivateCupsd& cupsd, const std::string& queue, 
       return {};
     }
     fs::create_directories(ppdDir);
-    if (runProgram(ppdc, {"-d", ppdDir.string(), "/usr/share/cups/drv/sample.drv"}, (root / "log/ppdc.out").string()) != 0 ||
+    if (runProgram(ppdc, {"-d", ppdDir.string(), "/usr/share/cups/drv/sample.drv"}, (root / "log/ppdc.out").string()) !=
+            0 ||
         !fs::exists(ppd)) {
       problem = "ppdc could not compile the sample drivers: " + readWholeFile((root / "log/ppdc.out").string());
       return {};

@@ -11,8 +11,8 @@ void expectSameScreen(const TextScreen& actual, const TextScreen& expected) {
       const Cell& a = cellAt(actual, row, column);
       const Cell& e = cellAt(expected, row, column);
       if (a.fg != e.fg || a.bg != e.bg) {
-        ADD_FAILURE() << "colours at row " << row << ", column " << column << ": " << int(a.fg) << " on "
-                      << int(a.bg) << ", wanted " << int(e.fg) << " on " << int(e.bg);
+        ADD_FAILURE() << "colours at row " << row << ", column " << column << ": " << int(a.fg) << " on " << int(a.bg)
+                      << ", wanted " << int(e.fg) << " on " << int(e.bg);
         break;
       }
     }

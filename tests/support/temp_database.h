@@ -21,7 +21,7 @@ struct TempDatabase {
   static TempDatabase sampleCopy();
   TempDatabase(const TempDatabase&) = delete;
   TempDatabase& operator=(const TempDatabase&) = delete;
-// The directory as a user would give it on the command line: upper-cased, no final '/'.
+  // The directory as a user would give it on the command line: upper-cased, no final '/'.
   std::string typed() const;
   void writeFile(const std::string& name, const std::string& bytes) const;
   std::string readFile(const std::string& name) const;

@@ -45,8 +45,8 @@ struct Random {
   }
 };
 
-const char* const kOnsets[] = {"b", "br", "c", "ch", "d", "dr", "f", "g", "gr", "h", "j", "k", "l", "m",
-                               "n", "p", "pr", "r", "s", "sh", "st", "t", "th", "tr", "v", "w", "y", "z"};
+const char* const kOnsets[] = {"b", "br", "c",  "ch", "d", "dr", "f",  "g", "gr", "h",  "j", "k", "l", "m",
+                               "n", "p",  "pr", "r",  "s", "sh", "st", "t", "th", "tr", "v", "w", "y", "z"};
 const char* const kVowels[] = {"a", "e", "i", "o", "u", "ai", "ea", "ee", "ou", "oa", "ie"};
 const char* const kCodas[] = {"", "", "n", "r", "s", "l", "m", "t", "nd", "rt", "ck", "ll", "ss", "th", "x"};
 const char* const kSurnameEndings[] = {"", "", "son", "ton", "ley", "man", "er", "ford", "wood", "s", "ing"};
@@ -60,12 +60,12 @@ const char* const kCountries[] = {"USA",     "England", "Canada",   "Germany", "
 const char* const kTitles[] = {"Jr.", "Sr.", "Dr.", "Rev.", "Capt.", "Col.", "III"};
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char* const kNoteWords[] = {
-    "born",   "at",     "the",   "family", "farm",  "near",    "river", "church", "records", "show",
-    "that",   "he",     "she",   "was",    "baptized", "in",   "parish", "moved", "to",     "with",
-    "his",    "her",    "parents", "about", "census", "lists", "as",    "living", "county", "land",
-    "deed",   "will",   "probate", "letter", "from", "cousin", "says",  "buried", "under",  "old",
-    "oak",    "source:", "register", "page", "entry", "witness", "uncle", "aunt", "served", "war",
-    "1850",   "1862",   "1871",  "1880",   "vol.",  "3,",      "p.",    "212;",   "see",     "also"};
+    "born", "at",      "the",      "family", "farm",     "near",    "river",  "church", "records", "show",
+    "that", "he",      "she",      "was",    "baptized", "in",      "parish", "moved",  "to",      "with",
+    "his",  "her",     "parents",  "about",  "census",   "lists",   "as",     "living", "county",  "land",
+    "deed", "will",    "probate",  "letter", "from",     "cousin",  "says",   "buried", "under",   "old",
+    "oak",  "source:", "register", "page",   "entry",    "witness", "uncle",  "aunt",   "served",  "war",
+    "1850", "1862",    "1871",     "1880",   "vol.",     "3,",      "p.",     "212;",   "see",     "also"};
 
 template <std::size_t N>
 const char* anyOf(Random& random, const char* const (&items)[N]) {
@@ -111,8 +111,9 @@ Names makeNames(Random& random) {
   });
   names.male = pool(400, [&] { return syllable(random) + anyOf(random, kMaleEndings); });
   names.female = pool(400, [&] { return syllable(random) + anyOf(random, kFemaleEndings); });
-  std::vector<std::string> towns =
-      pool(1500, [&] { return syllable(random) + (random.chance(30) ? syllable(random) : "") + anyOf(random, kTownEndings); });
+  std::vector<std::string> towns = pool(1500, [&] {
+    return syllable(random) + (random.chance(30) ? syllable(random) : "") + anyOf(random, kTownEndings);
+  });
   std::vector<std::string> counties = pool(300, [&] { return syllable(random) + anyOf(random, kCountyEndings); });
   std::vector<std::string> states = pool(40, [&] { return syllable(random) + anyOf(random, kStateEndings); });
   for (const std::string& town : towns)
@@ -195,8 +196,12 @@ struct Maker {
     return static_cast<int>(families.size()) - 1;
   }
 
-  void addChild(int familyIndex, int child) { families[static_cast<std::size_t>(familyIndex)].children.push_back(child + 1); }
-  const std::string& surnameOf(int index) const { return *persons[static_cast<std::size_t>(index)].names[pafbuild::kSurname]; }
+  void addChild(int familyIndex, int child) {
+    families[static_cast<std::size_t>(familyIndex)].children.push_back(child + 1);
+  }
+  const std::string& surnameOf(int index) const {
+    return *persons[static_cast<std::size_t>(index)].names[pafbuild::kSurname];
+  }
   int yearOf(int index) const { return birthYears[static_cast<std::size_t>(index)]; }
   char otherSex(char sex) const { return sex == 'M' ? 'F' : 'M'; }
 };
@@ -212,10 +217,14 @@ FamilyShape shapeFor(int size) {
     // NOLINTNEXTLINE(bugprone-branch-clone): an order of preference; a part comes again further down
     if (g >= c && g >= m && shape.grandchildrenPerChild > 1) --shape.grandchildrenPerChild;
     // NOLINTNEXTLINE(bugprone-branch-clone): as above
-    else if (c >= m && shape.childrenPerMarriage > 1) --shape.childrenPerMarriage;
-    else if (shape.marriages > 1) --shape.marriages;
-    else if (shape.childrenPerMarriage > 1) --shape.childrenPerMarriage;
-    else --shape.grandchildrenPerChild;
+    else if (c >= m && shape.childrenPerMarriage > 1)
+      --shape.childrenPerMarriage;
+    else if (shape.marriages > 1)
+      --shape.marriages;
+    else if (shape.childrenPerMarriage > 1)
+      --shape.childrenPerMarriage;
+    else
+      --shape.grandchildrenPerChild;
   }
   return shape;
 }
@@ -235,13 +244,15 @@ int makeLargestFamily(Maker& maker, const FamilyShape& shape) {
       const int childYear = year + 1 + c / 2;
       const int child = maker.person(sex, surname, childYear);
       maker.addChild(marriage, child);
-      const int spouse = maker.person(maker.otherSex(sex), random.pick(maker.names.surnames),
-                                      childYear + random.between(-4, 4));
+      const int spouse =
+          maker.person(maker.otherSex(sex), random.pick(maker.names.surnames), childYear + random.between(-4, 4));
       const int childYearMarried = childYear + random.between(19, 30);
-      const int own = sex == 'M' ? maker.family(child, spouse, childYearMarried) : maker.family(spouse, child, childYearMarried);
+      const int own =
+          sex == 'M' ? maker.family(child, spouse, childYearMarried) : maker.family(spouse, child, childYearMarried);
       const std::string& childrenSurname = maker.surnameOf(sex == 'M' ? child : spouse);
       for (int g = 0; g < shape.grandchildrenPerChild; ++g) {
-        const int grandchild = maker.person(random.chance(50) ? 'M' : 'F', childrenSurname, childYearMarried + 1 + g / 2);
+        const int grandchild =
+            maker.person(random.chance(50) ? 'M' : 'F', childrenSurname, childYearMarried + 1 + g / 2);
         maker.addChild(own, grandchild);
       }
     }
@@ -304,10 +315,12 @@ void makeOthers(Maker& maker, int people, int marriages) {
       maker.person(side == 0 ? 'M' : 'F', random.pick(maker.names.surnames), random.between(1650, 1930));
       continue;
     }
-    std::size_t pickAt = othersFrom + static_cast<std::size_t>(random.below(static_cast<int>(maker.families.size() - othersFrom)));
+    std::size_t pickAt =
+        othersFrom + static_cast<std::size_t>(random.below(static_cast<int>(maker.families.size() - othersFrom)));
     FamilyDescription& f = maker.families[pickAt];
     const int husband = f.husband - 1;
-    const int child = maker.person(side == 0 ? 'M' : 'F', maker.surnameOf(husband), maker.yearOf(husband) + 20 + static_cast<int>(f.children.size()) * 2);
+    const int child = maker.person(side == 0 ? 'M' : 'F', maker.surnameOf(husband),
+                                   maker.yearOf(husband) + 20 + static_cast<int>(f.children.size()) * 2);
     f.children.push_back(child + 1);
   }
 }
@@ -316,7 +329,8 @@ void makeOthers(Maker& maker, int people, int marriages) {
 std::vector<int> shuffledNumbers(Random& random, int count) {
   std::vector<int> numbers(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = i + 1;
-  for (int i = count - 1; i > 0; --i) std::swap(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(random.below(i + 1))]);
+  for (int i = count - 1; i > 0; --i)
+    std::swap(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(random.below(i + 1))]);
   return numbers;
 }
 
@@ -330,7 +344,8 @@ int FamilyShape::familyCount() const { return marriages + marriages * childrenPe
 
 BenchDatabase describeBenchDatabase(std::uint64_t seed, int size) {
   if (size < kMinIndividuals || size > kMaxIndividuals)
-    throw std::invalid_argument("size must be " + std::to_string(kMinIndividuals) + " to " + std::to_string(kMaxIndividuals));
+    throw std::invalid_argument("size must be " + std::to_string(kMinIndividuals) + " to " +
+                                std::to_string(kMaxIndividuals));
   Maker maker{Random{seed}, {}, {}, {}, {}};
   maker.names = makeNames(maker.random);
   maker.persons.reserve(static_cast<std::size_t>(size));
@@ -338,8 +353,10 @@ BenchDatabase describeBenchDatabase(std::uint64_t seed, int size) {
   BenchDatabase made;
   made.largestFamily = shapeFor(size);
   const int root = makeLargestFamily(maker, made.largestFamily);
-  const int marriages = static_cast<int>((static_cast<long long>(size) * kFullMarriages + kMaxIndividuals / 2) / kMaxIndividuals);
-  makeOthers(maker, size - static_cast<int>(maker.persons.size()), std::max(0, marriages - made.largestFamily.familyCount()));
+  const int marriages =
+      static_cast<int>((static_cast<long long>(size) * kFullMarriages + kMaxIndividuals / 2) / kMaxIndividuals);
+  makeOthers(maker, size - static_cast<int>(maker.persons.size()),
+             std::max(0, marriages - made.largestFamily.familyCount()));
 
   // Entry order is no family order: relatives get RINs and marriage numbers anywhere.
   const std::vector<int> rins = shuffledNumbers(maker.random, static_cast<int>(maker.persons.size()));

@@ -16,13 +16,23 @@ struct StatusWord {
 };
 
 constexpr std::array<StatusWord, 13> kStatusWords{{
-    {"SEE NOTES", 13}, {"SUBMITTED", 14}, {"CLEARED", 15}, {"UNCLEARED", 16}, {"COMPLETED", 17},
-    {"CANCELLED", 18}, {"STILLBORN", 19}, {"INFANT", 20}, {"DNS/CAN", 21}, {"DNS", 22},
-    {"BIC", 23}, {"CHILD", 24}, {"NOT MARRIED", 28},
+    {"SEE NOTES", 13},
+    {"SUBMITTED", 14},
+    {"CLEARED", 15},
+    {"UNCLEARED", 16},
+    {"COMPLETED", 17},
+    {"CANCELLED", 18},
+    {"STILLBORN", 19},
+    {"INFANT", 20},
+    {"DNS/CAN", 21},
+    {"DNS", 22},
+    {"BIC", 23},
+    {"CHILD", 24},
+    {"NOT MARRIED", 28},
 }};
 
 constexpr std::array<const char*, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> result;
@@ -103,9 +113,12 @@ PackedDate packDate(std::string_view text) {
 
   int qualifier = 2;
   std::size_t i = 0;
-  if (parts[0] == "BEF") qualifier = 0, i = 1;
-  else if (parts[0] == "ABT") qualifier = 1, i = 1;
-  else if (parts[0] == "AFT") qualifier = 3, i = 1;
+  if (parts[0] == "BEF")
+    qualifier = 0, i = 1;
+  else if (parts[0] == "ABT")
+    qualifier = 1, i = 1;
+  else if (parts[0] == "AFT")
+    qualifier = 3, i = 1;
 
   int day = 0, month = 0, year = 0, dual = 0;
   std::vector<std::string> numbers;
@@ -138,8 +151,10 @@ PackedDate packDate(std::string_view text) {
     day = dayOf(numbers[0]);
     year = yearOf(numbers[1]);
   } else if (numbers.size() == 1) {
-    if (month != 0 && numberBeforeMonth) day = dayOf(numbers[0]);
-    else year = yearOf(numbers[0]);
+    if (month != 0 && numberBeforeMonth)
+      day = dayOf(numbers[0]);
+    else
+      year = yearOf(numbers[0]);
   } else if (!numbers.empty() || month == 0) {
     bad(text);
   }

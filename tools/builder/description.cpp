@@ -235,9 +235,12 @@ struct Parser {
       familyStatement(keyword, rest, description.families.back());
     } else if (block == Block::Notes) {
       NotesDescription& notes = description.notes.back();
-      if (keyword == "next") notes.next = static_cast<int>(number(rest, -32768, 65535));
-      else if (keyword == "text") notes.text += textArgument(rest);
-      else bad("unknown statement in notes: " + keyword);
+      if (keyword == "next")
+        notes.next = static_cast<int>(number(rest, -32768, 65535));
+      else if (keyword == "text")
+        notes.text += textArgument(rest);
+      else
+        bad("unknown statement in notes: " + keyword);
       if (notes.text.size() > 254) bad("a notes record holds 254 text bytes");
     } else {
       bad("unknown statement: " + keyword);

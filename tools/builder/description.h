@@ -57,10 +57,10 @@ struct NameRecordDescription {
 };
 
 struct Description {
-  std::vector<PersonDescription> persons;    // description order
-  std::vector<FamilyDescription> families;   // description order
+  std::vector<PersonDescription> persons;   // description order
+  std::vector<FamilyDescription> families;  // description order
   std::vector<NotesDescription> notes;
-  std::vector<std::string> words;            // extra dictionary texts
+  std::vector<std::string> words;  // extra dictionary texts
   std::vector<NameRecordDescription> nameRecords;
   std::map<std::string, std::string> headers;    // file -> characters 2..11
   std::map<std::string, long long> truncations;  // file -> length

@@ -18,8 +18,7 @@ void putWord(std::vector<std::uint8_t>& file, std::size_t offset, int value) {
 
 // Numbers the sorted range [first, last) in preorder from next, middle element as the root,
 // and gives the root's number (0 for an empty range).
-int layOut(const std::vector<std::string>& sorted, std::size_t first, std::size_t last, int& next,
-           NameTree& tree) {
+int layOut(const std::vector<std::string>& sorted, std::size_t first, std::size_t last, int& next, NameTree& tree) {
   if (first >= last) return 0;
   std::size_t middle = first + (last - first) / 2;
   int number = next++;

@@ -35,9 +35,7 @@ std::uint8_t* slot(Bytes& file, int number, std::size_t length) {
 
 struct Numbers {
   const NameTree& tree;
-  int of(const std::optional<std::string>& text) const {
-    return text ? tree.numbers.at(upperAscii(*text)) : 0;
-  }
+  int of(const std::optional<std::string>& text) const { return text ? tree.numbers.at(upperAscii(*text)) : 0; }
 };
 
 void putEvent(std::uint8_t* at, const PlacedEvent& event, const Numbers& names) {
@@ -65,18 +63,14 @@ const int kPersonFieldOffsets[] = {0, 2, 4, 6, 8};  // surname given1 given2 giv
 
 int personFieldOffset(const std::string& field) {
   static const std::map<std::string, int> offsets{
-      {"surname", 0},        {"given1", 2},       {"given2", 4},           {"given3", 6},
-      {"title", 8},          {"nextsibling", 74}, {"ownmarriage", 76},     {"parentsmarriage", 78},
-      {"firstnotes", 90}};
+      {"surname", 0},      {"given1", 2},       {"given2", 4},           {"given3", 6},     {"title", 8},
+      {"nextsibling", 74}, {"ownmarriage", 76}, {"parentsmarriage", 78}, {"firstnotes", 90}};
   return offsets.at(field);
 }
 
 int familyFieldOffset(const std::string& field) {
-  static const std::map<std::string, int> offsets{{"husband", 0},
-                                                  {"wife", 2},
-                                                  {"childchainhead", 4},
-                                                  {"husbandnextmarriage", 23},
-                                                  {"wifenextmarriage", 25}};
+  static const std::map<std::string, int> offsets{
+      {"husband", 0}, {"wife", 2}, {"childchainhead", 4}, {"husbandnextmarriage", 23}, {"wifenextmarriage", 25}};
   return offsets.at(field);
 }
 
@@ -226,9 +220,10 @@ void buildDatabase(const Description& d, const std::string& directory) {
   Files files = makeFiles(d);
   std::filesystem::path dir(directory);
   std::filesystem::create_directories(dir);
-  const std::pair<const char*, const Bytes*> outputs[] = {
-      {"NAME2.DAT", &files.name}, {"INDIV2.DAT", &files.individual},
-      {"MARR2.DAT", &files.marriage}, {"NOTES2.DAT", &files.notes}};
+  const std::pair<const char*, const Bytes*> outputs[] = {{"NAME2.DAT", &files.name},
+                                                          {"INDIV2.DAT", &files.individual},
+                                                          {"MARR2.DAT", &files.marriage},
+                                                          {"NOTES2.DAT", &files.notes}};
   for (const auto& [name, bytes] : outputs) {
     std::filesystem::path path = dir / name;
     if (d.omitted.count(name)) {

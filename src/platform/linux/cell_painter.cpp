@@ -12,7 +12,7 @@ namespace {
 
 // The CGA colour number as a curses colour number (curses swaps blue/red and cyan/brown).
 short cursesColour(int cga) {
-  static constexpr short kMap[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+  static constexpr short kMap[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   return kMap[cga & 7];
 }
@@ -59,12 +59,13 @@ void CellPainter::paint(const TextScreen& screen, const TextScreen* shown) {
       if (unicode_) {
         wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
         cchar_t wide{};
-        setcchar(&wide, text, static_cast<attr_t>(attributes & ~A_COLOR),
-                 static_cast<short>(PAIR_NUMBER(attributes)), nullptr);
+        setcchar(&wide, text, static_cast<attr_t>(attributes & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attributes)),
+                 nullptr);
         mvadd_wch(row - 1, column - 1, &wide);  // the last cell gives ERR yet is written
       } else {
-        mvaddch(row - 1, column - 1, static_cast<chtype>(static_cast<unsigned char>(cp437ToAscii(cell.ch))) |
-                                         static_cast<chtype>(attributes));
+        mvaddch(
+            row - 1, column - 1,
+            static_cast<chtype>(static_cast<unsigned char>(cp437ToAscii(cell.ch))) | static_cast<chtype>(attributes));
       }
     }
   }

@@ -141,8 +141,7 @@ Dest namedDest(const CupsLibrary& cups, const char* name) {
 
 }  // namespace
 
-int cupsStateError(std::string_view printerState, std::string_view acceptingJobs,
-                   std::string_view stateReasons) {
+int cupsStateError(std::string_view printerState, std::string_view acceptingJobs, std::string_view stateReasons) {
   if (hasReason(stateReasons, "media-empty") || hasReason(stateReasons, "media-needed")) return kOutOfPaper;
   if (acceptingJobs == "false") return kDeviceTimeout;
   if (printerState == "5") return kDeviceTimeout;  // IPP_PSTATE_STOPPED
@@ -238,7 +237,7 @@ void CupsPrinter::finishJob() {
   int id = cups.createJob(CUPS_HTTP_DEFAULT, name, title_.c_str(), 0, nullptr);
   if (id == 0) fail(kDeviceTimeout, "CUPS queue " + destination_ + " refused the job: " + lastCupsError(cups));
   bool started = cups.startDocument(CUPS_HTTP_DEFAULT, name, id, title_.c_str(),
-                                   pdf_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+                                    pdf_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
   bool written = started;
   for (std::size_t at = 0; written && at < job_.size(); at += 65536) {
     std::size_t size = std::min<std::size_t>(65536, job_.size() - at);

@@ -22,8 +22,7 @@ namespace merlix {
 // The error number for a destination's state as CUPS reports it (printer-state,
 // printer-is-accepting-jobs, printer-state-reasons as a comma-separated list): 0 when it can
 // take a job, 27 when it needs paper, 24 when it is stopped, refusing jobs or offline.
-int cupsStateError(std::string_view printerState, std::string_view acceptingJobs,
-                   std::string_view stateReasons);
+int cupsStateError(std::string_view printerState, std::string_view acceptingJobs, std::string_view stateReasons);
 
 // What CUPS calls a queue without a driver (printer-make-and-model).
 constexpr std::string_view kRawQueueModel = "Local Raw Printer";
@@ -60,7 +59,7 @@ class CupsPrinter : public Printer {
   std::string queue_;
   std::string library_;
   std::unique_ptr<CupsLibrary> cups_;  // loaded by the first startJob
-  std::string destination_;  // the queue the current job goes to
+  std::string destination_;            // the queue the current job goes to
   PrintFormat format_;
   std::string title_;
   std::string documentTitle_;  // the worksheet's title as given, for the PDF

@@ -44,8 +44,7 @@ int deviceWriteError(int err) {
   }
 }
 
-DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls)
-    : path_(std::move(path)), calls_(std::move(calls)) {}
+DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls) : path_(std::move(path)), calls_(std::move(calls)) {}
 
 DevicePrinter::~DevicePrinter() { closeDevice(); }
 
@@ -68,7 +67,8 @@ void DevicePrinter::openDevice() {
   if (fd_ < 0) {
     int err = errno;
     fd_ = -1;
-    if (err == EACCES || err == EPERM) fail(kPermissionDenied, path_ + ": permission denied (is your user in the group lp?)");
+    if (err == EACCES || err == EPERM)
+      fail(kPermissionDenied, path_ + ": permission denied (is your user in the group lp?)");
     fail(kDeviceTimeout, path_ + ": cannot open the printer: " + std::strerror(err));
   }
   int flags = calls_.fcntl(fd_, F_GETFL, 0);

@@ -27,8 +27,7 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 // The entry of directory spelt like name but for case; the first in byte order when several
 // qualify, so the answer does not depend on the order the file system lists them in.
-std::optional<std::string> caseInsensitiveEntry(const std::string& directory,
-                                                const std::string& name) {
+std::optional<std::string> caseInsensitiveEntry(const std::string& directory, const std::string& name) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return std::nullopt;
   std::optional<std::string> best;
@@ -86,11 +85,10 @@ bool addDriveMapping(DriveMap& map, std::string_view text) {
 }
 
 std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed) {
-  std::string base;       // "" stands for the current directory
-  bool rooted = false;    // ".." may not climb above base
+  std::string base;     // "" stands for the current directory
+  bool rooted = false;  // ".." may not climb above base
   std::string_view rest = typed;
-  if (typed.size() >= 2 && typed[1] == ':' &&
-      std::isalpha(static_cast<unsigned char>(typed[0]))) {
+  if (typed.size() >= 2 && typed[1] == ':' && std::isalpha(static_cast<unsigned char>(typed[0]))) {
     auto drive = map.drives.find(upperAscii(typed[0]));
     if (drive == map.drives.end() || drive->second.empty()) return std::nullopt;
     base = withoutTrailingSlashes(drive->second);

@@ -7,8 +7,7 @@
 namespace merlix {
 
 std::optional<int> writeAll(int fd, std::string_view bytes, std::size_t& done) {
-  return writeAll([](int to, const void* data, std::size_t size) { return ::write(to, data, size); }, fd, bytes,
-                  done);
+  return writeAll([](int to, const void* data, std::size_t size) { return ::write(to, data, size); }, fd, bytes, done);
 }
 
 std::optional<int> writeAll(const WriteCall& write, int fd, std::string_view bytes, std::size_t& done) {

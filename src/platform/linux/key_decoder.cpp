@@ -20,16 +20,16 @@ int sequenceKeyCode(std::string_view body) {
     int code;
   };
   static constexpr Known kKnown[] = {
-      {"[A", key::kUp},      {"[B", key::kDown},    {"[C", key::kRight},    {"[D", key::kLeft},
-      {"[H", key::kHome},    {"[F", key::kEnd},     {"OA", key::kUp},       {"OB", key::kDown},
-      {"OC", key::kRight},   {"OD", key::kLeft},    {"OH", key::kHome},     {"OF", key::kEnd},
-      {"[Z", key::kShiftTab}, {"OP", key::kF1},     {"OQ", key::kF2},       {"OR", key::kF3},
-      {"OS", key::kF4},      {"[1~", key::kHome},   {"[7~", key::kHome},    {"[4~", key::kEnd},
-      {"[8~", key::kEnd},    {"[2~", key::kInsert}, {"[3~", key::kDelete},  {"[5~", key::kPageUp},
-      {"[6~", key::kPageDown}, {"[11~", key::kF1},  {"[12~", key::kF2},     {"[13~", key::kF3},
-      {"[14~", key::kF4},    {"[15~", key::kF5},    {"[17~", key::kF6},     {"[18~", key::kF7},
-      {"[19~", key::kF8},    {"[20~", key::kF9},    {"[21~", key::kF10},    {"[[A", key::kF1},
-      {"[[B", key::kF2},     {"[[C", key::kF3},     {"[[D", key::kF4},      {"[[E", key::kF5},
+      {"[A", key::kUp},        {"[B", key::kDown},    {"[C", key::kRight},   {"[D", key::kLeft},
+      {"[H", key::kHome},      {"[F", key::kEnd},     {"OA", key::kUp},      {"OB", key::kDown},
+      {"OC", key::kRight},     {"OD", key::kLeft},    {"OH", key::kHome},    {"OF", key::kEnd},
+      {"[Z", key::kShiftTab},  {"OP", key::kF1},      {"OQ", key::kF2},      {"OR", key::kF3},
+      {"OS", key::kF4},        {"[1~", key::kHome},   {"[7~", key::kHome},   {"[4~", key::kEnd},
+      {"[8~", key::kEnd},      {"[2~", key::kInsert}, {"[3~", key::kDelete}, {"[5~", key::kPageUp},
+      {"[6~", key::kPageDown}, {"[11~", key::kF1},    {"[12~", key::kF2},    {"[13~", key::kF3},
+      {"[14~", key::kF4},      {"[15~", key::kF5},    {"[17~", key::kF6},    {"[18~", key::kF7},
+      {"[19~", key::kF8},      {"[20~", key::kF9},    {"[21~", key::kF10},   {"[[A", key::kF1},
+      {"[[B", key::kF2},       {"[[C", key::kF3},     {"[[D", key::kF4},     {"[[E", key::kF5},
       {"OM", key::kEnter},
   };
   for (const Known& known : kKnown) {

@@ -207,7 +207,8 @@ int NcursesTerminal::readKey(bool wait) {
     if (function) {
       if (ch == KEY_RESIZE) {
         shown_.reset();
-        if (tooSmall()) waitUntilLargeEnough();
+        if (tooSmall())
+          waitUntilLargeEnough();
         else {
           clearok(stdscr, TRUE);
           present(last_);

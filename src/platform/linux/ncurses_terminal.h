@@ -35,9 +35,9 @@ class NcursesTerminal : public Terminal {
   void* cursesScreen_ = nullptr;  // the SCREEN of newterm
   CellPainter painter_;
   std::optional<TextScreen> shown_;  // what the terminal shows now; nothing after a resize
-  TextScreen last_{};                 // the last screen the program presented
-  int cursorState_ = -1;              // curs_set value in force
-  int cursorStyle_ = -1;              // DECSCUSR style in force
+  TextScreen last_{};                // the last screen the program presented
+  int cursorState_ = -1;             // curs_set value in force
+  int cursorStyle_ = -1;             // DECSCUSR style in force
 };
 
 // Opens the terminal on standard input and output. Gives nothing and an explanation when

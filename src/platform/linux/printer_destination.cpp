@@ -1,9 +1,9 @@
 // Which printer a --printer destination names.
 #include <sys/stat.h>
 
+#include "platform/error.h"
 #include "platform/linux/cups_printer.h"
 #include "platform/linux/device_printer.h"
-#include "platform/error.h"
 #include "platform/linux/file_printer.h"
 #include "platform/printer.h"
 
@@ -67,7 +67,8 @@ std::optional<std::string> printerFilePath(const std::string& destination) {
 std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format) {
   if (destination.empty()) return std::make_unique<DefaultPrinter>(format);
   if (destination == "cups") return std::make_unique<CupsPrinter>(std::string(), kCupsLibrary, format);
-  if (destination.starts_with("cups:")) return std::make_unique<CupsPrinter>(destination.substr(5), kCupsLibrary, format);
+  if (destination.starts_with("cups:"))
+    return std::make_unique<CupsPrinter>(destination.substr(5), kCupsLibrary, format);
   // A printer device that is unplugged has no node in /dev: it is a printer that is not on,
   // never a plain file to be created there.
   if (destination.starts_with("/dev/") || isCharacterDevice(destination))
