@@ -22,15 +22,29 @@ constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
 // The cairo functions the document needs, taken from the library when it is loaded: the
 // program is not linked with cairo, so runs that make no PDF never load it.
-#define MERLIX_CAIRO_FUNCTIONS(X)                                                                           \
-  X(cairo_pdf_surface_create_for_stream)                                                                    \
-  X(cairo_pdf_surface_set_size)                                                                             \
-  X(cairo_surface_status)                                                                                   \
-  X(cairo_surface_finish) X(cairo_surface_destroy) X(cairo_create) X(cairo_destroy) X(cairo_status)         \
-      X(cairo_status_to_string) X(cairo_select_font_face) X(cairo_set_font_matrix) X(cairo_get_scaled_font) \
-          X(cairo_scaled_font_status) X(cairo_scaled_font_extents) X(cairo_scaled_font_glyph_extents)       \
-              X(cairo_scaled_font_text_to_glyphs) X(cairo_glyph_free) X(cairo_text_cluster_free)            \
-                  X(cairo_show_text_glyphs) X(cairo_show_page)
+// clang-format off (one function a line; the formatter does not settle on a layout of its own)
+#define MERLIX_CAIRO_FUNCTIONS(X)        \
+  X(cairo_pdf_surface_create_for_stream) \
+  X(cairo_pdf_surface_set_size)          \
+  X(cairo_surface_status)                \
+  X(cairo_surface_finish)                \
+  X(cairo_surface_destroy)               \
+  X(cairo_create)                        \
+  X(cairo_destroy)                       \
+  X(cairo_status)                        \
+  X(cairo_status_to_string)              \
+  X(cairo_select_font_face)              \
+  X(cairo_set_font_matrix)               \
+  X(cairo_get_scaled_font)               \
+  X(cairo_scaled_font_status)            \
+  X(cairo_scaled_font_extents)           \
+  X(cairo_scaled_font_glyph_extents)     \
+  X(cairo_scaled_font_text_to_glyphs)    \
+  X(cairo_glyph_free)                    \
+  X(cairo_text_cluster_free)             \
+  X(cairo_show_text_glyphs)              \
+  X(cairo_show_page)
+// clang-format on
 
 struct Cairo {
   void* library = nullptr;
