@@ -244,7 +244,7 @@ TEST(DatabaseReading, AFileThatCannotBeReadFailsEveryReadAsWithoutAReading) {
 TEST(DatabaseReading, AHugeFileIsNotHeldWhole) {
   const TempDatabase built(kFamily);
   const std::string path = built.dir + "INDIV2.DAT";
-  std::string far = built.readFile("INDIV2.DAT").substr(kIndividualLength * 3, kIndividualLength);  // Carl
+  std::string far = built.readFile("INDIV2.DAT").substr(std::size_t{kIndividualLength} * 3, kIndividualLength);  // Carl
   const std::int64_t farRin = 1'000'000;
   {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);

@@ -220,6 +220,7 @@ family 1
 
 CommandLine commandLine(std::vector<std::string> words) {
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
   return parseCommandLine(static_cast<int>(argv.size()), argv.data());
 }

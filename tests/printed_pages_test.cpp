@@ -108,8 +108,9 @@ const StreamCase kStreamCases[] = {
        startBlock(out, 5);  // 14 + 5 reaches the page limit of 18
        writeLine(out, "after");
      },
-     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the split ends the \x12 escape before the B
+     // The split ends the \x12 escape before the B.
      {{"", "", "       Title", "",
+       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
        "{    A\x0c\x0f\x12"
        "B}",
        ""},

@@ -32,7 +32,8 @@ struct ReadingLink {
   std::array<HeldImage, 4> images{};
   ReadingLink() = default;
   ReadingLink(const ReadingLink&) {}
-  ReadingLink& operator=(const ReadingLink&) {
+  ReadingLink& operator=(const ReadingLink& other) {
+    if (this == &other) return *this;  // keeps a reading of its own
     held = nullptr;
     images = {};
     return *this;

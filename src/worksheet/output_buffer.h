@@ -12,7 +12,7 @@
 
 namespace merlix {
 
-constexpr std::size_t kOutputBlock = 64 * 1024;
+constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 
 struct OutputBuffer {
   std::function<void(std::string_view)> send;  // hands bytes to the device; throws on failure

@@ -214,9 +214,10 @@ FamilyShape shapeFor(int size) {
     double m = shape.marriages / double(kFullShape.marriages);
     double c = shape.childrenPerMarriage / double(kFullShape.childrenPerMarriage);
     double g = shape.grandchildrenPerChild / double(kFullShape.grandchildrenPerChild);
-    // NOLINTNEXTLINE(bugprone-branch-clone): an order of preference; a part comes again further down
-    if (g >= c && g >= m && shape.grandchildrenPerChild > 1) --shape.grandchildrenPerChild;
-    // NOLINTNEXTLINE(bugprone-branch-clone): as above
+    // An order of preference, in which a part comes again further down.
+    // NOLINTBEGIN(bugprone-branch-clone)
+    if (g >= c && g >= m && shape.grandchildrenPerChild > 1)
+      --shape.grandchildrenPerChild;
     else if (c >= m && shape.childrenPerMarriage > 1)
       --shape.childrenPerMarriage;
     else if (shape.marriages > 1)
@@ -225,6 +226,7 @@ FamilyShape shapeFor(int size) {
       --shape.childrenPerMarriage;
     else
       --shape.grandchildrenPerChild;
+    // NOLINTEND(bugprone-branch-clone)
   }
   return shape;
 }
