@@ -14,6 +14,7 @@
 
 #include "builder/paf_builder.h"
 #include "shell/configuration.h"
+#include "support/host_text.h"
 #include "support/temp_database.h"
 #include "support/unprivileged.h"
 
@@ -25,18 +26,8 @@ struct ProgramRun {
   std::string err;
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-  std::string text = "'";
-  for (char ch : arg) text += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return text + "'";
-}
+using merlix::testing::quoted;
+using merlix::testing::readFile;
 
 using Scratch = merlix::testing::TempDir;
 

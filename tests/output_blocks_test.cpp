@@ -17,6 +17,7 @@
 #include "support/counting_files.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/host_text.h"
 #include "support/memory_printer.h"
 #include "support/temp_database.h"
 #include "support/temp_dir.h"
@@ -31,12 +32,7 @@ using testing::CountingFileSystem;
 
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using merlix::testing::readFile;
 
 // The lines of a long worksheet: n lines of 78 characters and their line ends.
 std::string longLines(int n) {

@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/host_text.h"
 #include "support/shell_run.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"
@@ -22,12 +23,8 @@ using testing::TempDir;
 
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using merlix::testing::quoted;
+using merlix::testing::readFile;
 
 std::string escapedBytes(int from, int to) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -119,12 +116,6 @@ struct ProgramRun {
   std::string out;
   std::string err;
 };
-
-std::string quoted(const std::string& arg) {
-  std::string text = "'";
-  for (char ch : arg) text += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return text + "'";
-}
 
 // The program's command line, its arguments quoted for the shell.
 std::string commandOf(const std::vector<std::string>& args) {

@@ -15,6 +15,7 @@
 #include "platform/key_codes.h"
 #include "shell/configuration.h"
 #include "shell/pdf_run.h"
+#include "support/host_text.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"
 #include "support/shell_run.h"
@@ -27,18 +28,8 @@ using testing::PdfPageRead;
 using testing::TempDatabase;
 using testing::TempDir;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-  std::string text = "'";
-  for (char ch : arg) text += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return text + "'";
-}
+using merlix::testing::quoted;
+using merlix::testing::readFile;
 
 struct ProgramRun {
   int status = -1;

@@ -12,6 +12,7 @@
 #include "shell/worksheet_messages.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/host_text.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
 #include "support/temp_dir.h"
@@ -29,12 +30,7 @@ std::string lines(int n) {
   return text;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using merlix::testing::readFile;
 
 struct PrinterCase {
   const char* name;

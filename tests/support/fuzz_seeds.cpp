@@ -7,6 +7,7 @@
 #include "builder/date_packing.h"
 #include "builder/paf_builder.h"
 #include "shell/configuration.h"
+#include "support/host_text.h"
 #include "support/temp_dir.h"
 
 namespace merlix::fuzzing {
@@ -103,12 +104,7 @@ truncate MARR2.DAT 20
 
 std::string le16(unsigned value) { return {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)}; }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using merlix::testing::readFile;
 
 // The four files of a built database.
 std::array<std::string, 4> built(const std::string& description) {
