@@ -86,7 +86,7 @@ std::string worksheetOf(const Database& database, std::int32_t rin) {
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(database, rin, individual, marriage, fileSettings(database.directory),
-                 WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+                 WorksheetDevices{.clock = kClock, .fileStream = &stream});
   return stream.str();
 }
 

@@ -237,7 +237,7 @@ TEST(PdfDocument, AWorksheetReadsBackAsItsPrintedSheets) {
   settings.printer.paperHeight = 40;
   settings.printer.bottomMargin = 8;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr, &testing::hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(testing::hostDatabase(db.dir), 1, individual, marriage, settings, devices);

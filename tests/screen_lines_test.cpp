@@ -34,12 +34,12 @@ struct ScreenRows : ::testing::Test {
   }
 
   void write(const std::vector<std::string>& texts, ScreenLines* kept) {
-    WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+    WorksheetDevices devices{.clock = kClock, .console = &console};
     devices.screenLines = kept;
     WorksheetOutput out{settings, devices};
     openOutput(out);
     writeTitle(out, "  T", "T");
-    for (const std::string& text : texts) writeLine(out, text);
+    for (const std::string& text : texts) writeWorksheetLine(out, text);
     writeChar(out, 'z');
     closeOutput(out);
   }

@@ -121,7 +121,7 @@ WorksheetSettings settingsFor(const Database& db, int individuals, int marriages
 
 std::string fileWorksheet(const WorksheetSettings& settings, std::int32_t rin) {
   std::ostringstream stream;
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, devices);
@@ -200,7 +200,7 @@ TEST(WorksheetGolden, NoMarriageOnThePrinterWithMarginAndCompressedPrint) {
   settings.printer.topMargin = 2;
   settings.printer.compressed = true;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);
@@ -236,7 +236,7 @@ TEST(WorksheetGolden, PrintedWorksheetBreaksThePageBeforeABlock) {
   settings.printer.bottomMargin = 0;  // the head is 12 lines; the 7-line marriage reaches 19
   settings.printer.printNotes = false;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), 3, individual, marriage, settings, devices);
@@ -273,7 +273,7 @@ TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
     settings.printer.paperHeight = static_cast<std::int16_t>(c.paperHeight);
     settings.printer.printNotes = false;
     MemoryPrinter printer;
-    WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+    WorksheetDevices devices{.clock = kClock, .printer = &printer};
     IndividualRecord individual;
     MarriageRecord marriage;
     writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings, devices);
@@ -299,7 +299,7 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   MemoryTerminal terminal;
   terminal.press(13);
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
   ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
@@ -324,7 +324,7 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   } terminal;
   terminal.press('x');
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
   ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
@@ -347,7 +347,7 @@ TEST(WorksheetFiles, ADatabaseInMemoryGivesTheSameBytesAndIsNeverWritten) {
   settings.databaseDirectory = "/db/";
   settings.outputFilePath = "/out/PRINT.DAT";
   memory.makeDirectory("/out");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  WorksheetDevices devices{.clock = kClock, .files = &memory};
   IndividualRecord individual;
   MarriageRecord marriage;
   ASSERT_EQ(writeWorksheet(database, 1, individual, marriage, settings, devices), WorksheetResult::Written);
@@ -375,7 +375,7 @@ TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
   settings.databaseDirectory = "/db/";
   settings.outputFilePath = "/out/PRINT.DAT";
   memory.putFile("/out/PRINT.DAT", "earlier worksheets\r\n");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  WorksheetDevices devices{.clock = kClock, .files = &memory};
   IndividualRecord individual;
   MarriageRecord marriage;
   EXPECT_EQ(testing::errorOf([&] { writeWorksheet(database, 1, individual, marriage, settings, devices); }),
@@ -388,7 +388,7 @@ TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
   WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);

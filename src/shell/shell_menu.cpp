@@ -54,7 +54,6 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                    .screenLines = {},
                    .unsavedPrinterSettings = {},
                    .pdfRun = {},
-                   .jobSheets = {},
                    .fileEncoding = TextEncoding::Cp437,
                    .printerDestination = {}};
   return state;

@@ -107,7 +107,7 @@ void makeEventLine(LineText& line, const Database& database, std::string_view in
 void writeEventLine(Walk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
   LineText line;
   makeEventLine(line, walk.database, indent, label, entry);
-  writeLine(walk.out, line.view());
+  writeWorksheetLine(walk.out, line.view());
 }
 
 // The four event lines of a record, each after indent.
@@ -120,7 +120,7 @@ void eventLines(Walk& walk, const IndividualRecord& record, std::string_view ind
 }
 
 void writeEventLines(Walk& walk) {
-  for (const LineText& line : walk.events) writeLine(walk.out, line.view());
+  for (const LineText& line : walk.events) writeWorksheetLine(walk.out, line.view());
 }
 
 FullNameText parentName(Walk& walk, std::int32_t rin) {
@@ -135,14 +135,14 @@ void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameT
   line.add(sex);
   line.add(") ");
   line.add(name);
-  writeLine(walk.out, line.view());
+  writeWorksheetLine(walk.out, line.view());
 }
 
 // "<head><text>".
 void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text) {
   LineText line(head);
   line.add(text);
-  writeLine(walk.out, line.view());
+  writeWorksheetLine(walk.out, line.view());
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -208,7 +208,7 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
     writeEventLines(walk);
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
-      writeLine(walk.out, "    No marriage");
+      writeWorksheetLine(walk.out, "    No marriage");
     } else {
       writeChildMarriages(walk, child);
     }
@@ -245,7 +245,7 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
       line.add(slot.date);
       line.add(" at ");
       line.add(slot.place);
-      writeLine(walk.out, line.view());
+      writeWorksheetLine(walk.out, line.view());
       writeJoinedLine(walk, "Spouse: ", name);
       writeEventLines(walk);
     }
@@ -296,7 +296,7 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
     writeMarriages(walk, self.ownMarriage, self.sex);
   } else {
     startBlock(out, 1);
-    writeLine(out, "  No marriage");
+    writeWorksheetLine(out, "  No marriage");
   }
 
   if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);

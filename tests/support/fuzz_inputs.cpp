@@ -165,7 +165,7 @@ void worksheetInput(Input input) {
 
   const FixedClock clock{CalendarDate{1995, 3, 5}};
   CountingPrinter counting;
-  const WorksheetDevices devices{clock, nullptr, &counting, {}, nullptr, &disk};
+  const WorksheetDevices devices{.clock = clock, .printer = &counting, .files = &disk};
   IndividualRecord individual;
   MarriageRecord marriage;
   bool failed = false;
