@@ -30,7 +30,7 @@ namespace merlix {
 struct RunDestination {
   // The printer: one the caller has, else the --printer destination opened by the run.
   Printer* printer = nullptr;
-  std::string printerName;  // --printer as given: a file or a device is held against the database
+  std::string printerName{};  // --printer as given: a file or a device is held against the database
   PrintFormat printerFormat = PrintFormat::Automatic;
   PdfRun* pdf = nullptr;  // a PDF run: the printed sheets go into its document
   // The File target: every worksheet into one output, opened for the first worksheet written.
