@@ -1,5 +1,7 @@
 // The file services the program uses, held to the same answers on the host and in memory, so
 // that a test or fuzz target on the memory file system sees what the program sees.
+#include "platform/linux/file_system.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +12,7 @@
 #include <memory>
 
 #include "platform/error.h"
-#include "platform/linux/linux_file_system.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_database.h"
 
 namespace merlix {

@@ -65,7 +65,7 @@ bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string
   }
   const bool trailing = isSeparator(path.back());
   if (trailing) path.remove_suffix(1);
-  std::optional<std::string> host = resolved ? *resolved : hostPath(drives, path);
+  std::optional<std::string> host = resolved ? *resolved : hostPath(files, drives, path);
   if (!host) return false;
   // hostPath keeps a trailing separator as '/': the directory itself is asked about without it.
   if (resolved && trailing && host->size() > 1 && host->back() == '/') host->pop_back();
@@ -75,7 +75,7 @@ bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string
 bool fileQuery(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   if (path.empty() || isSeparator(path.back())) return false;
   if (path.size() == 2 && path[1] == ':') return false;
-  const auto host = hostPath(drives, path);
+  const auto host = hostPath(files, drives, path);
   if (!host) return false;
   return anyEntryMatches(files, *host, FileType::Regular);
 }

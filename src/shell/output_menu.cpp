@@ -22,8 +22,8 @@ std::string notWritableText(const std::string& path, const MerlixError& error) {
   return path + " can not be written: " + failureReason(error) + ".  Hit any key and name another file.";
 }
 
-std::string resolvedPath(const DriveMap& drives, const std::string& name) {
-  std::optional<std::string> host = hostPath(drives, name);
+std::string resolvedPath(const FileSystem& files, const DriveMap& drives, const std::string& name) {
+  std::optional<std::string> host = hostPath(files, drives, name);
   if (!host) fail(kPathNotFound, name + ": no such drive");
   return *host;
 }
@@ -66,7 +66,7 @@ void promptOutputFile(ShellState& state) {
     std::string name = readLine(state.console);
     clearPromptRow();
     if (name.empty()) name = state.databasePath + "PRINT.DAT";
-    const std::string path = resolvedPath(state.drives, name);
+    const std::string path = resolvedPath(state.files, state.drives, name);
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
     if (destinationRefusal(state.files, settings.databaseDirectory, path)) {

@@ -138,7 +138,7 @@ Outcome searchForRin(ShellState& state) {
 }
 
 RinListFile readListFile(const ShellState& state, const std::string& path) {
-  std::optional<std::string> host = hostPath(state.drives, path);
+  std::optional<std::string> host = hostPath(state.files, state.drives, path);
   if (!host) fail(kPathNotFound, path);
   return readRinListFile(state.files, *host);
 }

@@ -15,11 +15,11 @@
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
 #include "platform/printer.h"
 #include "shell/configuration.h"
 #include "shell/rin_list.h"
 #include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/cairo_pdf.h"
+#include "platform/linux/pdf_document.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
