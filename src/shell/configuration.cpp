@@ -164,7 +164,7 @@ void loadConfiguration(FileSystem& files, const std::string& directory, PrinterS
     // read-only media keeps it: it is ignored, and the database still opens.
     try {
       files.deleteRegularFile(path);
-    } catch (const MerlixError&) {
+    } catch (const MerlixError&) {  // every reason alike: the removal only tidies, the load goes on
     }
     return;
   }

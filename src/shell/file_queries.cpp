@@ -83,36 +83,20 @@ bool fileQuery(const FileSystem& files, const DriveMap& drives, std::string_view
 }  // namespace
 
 bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
-  try {
-    return directoryQuery(files, drives, path, nullptr);
-  } catch (...) {
-    return false;
-  }
+  return directoryQuery(files, drives, path, nullptr);
 }
 
 bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path,
                      const std::optional<std::string>& host) {
-  try {
-    return directoryQuery(files, drives, path, &host);
-  } catch (...) {
-    return false;
-  }
+  return directoryQuery(files, drives, path, &host);
 }
 
 bool hostFileExists(const FileSystem& files, const std::string& host) {
-  try {
-    return anyEntryMatches(files, host, FileType::Regular);
-  } catch (...) {
-    return false;
-  }
+  return anyEntryMatches(files, host, FileType::Regular);
 }
 
 bool fileExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
-  try {
-    return fileQuery(files, drives, path);
-  } catch (...) {
-    return false;
-  }
+  return fileQuery(files, drives, path);
 }
 
 std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& path) {
@@ -122,7 +106,7 @@ std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& p
   try {
     files.openForAppending(path)->close();
     if (!before) files.deleteRegularFile(path);
-  } catch (const MerlixError& error) {
+  } catch (const MerlixError& error) {  // the failure is the answer, whatever its number
     return error;
   }
   return std::nullopt;

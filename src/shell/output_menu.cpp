@@ -87,7 +87,7 @@ void promptOutputFile(ShellState& state) {
       // names a device, is left alone.
       try {
         state.files.deleteRegularFile(path);
-      } catch (const MerlixError& error) {
+      } catch (const MerlixError& error) {  // every reason alike: named, and another name asked for
         tellAndAskAgain(notWritableText(path, error));
         continue;
       }

@@ -96,7 +96,7 @@ void saveSettings(ShellState& state) {
   try {
     saveConfiguration(state.files, directory, printer);
     state.unsavedPrinterSettings.erase(directory);
-  } catch (const MerlixError& error) {
+  } catch (const MerlixError& error) {  // every reason alike: the message names it, the run goes on
     state.unsavedPrinterSettings[directory] = printer;
     showSaveFailure(state.console, directory, failureReason(error));
   }
