@@ -94,7 +94,7 @@ void choose(Console& console, MenuWindow& window, std::span<const std::string> i
     } else if (key == key::kEnter) {
       window.selection = static_cast<std::int16_t>(current);
     } else if (key == key::kEscape) {
-      window.selection = -1;
+      window.selection = kMenuEscaped;
     } else if (key > 0 && key < 255) {
       std::size_t k = hot.find(static_cast<char>(key));
       if (k != std::string::npos) {
@@ -129,9 +129,9 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
   }
   EdgeCharacters edge{};
   switch (window.edgeLineType) {
-    case 0: edge = {' ', ' ', ' ', ' ', ' ', ' '}; break;
-    case 1: edge = {byte(218), byte(191), byte(192), byte(217), byte(179), byte(196)}; break;
-    case 2: edge = {byte(201), byte(187), byte(200), byte(188), byte(186), byte(205)}; break;
+    case EdgeLineType::Blanks: edge = {' ', ' ', ' ', ' ', ' ', ' '}; break;
+    case EdgeLineType::Single: edge = {byte(218), byte(191), byte(192), byte(217), byte(179), byte(196)}; break;
+    case EdgeLineType::Double: edge = {byte(201), byte(187), byte(200), byte(188), byte(186), byte(205)}; break;
     default: fault(console, "Error: Windows - Edge line type incorrect");
   }
 
@@ -159,11 +159,11 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
     writeCentred(screen, static_cast<int>(bottom), window.left, static_cast<int>(right), footer);
   }
 
-  if (window.mode == 1) {
+  if (window.mode == MenuMode::WaitForKey) {
     int key = 0;
     while (key == 0) key = pollKey(console);
     window.selection = static_cast<std::int16_t>(key);
-  } else if (window.mode == 2) {
+  } else if (window.mode == MenuMode::Choose) {
     choose(console, window, items, width);
   } else {
     window.selection = 0;

@@ -90,7 +90,7 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   console.terminal.present(console.screen);
   DatabaseReading reading(database);
   const std::int64_t last = readLastRecordNumber(database, DatabaseFile::Individuals);
-  if (last < 1) return 0;
+  if (last < 1) return kNoRinAccepted;
 
   // Each record is tested where it lies in the block; only a candidate is decoded.
   const RecordConditions conditions = recordConditions(criteria);
@@ -134,19 +134,19 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
       const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
       switch (offerCandidate(database, reading, console, normal, alert, rin, record)) {
         case Answer::Accepted: return rin;
-        case Answer::Stop: return -1;
+        case Answer::Stop: return kSearchLeft;
         case Answer::Continue: break;
       }
       fetch();
     }
     if (tested < count) {
       record = decodeIndividual(zeroSlot);
-      return 0;
+      return kNoRinAccepted;
     }
   }
   // The record buffer holds the last record read.
   record = decodeIndividual(slot(count - 1));
-  return 0;
+  return kNoRinAccepted;
 }
 
 }  // namespace merlix

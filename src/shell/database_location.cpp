@@ -40,6 +40,7 @@ Step runLocationMenu(ShellState& state) {
     case 2: state.databasePath = "B:"; return Step::Check;
     case 3: state.databasePath = "C:\\PAF\\DATA\\"; return Step::Check;
     case 5: return Step::Exit;
+    case kMenuEscaped: break;  // as Other: the path is asked for
     default: break;
   }
   TextScreen& screen = state.console.screen;

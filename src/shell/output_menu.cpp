@@ -40,6 +40,7 @@ Step runOutputMenu(ShellState& state) {
     case 2: return Step::PrinterSettings;
     case 3: promptOutputFile(state); return Step::Starting;
     case 5: return Step::Exit;
+    case kMenuEscaped: return Step::Location;
     default: return Step::Location;
   }
 }

@@ -127,7 +127,7 @@ Outcome searchForRin(ShellState& state) {
     writeOne(state, state.currentRin);
     return Outcome::Written;
   }
-  if (state.currentRin == 0) {
+  if (state.currentRin == kNoRinAccepted) {
     setColours(screen, kAlertColours);
     writeAt(screen, 23, 1, "No match found.  Hit <Enter>");
     waitKey(state.console);
