@@ -9,6 +9,7 @@
 
 #include "support/memory_terminal.h"
 #include "support/screen_compare.h"
+#include "support/screen_rows.h"
 
 namespace merlix {
 namespace {

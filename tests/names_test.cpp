@@ -13,6 +13,7 @@
 #include "search/search_form.h"
 #include "support/host_files.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {

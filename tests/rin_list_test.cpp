@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "support/memory_file_system.h"
+#include "support/rin_list_text.h"
 
 namespace merlix {
 namespace {

@@ -13,6 +13,7 @@
 #include "search/search.h"
 #include "search_session.h"
 #include "support/host_files.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {

@@ -16,6 +16,7 @@
 #include "shell/location_check.h"
 #include "support/host_files.h"
 #include "support/screen_compare.h"
+#include "support/screen_rows.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

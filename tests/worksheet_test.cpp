@@ -14,6 +14,7 @@
 #include "support/memory_file_system.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {

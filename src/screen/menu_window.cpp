@@ -17,7 +17,7 @@ constexpr char byte(int code) { return static_cast<char>(code); }
 
 // Writes the message where the cursor stands and gives up: the caller's menu cannot be shown.
 [[noreturn]] void fault(Console& console, const char* message) {
-  writeLine(console.screen, message);
+  writeTextLine(console.screen, message);
   console.terminal.present(console.screen);
   throw MenuWindowFault{message};
 }
@@ -41,7 +41,8 @@ void writeCentred(TextScreen& screen, int row, int left, int right, std::string_
   putText(screen, row, column, text);
 }
 
-std::string padded(const std::string& line, std::size_t width) {
+// The item cut or padded with blanks to exactly the width of the window.
+std::string fittedTo(const std::string& line, std::size_t width) {
   std::string text = line;
   text.resize(width, ' ');
   return text;
@@ -50,7 +51,8 @@ std::string padded(const std::string& line, std::size_t width) {
 void writeItem(Console& console, const MenuWindow& window, std::span<const std::string> items, std::size_t width,
                int item, int fg, int bg) {
   setColours(console.screen, fg, bg);
-  putText(console.screen, window.top + item, window.left + 2, padded(items[static_cast<std::size_t>(item - 1)], width));
+  putText(console.screen, window.top + item, window.left + 2,
+          fittedTo(items[static_cast<std::size_t>(item - 1)], width));
 }
 
 // One character per item, the first of its (upper-cased, left-trimmed) line that no earlier
@@ -144,7 +146,7 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
     const int row = window.top + i;
     putText(screen, row, window.left, std::string(1, edge.vertical));
     setColours(screen, window.textFg, window.textBg);
-    const std::string item = padded(items[static_cast<std::size_t>(i - 1)], width);
+    const std::string item = fittedTo(items[static_cast<std::size_t>(i - 1)], width);
     putText(screen, row, window.left + 1, " " + item + " ");
     setColours(screen, window.frameFg, window.frameBg);
     putText(screen, row, static_cast<int>(right), std::string(1, edge.vertical));

@@ -32,8 +32,9 @@ std::string resolvedPath(const FileSystem& files, const DriveMap& drives, const 
 
 Step runOutputMenu(ShellState& state) {
   static const std::string kTitle = " What is the location of the output?";
-  const std::array<std::string, 5> items{padded("1.  Screen", 35), padded("2.  Printer", 35), padded("3.  File", 35),
-                                         padded("4.  Change directory", 35), padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{widenedTo("1.  Screen", 35), widenedTo("2.  Printer", 35),
+                                         widenedTo("3.  File", 35), widenedTo("4.  Change directory", 35),
+                                         widenedTo("0.  Return to System", 35)};
   int left = 38 - static_cast<int>(kTitle.size()) / 2;
   switch (chooseFromMenu(state, items, kTitle, 11, left)) {
     case 1: state.settings.outputTarget = OutputTarget::Screen; return Step::Starting;

@@ -77,17 +77,6 @@ void finishRinText(RinTextScan& scan, std::vector<RinListItem>& items) {
   scan = RinTextScan{};
 }
 
-std::vector<std::int32_t> parseRinList(std::string_view text) {
-  RinTextScan scan;
-  std::vector<RinListItem> items;
-  scanRinText(scan, text, items);
-  finishRinText(scan, items);
-  std::vector<std::int32_t> rins;
-  rins.reserve(items.size());
-  for (const RinListItem& item : items) rins.push_back(item.rin);
-  return rins;
-}
-
 RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
                             std::int64_t mostBytes) {
   RinListFile list;
@@ -177,12 +166,6 @@ RinArgument readRinArgument(std::string_view text) {
   }
   if (result.rins.empty()) result.fault = "no RIN given";
   return result;
-}
-
-std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text) {
-  RinArgument argument = readRinArgument(text);
-  if (!argument.fault.empty()) return std::nullopt;
-  return std::move(argument.rins);
 }
 
 std::string rinListText(const std::vector<std::int32_t>& rins) {

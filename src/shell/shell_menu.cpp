@@ -12,7 +12,7 @@ std::string footerText() {
   return footer;
 }
 
-std::string padded(std::string_view text, std::size_t width) {
+std::string widenedTo(std::string_view text, std::size_t width) {
   std::string line(text);
   if (line.size() < width) line.append(width - line.size(), ' ');
   return line;

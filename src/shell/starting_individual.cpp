@@ -214,9 +214,9 @@ void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& show
 
 Step runStartingIndividual(ShellState& state) {
   static const std::string kTitle = "Identify Starting Individual";
-  const std::array<std::string, 5> items{padded("1.  Know RIN", 35), padded("2.  Do not know RIN", 35),
-                                         padded("3.  File input", 35), padded("4.  Change output", 35),
-                                         padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{widenedTo("1.  Know RIN", 35), widenedTo("2.  Do not know RIN", 35),
+                                         widenedTo("3.  File input", 35), widenedTo("4.  Change output", 35),
+                                         widenedTo("0.  Return to System", 35)};
   const int left = 34 - static_cast<int>(kTitle.size()) / 2;
   for (;;) {
     const int choice = chooseFromMenu(state, items, kTitle, 10, left);

@@ -20,6 +20,7 @@
 #include "shell/rin_list.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
+#include "support/rin_list_text.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet.h"
 
@@ -249,7 +250,6 @@ void rinListInput(Input input) {
 
   const RinArgument argument = readRinArgument(text);
   expect(!argument.fault.empty() || !argument.rins.empty(), "a --rin argument gives RINs or a fault");
-  expect(argument.fault.empty() == parseRinArgument(text).has_value(), "both readings of --rin agree");
 }
 
 void datesInput(Input input) {
