@@ -12,7 +12,7 @@
 #include "platform/key_codes.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/location_check.h"
 #include "support/host_files.h"
 #include "support/screen_compare.h"

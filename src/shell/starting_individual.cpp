@@ -11,7 +11,7 @@
 #include "screen/keys.h"
 #include "search/record_form.h"
 #include "search/search.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/file_queries.h"
 #include "shell/kept_rows.h"
 #include "shell/pdf_run.h"

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <utility>
 
-#include "database/database_files.h"
 #include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"

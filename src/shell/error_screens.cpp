@@ -1,4 +1,4 @@
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 
 #include <array>
 #include <string>
