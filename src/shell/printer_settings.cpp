@@ -163,7 +163,7 @@ Step runPrinterSettings(ShellState& state) {
       case 9: numberEntry(state.console, "Number of lines for paper height: ", printer.paperHeight); break;
       case 10: numberEntry(state.console, "Number of spaces for paper width: ", printer.paperWidth); break;
       case 11: printer.printNotes = !printer.printNotes; break;
-      case kMenuEscaped:  // as 0: the settings are saved and the menu stays
+      case kMenuEscaped:  // as S: the settings are saved and the menu stays
       default: saveSettings(state); break;
     }
   }
