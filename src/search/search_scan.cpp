@@ -21,19 +21,6 @@ namespace {
 constexpr std::int64_t kBlockRecords = 1024;
 constexpr std::size_t kPage = 4096;
 
-bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
-
-bool sameEvent(const SearchCriteria& criteria, int eventKind, const EventEntry& entry) {
-  const auto& dateField = criteria.fields[static_cast<std::size_t>(search_field::eventDate(eventKind))];
-  if (dateField.date != EventDate{} && dateField.date != entry.date) return false;
-  const std::int32_t stored[4] = {entry.place1, entry.place2, entry.place3, entry.place4};
-  for (int part = 1; part <= 4; ++part) {
-    const auto& placeField = criteria.fields[static_cast<std::size_t>(search_field::eventPlace(eventKind, part))];
-    if (!sameNumber(placeField.number, stored[part - 1])) return false;
-  }
-  return true;
-}
-
 void showRow23(Console& console, ColourPair colours, std::string_view text) {
   setColours(console.screen, colours);
   writeAt(console.screen, 23, 1, text);
@@ -69,20 +56,6 @@ Answer offerCandidate(const Database& database, DatabaseReading& reading, Consol
 }
 
 }  // namespace
-
-bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& record) {
-  auto number = [&](int index) { return criteria.fields[static_cast<std::size_t>(index)].number; };
-  if (!sameNumber(number(search_field::kSurname), record.surname)) return false;
-  if (!sameNumber(number(search_field::kGiven1), record.given1)) return false;
-  if (!sameNumber(number(search_field::kGiven2), record.given2)) return false;
-  if (!sameNumber(number(search_field::kGiven3), record.given3)) return false;
-  if (!sameNumber(number(search_field::kTitle), record.title)) return false;
-  const std::string& sex = criteria.fields[search_field::kSex].sex;
-  if (!sex.empty() && sex[0] != record.sex) return false;
-  for (int kind = kBirth; kind <= kBurial; ++kind)
-    if (!sameEvent(criteria, kind, eventEntry(record, kind))) return false;
-  return true;
-}
 
 std::int32_t scanIndividuals(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                              const SearchCriteria& criteria, IndividualRecord& record) {

@@ -10,9 +10,6 @@
 
 namespace merlix {
 
-// True when the record satisfies every condition the criteria set; empty fields set none.
-bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& record);
-
 // What a search ends with besides a RIN the user accepted (always above 0).
 enum SearchEnd : std::int32_t { kSearchLeft = -1, kNoRinAccepted = 0 };
 
