@@ -34,7 +34,6 @@ class ReadOnlyBelow : public FileSystem {
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override {
     return host().openForReading(path);
   }
-  std::string readWholeFile(const std::string& path) const override { return host().readWholeFile(path); }
   void replaceFile(const std::string& path, std::string_view bytes) override {
     refuse(path);
     host().replaceFile(path, bytes);

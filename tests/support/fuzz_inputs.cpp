@@ -82,7 +82,6 @@ class SmallDisk : public FileSystem {
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override {
     return memory.openForReading(path);
   }
-  std::string readWholeFile(const std::string& path) const override { return memory.readWholeFile(path); }
   void replaceFile(const std::string& path, std::string_view bytes) override { memory.replaceFile(path, bytes); }
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override {
     return std::make_unique<Appender>(memory.openForAppending(path));

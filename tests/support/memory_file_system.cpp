@@ -146,10 +146,6 @@ std::unique_ptr<ReadableFile> MemoryFileSystem::openForReading(const std::string
   return std::make_unique<Reader>(existingFile(path, normalPath(path)).bytes);
 }
 
-std::string MemoryFileSystem::readWholeFile(const std::string& path) const {
-  return *existingFile(path, normalPath(path)).bytes;
-}
-
 void MemoryFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
   const std::string normal = normalPath(path);
   if (!isDirectory(parentOf(normal))) fail(kFileNotFound, path);

@@ -169,25 +169,6 @@ std::unique_ptr<ReadableFile> LinuxFileSystem::openForReading(const std::string&
   return std::make_unique<LinuxReadableFile>(openRegularFile(path), path);
 }
 
-std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
-  const int fd = openRegularFile(path);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      failWithErrno(err, path);
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
 void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
   // A file made read-only is the user's to keep, and the rename would replace it all the same.
   // Root may write every file, so the permission bits are asked as well.
