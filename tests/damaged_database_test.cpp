@@ -335,7 +335,7 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
     expectSound(outcomes, context + " full name of RIN " + std::to_string(rin), [&] {
       const IndividualRecord record = readIndividual(hostDatabase(dir), rin);
       fullName(hostDatabase(dir), record);
-      for (int kind = kBirth; kind <= kBurial; ++kind) eventPlaceText(hostDatabase(dir), record, kind);
+      for (int kind = kBirth; kind <= kBurial; ++kind) placeText(hostDatabase(dir), eventEntry(record, kind)).text();
     });
   }
 }

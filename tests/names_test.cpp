@@ -13,6 +13,7 @@
 #include "search/search_form.h"
 #include "support/host_files.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {
@@ -103,11 +104,12 @@ TEST(Names, PlaceTexts) {
   const std::string noPlace = kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto n = static_cast<std::int32_t>(i + 1);
-    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening),
+    EXPECT_EQ(placeText(hostDatabase(db.dir), eventEntry(readIndividual(hostDatabase(db.dir), n), kChristening)).text(),
               cases[i].text)
         << cases[i].places;
-    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), noPlace);
-    EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text)
+    EXPECT_EQ(placeText(hostDatabase(db.dir), eventEntry(readIndividual(hostDatabase(db.dir), n), kBirth)).text(),
+              noPlace);
+    EXPECT_EQ(placeText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n).marriage).text(), cases[i].text)
         << cases[i].places;
   }
 }
@@ -239,7 +241,7 @@ TEST(SampleDatabase, EdmundsFamilyIsThere) {
   EXPECT_EQ(readLastRecordNumber(db, DatabaseFile::Marriages), 10);
   IndividualRecord edmund = readIndividual(db, 1);
   EXPECT_EQ(fullName(db, edmund), "Edmund Josiah THORNBURY");
-  EXPECT_EQ(eventPlaceText(db, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
+  EXPECT_EQ(placeText(db, eventEntry(edmund, kBirth)).text(), "Ashgrove, Dunmore, Ohio, USA");
   MarriageRecord parents = readMarriage(db, edmund.parentsMarriage);
   EXPECT_EQ(fullName(db, readIndividual(db, parents.husband)), "Josiah Abel THORNBURY");
   EXPECT_EQ(fullName(db, readIndividual(db, parents.wife)), "Clara WEXLEY");

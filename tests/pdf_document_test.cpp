@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
-#include "platform/linux/cairo_pdf.h"
+#include "platform/linux/pdf_document.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/memory_printer.h"

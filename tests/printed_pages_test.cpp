@@ -65,7 +65,6 @@ TEST(PrintedPages, PitchSwitchesSplitALineIntoRuns) {
   printLineEnd(pages);
   ASSERT_EQ(pages.pages.size(), 1u);
   EXPECT_EQ(shown(pages.pages[0]), (Rows{"abcd{\x0c\x0f\x12}", "{e}"}));
-  EXPECT_EQ(lineText(pages.pages[0].lines[0]), "abcd\x0c\x0f\x12");
 }
 
 // The sheets the printer bytes of the output layer stand for, as the test reader finds them:

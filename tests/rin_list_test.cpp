@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
+#include "support/rin_list_text.h"
 
 namespace merlix {
 namespace {

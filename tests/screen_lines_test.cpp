@@ -9,6 +9,7 @@
 
 #include "support/fixed_clock.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

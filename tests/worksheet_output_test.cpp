@@ -15,6 +15,7 @@
 #include "support/host_text.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_dir.h"
 
 namespace merlix {

@@ -8,12 +8,13 @@
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
 #include "shell/worksheet_messages.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_file_system.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {

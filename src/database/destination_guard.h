@@ -15,6 +15,12 @@
 
 namespace merlix {
 
+// True when the file is one of the database files of directory, under any spelling of its
+// name, through any link.
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file);
+// The same for a path; a path that does not exist is no database file.
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path);
+
 // Why path (a host path) may not be written, as "PATH: is a database file"; nullopt when it
 // may. databaseDirectory is the database's host directory; an empty one (no database chosen
 // yet) refuses nothing.

@@ -146,12 +146,4 @@ std::string fullName(const Database& database, const IndividualRecord& record) {
   return fullNameText(database, record).text();
 }
 
-std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind) {
-  return placeText(database, eventEntry(record, eventKind)).text();
-}
-
-std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
-  return placeText(database, record.marriage).text();
-}
-
 }  // namespace merlix

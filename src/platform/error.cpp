@@ -17,10 +17,10 @@ int errorNumberForErrno(int err) {
     case ENAMETOOLONG:
     case EINVAL: return kBadFileName;
     case EMFILE:
-    case ENFILE: return 67;
+    case ENFILE: return kTooManyFiles;
     case EISDIR: return kPathAccessError;
     case ENXIO:
-    case ENODEV: return 68;
+    case ENODEV: return kDeviceUnavailable;
     default: return kDeviceIoError;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The file work of the program as one service: positioned reads of the database files, whole
-// small files, a file replaced in one step, an output file appended to, what a path names, the
+// The file work of the program as one service: positioned reads (the database files, MERLIX.CFG,
+// a RIN list), a file replaced in one step, an output file appended to, what a path names, the
 // entries of a directory and the removal of a file. Paths are host paths. The real service is
 // the Linux file system, made where the program is put together; tests and fuzz targets use
 // the memory file system. Failures throw MerlixError with the program's error numbers.
@@ -63,7 +63,6 @@ class FileSystem {
   // Never creates the file and never waits: a FIFO, socket or device counts as no file (53), a
   // directory fails with 75.
   virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
-  virtual std::string readWholeFile(const std::string& path) const = 0;
   // Writes bytes into a new file beside path and renames it over path, so a failure leaves
   // the old file as it was; the new file keeps the old one's permissions. An old file that is
   // read-only is not replaced: that fails with 70. The new file is made exclusively (an

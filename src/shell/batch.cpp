@@ -30,7 +30,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
   if (!checked.database) {
     // Named as the host knows it, so that a typed drive or case can be checked.
-    const std::string directory = hostPath(commandLine.drives, checked.path).value_or(checked.path);
+    const std::string directory = hostPath(files, commandLine.drives, checked.path).value_or(checked.path);
     if (!checked.reason.empty()) {
       std::cerr << "merlix: " << directory << ": the directory cannot be read (" << checked.reason << ").\n";
     } else {

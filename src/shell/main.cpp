@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "platform/error.h"
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/file_system.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
 #include "shell/interactive.h"

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/decimal_number.h"
+
 namespace merlix {
 namespace {
 
@@ -18,21 +20,13 @@ bool isSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\r' || ch ==
 // at the 32-bit limits; 0 when it does not begin with one. whole tells whether the number is
 // the whole item, begins whether there is one at all.
 std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* begins = nullptr) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
-  std::size_t firstDigit = i;
-  std::int64_t value = 0;
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
-    value = value * 10 + (item[i] - '0');
-    if (value > kLimit) value = kLimit;
-  }
-  if (whole) *whole = i > firstDigit && i == item.size();
-  if (begins) *begins = i > firstDigit;
-  if (i == firstDigit) return 0;
-  if (negative) return static_cast<std::int32_t>(-value);
-  return static_cast<std::int32_t>(std::min(value, kLimit - 1));
+  const DecimalNumber number = readDecimal(item, kLimit, SignRule::OptionalSign);
+  if (whole) *whole = number.digits > 0 && number.length == item.size();
+  if (begins) *begins = number.digits > 0;
+  if (number.digits == 0) return 0;
+  if (number.negative) return static_cast<std::int32_t>(-number.magnitude);
+  return static_cast<std::int32_t>(std::min(number.magnitude, kLimit - 1));
 }
 
 }  // namespace
@@ -81,17 +75,6 @@ void finishRinText(RinTextScan& scan, std::vector<RinListItem>& items) {
     items.push_back({rin, begins, std::move(scan.item)});
   }
   scan = RinTextScan{};
-}
-
-std::vector<std::int32_t> parseRinList(std::string_view text) {
-  RinTextScan scan;
-  std::vector<RinListItem> items;
-  scanRinText(scan, text, items);
-  finishRinText(scan, items);
-  std::vector<std::int32_t> rins;
-  rins.reserve(items.size());
-  for (const RinListItem& item : items) rins.push_back(item.rin);
-  return rins;
 }
 
 RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
@@ -183,12 +166,6 @@ RinArgument readRinArgument(std::string_view text) {
   }
   if (result.rins.empty()) result.fault = "no RIN given";
   return result;
-}
-
-std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text) {
-  RinArgument argument = readRinArgument(text);
-  if (!argument.fault.empty()) return std::nullopt;
-  return std::move(argument.rins);
 }
 
 std::string rinListText(const std::vector<std::int32_t>& rins) {

@@ -18,10 +18,9 @@ namespace merlix {
 // more 0, and an item that does not begin with a decimal number reads as 0 too. A number
 // beyond the 32-bit range is held at its limit. A byte 26 (the DOS end-of-file mark) ends the
 // text. The callers check the range.
-std::vector<std::int32_t> parseRinList(std::string_view text);
-
-// The same rules, over a text that arrives piece by piece: scanRinText takes each piece in
-// turn and adds the items it completes, finishRinText adds what the end of the text completes.
+//
+// The text arrives piece by piece: scanRinText takes each piece in turn and adds the items it
+// completes, finishRinText adds what the end of the text completes.
 struct RinListItem {
   std::int32_t rin = 0;
   bool isNumber = false;  // the item begins with a decimal number; one that does not reads as 0
@@ -65,11 +64,8 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
 std::string shownItemText(std::string_view text);
 
 // A RIN list typed on the command line ("12,7,12" or "12 7", ranges as "30-40"): every item
-// must be a decimal number or two joined by '-', the second not below the first; nullopt for
-// anything else, an empty list included.
-std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text);
-
-// The same, with what is wrong for the user: fault is empty when the list is good. A range
+// must be a decimal number or two joined by '-', the second not below the first; anything
+// else, an empty list included, has a fault: what is wrong for the user. A range
 // holds at most kLongestRinRange RINs (more than any database links), so a mistyped end
 // cannot ask for billions.
 constexpr std::int64_t kLongestRinRange = 32767;

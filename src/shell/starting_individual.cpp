@@ -11,7 +11,7 @@
 #include "screen/keys.h"
 #include "search/record_form.h"
 #include "search/search.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/file_queries.h"
 #include "shell/kept_rows.h"
 #include "shell/pdf_run.h"
@@ -115,7 +115,7 @@ Outcome searchForRin(ShellState& state) {
     writeWorksheets(state, std::array{state.currentRin});
     return Outcome::Written;
   }
-  if (state.currentRin == 0) {
+  if (state.currentRin == kNoRinAccepted) {
     setColours(screen, kAlertColours);
     writeAt(screen, 23, 1, "No match found.  Hit <Enter>");
     waitKey(state.console);
@@ -126,7 +126,7 @@ Outcome searchForRin(ShellState& state) {
 }
 
 RinListFile readListFile(const ShellState& state, const std::string& path) {
-  std::optional<std::string> host = hostPath(state.drives, path);
+  std::optional<std::string> host = hostPath(state.files, state.drives, path);
   if (!host) fail(kPathNotFound, path);
   return readRinListFile(state.files, *host);
 }
@@ -198,9 +198,9 @@ void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& show
 
 Step runStartingIndividual(ShellState& state) {
   static const std::string kTitle = "Identify Starting Individual";
-  const std::array<std::string, 5> items{padded("1.  Know RIN", 35), padded("2.  Do not know RIN", 35),
-                                         padded("3.  File input", 35), padded("4.  Change output", 35),
-                                         padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{widenedTo("1.  Know RIN", 35), widenedTo("2.  Do not know RIN", 35),
+                                         widenedTo("3.  File input", 35), widenedTo("4.  Change output", 35),
+                                         widenedTo("0.  Return to System", 35)};
   const int left = 34 - static_cast<int>(kTitle.size()) / 2;
   for (;;) {
     const int choice = chooseFromMenu(state, items, kTitle, 10, left);

@@ -3,7 +3,6 @@
 #include <ostream>
 #include <utility>
 
-#include "database/database_files.h"
 #include "database/destination_guard.h"
 #include "platform/error.h"
 #include "worksheet/output_parts.h"
@@ -85,7 +84,7 @@ void refuseDatabaseFile(const AppendingFile& file, const WorksheetSettings& sett
 }
 
 std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings, const WorksheetDevices& devices) {
-  if (!devices.files) fail(68, "no file system for the file output");
+  if (!devices.files) fail(kDeviceUnavailable, "no file system for the file output");
   FileSystem& files = *devices.files;
   if (devices.standardOutput) {
     std::unique_ptr<AppendingFile> file = files.openStandardOutput();
@@ -122,7 +121,7 @@ void closeHeldOutput(HeldOutput& held) {
 
 void openFileOutput(WorksheetOutput& out) {
   if (HeldOutput* held = out.devices.heldOutput) {
-    if (!held->buffer.send) fail(68, "the held output is not open");
+    if (!held->buffer.send) fail(kDeviceUnavailable, "the held output is not open");
     held->worksheetStart = heldPosition(*held);
     return;
   }

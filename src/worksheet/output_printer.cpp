@@ -34,7 +34,7 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
 }
 
 Printer& printer(const WorksheetOutput& out) {
-  if (!out.devices.printer) fail(68, "no printer");
+  if (!out.devices.printer) fail(kDeviceUnavailable, "no printer");
   return *out.devices.printer;
 }
 

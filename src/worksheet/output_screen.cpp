@@ -7,7 +7,7 @@
 namespace merlix {
 
 Console& console(const WorksheetOutput& out) {
-  if (!out.devices.console) fail(68, "no console for the screen output");
+  if (!out.devices.console) fail(kDeviceUnavailable, "no console for the screen output");
   return *out.devices.console;
 }
 

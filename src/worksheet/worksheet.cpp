@@ -17,13 +17,11 @@
 namespace merlix {
 namespace {
 
-// Every chain the walk follows is bounded, so that a damaged database whose chains loop or run
-// on gives a worksheet of bounded length: at most 20 marriages of the individual, 30 children
-// of each, 20 marriages of each child and 30 grandchildren of each of those, that is
-// 20 x 30 x 20 x 30 entries.
-constexpr std::size_t kMarriageSlots = 20;
-constexpr std::size_t kChildSlots = 30;
-constexpr std::size_t kGrandchildSlots = 30;
+// Every chain the walk follows is bounded (database/records.h), so that a damaged database whose
+// chains loop or run on gives a worksheet of bounded length: at most 20 marriages of the
+// individual, 30 children of each, 20 marriages of each child and 30 grandchildren of each of
+// those, that is 20 x 30 x 20 x 30 entries.
+constexpr std::size_t kGrandchildSlots = kChildSlots;
 constexpr std::string_view kUnknownName = "___________________________";  // 27 underscores
 constexpr std::string_view kBlanks = "                                        ";
 

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -167,25 +167,6 @@ class LinuxAppendingFile : public AppendingFile {
 
 std::unique_ptr<ReadableFile> LinuxFileSystem::openForReading(const std::string& path) const {
   return std::make_unique<LinuxReadableFile>(openRegularFile(path), path);
-}
-
-std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
-  const int fd = openRegularFile(path);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      failWithErrno(err, path);
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
 }
 
 void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {

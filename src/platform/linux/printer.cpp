@@ -1,11 +1,12 @@
 // Which printer a --printer destination names.
+#include "platform/printer.h"
+
 #include <sys/stat.h>
 
 #include "platform/error.h"
 #include "platform/linux/cups_printer.h"
 #include "platform/linux/device_printer.h"
 #include "platform/linux/file_printer.h"
-#include "platform/printer.h"
 
 namespace merlix {
 namespace {
