@@ -18,7 +18,8 @@ int errorNumberForErrno(int err) {
     case EINVAL: return kBadFileName;
     case EMFILE:
     case ENFILE: return 67;
-    case EISDIR: return kPathAccessError;
+    case EISDIR:
+    case ELOOP: return kPathAccessError;
     case ENXIO:
     case ENODEV: return 68;
     default: return kDeviceIoError;

@@ -99,6 +99,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       // Refused before anything is printed or skipped: nothing at all is written then.
       if (std::optional<std::string> path = printerFilePath(commandLine.printer)) guardDestination(database, *path);
       printer = openPrinter(commandLine.printer, commandLine.printerFormat);
+      printer->protect(databaseProtection(database));
       devices.printedPages = &jobSheets;
     }
     devices.printer = printer.get();

@@ -179,7 +179,7 @@ void saveConfiguration(FileSystem& files, const std::string& directory, const Pr
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
   const std::string path = configurationPath(files, directory);
   guardDestination(files, directory, path);
-  files.replaceFile(path, configurationText(settings));
+  files.replaceWholeFile(path, configurationText(settings), databaseProtection(files, directory));
 }
 
 }  // namespace merlix

@@ -31,6 +31,8 @@ enum class Outcome { Written, NothingWritten };
 // given up like one abandoned at a printer message.
 void refuseDatabasePrinter(ShellState& state) {
   if (state.settings.outputTarget != OutputTarget::Printer) return;
+  // What the printer opens is held against the database again, once open.
+  state.printer.protect(databaseProtection(state.files, state.settings.databaseDirectory));
   const std::optional<std::string> path = printerFilePath(state.printerDestination);
   if (!path || !destinationRefusal(state.files, state.settings.databaseDirectory, *path)) return;
   TextScreen& screen = state.console.screen;
