@@ -148,7 +148,7 @@ std::optional<std::int32_t> parseRinNumber(std::string_view text) {
   return rin;
 }
 
-RinArgument readRinArgument(std::string_view text) {
+RinArgument readRinArgument(std::string_view text, std::size_t room) {
   RinArgument result;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -167,6 +167,15 @@ RinArgument readRinArgument(std::string_view text) {
       result.fault = std::string("\"").append(item).append("\" is neither a RIN nor a range of RINs");
       return result;
     }
+    for (const std::string_view end :
+         {item.substr(0, dash), item.substr(dash == std::string_view::npos ? 0 : dash + 1)}) {
+      if (const std::optional<std::int32_t> value = parseRinNumber(end);
+          value &&
+          (*value == std::numeric_limits<std::int32_t>::max() || *value == std::numeric_limits<std::int32_t>::min())) {
+        result.fault = std::string("RIN ").append(end).append(" is beyond every RIN");
+        return result;
+      }
+    }
     if (*last < *first) {
       result.fault = std::string("the range ").append(item).append(" ends below its start");
       return result;
@@ -177,6 +186,11 @@ RinArgument readRinArgument(std::string_view text) {
                          .append(" holds more than ")
                          .append(std::to_string(kLongestRinRange))
                          .append(" RINs");
+      return result;
+    }
+    if (std::int64_t{*last} - *first + 1 > static_cast<std::int64_t>(room - result.rins.size())) {
+      result.fault = "the RINs given are more than " + std::to_string(kMostRinListItems);
+      result.rins.clear();
       return result;
     }
     for (std::int64_t rin = *first; rin <= *last; ++rin) result.rins.push_back(static_cast<std::int32_t>(rin));

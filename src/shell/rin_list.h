@@ -77,7 +77,10 @@ struct RinArgument {
   std::vector<std::int32_t> rins;
   std::string fault;
 };
-RinArgument readRinArgument(std::string_view text);
+// room is how many more RINs the selection may take (the list file's kMostRinListItems over
+// every --rin together); a list past it is a fault. A number beyond the 32-bit range is one
+// too, named as typed.
+RinArgument readRinArgument(std::string_view text, std::size_t room = kMostRinListItems);
 
 // A decimal number as a RIN argument gives it: an optional sign, then digits and nothing else.
 std::optional<std::int32_t> parseRinNumber(std::string_view text);
