@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 
 int errorNumberForErrno(int err) {
@@ -57,7 +59,7 @@ std::string errorText(int number) {
 
 std::string errorLine(const MerlixError& error) {
   std::string line = "merlix: error " + std::to_string(error.number) + ": " + errorText(error.number);
-  if (!error.detail.empty()) line += " (" + error.detail + ")";
+  if (!error.detail.empty()) line += " (" + visibleText(error.detail) + ")";
   return line;
 }
 

@@ -10,6 +10,7 @@
 #include "database/database_reading.h"
 #include "database/destination_guard.h"
 #include "database/records.h"
+#include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/printed_pages.h"
@@ -39,9 +40,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     // Named as the host knows it, so that a typed drive or case can be checked.
     const std::string directory = hostPath(commandLine.drives, checked.path).value_or(checked.path);
     if (!checked.reason.empty()) {
-      std::cerr << "merlix: " << directory << ": the directory cannot be read (" << checked.reason << ").\n";
+      std::cerr << "merlix: " << visibleText(directory) << ": the directory cannot be read (" << checked.reason
+                << ").\n";
     } else {
-      std::cerr << "merlix: " << directory << ": " << locationProblemText(checked.problem) << "\n";
+      std::cerr << "merlix: " << visibleText(directory) << ": " << locationProblemText(checked.problem) << "\n";
     }
     return 1;
   }
@@ -59,18 +61,30 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   int status = 0;
   std::vector<std::int32_t> rins = commandLine.rins;
   std::map<std::size_t, std::string> notNumbers;
+  std::map<std::size_t, std::string> partNumbers;
   if (!commandLine.rinFile.empty()) {
     RinListFile list = readRinListFile(files, commandLine.rinFile);
     if (list.limit != RinListLimit::None) {
-      std::cerr << "merlix: " << commandLine.rinFile
+      std::cerr << "merlix: " << visibleText(commandLine.rinFile)
                 << (list.limit == RinListLimit::Items
                         ? ": more than " + std::to_string(kMostRinListItems) + " items"
                         : ": longer than " + std::to_string(kMostRinListBytes >> 20) + " MB")
                 << ", so not a RIN list; no worksheet written.\n";
       return 1;
     }
+    if (!commandLine.rinListOut.empty()) {
+      // Only the items that are RINs go into the list written; the rest are named as skipped.
+      for (const auto& [place, text] : list.notNumbers)
+        std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text)
+                  << "' is not a RIN; skipped.\n";
+      if (list.notNumberPlaces.size() > list.notNumbers.size())
+        std::cerr << "... and " << list.notNumberPlaces.size() - list.notNumbers.size() << " more items skipped\n";
+      writeRinListFile(files, commandLine.rinListOut, listedRins(list), database);
+      return list.notNumberPlaces.empty() ? 0 : 1;
+    }
     rins = std::move(list.rins);
     notNumbers = std::move(list.notNumbers);
+    partNumbers = std::move(list.partNumbers);
   }
   if (commandLine.lineage)
     rins = lineageSelection(*commandLine.lineage, database, std::cerr, status,
@@ -130,9 +144,13 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   for (std::size_t i = 0; i < rins.size(); ++i) {
     const std::int32_t rin = rins[i];
     if (auto text = notNumbers.find(i); text != notNumbers.end()) {
-      skip("merlix: " + commandLine.rinFile + ": '" + shownItemText(text->second) + "' is not a RIN; skipped.\n");
+      skip("merlix: " + visibleText(commandLine.rinFile) + ": '" + shownItemText(text->second) +
+           "' is not a RIN; skipped.\n");
       continue;
     }
+    if (auto text = partNumbers.find(i); text != partNumbers.end())
+      std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
+                << "' read as RIN " << rin << ".\n";
     if (rin < 1 || rin > settings.individualCount) {
       skip(outOfRangeMessage(rin, settings.individualCount));
       continue;

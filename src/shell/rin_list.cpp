@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 namespace {
 
@@ -39,9 +41,10 @@ std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* b
 
 void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListItem>& items) {
   auto endItem = [&] {
+    bool whole = false;
     bool begins = false;
-    const std::int32_t rin = leadingNumber(scan.item, nullptr, &begins);
-    items.push_back({rin, begins, std::move(scan.item)});
+    const std::int32_t rin = leadingNumber(scan.item, &whole, &begins);
+    items.push_back({rin, begins, whole, std::move(scan.item)});
     scan.item.clear();
     scan.inItem = false;
     scan.separatorsSeen = false;
@@ -76,9 +79,10 @@ void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListI
 void finishRinText(RinTextScan& scan, std::vector<RinListItem>& items) {
   // While anything is left another number is read, so separators alone read as one more 0.
   if (scan.inItem || scan.separatorsSeen) {
+    bool whole = false;
     bool begins = false;
-    const std::int32_t rin = leadingNumber(scan.item, nullptr, &begins);
-    items.push_back({rin, begins, std::move(scan.item)});
+    const std::int32_t rin = leadingNumber(scan.item, &whole, &begins);
+    items.push_back({rin, begins, whole, std::move(scan.item)});
   }
   scan = RinTextScan{};
 }
@@ -106,8 +110,13 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
         list.limit = RinListLimit::Items;
         break;
       }
-      if (!item.isNumber && !item.text.empty() && list.notNumbers.size() < kNamedRinListItems)
-        list.notNumbers.emplace(list.rins.size(), std::move(item.text));
+      if (!item.isNumber && !item.text.empty()) {
+        list.notNumberPlaces.push_back(list.rins.size());
+        if (list.notNumbers.size() < kNamedRinListItems)
+          list.notNumbers.emplace(list.rins.size(), std::move(item.text));
+      } else if (item.isNumber && !item.whole && list.partNumbers.size() < kNamedRinListItems) {
+        list.partNumbers.emplace(list.rins.size(), std::move(item.text));
+      }
       list.rins.push_back(item.rin);
     }
     items.clear();
@@ -133,10 +142,25 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
   return list;
 }
 
+std::vector<std::int32_t> listedRins(const RinListFile& list) {
+  std::vector<std::int32_t> rins;
+  rins.reserve(list.rins.size() - list.notNumberPlaces.size());
+  auto junk = list.notNumberPlaces.begin();
+  for (std::size_t i = 0; i < list.rins.size(); ++i) {
+    if (junk != list.notNumberPlaces.end() && *junk == i) {
+      ++junk;
+      continue;
+    }
+    rins.push_back(list.rins[i]);
+  }
+  return rins;
+}
+
 std::string shownItemText(std::string_view text) {
   constexpr std::size_t kShown = 20;
   std::string shown;
-  for (const char ch : text.substr(0, kShown)) shown += ch >= ' ' && ch <= '~' ? ch : '?';
+  for (const char ch : text.substr(0, kShown)) shown += static_cast<unsigned char>(ch) < 128 ? ch : '?';
+  shown = visibleText(shown);
   if (text.size() > kShown) shown += "...";
   return shown;
 }

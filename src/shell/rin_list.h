@@ -25,6 +25,7 @@ std::vector<std::int32_t> parseRinList(std::string_view text);
 struct RinListItem {
   std::int32_t rin = 0;
   bool isNumber = false;  // the item begins with a decimal number; one that does not reads as 0
+  bool whole = false;     // the number is the whole item ("3x" and "2.5" only begin with one)
   std::string text;       // the item's first bytes (up to kKeptItemText), for messages
 };
 constexpr std::size_t kKeptItemText = 64;
@@ -52,16 +53,24 @@ struct RinListFile {
   // The texts of the first kNamedRinListItems items that do not begin with a number (an
   // empty remainder is no such item), by their place in rins.
   std::map<std::size_t, std::string> notNumbers;
+  // The places of every item that does not begin with a number: read as 0, no RIN at all.
+  std::vector<std::size_t> notNumberPlaces;
+  // The texts of the first kNamedRinListItems items that only begin with a number, read as
+  // that number (as the menus have always read them), by their place in rins.
+  std::map<std::size_t, std::string> partNumbers;
   RinListLimit limit = RinListLimit::None;  // which limit the file passed; rins is then cut short
 };
+
+// The listed items that are RINs, in file order: those that do not begin with a number left out.
+std::vector<std::int32_t> listedRins(const RinListFile& list);
 
 // Reads a list file (a host path) a piece at a time, never more than the limits allow; a file
 // that cannot be opened (a FIFO or device included) throws MerlixError.
 RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems = kMostRinListItems,
                             std::int64_t mostBytes = kMostRinListBytes);
 
-// An item's text as a message shows it: bytes outside printable ASCII as '?', at most 20
-// characters, then "...".
+// An item's text as a message shows it: at most 20 bytes, then "...", bytes past ASCII as '?'
+// and control bytes as visible escapes (visibleText).
 std::string shownItemText(std::string_view text);
 
 // A RIN list typed on the command line ("12,7,12" or "12 7", ranges as "30-40"): every item
