@@ -786,7 +786,20 @@ TEST(BatchBoundedResources, AConfigurationFileOfBinaryGarbageWithMegabyteLines) 
   ProgramRun endless = merlix({db.dir, "--rin", "1"}, asCommand(kBounded));
   EXPECT_EQ(endless.status, 0) << endless.err;
   EXPECT_EQ(endless.out, worksheet);
-  EXPECT_FALSE(db.has("MERLIX.CFG"));
+  EXPECT_TRUE(db.has("MERLIX.CFG"));  // a batch run changes nothing in the database directory
+}
+
+TEST(BatchConfiguration, AShortFileIsLeftAsItIsAndTheStartValuesAreUsed) {
+  Database db(kSmall);
+  const std::string worksheet = merlix({db.dir, "--rin", "1"}).out;
+  db.writeFile("MERLIX.CFG", "C\r\n3\r\n");
+  ProgramRun run = merlix({db.dir, "--rin", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, worksheet);
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), "C\r\n3\r\n");
+  EXPECT_NE(run.err.find("MERLIX.CFG: fewer than 12 lines, left as it is; the start values are used."),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(BatchBoundedResources, ASparseIndividualFileOfTwoGigabytes) {

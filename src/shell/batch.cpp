@@ -52,7 +52,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   const DatabaseReading reading(database);
   settings.databasePath = checked.path;
   settings.databaseDirectory = database.directory;
-  loadConfiguration(files, database.directory, settings.printer);
+  if (std::optional<std::string> cutShort =
+          loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
+    std::cerr << "merlix: " << visibleText(*cutShort)
+              << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
   readRecordCounts(database);
   settings.individualCount = database.individualCount;
