@@ -551,6 +551,14 @@ TEST(BatchRinFile, AListWrittenOutHoldsOnlyTheItemsThatAreRins) {
   EXPECT_EQ(readFile(scratch.dir() + "out.rin"), "1\r\n2\r\n");
 }
 
+TEST(BatchRinFile, ADashReadsTheListFromStandardInput) {
+  Database db(kSmall);
+  const std::string piped = "sh -c 'printf \"2,1\" | exec \"$0\" \"$@\"' " + quoted(MERLIX_BINARY);
+  ProgramRun run = merlix({db.dir, "--rin-file", "-", "--rin-list-out", "-"}, asCommand(piped));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "2\r\n1\r\n");
+}
+
 TEST(BatchRinListOut, ADashIsStandardOutput) {
   Database db(kSmall);
   Scratch scratch;

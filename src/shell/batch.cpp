@@ -66,7 +66,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   std::map<std::size_t, std::string> notNumbers;
   std::map<std::size_t, std::string> partNumbers;
   if (!commandLine.rinFile.empty()) {
-    RinListFile list = readRinListFile(files, commandLine.rinFile);
+    RinListFile list =
+        commandLine.rinFile == "-" ? readRinListStream(std::cin) : readRinListFile(files, commandLine.rinFile);
     if (list.limit != RinListLimit::None) {
       std::cerr << "merlix: " << visibleText(commandLine.rinFile)
                 << (list.limit == RinListLimit::Items

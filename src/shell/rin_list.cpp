@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <limits>
 #include <memory>
 #include <span>
@@ -98,10 +100,13 @@ std::vector<std::int32_t> parseRinList(std::string_view text) {
   return rins;
 }
 
-RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
-                            std::int64_t mostBytes) {
+namespace {
+
+// The reading of a list a piece at a time: read fills the buffer from the next byte on and
+// gives how many bytes it put there, 0 at the end.
+RinListFile readRinList(const std::function<std::size_t(std::span<std::uint8_t>)>& read, std::size_t mostItems,
+                        std::int64_t mostBytes) {
   RinListFile list;
-  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
   RinTextScan scan;
   std::vector<RinListItem> items;
   auto take = [&] {
@@ -126,7 +131,7 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
   for (std::int64_t offset = 0; list.limit == RinListLimit::None && !scan.ended;) {
     const std::int64_t wanted =
         std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), mostBytes + 1 - offset);
-    const std::size_t got = file->readAt(offset, std::span(buffer.data(), static_cast<std::size_t>(wanted)));
+    const std::size_t got = read(std::span(buffer.data(), static_cast<std::size_t>(wanted)));
     if (got == 0) break;
     const auto within =
         static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(got), mostBytes - offset));
@@ -140,6 +145,31 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
     take();
   }
   return list;
+}
+
+}  // namespace
+
+RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
+                            std::int64_t mostBytes) {
+  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
+  std::int64_t offset = 0;
+  return readRinList(
+      [&](std::span<std::uint8_t> buffer) {
+        // readAt fills what is past the end with 0: only what came from the file counts.
+        const std::size_t got = file->readAt(offset, buffer);
+        offset += static_cast<std::int64_t>(got);
+        return got;
+      },
+      mostItems, mostBytes);
+}
+
+RinListFile readRinListStream(std::istream& in, std::size_t mostItems, std::int64_t mostBytes) {
+  return readRinList(
+      [&](std::span<std::uint8_t> buffer) {
+        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        return static_cast<std::size_t>(in.gcount());
+      },
+      mostItems, mostBytes);
 }
 
 std::vector<std::int32_t> listedRins(const RinListFile& list) {

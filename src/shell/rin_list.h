@@ -1,6 +1,7 @@
 #pragma once
 // RIN lists: the RIN list file of the starting-individual menu and of the batch mode.
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,6 +69,9 @@ std::vector<std::int32_t> listedRins(const RinListFile& list);
 // that cannot be opened (a FIFO or device included) throws MerlixError.
 RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems = kMostRinListItems,
                             std::int64_t mostBytes = kMostRinListBytes);
+// The same from a stream (standard input, for a list given as "-"), read to its end or a limit.
+RinListFile readRinListStream(std::istream& in, std::size_t mostItems = kMostRinListItems,
+                              std::int64_t mostBytes = kMostRinListBytes);
 
 // An item's text as a message shows it: at most 20 bytes, then "...", bytes past ASCII as '?'
 // and control bytes as visible escapes (visibleText).
