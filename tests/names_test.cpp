@@ -11,6 +11,7 @@
 #include "database/records.h"
 #include "platform/error.h"
 #include "search/search_form.h"
+#include "support/counting_files.h"
 #include "support/host_files.h"
 #include "support/memory_terminal.h"
 #include "support/screen_rows.h"
@@ -47,6 +48,24 @@ std::int32_t findOnForm(const std::string& dir, std::string_view typed, Console&
   const std::optional<std::int32_t> found = findName(hostDatabase(dir), typed);
   if (!found) showNameNotFound(console);
   return found.value_or(0);
+}
+
+// A name tree whose first record links to itself both ways, in a NAME2.DAT far longer than
+// any link reaches: the look-up ends, and reads the file once.
+TEST(NamesLookUp, ALoopingTreeInAHugeFileEndsAfterOneReading) {
+  Database db("person 1\n name John /Smith/\n");
+  const std::string path = db.dir + "NAME2.DAT";
+  std::string names = db.readFile("NAME2.DAT");
+  for (std::size_t link : {kNameLength + 0, kNameLength + 19}) {
+    names[link] = 1;
+    names[link + 1] = 0;
+  }
+  db.writeFile("NAME2.DAT", names);
+  std::filesystem::resize_file(path, std::uintmax_t{200} << 20);
+  testing::CountingFileSystem counting(testing::hostFiles());
+  const merlix::Database database = databaseAt(counting, db.dir);
+  for (const char* typed : {"AAAA", "ZZZZ"}) EXPECT_EQ(findName(database, typed), std::nullopt) << typed;
+  EXPECT_EQ(counting.opensOf("NAME2.DAT"), 2);  // once for each look-up
 }
 
 TEST(Names, FullNames) {

@@ -87,4 +87,24 @@ void guardDestination(const Database& database, const std::string& path) {
   guardDestination(*database.files, database.directory, path);
 }
 
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
+  ProtectedFiles guard;
+  if (databaseDirectory.empty()) return guard;
+  guard.directory = files.identify(databaseDirectory);
+  for (const char* name : kDatabaseFileNames) guard.names.emplace_back(name);
+  if (const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(databaseDirectory)) {
+    for (const DirectoryEntry& entry : *entries) {
+      if (!isDatabaseName(entry.name)) continue;
+      if (std::optional<FileIdentity> file = files.identify(joinPath(databaseDirectory, entry.name)))
+        guard.files.push_back(*file);
+    }
+  }
+  return guard;
+}
+
+ProtectedFiles databaseProtection(const Database& database) {
+  if (!database.files) return {};
+  return databaseProtection(*database.files, database.directory);
+}
+
 }  // namespace merlix

@@ -12,6 +12,7 @@
 
 #include "database/database.h"
 #include "platform/file_system.h"
+#include "platform/protected_files.h"
 
 namespace merlix {
 
@@ -30,5 +31,12 @@ std::optional<std::string> destinationRefusal(const FileSystem& files, const std
 // The same as a failure: throws MerlixError 70 (permission denied) with the reason.
 void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path);
 void guardDestination(const Database& database, const std::string& path);
+
+// The database's files as the file system knows them (every spelling of the four names in
+// its directory, by device and inode) and the names that may not be made there: what every
+// opened destination and every file replaced whole is held against. An empty directory
+// protects nothing.
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory);
+ProtectedFiles databaseProtection(const Database& database);
 
 }  // namespace merlix

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 
 int errorNumberForErrno(int err) {
@@ -18,7 +20,8 @@ int errorNumberForErrno(int err) {
     case EINVAL: return kBadFileName;
     case EMFILE:
     case ENFILE: return kTooManyFiles;
-    case EISDIR: return kPathAccessError;
+    case EISDIR:
+    case ELOOP: return kPathAccessError;
     case ENXIO:
     case ENODEV: return kDeviceUnavailable;
     default: return kDeviceIoError;
@@ -56,7 +59,7 @@ std::string errorText(int number) {
 
 std::string errorLine(const MerlixError& error) {
   std::string line = "merlix: error " + std::to_string(error.number) + ": " + errorText(error.number);
-  if (!error.detail.empty()) line += " (" + error.detail + ")";
+  if (!error.detail.empty()) line += " (" + visibleText(error.detail) + ")";
   return line;
 }
 

@@ -24,6 +24,8 @@ struct FileIdentity {
   bool sameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
+struct ProtectedFiles;  // protected_files.h
+
 struct DirectoryEntry {
   std::string name;
   FileType type = FileType::Other;  // of what the entry names, links followed; Other for a dead link
@@ -68,6 +70,14 @@ class FileSystem {
   // read-only is not replaced: that fails with 70. The new file is made exclusively (an
   // existing name or a link is never opened), so no file but path is written.
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
+  // Replaces path whole, never touching a protected file: a link is followed to its final
+  // target, which is replaced in its own directory; that directory is opened once, and the
+  // name is checked, the new file made (under a short name of its own, removed on every way
+  // out) and renamed into place all within the directory opened, so that no path changed
+  // meanwhile redirects the result. What is replaced is a regular file or a name not taken
+  // yet; a device, FIFO, socket or directory is refused (75) and nothing is made. A protected
+  // file or name fails with 70. "-" is standard output, written after the same check.
+  virtual void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard);
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
   // The program's standard output as a file appended to; closing it leaves it open.

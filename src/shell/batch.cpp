@@ -6,6 +6,7 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "shell/configuration.h"
@@ -32,9 +33,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     // Named as the host knows it, so that a typed drive or case can be checked.
     const std::string directory = hostPath(files, commandLine.drives, checked.path).value_or(checked.path);
     if (!checked.reason.empty()) {
-      std::cerr << "merlix: " << directory << ": the directory cannot be read (" << checked.reason << ").\n";
+      std::cerr << "merlix: " << visibleText(directory) << ": the directory cannot be read (" << checked.reason
+                << ").\n";
     } else {
-      std::cerr << "merlix: " << directory << ": " << locationProblemText(checked.problem) << "\n";
+      std::cerr << "merlix: " << visibleText(directory) << ": " << locationProblemText(checked.problem) << "\n";
     }
     return 1;
   }
@@ -43,7 +45,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   const DatabaseReading reading(database);
   settings.databasePath = checked.path;
   settings.databaseDirectory = database.directory;
-  loadConfiguration(files, database.directory, settings.printer);
+  if (std::optional<std::string> cutShort =
+          loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
+    std::cerr << "merlix: " << visibleText(*cutShort)
+              << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
   readRecordCounts(database);
   settings.individualCount = database.individualCount;
@@ -53,8 +58,16 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   if (selection.refused) return 1;
   int& status = selection.status;
   if (!commandLine.rinListOut.empty()) {
-    if (status == 0) writeRinListFile(files, commandLine.rinListOut, selection.rins, database);
-    return status;
+    // Only the items that are RINs go into the list written; the rest are named as skipped.
+    for (const auto& [place, text] : selection.notNumbers)
+      std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text)
+                << "' is not a RIN; skipped.\n";
+    if (selection.notNumberPlaces.size() > selection.notNumbers.size())
+      std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
+                << " more items skipped\n";
+    if (status == 0)
+      writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database);
+    return selection.notNumberPlaces.empty() ? status : 1;
   }
 
   // Every worksheet of the run goes into one output, opened and checked once.
@@ -85,9 +98,13 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   RunHooks hooks;
   hooks.skipped = [&](std::size_t index, std::int32_t rin) {
     if (auto text = selection.notNumbers.find(index); text != selection.notNumbers.end()) {
-      skip("merlix: " + commandLine.rinFile + ": '" + shownItemText(text->second) + "' is not a RIN; skipped.\n");
+      skip("merlix: " + visibleText(commandLine.rinFile) + ": '" + shownItemText(text->second) +
+           "' is not a RIN; skipped.\n");
       return true;
     }
+    if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
+      std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
+                << "' read as RIN " << rin << ".\n";
     if (rin < 1 || rin > settings.individualCount) {
       skip(outOfRangeMessage(rin, settings.individualCount));
       return true;

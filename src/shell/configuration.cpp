@@ -154,28 +154,31 @@ void parseConfiguration(const std::string& text, PrinterSettings& s) {
   flagFrom(lines[11], "Y", "N", s.printNotes);
 }
 
-void loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings) {
+std::optional<std::string> loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings,
+                                             ShortConfiguration shortFile) {
   const std::string path = configurationPath(files, directory);
   const std::optional<FileIdentity> file = files.identify(path);
-  if (!file || file->type != FileType::Regular) return;
+  if (!file || file->type != FileType::Regular) return std::nullopt;
   const std::string text = readHead(files, path);
   if (splitLines(text, kLineCount).size() < kLineCount) {
+    if (shortFile == ShortConfiguration::Keep) return path;
     // A cut-short file is of no use; the next save writes a whole one again. A database on
     // read-only media keeps it: it is ignored, and the database still opens.
     try {
       files.deleteRegularFile(path);
     } catch (const MerlixError&) {  // every reason alike: the removal only tidies, the load goes on
     }
-    return;
+    return path;
   }
   parseConfiguration(text, settings);
+  return std::nullopt;
 }
 
 void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
   const std::string path = configurationPath(files, directory);
   guardDestination(files, directory, path);
-  files.replaceFile(path, configurationText(settings));
+  files.replaceWholeFile(path, configurationText(settings), databaseProtection(files, directory));
 }
 
 }  // namespace merlix

@@ -14,7 +14,8 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {
   if (run.sheets.pages.empty() || run.sheets.pages.size() == run.sheetsInFile) return;
   checkPdfDestination(files, databaseDirectory, run.path);
-  files.replaceFile(run.path, pdfDocument(run.sheets.pages, "Merlix worksheets"));
+  files.replaceWholeFile(run.path, pdfDocument(run.sheets.pages, "Merlix worksheets"),
+                         databaseProtection(files, databaseDirectory));
   run.sheetsInFile = run.sheets.pages.size();
 }
 

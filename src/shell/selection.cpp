@@ -1,8 +1,11 @@
 #include "shell/selection.h"
 
+#include <iostream>
+
 #include "database/lineage.h"
 #include "database/names.h"
 #include "database/records.h"
+#include "platform/ascii_text.h"
 #include "platform/terminal_text.h"
 #include "shell/rin_list.h"
 
@@ -47,9 +50,10 @@ RunSelection batchSelection(const CommandLine& commandLine, const Database& data
   RunSelection selection;
   selection.rins = commandLine.rins;
   if (!commandLine.rinFile.empty()) {
-    RinListFile list = readRinListFile(files, commandLine.rinFile);
+    RinListFile list =
+        commandLine.rinFile == "-" ? readRinListStream(std::cin) : readRinListFile(files, commandLine.rinFile);
     if (list.limit != RinListLimit::None) {
-      errors << "merlix: " << commandLine.rinFile
+      errors << "merlix: " << visibleText(commandLine.rinFile)
              << (list.limit == RinListLimit::Items ? ": more than " + std::to_string(kMostRinListItems) + " items"
                                                    : ": longer than " + std::to_string(kMostRinListBytes >> 20) + " MB")
              << ", so not a RIN list; no worksheet written.\n";
@@ -58,6 +62,8 @@ RunSelection batchSelection(const CommandLine& commandLine, const Database& data
     }
     selection.rins = std::move(list.rins);
     selection.notNumbers = std::move(list.notNumbers);
+    selection.partNumbers = std::move(list.partNumbers);
+    selection.notNumberPlaces = std::move(list.notNumberPlaces);
   }
   if (commandLine.lineage)
     selection.rins = lineageSelection(*commandLine.lineage, database, errors, selection.status,

@@ -36,11 +36,15 @@ struct RunSelection {
   std::vector<std::int32_t> rins;
   // The items of the RIN list file that are not numbers, by their place in rins.
   std::map<std::size_t, std::string> notNumbers;
+  // The items that only begin with a number, read as that number, by their place in rins.
+  std::map<std::size_t, std::string> partNumbers;
+  // The places in rins of every item of the file that is no number at all.
+  std::vector<std::size_t> notNumberPlaces;
   int status = 0;        // 1 when a starting RIN of a walk gets no worksheet
   bool refused = false;  // the RIN list file is no RIN list (too long): nothing is to be written
 };
 
-// The RINs of --rin, else of --rin-file, else of the walk; what is wrong with them is said on
+// The RINs of --rin, else of --rin-file ("-": standard input), else of the walk; what is wrong with them is said on
 // errors, each line beginning "merlix: ".
 RunSelection batchSelection(const CommandLine& commandLine, const Database& database, FileSystem& files,
                             std::ostream& errors);

@@ -143,7 +143,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
-  if (!fileExists(state.files, state.drives, path)) {
+  // A wildcard may match in the directory but is no name the list can be read under.
+  const bool wildcard = answer.find_first_of("*?") != std::string::npos;
+  if (wildcard || !fileExists(state.files, state.drives, path)) {
     writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);

@@ -55,6 +55,8 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
   Printer* printer = destination.printer;
   if (printing && !printer && !destination.pdf)
     printer = (opened = openPrinter(destination.printerName, destination.printerFormat)).get();
+  // What the printer opens is held against the database again, on the opened file itself.
+  if (printing && printer && !destination.pdf) printer->protect(databaseProtection(database));
   std::optional<PdfRunPrinter> pdfPrinter;
   if (printing && destination.pdf) printer = &pdfPrinter.emplace(*destination.pdf, printer);
 
