@@ -14,10 +14,11 @@
 namespace merlix {
 namespace {
 
-// Records per block. The scan tests a block where the reading holds it; a block the reading
-// does not hold (past the slots a link can name) is read into a page-aligned buffer: 1024
-// records are 23 pages, so every block starts on a page of the file, and the kernel copies them
-// at full speed, which it does not for every alignment of a record-sized offset.
+// Records per block. Each block is read from the file into one page-aligned buffer, kept for
+// the whole scan and tested in place: 1024 records are 23 pages, so every block starts on a
+// page of the file, the kernel copies it at full speed (which it does not for every alignment
+// of a record-sized offset), and the buffer stays in the cache from block to block, instead of
+// the whole file being copied into memory touched for the first time.
 constexpr std::int64_t kBlockRecords = 1024;
 constexpr std::size_t kPage = 4096;
 
@@ -96,9 +97,10 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   const RecordConditions conditions = recordConditions(criteria);
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
-  std::vector<std::uint8_t> storage;
-  std::uint8_t* buffer = nullptr;
-  const std::uint8_t* block = nullptr;
+  std::vector<std::uint8_t> storage(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
+  std::uint8_t* const buffer =
+      storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
+  const std::uint8_t* const block = buffer;
   auto slot = [&](std::size_t i) {
     return std::span<const std::uint8_t, kIndividualLength>(block + i * kIndividualLength, kIndividualLength);
   };
@@ -107,21 +109,11 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   // Blocks of slots from slot 0, the header, which is not tested.
   for (std::int64_t first = 0; first <= last; first += kBlockRecords) {
     count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
-    // Tested where the reading holds them; else read into the buffer, where slots past the
-    // end of the file read as zero bytes. Again after the user answered, as the reading let
-    // the file go meanwhile.
+    // Slots past the end of the file read as zero bytes. Read again after the user answered,
+    // as the reading let the file go meanwhile.
     auto fetch = [&] {
-      const std::int64_t offset = first * kIndividualLength;
-      std::size_t fromFile = count * kIndividualLength;
-      block = bytesInMemory(database, DatabaseFile::Individuals, offset, fromFile).data();
-      if (!block) {
-        if (!buffer) {
-          storage.resize(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
-          buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
-        }
-        fromFile = readSlot(database, DatabaseFile::Individuals, offset, std::span(buffer, count * kIndividualLength));
-        block = buffer;
-      }
+      const std::size_t fromFile = readPassing(database, DatabaseFile::Individuals, first * kIndividualLength,
+                                               std::span(buffer, count * kIndividualLength));
       const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
       // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
       // record: when that cannot match, the rest of the scan would find nothing.
