@@ -48,6 +48,7 @@ struct HeldFile {
   std::size_t length = 0;               // of image
   std::vector<std::uint8_t> read;       // by page: not 0 once read into image
   std::vector<std::uint16_t> fromFile;  // by page: how many of its bytes came from the file
+  int reads = 0;                        // made into the image so far
 };
 
 struct HeldFiles {
@@ -95,17 +96,42 @@ bool withinPages(const HeldFile& held, std::int64_t offset, std::size_t length) 
          length <= held.length - static_cast<std::size_t>(offset);
 }
 
-// Reads page p into the image; what lies past the end the file had when it was opened reads
-// as zeros, as does what lies past its end now. Throws, leaving the page unread, when the
-// file cannot be read there.
+// The first reads of a file fetch one page each, as a worksheet of a small family needs only
+// a few of them; a file read in many places (a large family, a batch run) is read in groups of
+// pages from then on, so that it costs few reads however much of it is needed.
+constexpr int kSinglePageReads = 8;
+constexpr std::size_t kGroupPages = 16;
+
+// Reads pages first to last (all unread) into the image with one read; what lies past the end
+// the file had when it was opened reads as zeros, as does what lies past its end now. Throws,
+// leaving the pages unread, when the file cannot be read there.
+void readRun(HeldFile& held, std::size_t first, std::size_t last) {
+  const std::int64_t start = static_cast<std::int64_t>(first) * kPage;
+  const std::size_t length = (last - first + 1) * kHeldPage;
+  const std::span<std::uint8_t> run(held.image.get() + start, length);
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(run), held.end - start));
+  const std::size_t got = held.file->readAt(start, run.first(wanted));
+  std::fill(run.begin() + static_cast<std::ptrdiff_t>(wanted), run.end(), 0);
+  ++held.reads;
+  for (std::size_t p = first; p <= last; ++p) {
+    const std::size_t before = (p - first) * kHeldPage;
+    held.fromFile[p] = static_cast<std::uint16_t>(got > before ? std::min(got - before, kHeldPage) : 0);
+    held.read[p] = 1;
+  }
+}
+
+// Reads page p, and once the file has been read in several places the unread pages around
+// it in its group too.
 void readPage(HeldFile& held, std::size_t p) {
-  const std::int64_t start = static_cast<std::int64_t>(p) * kPage;
-  const std::span<std::uint8_t> page(held.image.get() + start, kHeldPage);
-  const auto wanted = static_cast<std::size_t>(std::min(kPage, held.end - start));
-  const std::size_t got = held.file->readAt(start, page.first(wanted));
-  std::fill(page.begin() + static_cast<std::ptrdiff_t>(wanted), page.end(), 0);
-  held.fromFile[p] = static_cast<std::uint16_t>(got);
-  held.read[p] = 1;
+  std::size_t first = p;
+  std::size_t last = p;
+  if (held.reads >= kSinglePageReads) {
+    const std::size_t group = p / kGroupPages * kGroupPages;
+    const std::size_t groupEnd = std::min(group + kGroupPages, held.read.size());
+    while (first > group && !held.read[first - 1]) --first;
+    while (last + 1 < groupEnd && !held.read[last + 1]) ++last;
+  }
+  readRun(held, first, last);
 }
 
 // The pages under length (at least 1) bytes from offset, within the image.
