@@ -4,7 +4,6 @@
 #include <array>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -72,11 +71,13 @@ struct Marriage {
   std::int32_t wifeNext() const { return word(bytes, 25); }
 };
 
-std::string dateOf(const std::uint8_t* event) {
-  EventDate date;
-  std::copy_n(event, 4, date.begin());
-  return dateText(date);
+DateWords dateOf(const std::uint8_t* event) { return dateWords(std::span<const std::uint8_t>(event, 4)); }
+
+// Most events are not known at all: twelve zero bytes.
+bool unknown(const std::uint8_t* event) {
+  return std::all_of(event, event + 12, [](std::uint8_t byte) { return byte == 0; });
 }
+const std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
 
 // Every line is built once, in place at the end of the output; names come from the table of
 // texts made beforehand.
@@ -127,7 +128,11 @@ struct Writer {
   }
   void event(std::string_view label, const std::uint8_t* e) {
     out += label;
-    out += dateOf(e);
+    if (unknown(e)) {
+      out += kUnknownEvent;
+      return;
+    }
+    out += dateOf(e).view();
     out += " at ";
     placePart(word(e, 4));
     out += ", ";
@@ -147,19 +152,20 @@ struct Writer {
       endLine();
     }
   }
-  // The chain from head, at most 30, last first.
+  // Fills slots with the chain from head, at most 30 of it; gives how many.
   std::size_t chain(std::int32_t head, std::array<std::int32_t, 30>& slots) const {
-    slots.fill(0);
     slots[0] = head;
-    for (std::size_t k = 0; k < slots.size() && slots[k] != 0; ++k)
-      if (k + 1 < slots.size()) slots[k + 1] = individual(slots[k]).nextSibling();
-    return slots.size();
+    std::size_t k = 0;
+    while (k + 1 < slots.size() && slots[k] != 0) {
+      slots[k + 1] = individual(slots[k]).nextSibling();
+      ++k;
+    }
+    return slots[k] != 0 ? k + 1 : k;
   }
 
   void grandchildren(std::int32_t head) {
     std::array<std::int32_t, 30> slots;
     for (std::size_t k = chain(head, slots); k-- > 0;) {
-      if (slots[k] == 0) continue;
       const Individual g = individual(slots[k]);
       out += "        Grandchild: (";
       out += g.sex();
@@ -173,8 +179,13 @@ struct Writer {
   }
 
   void childMarriages(std::int32_t first, char sex) {
-    std::set<std::int32_t> seen;
-    for (std::int32_t number = first; number != 0 && seen.insert(number).second;) {
+    // A chain that runs back into itself ends at the marriage written already.
+    std::array<std::int32_t, 20> seen{};
+    std::size_t seenCount = 0;
+    for (std::int32_t number = first;
+         number != 0 && seenCount < seen.size() &&
+         std::find(seen.begin(), seen.begin() + seenCount, number) == seen.begin() + seenCount;) {
+      seen[seenCount++] = number;
       const Marriage m = marriage(number);
       const std::int32_t spouse = sex == 'M' ? m.wife() : m.husband();
       event("    Marriage date:", m.event());
@@ -194,7 +205,6 @@ struct Writer {
   void children(std::int32_t head) {
     std::array<std::int32_t, 30> slots;
     for (std::size_t k = chain(head, slots); k-- > 0;) {
-      if (slots[k] == 0) continue;
       const Individual c = individual(slots[k]);
       out += "\r\n  Child: (";
       out += c.sex();
