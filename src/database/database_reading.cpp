@@ -99,7 +99,7 @@ bool withinPages(const HeldFile& held, std::int64_t offset, std::size_t length) 
 // The first reads of a file fetch one page each, as a worksheet of a small family needs only
 // a few of them; a file read in many places (a large family, a batch run) is read in groups of
 // pages from then on, so that it costs few reads however much of it is needed.
-constexpr int kSinglePageReads = 8;
+constexpr int kSinglePageReads = 32;
 constexpr std::size_t kGroupPages = 16;
 
 // Reads pages first to last (all unread) into the image with one read; what lies past the end
