@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
@@ -15,11 +15,12 @@ namespace merlix {
 namespace {
 
 // Records per block. Each block is read from the file into one page-aligned buffer, kept for
-// the whole scan and tested in place: 1024 records are 23 pages, so every block starts on a
+// the whole scan and tested in place: 4096 records are 92 pages, so every block starts on a
 // page of the file, the kernel copies it at full speed (which it does not for every alignment
-// of a record-sized offset), and the buffer stays in the cache from block to block, instead of
-// the whole file being copied into memory touched for the first time.
-constexpr std::int64_t kBlockRecords = 1024;
+// of a record-sized offset), the whole file takes eight reads, and the buffer stays in the
+// cache from block to block, instead of the whole file being copied into memory touched for
+// the first time.
+constexpr std::int64_t kBlockRecords = 4096;
 constexpr std::size_t kPage = 4096;
 
 bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
@@ -97,9 +98,11 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   const RecordConditions conditions = recordConditions(criteria);
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
-  std::vector<std::uint8_t> storage(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
+  // Not cleared: every block is read into it before it is tested.
+  const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(
+      static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
   std::uint8_t* const buffer =
-      storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
+      storage.get() + (kPage - reinterpret_cast<std::uintptr_t>(storage.get()) % kPage) % kPage;
   const std::uint8_t* const block = buffer;
   auto slot = [&](std::size_t i) {
     return std::span<const std::uint8_t, kIndividualLength>(block + i * kIndividualLength, kIndividualLength);
