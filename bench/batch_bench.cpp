@@ -1,6 +1,7 @@
 // The batch run of every worksheet of the benchmark database into one file, against the least
 // such a run must do: read the four database files once and write the same number of bytes in
-// 64 KiB blocks.
+// 64 KiB blocks. And the same batch printed to a printer that is a file, against the batch to
+// the output file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +21,10 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
-CommandLine batchCommandLine(const BenchFiles& db, const std::string& rinFile, const std::string& output) {
+CommandLine batchCommandLine(const BenchFiles& db, const std::string& rinFile, const std::string& output,
+                             bool print = false) {
   std::vector<std::string> words{"merlix", "--rin-file", rinFile, "--output", output, db.typed};
+  if (print) words = {"merlix", "--rin-file", rinFile, "--print", "--printer", output, db.typed};
   std::vector<char*> argv;
   argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
@@ -60,15 +63,19 @@ void writeInBlocks(const std::string& path, std::int64_t bytes) {
   ::close(fd);
 }
 
+// Every RIN of the database, one a line.
+std::string allRinsFile(const BenchFiles& db) {
+  const std::string rinFile = scratchPath("ALL.RIN");
+  std::ofstream rins(rinFile);
+  for (int rin = 1; rin <= db.facts.individuals; ++rin) rins << rin << "\n";
+  return rinFile;
+}
+
 void BM_BatchAllWorksheets(benchmark::State& state) {
   const BenchFiles& db = benchDatabase();
-  const std::string rinFile = scratchPath("ALL.RIN");
+  const std::string rinFile = allRinsFile(db);
   const std::string output = scratchPath("batch.txt");
   const std::string baselineOutput = scratchPath("batch-baseline.txt");
-  {
-    std::ofstream rins(rinFile);
-    for (int rin = 1; rin <= db.facts.individuals; ++rin) rins << rin << "\n";
-  }
   const CommandLine commandLine = batchCommandLine(db, rinFile, output);
   // Large enough for the largest file in a few reads.
   std::vector<char> buffer(4 << 20);
@@ -95,6 +102,29 @@ void BM_BatchAllWorksheets(benchmark::State& state) {
   state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_BatchAllWorksheets)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5);
+
+void BM_BatchPrintedToAFile(benchmark::State& state) {
+  const BenchFiles& db = benchDatabase();
+  const std::string rinFile = allRinsFile(db);
+  const std::string printed = scratchPath("batch.prn");
+  const std::string output = scratchPath("batch-output.txt");
+  const CommandLine print = batchCommandLine(db, rinFile, printed, true);
+  const CommandLine toFile = batchCommandLine(db, rinFile, output);
+  int status = 0;
+  Pair pair;
+  pair.title = "batch, all 32767 printed to a printer file";
+  pair.against = "the same batch to --output";
+  pair.goal = 1.5;
+  pair.prepare = [&] {
+    ::unlink(printed.c_str());
+    ::unlink(output.c_str());
+  };
+  pair.runCase = [&] { status = runBatch(print, testing::hostFiles()); };
+  pair.runBaseline = [&] { status |= runBatch(toFile, testing::hostFiles()); };
+  runPair(state, pair);
+  if (status != 0) state.SkipWithError("a batch run failed");
+}
+BENCHMARK(BM_BatchPrintedToAFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace merlix::bench
