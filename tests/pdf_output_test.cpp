@@ -159,8 +159,9 @@ TEST(PdfBatch, AWorksheetFailingHalfPrintedLeavesTheOnesBeforeItAsAWholeDocument
   std::ofstream(pdf, std::ios::binary) << "an older file";
   ProgramRun run = merlix({db.dir, "--rin", "6,5,3,6", "--print", "--printer", "pdf:" + pdf});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("merlix: error "), std::string::npos) << run.err;
-  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5"}, PrinterSettings{}), 576, 792);
+  // The broken worksheet is skipped and the run goes on: the document holds the others whole.
+  EXPECT_NE(run.err.find("merlix: RIN 3: error 63 "), std::string::npos) << run.err;
+  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5", "6"}, PrinterSettings{}), 576, 792);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
 }
 
