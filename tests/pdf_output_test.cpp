@@ -57,7 +57,8 @@ PrintedPages streamSheets(const TempDatabase& db, const std::vector<std::string>
   TempDir scratch{"merlix-pdf-stream"};
   PrintedPages sheets;
   for (const std::string& rin : rins) {
-    const std::string file = scratch.dir() + "job" + rin;
+    // A file of each job's own: a printer file is appended to, and a RIN may come twice.
+    const std::string file = scratch.dir() + "job" + std::to_string(sheets.pages.size()) + "-" + rin;
     ProgramRun run = merlix({db.dir, "--rin", rin, "--print", "--printer", file});
     EXPECT_EQ(run.status, 0) << run.err;
     testing::appendPrintedStream(sheets, readFile(file), settings);

@@ -42,8 +42,7 @@ bool isDatabaseStream(const FileSystem& files, const Database& database, Standar
 bool refuseDatabaseStreams(const FileSystem& files, const Database& database) {
   const bool output = isDatabaseStream(files, database, StandardStream::Output);
   const bool error = isDatabaseStream(files, database, StandardStream::Error);
-  if (output && !error)
-    report(MerlixError{kPermissionDenied, "standard output: is a database file; nothing written"});
+  if (output && !error) report(MerlixError{kPermissionDenied, "standard output: is a database file; nothing written"});
   return output || error;
 }
 
