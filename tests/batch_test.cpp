@@ -492,7 +492,7 @@ TEST(BatchSpecialFiles, ADatabaseFileThatIsNoRegularFileCountsAsMissing) {
       {"NOTES2.DAT", "fifo", 0, ""},
       {"NOTES2.DAT", "socket", 0, ""},
       {"NOTES2.DAT", "device", 0, ""},
-      {"NOTES2.DAT", "directory", 1, "merlix: error 75: "},
+      {"NOTES2.DAT", "directory", 1, "merlix: RIN 4: error 75 (path or file access error: "},
   };
   for (const auto& c : cases) {
     const std::string where = std::string(c.file) + " as " + c.kind;

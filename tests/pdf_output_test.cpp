@@ -57,7 +57,8 @@ PrintedPages streamSheets(const TempDatabase& db, const std::vector<std::string>
   TempDir scratch{"merlix-pdf-stream"};
   PrintedPages sheets;
   for (const std::string& rin : rins) {
-    const std::string file = scratch.dir() + "job" + rin;
+    // A file of each job's own: a printer file is appended to, and a RIN may come twice.
+    const std::string file = scratch.dir() + "job" + std::to_string(sheets.pages.size()) + "-" + rin;
     ProgramRun run = merlix({db.dir, "--rin", rin, "--print", "--printer", file});
     EXPECT_EQ(run.status, 0) << run.err;
     testing::appendPrintedStream(sheets, readFile(file), settings);
@@ -159,8 +160,9 @@ TEST(PdfBatch, AWorksheetFailingHalfPrintedLeavesTheOnesBeforeItAsAWholeDocument
   std::ofstream(pdf, std::ios::binary) << "an older file";
   ProgramRun run = merlix({db.dir, "--rin", "6,5,3,6", "--print", "--printer", "pdf:" + pdf});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("merlix: error "), std::string::npos) << run.err;
-  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5"}, PrinterSettings{}), 576, 792);
+  // The broken worksheet is skipped and the run goes on: the document holds the others whole.
+  EXPECT_NE(run.err.find("merlix: RIN 3: error 63 "), std::string::npos) << run.err;
+  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5", "6"}, PrinterSettings{}), 576, 792);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
 }
 

@@ -28,6 +28,9 @@ class Printer {
   virtual void jobSheets(std::span<const PrintedPage> sheets) { static_cast<void>(sheets); }
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
+  // Gives the job up: a printer that is a regular file is cut back to where the job began, so
+  // that it keeps whole worksheets only; a device cannot take back what it was given.
+  virtual void abandonJob() noexcept {}
   // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
   // is not known yet.
   virtual std::string destinationName() const { return {}; }

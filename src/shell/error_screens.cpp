@@ -31,7 +31,7 @@ void printerTrap(Console& console, int errorNumber, std::string_view reason) {
                         : "The printer is not on.  Turn it on and hit any key to continue.");
   // Whole rows, so nothing of the screen under them reads as part of the message.
   int row = 2;
-  for (std::string line : printerTrapHelp(reason)) {
+  for (std::string line : printerTrapHelp(visibleText(reason))) {
     line.resize(kScreenColumns, ' ');
     writeAt(screen, row++, 1, line);
   }

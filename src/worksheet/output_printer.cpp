@@ -21,12 +21,18 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
       // its permissions) while the message waits.
       const bool mendable =
           error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
-      if (!mendable || !out.devices.printerTrap) throw;
+      if (!mendable || !out.devices.printerTrap) {
+        noteOutputFailed(out.devices);
+        throw;
+      }
       try {
         out.devices.printerTrap(error);
       } catch (const OutputAbandoned&) {
         // The worksheet is given up: none of it stays on the printed sheets either.
         if (out.devices.printedPages) returnToMark(*out.devices.printedPages, out.sheetsAtOpen);
+        throw;
+      } catch (const MerlixError&) {
+        noteOutputFailed(out.devices);
         throw;
       }
     }

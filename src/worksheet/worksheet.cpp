@@ -324,9 +324,15 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   try {
     writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);
   } catch (const MerlixError&) {
-    // A printer cannot take back what it was given: it gets what was written before the
-    // failure. A file keeps only whole worksheets.
-    if (out.target == OutputTarget::Printer) sendWrittenBytes(out);
+    // A printer device cannot take back what it was given: it gets what was written before
+    // the failure. A file, and a printer that is one, keeps only whole worksheets.
+    if (out.target == OutputTarget::Printer) {
+      try {
+        sendWrittenBytes(out);
+      } catch (const MerlixError&) {
+        // Dropped: the printer failed again, and the failure on its way up is the one reported.
+      }
+    }
     abandonOutput(out);
     throw;
   } catch (...) {

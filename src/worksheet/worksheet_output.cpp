@@ -305,6 +305,7 @@ void endLine(WorksheetOutput& out) {
 
 void abandonOutput(WorksheetOutput& out) noexcept {
   clearBuffer(out.buffer);
+  if (out.target == OutputTarget::Printer && out.devices.printer) out.devices.printer->abandonJob();
   if (out.target == OutputTarget::File || !out.devices.heldOutput) abandonFileOutput(out);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/linux/fd_io.h"
+#include "platform/linux/live_output.h"
 
 namespace merlix {
 
@@ -33,6 +34,13 @@ int lpStatusError(int status) {
 
 int fileWriteError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG ? kOutOfPaper : kDeviceTimeout; }
 
+// Why a printer file could not be written, in the user's words.
+std::string fileWriteReason(int err) {
+  if (err == ENOSPC || err == EDQUOT) return "disk full";
+  if (err == EFBIG) return "file too large";
+  return std::strerror(err);
+}
+
 int deviceWriteError(int err) {
   switch (err) {
     case ENOSPC: return kOutOfPaper;
@@ -52,18 +60,35 @@ DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls, bool mayCreate
 
 DevicePrinter::~DevicePrinter() { closeDevice(); }
 
-void DevicePrinter::startJob(std::string_view) { openDevice(); }
+void DevicePrinter::startJob(std::string_view) {
+  openDevice();
+  if (!isFile_ || jobStart_ || !calls_.fstat) return;
+  struct stat info {};
+  if (calls_.fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  jobStart_ = info.st_size;
+  holdOutput(fd_, *jobStart_);
+}
 
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
   if (std::optional<int> err = writeAll(calls_.write, fd_, bytes, done)) {
-    if (isFile_) failClosing(fileWriteError(*err), std::string("printer file write failed: ") + std::strerror(*err));
+    // A file stays open, so that the job can go on or be cut back on the file it began in.
+    if (isFile_) fail(fileWriteError(*err), path_ + ": " + fileWriteReason(*err));
     failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
   }
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
-void DevicePrinter::finishJob() { closeDevice(); }
+void DevicePrinter::finishJob() {
+  jobStart_.reset();
+  closeDevice();
+}
+
+void DevicePrinter::abandonJob() noexcept {
+  if (fd_ >= 0 && jobStart_) static_cast<void>(::ftruncate(fd_, *jobStart_));
+  jobStart_.reset();
+  closeDevice();
+}
 
 // Opened without blocking so that open itself never hangs on a printer in trouble; writes then
 // block again, so a busy but working printer is waited for rather than reported.
@@ -107,6 +132,7 @@ void DevicePrinter::openDevice() {
 }
 
 void DevicePrinter::closeDevice() {
+  if (fd_ >= 0) releaseOutput(fd_);
   if (fd_ >= 0) calls_.close(fd_);
   fd_ = -1;
 }

@@ -4,13 +4,15 @@
 // told to fail instead of waiting on a printer in trouble, whose status lines tell a printer
 // that is off or offline (24) from one out of paper (27); anything else (a regular file, also
 // one under /dev) is appended to, a full disk being its way of running out of paper. The
-// opened file is held against the protected files before a byte is written.
+// opened file is held against the protected files before a byte is written. A file keeps whole
+// worksheets only: a job given up, or ended by a signal, is cut back out of it.
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/printer.h"
@@ -48,6 +50,7 @@ class DevicePrinter : public Printer {
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
+  void abandonJob() noexcept override;
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
@@ -62,6 +65,9 @@ class DevicePrinter : public Printer {
   ProtectedFiles guard_;
   int fd_ = -1;
   bool isFile_ = false;  // what is open is no device
+  // A file's length where the job began: what it is cut back to when the job is given up or
+  // the program is ended by a signal.
+  std::optional<off_t> jobStart_;
 };
 
 }  // namespace merlix

@@ -17,6 +17,7 @@ class LinuxFileSystem : public FileSystem {
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;
+  std::optional<FileIdentity> standardStreamIdentity(StandardStream stream) const override;
   std::optional<std::string> linkTarget(const std::string& path) const override;
   bool canReadDirectory(const std::string& path) const override;
   int directoryReadError(const std::string& path) const override;

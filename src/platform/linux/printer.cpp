@@ -37,6 +37,9 @@ class DefaultPrinter : public Printer {
     if (printer_) printer_->jobSheets(sheets);
   }
   void finishJob() override { found().finishJob(); }
+  void abandonJob() noexcept override {
+    if (printer_) printer_->abandonJob();
+  }
   void protect(const ProtectedFiles& guard) override {
     guard_ = guard;
     if (printer_) printer_->protect(guard);
