@@ -130,10 +130,16 @@ std::string usageMessageOf(std::initializer_list<const char*> args) {
 
 TEST(CommandLine, TheWholeSelectionHasTheListFilesLimit) {
   std::string ranges;
-  for (int i = 0; i < 16000; ++i) ranges += (i ? "," : "") + std::string("1-32767");
+  for (int i = 0; i < 16000; ++i) {
+    if (i) ranges += ',';
+    ranges += "1-32767";
+  }
   EXPECT_NE(usageMessageOf({"db", "--rin", ranges.c_str()}).find("more than 1000000"), std::string::npos);
   std::string half;
-  for (int i = 0; i < 16; ++i) half += (i ? "," : "") + std::string("1-32767");
+  for (int i = 0; i < 16; ++i) {
+    if (i) half += ',';
+    half += "1-32767";
+  }
   // 16 times 32767 fits once, not twice.
   EXPECT_EQ(parse({"db", "--rin", half.c_str()}).rins.size(), 16u * 32767u);
   EXPECT_NE(usageMessageOf({"db", "--rin", half.c_str(), "--rin", half.c_str()}).find("more than 1000000"),
