@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 #include "platform/terminal_text.h"
 #include "shell/configuration.h"
+#include "shell/gedcom_run.h"
 #include "shell/location_check.h"
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
@@ -75,6 +76,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   if (commandLine.lineage)
     rins = lineageSelection(*commandLine.lineage, database, std::cerr, status,
                             standardErrorTerminalEncoding().value_or(TextEncoding::Cp437));
+  if (!commandLine.gedcomFile.empty()) return runGedcomExport(commandLine, files, database, rins, notNumbers, status);
   if (!commandLine.rinListOut.empty()) {
     if (status == 0) writeRinListFile(files, commandLine.rinListOut, rins, database);
     return status;

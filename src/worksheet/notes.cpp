@@ -71,4 +71,27 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
   }
 }
 
+std::vector<std::string> notesLines(const Database& database, std::int32_t firstNotes) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::unordered_set<std::int32_t> visited;
+  for (std::int32_t n = firstNotes; n > 0 && visited.insert(n).second;) {
+    NotesBytes record = readNotes(database, n);
+    n = nextNotesOf(record);
+    std::size_t run = 2;
+    for (std::size_t i = nextBreak(record, 2); i < record.size(); i = nextBreak(record, i + 1)) {
+      line.append(reinterpret_cast<const char*>(record.data()) + run, i - run);
+      run = i + 1;
+      if (record[i] == 1 || record[i - 1] != 0) {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+    }
+    line.append(reinterpret_cast<const char*>(record.data()) + run, record.size() - run);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 }  // namespace merlix
