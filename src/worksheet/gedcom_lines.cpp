@@ -48,7 +48,7 @@ std::string gedcomHostText(std::string_view text) {
 
 void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value) {
   if (!value.empty()) {
-    std::size_t room = kGedcomLineBytes - std::min(head.size() + 1, kGedcomLineBytes);
+    std::size_t room = kGedcomLineBytes - 2 - std::min(head.size() + 1, kGedcomLineBytes - 2);
     if (value.size() > room) {
       // Back to the start of a character, and never between the two halves of "@@".
       while (room > 0 && (static_cast<unsigned char>(value[room]) & 0xC0) == 0x80) --room;

@@ -1,5 +1,6 @@
 #pragma once
-// The lines of a GEDCOM file: "LEVEL TAG VALUE" with CR LF, in UTF-8, at most 255 bytes. Values
+// The lines of a GEDCOM file: "LEVEL TAG VALUE" with CR LF, in UTF-8, at most 255 bytes with
+// the line end. Values
 // from the database are code page 437 bytes, each written as the character the screen shows
 // for it; an '@' in a value is doubled, since a single one opens a cross-reference.
 #include <cstddef>
@@ -23,7 +24,7 @@ std::string gedcomText(std::string_view cp437);
 std::string gedcomHostText(std::string_view text);
 
 // Writes head ("1 NAME"), a blank and value (already a GEDCOM value) unless it is empty, and
-// CR LF. A line that would pass 255 bytes is cut at the last whole character before.
+// CR LF. A line that would pass 255 bytes (CR LF included) is cut at the last whole character before.
 void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {});
 
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
