@@ -1,5 +1,6 @@
 #include "shell/gedcom_run.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -85,6 +86,9 @@ int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Dat
   } else {
     guardDestination(database, path);
     checkReplacedFile(files, path);
+    // Room for what a typical record takes, so that the text is not copied as it grows; pages
+    // never written to cost nothing.
+    whole.reserve(std::size_t{1024} * static_cast<std::size_t>(std::max(database.individualCount, 0)) + kOutputBlock);
     buffer.send = [&whole](std::string_view bytes) { whole.append(bytes); };
   }
   const std::size_t leftOut = writeGedcom(database, header, selection, buffer);

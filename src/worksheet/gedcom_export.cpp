@@ -13,8 +13,29 @@
 namespace merlix {
 namespace {
 
-std::string pointer(char kind, std::int32_t number) {
-  return "@" + std::string(1, kind) + std::to_string(number) + "@";
+// What the whole file shares: the name texts, and the scratch of the notes.
+struct Export {
+  OutputBuffer& out;
+  const Database& database;
+  GedcomNames names;
+  NotesScratch notes;
+};
+
+// "<level> @<kind><number>@<tag>" as a line without value, or the head of one.
+void startPointerLine(GedcomLine& line, std::string_view head, char kind, std::int32_t number,
+                      std::string_view tail = {}) {
+  startGedcomLine(line, head);
+  const char at[2] = {'@', kind};
+  addGedcomValue(line, std::string_view(at, 2));
+  addGedcomNumber(line, static_cast<std::uint32_t>(number));
+  addGedcomValue(line, "@");
+  addGedcomValue(line, tail);
+}
+
+void writePointerLine(OutputBuffer& out, std::string_view head, char kind, std::int32_t number) {
+  GedcomLine line;
+  startPointerLine(line, head, kind, number);
+  endGedcomLine(out, line);
 }
 
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
@@ -35,57 +56,74 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 }
 
 // An event with its date and place under it, when either is known.
-void writeEvent(OutputBuffer& out, const Database& database, std::string_view head, const EventEntry& entry) {
+void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
   const std::optional<std::string> date = gedcomDate(entry.date);
-  const std::string place = gedcomPlace(database, entry);
-  if (!date && place.empty()) return;
-  writeGedcomLine(out, head);
-  if (date) writeGedcomLine(out, "2 DATE", *date);
-  if (!place.empty()) writeGedcomLine(out, "2 PLAC", gedcomText(place));
+  if (!date && !hasGedcomPlace(file.names, entry)) return;
+  writeGedcomLine(file.out, head);
+  if (date) writeGedcomLine(file.out, "2 DATE", *date);
+  writeGedcomPlace(file.out, file.names, "2 PLAC", entry);
 }
 
 // The notes: the first line as the NOTE value, each further one on CONT; a long line goes on
 // in CONC pieces.
-void writeNotes(OutputBuffer& out, const Database& database, std::int32_t firstNotes) {
+void writeNotes(Export& file, std::int32_t firstNotes) {
   if (firstNotes == 0) return;
-  const std::vector<std::string> lines = notesLines(database, firstNotes);
-  if (lines.empty()) return;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string_view> pieces = gedcomPieces(lines[i]);
-    for (std::size_t p = 0; p < pieces.size(); ++p)
-      writeGedcomLine(out, p > 0 ? "2 CONC" : i > 0 ? "2 CONT" : "1 NOTE", gedcomText(pieces[p]));
-  }
+  std::string_view head = "1 NOTE";
+  GedcomLine line;
+  forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
+    if (gedcomTextBytes(text) <= kGedcomNotePiece) {
+      startGedcomLine(line, head);
+      addGedcomText(line, text);
+      endGedcomLine(file.out, line);
+    } else {
+      const std::vector<std::string_view> pieces = gedcomPieces(text);
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        startGedcomLine(line, p > 0 ? "2 CONC" : head);
+        addGedcomText(line, pieces[p]);
+        endGedcomLine(file.out, line);
+      }
+    }
+    head = "2 CONT";
+  });
 }
 
-void writeIndividual(OutputBuffer& out, const Database& database, const GedcomLinks& links, std::int32_t rin) {
+void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
+  OutputBuffer& out = file.out;
   const IndividualRecord& record = links.individuals[rin];
-  writeGedcomLine(out, "0 " + pointer('I', rin) + " INDI");
-  const GedcomName name = gedcomName(database, record);
-  writeGedcomLine(out, "1 NAME", gedcomText(name.line));
-  if (!name.given.empty()) writeGedcomLine(out, "2 GIVN", gedcomText(name.given));
-  if (!name.surname.empty()) writeGedcomLine(out, "2 SURN", gedcomText(name.surname));
-  if (!name.title.empty()) writeGedcomLine(out, "2 NSFX", gedcomText(name.title));
+  GedcomLine line;
+  startPointerLine(line, "0", 'I', rin, " INDI");
+  line.valueStart = 0;  // the whole line is its head
+  endGedcomLine(out, line);
+  writeGedcomName(out, file.names, record);
   writeGedcomLine(out, "1 SEX", record.sex == 'M' ? "M" : record.sex == 'F' ? "F" : "U");
-  writeEvent(out, database, "1 BIRT", record.birth);
-  writeEvent(out, database, "1 CHR", record.christening);
-  writeEvent(out, database, "1 DEAT", record.death);
-  writeEvent(out, database, "1 BURI", record.burial);
+  writeEvent(file, "1 BIRT", record.birth);
+  writeEvent(file, "1 CHR", record.christening);
+  writeEvent(file, "1 DEAT", record.death);
+  writeEvent(file, "1 BURI", record.burial);
   const GedcomPerson& person = links.people[rin];
-  for (std::int32_t family : person.spouseIn) writeGedcomLine(out, "1 FAMS", pointer('F', family));
-  for (std::int32_t family : person.childIn) writeGedcomLine(out, "1 FAMC", pointer('F', family));
-  if (const std::string reference = gedcomReference(record); !reference.empty())
-    writeGedcomLine(out, "1 REFN", gedcomText(reference));
-  writeGedcomLine(out, "1 RIN", std::to_string(rin));
-  writeNotes(out, database, record.firstNotes);
+  for (std::int32_t family : person.spouseIn) writePointerLine(out, "1 FAMS", 'F', family);
+  for (std::int32_t family : person.childIn) writePointerLine(out, "1 FAMC", 'F', family);
+  if (const std::string reference = gedcomReference(record); !reference.empty()) {
+    startGedcomLine(line, "1 REFN");
+    addGedcomText(line, reference);
+    endGedcomLine(out, line);
+  }
+  startGedcomLine(line, "1 RIN");
+  addGedcomNumber(line, static_cast<std::uint32_t>(rin));
+  endGedcomLine(out, line);
+  writeNotes(file, record.firstNotes);
 }
 
-void writeFamily(OutputBuffer& out, const Database& database, const GedcomLinks& links, std::int32_t number) {
+void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   const GedcomFamily& family = links.families[number];
-  writeGedcomLine(out, "0 " + pointer('F', number) + " FAM");
-  if (family.husband != 0) writeGedcomLine(out, "1 HUSB", pointer('I', family.husband));
-  if (family.wife != 0) writeGedcomLine(out, "1 WIFE", pointer('I', family.wife));
-  for (std::int32_t child : family.children) writeGedcomLine(out, "1 CHIL", pointer('I', child));
-  writeEvent(out, database, "1 MARR", links.marriages[number].marriage);
+  GedcomLine line;
+  startPointerLine(line, "0", 'F', number, " FAM");
+  line.valueStart = 0;
+  endGedcomLine(file.out, line);
+  if (family.husband != 0) writePointerLine(file.out, "1 HUSB", 'I', family.husband);
+  if (family.wife != 0) writePointerLine(file.out, "1 WIFE", 'I', family.wife);
+  for (std::int32_t child : family.children) writePointerLine(file.out, "1 CHIL", 'I', child);
+  writeEvent(file, "1 MARR", links.marriages[number].marriage);
 }
 
 }  // namespace
@@ -98,12 +136,13 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
     for (std::int32_t rin : *selection)
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
-  const GedcomLinks links = gedcomLinks(database, selected);
+  Export file{out, database, gedcomNames(database), {}};
+  const GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
   for (std::size_t rin = 1; rin < links.people.size(); ++rin)
-    if (links.people[rin].written) writeIndividual(out, database, links, static_cast<std::int32_t>(rin));
+    if (links.people[rin].written) writeIndividual(file, links, static_cast<std::int32_t>(rin));
   for (std::size_t number = 1; number < links.families.size(); ++number)
-    if (links.families[number].written) writeFamily(out, database, links, static_cast<std::int32_t>(number));
+    if (links.families[number].written) writeFamily(file, links, static_cast<std::int32_t>(number));
   writeGedcomLine(out, "0 TRLR");
   return links.brokenLinks;
 }

@@ -85,7 +85,7 @@ void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>
 
 }  // namespace
 
-GedcomLinks gedcomLinks(const Database& database, const std::vector<bool>& selected) {
+GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected) {
   GedcomLinks links;
   Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0)};
   links.individuals.resize(static_cast<std::size_t>(walk.highestRin) + 1);
@@ -126,7 +126,7 @@ GedcomLinks gedcomLinks(const Database& database, const std::vector<bool>& selec
     family.written = family.husband != 0 || family.wife != 0 || !family.children.empty();
     if (!family.written && selected.empty()) {
       const EventEntry& marriage = links.marriages[m].marriage;
-      family.written = gedcomDate(marriage.date).has_value() || !gedcomPlace(database, marriage).empty();
+      family.written = gedcomDate(marriage.date).has_value() || hasGedcomPlace(names, marriage);
     }
     if (family.written || selected.empty()) links.brokenLinks += brokenOf[m];
     if (!family.written) continue;

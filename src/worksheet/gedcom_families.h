@@ -12,6 +12,7 @@
 
 #include "database/database.h"
 #include "database/records.h"
+#include "worksheet/gedcom_names.h"
 
 namespace merlix {
 
@@ -39,6 +40,6 @@ struct GedcomLinks {
 // selected: by RIN, the individuals to write; empty for every one that is not deleted. A family
 // is written when it lists an individual written (without a selection also when it has a
 // marriage date or place), and lists only individuals written.
-GedcomLinks gedcomLinks(const Database& database, const std::vector<bool>& selected);
+GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected);
 
 }  // namespace merlix

@@ -1,6 +1,7 @@
 #include "worksheet/gedcom_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/text_encoding.h"
@@ -8,25 +9,93 @@
 namespace merlix {
 namespace {
 
-// The bytes a code page 437 character takes in a value.
-std::size_t encodedWidth(unsigned char byte) {
-  if (byte == '@') return 2;
-  if (byte >= 32 && byte < 127) return 1;
-  const char32_t glyph = cp437ToUnicode(byte);
-  return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3;
+// What each code page 437 byte becomes in a value, worked out once.
+struct Glyph {
+  std::array<char, 3> bytes{};
+  std::uint8_t size = 0;
+};
+
+const std::array<Glyph, 256>& glyphs() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> made{};
+    for (std::size_t byte = 0; byte < made.size(); ++byte) {
+      std::string text;
+      if (byte >= 32 && byte < 127) {
+        text += static_cast<char>(byte);
+        if (byte == '@') text += '@';
+      } else {
+        appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+      }
+      made[byte].size = static_cast<std::uint8_t>(std::min(text.size(), made[byte].bytes.size()));
+      std::memcpy(made[byte].bytes.data(), text.data(), made[byte].size);
+    }
+    return made;
+  }();
+  return table;
 }
 
 }  // namespace
 
-void appendGedcomText(std::string& out, std::string_view cp437) {
+void startGedcomLine(GedcomLine& line, std::string_view head) {
+  const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
+  std::memcpy(line.bytes.data(), head.data(), size);
+  line.bytes[size] = ' ';
+  line.size = line.valueStart = size + 1;
+}
+
+void addGedcomValue(GedcomLine& line, std::string_view value) {
+  const std::size_t size = std::min(value.size(), line.bytes.size() - line.size);
+  std::memcpy(line.bytes.data() + line.size, value.data(), size);
+  line.size += size;
+}
+
+void addGedcomText(GedcomLine& line, std::string_view cp437) {
+  const std::array<Glyph, 256>& table = glyphs();
   for (const char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) {
-      out += c;
-      if (c == '@') out += '@';
-    } else {
-      appendUtf8(out, cp437ToUnicode(byte));
+    const Glyph& glyph = table[static_cast<unsigned char>(c)];
+    if (line.size + 3 > line.bytes.size()) return;
+    std::memcpy(line.bytes.data() + line.size, glyph.bytes.data(), 3);  // the size counts
+    line.size += glyph.size;
+  }
+}
+
+void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  if (line.size + count > line.bytes.size()) return;
+  while (count > 0) line.bytes[line.size++] = digits[--count];
+}
+
+void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
+  if (line.size == line.valueStart) {
+    line.size = line.valueStart - 1;  // no value, no blank
+  } else {
+    const std::size_t room = kGedcomLineBytes - 2 - std::min(line.valueStart, kGedcomLineBytes - 2);
+    if (line.size - line.valueStart > room) {
+      // Back to the start of a character, and never between the two halves of "@@".
+      const char* value = line.bytes.data() + line.valueStart;
+      std::size_t keep = room;
+      while (keep > 0 && (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80) --keep;
+      std::size_t ats = 0;
+      while (ats < keep && value[keep - 1 - ats] == '@') ++ats;
+      if (ats % 2 == 1) --keep;
+      line.size = keep == 0 ? line.valueStart - 1 : line.valueStart + keep;
     }
+  }
+  line.bytes[line.size++] = '\r';
+  line.bytes[line.size++] = '\n';
+  bufferBytes(out, std::string_view(line.bytes.data(), line.size));
+}
+
+void appendGedcomText(std::string& out, std::string_view cp437) {
+  const std::array<Glyph, 256>& table = glyphs();
+  for (const char c : cp437) {
+    const Glyph& glyph = table[static_cast<unsigned char>(c)];
+    out.append(glyph.bytes.data(), glyph.size);
   }
 }
 
@@ -34,6 +103,13 @@ std::string gedcomText(std::string_view cp437) {
   std::string out;
   appendGedcomText(out, cp437);
   return out;
+}
+
+std::size_t gedcomTextBytes(std::string_view cp437) {
+  const std::array<Glyph, 256>& table = glyphs();
+  std::size_t bytes = 0;
+  for (const char c : cp437) bytes += table[static_cast<unsigned char>(c)].size;
+  return bytes;
 }
 
 std::string gedcomHostText(std::string_view text) {
@@ -47,26 +123,15 @@ std::string gedcomHostText(std::string_view text) {
 }
 
 void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value) {
-  if (!value.empty()) {
-    std::size_t room = kGedcomLineBytes - 2 - std::min(head.size() + 1, kGedcomLineBytes - 2);
-    if (value.size() > room) {
-      // Back to the start of a character, and never between the two halves of "@@".
-      while (room > 0 && (static_cast<unsigned char>(value[room]) & 0xC0) == 0x80) --room;
-      std::size_t ats = 0;
-      while (ats < room && value[room - 1 - ats] == '@') ++ats;
-      if (ats % 2 == 1) --room;
-      value = value.substr(0, room);
-    }
-  }
-  bufferBytes(out, head);
-  if (!value.empty()) {
-    bufferBytes(out, " ");
-    bufferBytes(out, value);
-  }
-  bufferBytes(out, "\r\n");
+  GedcomLine line;
+  startGedcomLine(line, head);
+  addGedcomValue(line, value);
+  endGedcomLine(out, line);
 }
 
 std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most) {
+  const std::array<Glyph, 256>& table = glyphs();
+  auto encodedWidth = [&table](unsigned char byte) -> std::size_t { return table[byte].size; };
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   while (true) {

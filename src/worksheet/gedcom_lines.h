@@ -1,9 +1,12 @@
 #pragma once
 // The lines of a GEDCOM file: "LEVEL TAG VALUE" with CR LF, in UTF-8, at most 255 bytes with
-// the line end. Values
-// from the database are code page 437 bytes, each written as the character the screen shows
-// for it; an '@' in a value is doubled, since a single one opens a cross-reference.
+// the line end. Values from the database are code page 437 bytes, each written as the
+// character the screen shows for it; an '@' in a value is doubled, since a single one opens a
+// cross-reference. A line is put together in a GedcomLine (no allocation) and goes to the
+// buffer in one piece.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,15 +19,37 @@ constexpr std::size_t kGedcomLineBytes = 255;
 // The longest piece of a notes line on one NOTE, CONT or CONC line.
 constexpr std::size_t kGedcomNotePiece = 200;
 
+// One line being put together: the head ("1 NAME"), then the value. Room for more than a line
+// may hold, so that the cut at 255 bytes sees the character that follows it; what does not fit
+// is dropped.
+struct GedcomLine {
+  std::array<char, 2 * kGedcomLineBytes> bytes;
+  std::size_t size = 0;
+  std::size_t valueStart = 0;  // where the value begins, after the head and its blank
+};
+
+// Starts a line with head (short: a level, a cross-reference, a tag).
+void startGedcomLine(GedcomLine& line, std::string_view head);
+// Adds bytes that are a GEDCOM value already.
+void addGedcomValue(GedcomLine& line, std::string_view value);
+// Adds code page 437 text as a value.
+void addGedcomText(GedcomLine& line, std::string_view cp437);
+void addGedcomNumber(GedcomLine& line, std::uint32_t number);
+// Ends the line with CR LF and hands it to the buffer. A line that would pass 255 bytes (CR LF
+// included) is cut at the last whole character before; a line without value has no blank.
+void endGedcomLine(OutputBuffer& out, GedcomLine& line);
+
 // Code page 437 text as a GEDCOM value.
 void appendGedcomText(std::string& out, std::string_view cp437);
 std::string gedcomText(std::string_view cp437);
+// The bytes code page 437 text takes as a value.
+std::size_t gedcomTextBytes(std::string_view cp437);
 // Text of the host (a login name, a file name; UTF-8 already) as a value: '@' doubled, control
 // bytes left out.
 std::string gedcomHostText(std::string_view text);
 
-// Writes head ("1 NAME"), a blank and value (already a GEDCOM value) unless it is empty, and
-// CR LF. A line that would pass 255 bytes (CR LF included) is cut at the last whole character before.
+// Writes head, a blank and value (already a GEDCOM value) unless it is empty, and CR LF, cut as
+// endGedcomLine cuts.
 void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {});
 
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
