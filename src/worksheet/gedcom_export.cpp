@@ -22,9 +22,9 @@ struct Export {
 };
 
 // "<level> @<kind><number>@<tag>" as a line without value, or the head of one.
-void startPointerLine(GedcomLine& line, std::string_view head, char kind, std::int32_t number,
+void startPointerLine(OutputBuffer& out, GedcomLine& line, std::string_view head, char kind, std::int32_t number,
                       std::string_view tail = {}) {
-  startGedcomLine(line, head);
+  startGedcomLine(out, line, head);
   const char at[2] = {'@', kind};
   addGedcomValue(line, std::string_view(at, 2));
   addGedcomNumber(line, static_cast<std::uint32_t>(number));
@@ -34,7 +34,7 @@ void startPointerLine(GedcomLine& line, std::string_view head, char kind, std::i
 
 void writePointerLine(OutputBuffer& out, std::string_view head, char kind, std::int32_t number) {
   GedcomLine line;
-  startPointerLine(line, head, kind, number);
+  startPointerLine(out, line, head, kind, number);
   endGedcomLine(out, line);
 }
 
@@ -71,19 +71,19 @@ void writeNotes(Export& file, std::int32_t firstNotes) {
   std::string_view head = "1 NOTE";
   GedcomLine line;
   forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
-    if (gedcomTextBytes(text) <= kGedcomNotePiece) {
-      startGedcomLine(line, head);
-      addGedcomText(line, text);
-      endGedcomLine(file.out, line);
-    } else {
-      const std::vector<std::string_view> pieces = gedcomPieces(text);
-      for (std::size_t p = 0; p < pieces.size(); ++p) {
-        startGedcomLine(line, p > 0 ? "2 CONC" : head);
-        addGedcomText(line, pieces[p]);
-        endGedcomLine(file.out, line);
-      }
-    }
+    startGedcomLine(file.out, line, head);
     head = "2 CONT";
+    if (text.size() <= kGedcomNotePiece) {  // a value takes a byte for each character at least
+      addGedcomText(line, text);
+      if (line.size - line.valueStart <= kGedcomNotePiece) return endGedcomLine(file.out, line);
+    }
+    const std::vector<std::string_view> pieces = gedcomPieces(text);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      if (p > 0) startGedcomLine(file.out, line, "2 CONC");
+      line.size = line.valueStart;
+      addGedcomText(line, pieces[p]);
+      endGedcomLine(file.out, line);
+    }
   });
 }
 
@@ -91,7 +91,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
   const IndividualRecord& record = links.individuals[rin];
   GedcomLine line;
-  startPointerLine(line, "0", 'I', rin, " INDI");
+  startPointerLine(out, line, "0", 'I', rin, " INDI");
   line.valueStart = 0;  // the whole line is its head
   endGedcomLine(out, line);
   writeGedcomName(out, file.names, record);
@@ -104,11 +104,11 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   for (std::int32_t family : person.spouseIn) writePointerLine(out, "1 FAMS", 'F', family);
   for (std::int32_t family : person.childIn) writePointerLine(out, "1 FAMC", 'F', family);
   if (const std::string reference = gedcomReference(record); !reference.empty()) {
-    startGedcomLine(line, "1 REFN");
+    startGedcomLine(out, line, "1 REFN");
     addGedcomText(line, reference);
     endGedcomLine(out, line);
   }
-  startGedcomLine(line, "1 RIN");
+  startGedcomLine(out, line, "1 RIN");
   addGedcomNumber(line, static_cast<std::uint32_t>(rin));
   endGedcomLine(out, line);
   writeNotes(file, record.firstNotes);
@@ -117,7 +117,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
 void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   const GedcomFamily& family = links.families[number];
   GedcomLine line;
-  startPointerLine(line, "0", 'F', number, " FAM");
+  startPointerLine(file.out, line, "0", 'F', number, " FAM");
   line.valueStart = 0;
   endGedcomLine(file.out, line);
   if (family.husband != 0) writePointerLine(file.out, "1 HUSB", 'I', family.husband);

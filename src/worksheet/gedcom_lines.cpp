@@ -13,6 +13,7 @@ namespace {
 struct Glyph {
   std::array<char, 3> bytes{};
   std::uint8_t size = 0;
+  bool plain = false;  // the byte itself
 };
 
 const std::array<Glyph, 256>& glyphs() {
@@ -26,6 +27,7 @@ const std::array<Glyph, 256>& glyphs() {
       } else {
         appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
       }
+      made[byte].plain = text.size() == 1 && text[0] == static_cast<char>(byte);
       made[byte].size = static_cast<std::uint8_t>(std::min(text.size(), made[byte].bytes.size()));
       std::memcpy(made[byte].bytes.data(), text.data(), made[byte].size);
     }
@@ -36,25 +38,40 @@ const std::array<Glyph, 256>& glyphs() {
 
 }  // namespace
 
-void startGedcomLine(GedcomLine& line, std::string_view head) {
+void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
+  const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
+  line.bytes = room ? out.block.get() + out.used : line.spare.data();
+  restartGedcomLine(line, head);
+}
+
+void restartGedcomLine(GedcomLine& line, std::string_view head) {
   const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
-  std::memcpy(line.bytes.data(), head.data(), size);
+  std::memcpy(line.bytes, head.data(), size);
   line.bytes[size] = ' ';
   line.size = line.valueStart = size + 1;
 }
 
 void addGedcomValue(GedcomLine& line, std::string_view value) {
-  const std::size_t size = std::min(value.size(), line.bytes.size() - line.size);
-  std::memcpy(line.bytes.data() + line.size, value.data(), size);
+  const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
+  std::memcpy(line.bytes + line.size, value.data(), size);
   line.size += size;
 }
 
 void addGedcomText(GedcomLine& line, std::string_view cp437) {
   const std::array<Glyph, 256>& table = glyphs();
-  for (const char c : cp437) {
-    const Glyph& glyph = table[static_cast<unsigned char>(c)];
-    if (line.size + 3 > line.bytes.size()) return;
-    std::memcpy(line.bytes.data() + line.size, glyph.bytes.data(), 3);  // the size counts
+  const char* next = cp437.data();
+  const char* const end = next + cp437.size();
+  while (next < end) {
+    // Most text is plain ASCII, copied as it is a run at a time.
+    const char* const run = next;
+    while (next < end && table[static_cast<unsigned char>(*next)].plain) ++next;
+    const std::size_t plain = std::min(static_cast<std::size_t>(next - run), GedcomLine::kRoom - line.size);
+    std::memcpy(line.bytes + line.size, run, plain);
+    line.size += plain;
+    if (next == end) return;
+    const Glyph& glyph = table[static_cast<unsigned char>(*next++)];
+    if (line.size + glyph.bytes.size() > GedcomLine::kRoom) return;
+    std::memcpy(line.bytes + line.size, glyph.bytes.data(), glyph.bytes.size());  // the size counts
     line.size += glyph.size;
   }
 }
@@ -66,7 +83,7 @@ void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
     digits[count++] = static_cast<char>('0' + number % 10);
     number /= 10;
   } while (number != 0);
-  if (line.size + count > line.bytes.size()) return;
+  if (line.size + count > GedcomLine::kRoom) return;
   while (count > 0) line.bytes[line.size++] = digits[--count];
 }
 
@@ -77,7 +94,7 @@ void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
     const std::size_t room = kGedcomLineBytes - 2 - std::min(line.valueStart, kGedcomLineBytes - 2);
     if (line.size - line.valueStart > room) {
       // Back to the start of a character, and never between the two halves of "@@".
-      const char* value = line.bytes.data() + line.valueStart;
+      const char* value = line.bytes + line.valueStart;
       std::size_t keep = room;
       while (keep > 0 && (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80) --keep;
       std::size_t ats = 0;
@@ -88,7 +105,10 @@ void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
   }
   line.bytes[line.size++] = '\r';
   line.bytes[line.size++] = '\n';
-  bufferBytes(out, std::string_view(line.bytes.data(), line.size));
+  if (line.bytes == line.spare.data())
+    bufferBytes(out, std::string_view(line.bytes, line.size));
+  else
+    out.used += line.size;
 }
 
 void appendGedcomText(std::string& out, std::string_view cp437) {
@@ -105,13 +125,6 @@ std::string gedcomText(std::string_view cp437) {
   return out;
 }
 
-std::size_t gedcomTextBytes(std::string_view cp437) {
-  const std::array<Glyph, 256>& table = glyphs();
-  std::size_t bytes = 0;
-  for (const char c : cp437) bytes += table[static_cast<unsigned char>(c)].size;
-  return bytes;
-}
-
 std::string gedcomHostText(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -124,7 +137,7 @@ std::string gedcomHostText(std::string_view text) {
 
 void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value) {
   GedcomLine line;
-  startGedcomLine(line, head);
+  startGedcomLine(out, line, head);
   addGedcomValue(line, value);
   endGedcomLine(out, line);
 }

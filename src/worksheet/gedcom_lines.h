@@ -21,15 +21,21 @@ constexpr std::size_t kGedcomNotePiece = 200;
 
 // One line being put together: the head ("1 NAME"), then the value. Room for more than a line
 // may hold, so that the cut at 255 bytes sees the character that follows it; what does not fit
-// is dropped.
+// is dropped. The line is built in place in the output block while the block has room for it,
+// else in `spare` (so the blocks stay 64 KiB each). Nothing else goes to the buffer until the
+// line ends.
 struct GedcomLine {
-  std::array<char, 2 * kGedcomLineBytes> bytes;
+  static constexpr std::size_t kRoom = 2 * kGedcomLineBytes;
+  std::array<char, kRoom + 2> spare;  // with the CR LF
+  char* bytes = nullptr;
   std::size_t size = 0;
   std::size_t valueStart = 0;  // where the value begins, after the head and its blank
 };
 
 // Starts a line with head (short: a level, a cross-reference, a tag).
-void startGedcomLine(GedcomLine& line, std::string_view head);
+void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head);
+// Starts the line again with another head, dropping what it held.
+void restartGedcomLine(GedcomLine& line, std::string_view head);
 // Adds bytes that are a GEDCOM value already.
 void addGedcomValue(GedcomLine& line, std::string_view value);
 // Adds code page 437 text as a value.
@@ -42,8 +48,6 @@ void endGedcomLine(OutputBuffer& out, GedcomLine& line);
 // Code page 437 text as a GEDCOM value.
 void appendGedcomText(std::string& out, std::string_view cp437);
 std::string gedcomText(std::string_view cp437);
-// The bytes code page 437 text takes as a value.
-std::size_t gedcomTextBytes(std::string_view cp437);
 // Text of the host (a login name, a file name; UTF-8 already) as a value: '@' doubled, control
 // bytes left out.
 std::string gedcomHostText(std::string_view text);

@@ -35,8 +35,7 @@ std::string_view viewOf(const GedcomNames& names, GedcomNameSpan span) {
 void addWithoutSlashes(GedcomLine& line, std::string_view value) {
   const std::size_t from = line.size;
   addGedcomValue(line, value);
-  std::replace(line.bytes.begin() + static_cast<std::ptrdiff_t>(from),
-               line.bytes.begin() + static_cast<std::ptrdiff_t>(line.size), '/', ' ');
+  std::replace(line.bytes + from, line.bytes + line.size, '/', ' ');
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
 
   GedcomLine line;
-  startGedcomLine(line, "1 NAME");
+  startGedcomLine(out, line, "1 NAME");
   for (std::size_t i = 0; i < givenCount; ++i) {
     if (i > 0) addGedcomValue(line, " ");
     addWithoutSlashes(line, given[i]);
@@ -81,7 +80,7 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   endGedcomLine(out, line);
 
   if (givenCount > 0) {
-    startGedcomLine(line, "2 GIVN");
+    startGedcomLine(out, line, "2 GIVN");
     for (std::size_t i = 0; i < givenCount; ++i) {
       if (i > 0) addGedcomValue(line, " ");
       addGedcomValue(line, given[i]);
@@ -89,12 +88,12 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
     endGedcomLine(out, line);
   }
   if (!surname.empty()) {
-    startGedcomLine(line, "2 SURN");
+    startGedcomLine(out, line, "2 SURN");
     addGedcomValue(line, surname);
     endGedcomLine(out, line);
   }
   if (!title.empty()) {
-    startGedcomLine(line, "2 NSFX");
+    startGedcomLine(out, line, "2 NSFX");
     addGedcomValue(line, title);
     endGedcomLine(out, line);
   }
@@ -113,7 +112,7 @@ void writeGedcomPlace(OutputBuffer& out, GedcomNames& names, std::string_view he
   while (count > 0 && spans[count - 1].size == 0) --count;
   if (count == 0) return;
   GedcomLine line;
-  startGedcomLine(line, head);
+  startGedcomLine(out, line, head);
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) addGedcomValue(line, ", ");
     addGedcomValue(line, viewOf(names, spans[i]));
