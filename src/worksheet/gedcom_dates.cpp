@@ -18,14 +18,28 @@ std::uint32_t daysIn(std::uint32_t month, std::uint32_t year) {
   return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::string phrase(const EventDate& date) {
+GedcomDateText phrase(const EventDate& date) {
   const std::string text = dateText(date);
-  return "(" + text.substr(text.starts_with(' ') ? 1 : 0) + ")";
+  GedcomDateText value;
+  value.add('(');
+  value.add(std::string_view(text).substr(text.starts_with(' ') ? 1 : 0));
+  value.add(')');
+  return value;
+}
+
+void addNumber(GedcomDateText& text, std::uint32_t number) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) text.add(digits[--count]);
 }
 
 }  // namespace
 
-std::optional<std::string> gedcomDate(const EventDate& date) {
+std::optional<GedcomDateText> gedcomDateText(const EventDate& date) {
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
   const std::uint32_t year = n >> 12;
@@ -39,20 +53,30 @@ std::optional<std::string> gedcomDate(const EventDate& date) {
   if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year)) || dualYear > 1)
     return phrase(date);
 
-  std::string text = qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : qualifier == 3 ? "AFT " : "";
+  GedcomDateText text;
+  text.add(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : qualifier == 3 ? "AFT " : "");
   if (monthCode != 0) {
-    if (day != 0) text += std::to_string(day) + " ";
-    text += kMonths[monthCode - 1];
-    text += ' ';
+    if (day != 0) {
+      addNumber(text, day);
+      text.add(' ');
+    }
+    text.add(kMonths[monthCode - 1]);
+    text.add(' ');
   }
-  text += std::to_string(year);
+  addNumber(text, year);
   if (dualYear == 1) {
     const std::uint32_t next = (year + 1) % 100;
-    text += '/';
-    text += static_cast<char>('0' + next / 10);
-    text += static_cast<char>('0' + next % 10);
+    text.add('/');
+    text.add(static_cast<char>('0' + next / 10));
+    text.add(static_cast<char>('0' + next % 10));
   }
   return text;
+}
+
+std::optional<std::string> gedcomDate(const EventDate& date) {
+  const std::optional<GedcomDateText> text = gedcomDateText(date);
+  if (!text) return std::nullopt;
+  return text->text();
 }
 
 std::string gedcomDay(const CalendarDate& day) {

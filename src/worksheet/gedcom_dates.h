@@ -7,10 +7,16 @@
 
 #include "database/records.h"
 #include "platform/clock.h"
+#include "platform/short_text.h"
 
 namespace merlix {
 
+// The date as a GEDCOM value, without a string: a phrase holds the worksheet's date text, which
+// is short.
+using GedcomDateText = ShortText<48>;
+
 // nullopt when the date says nothing (the worksheet shows blanks for it).
+std::optional<GedcomDateText> gedcomDateText(const EventDate& date);
 std::optional<std::string> gedcomDate(const EventDate& date);
 
 // "21 DEC 2026".

@@ -57,10 +57,10 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 
 // An event with its date and place under it, when either is known.
 void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
-  const std::optional<std::string> date = gedcomDate(entry.date);
+  const std::optional<GedcomDateText> date = gedcomDateText(entry.date);
   if (!date && !hasGedcomPlace(file.names, entry)) return;
   writeGedcomLine(file.out, head);
-  if (date) writeGedcomLine(file.out, "2 DATE", *date);
+  if (date) writeGedcomLine(file.out, "2 DATE", date->view());
   writeGedcomPlace(file.out, file.names, "2 PLAC", entry);
 }
 

@@ -58,12 +58,13 @@ void keepWritten(const Walk& walk, std::int32_t& rin) {
 // FAMS in the worksheet's order: the marriage chain from ownMarriage first, then the rest.
 // inChain[m] == rin marks the marriages of rin's chain; nextCounted[side][m] a next-marriage
 // link already counted as broken.
+// ordered is scratch, kept from one individual to the next.
 void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>& inChain,
-                         std::vector<std::vector<bool>>& nextCounted) {
+                         std::vector<std::vector<bool>>& nextCounted, std::vector<std::int32_t>& ordered) {
   const IndividualRecord& person = walk.links.individuals[rin];
   std::vector<std::int32_t>& families = walk.links.people[rin].spouseIn;  // by number
   const bool man = person.sex == 'M';
-  std::vector<std::int32_t> ordered;
+  ordered.clear();
   std::int32_t number = person.ownMarriage;
   if (number != 0 && !walk.isMarriage(number)) ++walk.links.brokenLinks;
   while (walk.isMarriage(number) && inChain[number] != rin) {
@@ -80,7 +81,7 @@ void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>
   }
   for (std::int32_t family : families)
     if (inChain[family] != rin) ordered.push_back(family);
-  families = std::move(ordered);
+  std::copy(ordered.begin(), ordered.end(), families.begin());
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     family.written = family.husband != 0 || family.wife != 0 || !family.children.empty();
     if (!family.written && selected.empty()) {
       const EventEntry& marriage = links.marriages[m].marriage;
-      family.written = gedcomDate(marriage.date).has_value() || hasGedcomPlace(names, marriage);
+      family.written = gedcomDateText(marriage.date).has_value() || hasGedcomPlace(names, marriage);
     }
     if (family.written || selected.empty()) links.brokenLinks += brokenOf[m];
     if (!family.written) continue;
@@ -137,10 +138,11 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
 
   std::vector<std::vector<bool>> nextCounted(2, std::vector<bool>(links.marriages.size(), false));
   std::vector<std::int32_t> inChain(links.marriages.size(), 0);
+  std::vector<std::int32_t> ordered;
   for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
     if (!walk.isWritten(rin)) continue;
     links.people[rin].written = true;
-    orderSpouseFamilies(walk, rin, inChain, nextCounted);
+    orderSpouseFamilies(walk, rin, inChain, nextCounted, ordered);
   }
   return links;
 }
