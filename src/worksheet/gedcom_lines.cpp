@@ -53,6 +53,7 @@ void restartGedcomLine(GedcomLine& line, std::string_view head) {
 
 void addGedcomValue(GedcomLine& line, std::string_view value) {
   const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
+  if (size == 0) return;  // an empty view may have no bytes at all to copy from
   std::memcpy(line.bytes + line.size, value.data(), size);
   line.size += size;
 }
