@@ -2,11 +2,6 @@
 // such a run must do: read the four database files once and write the same number of bytes in
 // 64 KiB blocks. And the same batch printed to a printer that is a file, against the batch to
 // the output file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,8 +14,6 @@
 namespace merlix::bench {
 namespace {
 
-constexpr std::size_t kBlock = std::size_t{64} * 1024;
-
 CommandLine batchCommandLine(const BenchFiles& db, const std::string& rinFile, const std::string& output,
                              bool print = false) {
   std::vector<std::string> words{"merlix", "--rin-file", rinFile, "--output", output, db.typed};
@@ -29,38 +22,6 @@ CommandLine batchCommandLine(const BenchFiles& db, const std::string& rinFile, c
   argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
   return parseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-std::int64_t fileSize(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
-}
-
-// The database files read whole, each with one open, as few reads as it takes and one close.
-void readDatabaseOnce(const std::string& dir, std::vector<char>& buffer) {
-  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
-    int fd = ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-  }
-}
-
-void writeInBlocks(const std::string& path, std::int64_t bytes) {
-  static const std::array<char, kBlock> block = [] {
-    std::array<char, kBlock> text{};
-    text.fill('x');
-    return text;
-  }();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  for (std::int64_t left = bytes; left > 0;) {
-    ssize_t n = ::write(fd, block.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, kBlock)));
-    if (n <= 0) break;
-    left -= n;
-  }
-  ::close(fd);
 }
 
 // Every RIN of the database, one a line.

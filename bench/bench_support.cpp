@@ -1,8 +1,12 @@
 #include "bench_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -117,6 +121,38 @@ void runPair(benchmark::State& state, const Pair& pair) {
   }
   if (!rows().count(pair.title)) order().push_back(pair.title);
   rows()[pair.title] = row;
+}
+
+void readDatabaseOnce(const std::string& dir, std::vector<char>& buffer) {
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
+    int fd = ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+  }
+}
+
+void writeInBlocks(const std::string& path, std::int64_t bytes) {
+  constexpr std::size_t kBlock = std::size_t{64} * 1024;
+  static const std::array<char, kBlock> block = [] {
+    std::array<char, kBlock> text{};
+    text.fill('x');
+    return text;
+  }();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  for (std::int64_t left = bytes; left > 0;) {
+    ssize_t n = ::write(fd, block.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, kBlock)));
+    if (n <= 0) break;
+    left -= n;
+  }
+  ::close(fd);
+}
+
+std::int64_t fileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
 
 void printRatios(std::ostream& out) {

@@ -212,3 +212,21 @@ TEST(CommandLine, UsageErrors) {
 
 }  // namespace
 }  // namespace merlix
+
+namespace merlix {
+namespace {
+
+TEST(CommandLine, GedcomIsABatchRunWithOrWithoutASelection) {
+  CommandLine all = parse({"--gedcom", "out.ged", "/paf"});
+  EXPECT_TRUE(all.batch);
+  EXPECT_EQ(all.gedcomFile, "out.ged");
+  EXPECT_EQ(parse({"/paf", "--gedcom=-", "--ancestors", "3"}).gedcomFile, "-");
+  for (const char* other : {"--print", "--notes", "--no-notes"})
+    EXPECT_THROW(parse({"/paf", "--gedcom", "x.ged", "--rin", "1", other}), UsageError) << other;
+  for (auto [option, value] : {std::pair{"--output", "o.txt"}, {"--rin-list-out", "l.rin"}, {"--encoding", "utf-8"}})
+    EXPECT_THROW(parse({"/paf", "--gedcom", "x.ged", option, value}), UsageError) << option;
+  EXPECT_THROW(parse({"--gedcom", "x.ged"}), UsageError);  // no database
+}
+
+}  // namespace
+}  // namespace merlix

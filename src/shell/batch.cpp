@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "shell/configuration.h"
+#include "shell/gedcom_run.h"
 #include "shell/location_check.h"
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
@@ -77,6 +78,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
   int& status = selection.status;
+  if (!commandLine.gedcomFile.empty())
+    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status);
   if (!commandLine.rinListOut.empty()) {
     // Only the items that are RINs go into the list written; the rest are named as skipped.
     for (const auto& [place, text] : selection.notNumbers)
