@@ -70,7 +70,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       .files = &files,
       .fileStatus = screen.fileStatus,
       .screenLines = screen.screenLines,
-      .printedPages = &jobSheets,
+      .printedPages = printing && printer && printer->wantsSheets() ? &jobSheets : nullptr,
       .fileEncoding = fileEncoding(settings, destination),
       .standardOutput = destination.standardOutput,
       .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
@@ -86,6 +86,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
       openHeldOutput(held, settings, devices);
     jobSheets = {};
+    devices.moreJobsFollow = i + 1 < rins.size();
     WorksheetResult result = WorksheetResult::Written;
     try {
       result = writeWorksheet(database, rin, individual, marriage, settings, devices);
@@ -109,6 +110,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.finished) hooks.finished(rin, result);
   }
   closeHeldOutput(held);
+  if (printing && printer) endPrinterSeries(settings, devices);
   if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);
 }
 

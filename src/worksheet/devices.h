@@ -62,6 +62,8 @@ struct WorksheetDevices {
   TextEncoding fileEncoding = TextEncoding::Cp437;
   bool standardOutput = false;       // the File target writes to the standard output of files
   HeldOutput* heldOutput = nullptr;  // when set, the File target writes into it, not a file of its own
+  // More worksheets of the same run follow this one: the printer job ends in series.
+  bool moreJobsFollow = false;
 };
 
 }  // namespace merlix

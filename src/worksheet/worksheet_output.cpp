@@ -85,7 +85,19 @@ struct Piece {
   }
 
   void put(std::string_view text) {
+    // Most printer text is printable and ends before the line width: it moves the column by
+    // its length and is not drawn.
+    if (out.target == OutputTarget::Printer && !sheets() &&
+        out.column + static_cast<int>(text.size()) < out.lineWidth && allPrintable(text)) {
+      bytes.append(text);
+      out.column += static_cast<int>(text.size());
+      return;
+    }
     for (char ch : text) put(ch);
+  }
+
+  static bool allPrintable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 32; });
   }
 
   // The next character stands in column c; a line already past it is ended first.

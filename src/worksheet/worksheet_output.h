@@ -98,6 +98,10 @@ void closeHeldOutput(HeldOutput& held);
 // whole worksheets; a file of its own is closed. Nothing printed can be taken back.
 void abandonOutput(WorksheetOutput& out) noexcept;
 
+// After the last worksheet of a run on the printer: what the printer still holds of the jobs it
+// finished in series is written, with the printer's message and retry as within a worksheet.
+void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices& devices);
+
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);
 

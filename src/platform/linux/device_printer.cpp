@@ -50,12 +50,31 @@ int deviceWriteError(int err) {
 DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls, bool mayCreate)
     : path_(std::move(path)), calls_(std::move(calls)), mayCreate_(mayCreate) {}
 
-DevicePrinter::~DevicePrinter() { closeDevice(); }
+// A run given up half way still leaves its file with every byte it was given, as far as the
+// disk takes them.
+DevicePrinter::~DevicePrinter() {
+  if (fd_ >= 0 && heldDone_ < held_.size()) static_cast<void>(writeAll(calls_.write, fd_, held_, heldDone_));
+  closeDevice();
+}
 
 void DevicePrinter::startJob(std::string_view) { openDevice(); }
 
+namespace {
+constexpr std::size_t kFileBlock = std::size_t{64} * 1024;
+}  // namespace
+
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
+  if (isFile_ && bytes.size() - done < kFileBlock) {
+    // The bytes are taken once they are held; a block that failed is written on from where it
+    // stopped by the retry, before anything after it.
+    if (held_.size() + (bytes.size() - done) > kFileBlock) writeHeld();
+    if (held_.capacity() < kFileBlock) held_.reserve(kFileBlock);
+    held_.append(bytes.substr(done));
+    done = bytes.size();
+    return;
+  }
+  if (isFile_) writeHeld();
   if (std::optional<int> err = writeAll(calls_.write, fd_, bytes, done)) {
     if (isFile_) failClosing(fileWriteError(*err), std::string("printer file write failed: ") + std::strerror(*err));
     failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
@@ -63,7 +82,25 @@ void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
-void DevicePrinter::finishJob() { closeDevice(); }
+void DevicePrinter::finishJob() {
+  if (!held_.empty()) {
+    openDevice();
+    writeHeld();
+  }
+  closeDevice();
+}
+
+// A file is no port anyone waits for: it stays open, its bytes held, for the next worksheet.
+void DevicePrinter::finishJobInSeries() {
+  if (!isFile_) closeDevice();
+}
+
+void DevicePrinter::writeHeld() {
+  if (std::optional<int> err = writeAll(calls_.write, fd_, held_, heldDone_))
+    failClosing(fileWriteError(*err), std::string("printer file write failed: ") + std::strerror(*err));
+  held_.clear();
+  heldDone_ = 0;
+}
 
 // Opened without blocking so that open itself never hangs on a printer in trouble; writes then
 // block again, so a busy but working printer is waited for rather than reported.

@@ -4,7 +4,8 @@
 // told to fail instead of waiting on a printer in trouble, whose status lines tell a printer
 // that is off or offline (24) from one out of paper (27); anything else (a regular file, also
 // one under /dev) is appended to, a full disk being its way of running out of paper. The
-// opened file is held against the protected files before a byte is written.
+// opened file is held against the protected files before a byte is written. A file stays open
+// for the worksheets of a series and takes their bytes in blocks of 64 KiB.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -48,12 +49,16 @@ class DevicePrinter : public Printer {
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
+  void finishJobInSeries() override;
+  void endSeries() override { finishJob(); }
+  bool wantsSheets() const override { return false; }
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
  private:
   void openDevice();
   void closeDevice();
+  void writeHeld();
   [[noreturn]] void failClosing(int number, const std::string& what);
 
   std::string path_;
@@ -62,6 +67,9 @@ class DevicePrinter : public Printer {
   ProtectedFiles guard_;
   int fd_ = -1;
   bool isFile_ = false;  // what is open is no device
+  // A file's bytes, written a block at a time; heldDone_ of them are in the file already.
+  std::string held_;
+  std::size_t heldDone_ = 0;
 };
 
 }  // namespace merlix
