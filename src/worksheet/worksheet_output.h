@@ -49,7 +49,8 @@ struct WorksheetOutput {
   // The printer's and the File target's bytes on their way (the File target of a held output
   // uses the held one's).
   OutputBuffer buffer;
-  std::string encoded;  // the File target's text in its encoding, when that is not code page 437
+  std::string encoded;     // the File target's text in its encoding, when that is not code page 437
+  std::string pieceBytes;  // the printer's and the screen's piece of output being made
 };
 
 // The File target's output kept open from one worksheet to the next, for a run that writes a
