@@ -80,7 +80,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       .files = &files,
       .fileStatus = screen.fileStatus,
       .screenLines = screen.screenLines,
-      .printedPages = &jobSheets,
+      .printedPages = printing && printer && printer->wantsSheets() ? &jobSheets : nullptr,
       .fileEncoding = fileEncoding(settings, destination),
       .standardOutput = destination.standardOutput,
       .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
@@ -95,6 +95,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.progress) hooks.progress(i, rins.size(), rin);
     checkPrinterBeforeWorksheet(settings, destination, files, hooks);
     jobSheets = {};
+    devices.moreJobsFollow = i + 1 < rins.size();
     WorksheetResult result = WorksheetResult::Written;
     try {
       // Opened for the first worksheet written: a run that writes none leaves no file behind.
@@ -125,6 +126,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.finished) hooks.finished(rin, result);
   }
   closeHeldOutput(held);
+  if (printing && printer) endPrinterSeries(settings, devices);
   if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);
 }
 

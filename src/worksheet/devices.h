@@ -65,6 +65,8 @@ struct WorksheetDevices {
   // When set, made true when the output itself (the printer, the file, the stream) fails, so
   // that the caller can tell such a failure from one of the database.
   bool* outputFailed = nullptr;
+  // More worksheets of the same run follow this one: the printer job ends in series.
+  bool moreJobsFollow = false;
 };
 
 inline void noteOutputFailed(const WorksheetDevices& devices) {

@@ -101,7 +101,15 @@ void finishPrinterJob(WorksheetOutput& out) {
   Printer& device = printer(out);
   if (const PrintedPages* drawn = out.devices.printedPages)
     device.jobSheets(std::span<const PrintedPage>(drawn->pages).subspan(firstSheetAfter(out.sheetsAtOpen)));
-  withPrinterRetry(out, [&] { device.finishJob(); });
+  withPrinterRetry(out, [&] { out.devices.moreJobsFollow ? device.finishJobInSeries() : device.finishJob(); });
+}
+
+void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices& devices) {
+  if (!devices.printer) return;
+  WorksheetDevices noSheets = devices;  // no worksheet is under way to take off them
+  noSheets.printedPages = nullptr;
+  const WorksheetOutput out{settings, noSheets};
+  withPrinterRetry(out, [&] { devices.printer->endSeries(); });
 }
 
 int printerLineWidth(const PrinterSettings& printer) {
