@@ -166,8 +166,9 @@ TEST(BatchStreams, AStreamThatIsADatabaseFileStopsTheRunBeforeAnyByte) {
   const std::string notes = db.readFile("NOTES2.DAT");
   const std::string names = db.readFile("NAME2.DAT");
   const std::string run = program() + " " + merlix::testing::quoted(db.dir) + " --end-of-line 1 </dev/null";
-  const int toError =
-      statusOf(std::system((run + " >/dev/null 2>>" + merlix::testing::quoted(db.dir + "NOTES2.DAT")).c_str()));
+  const int toError = statusOf(std::system((run + " >" + merlix::testing::quoted(scratch.dir() + "out") + " 2>>" +
+                                            merlix::testing::quoted(db.dir + "NOTES2.DAT"))
+                                               .c_str()));
   EXPECT_EQ(toError, 70);
   EXPECT_EQ(db.readFile("NOTES2.DAT"), notes);
   ProgramRun toOutput = shell(run + " >>" + merlix::testing::quoted(db.dir + "NAME2.DAT"), scratch);
@@ -181,9 +182,10 @@ TEST(BatchStreams, AStreamThatIsADatabaseFileStopsTheRunBeforeAnyByte) {
 TEST(BatchStreams, AnIndexThatIsLostExitsOne) {
   TempDatabase db(kOne);
   TempDir scratch;
-  const std::string run = program() + " " + merlix::testing::quoted(db.dir) + " --end-of-line 1 </dev/null >/dev/null";
+  const std::string run = program() + " " + merlix::testing::quoted(db.dir) + " --end-of-line 1 </dev/null >" +
+                          merlix::testing::quoted(scratch.dir() + "out");
   EXPECT_EQ(statusOf(std::system((run + " 2>&-").c_str())), 1);
-  EXPECT_EQ(statusOf(std::system((run + " 2>/dev/null").c_str())), 0);
+  EXPECT_EQ(statusOf(std::system((run + " 2>" + merlix::testing::quoted(scratch.dir() + "err")).c_str())), 0);
 }
 
 // A printer that is a file on a full disk keeps whole worksheets, and the message says which

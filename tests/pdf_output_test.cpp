@@ -40,7 +40,7 @@ ProgramRun merlix(const std::vector<std::string>& args) {
   TempDir scratch{"merlix-pdf-run"};
   std::string command = "timeout 60 " + quoted(MERLIX_BINARY);
   for (const std::string& arg : args) command.append(" ").append(quoted(arg));
-  command += " </dev/null >/dev/null 2>" + scratch.dir() + "err";
+  command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   const int raw = std::system(command.c_str());
   return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(scratch.dir() + "err")};
 }

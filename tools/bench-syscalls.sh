@@ -20,10 +20,14 @@ SAMPLE=$BUILD/sample
 for program in "$MERLIX" "$BENCHDB" "$EMPTY"; do
   [ -x "$program" ] || { echo "bench-syscalls: $program is missing; run make bench" >&2; exit 1; }
 done
-command -v strace >/dev/null || { echo "bench-syscalls: strace is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
+[ -n "$(type -P strace)" ] || { echo "bench-syscalls: strace is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/merlix-syscalls-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
+# The worksheets of the timed runs go to a null device of the run's own (a plain file when no
+# node can be made here), never to the system's.
+NULL=$WORK/null
+{ mknod "$NULL" c 1 3 && : >"$NULL"; } 2>"$WORK/mknod.err" || { rm -f "$NULL"; : >"$NULL"; }
 
 echo "Machine: $(nproc) cores"
 "$BENCHDB" 1 32767 "$WORK/db" >"$WORK/facts"
@@ -52,8 +56,8 @@ printf '%-28s %8s  (%s bytes; %s blocks of 64 KiB)\n' "writes" "$writes" "$bytes
 printf '%-28s %8s\n' "preads" "$(calls pread64)"
 
 echo
-echo "System calls of one start-up run (merlix SAMPLE --rin 1 --output /dev/null) and of the empty program:"
-strace -f -C -o "$WORK/start-trace" "$MERLIX" "$SAMPLE" --rin 1 --output /dev/null
+echo "System calls of one start-up run (merlix SAMPLE --rin 1 to a null device) and of the empty program:"
+strace -f -C -o "$WORK/start-trace" "$MERLIX" "$SAMPLE" --rin 1 --output "$NULL"
 strace -f -C -o "$WORK/empty-trace" "$EMPTY"
 sed -n '/^% time/,$p' "$WORK/start-trace" >"$WORK/start-summary"
 sed -n '/^% time/,$p' "$WORK/empty-trace" >"$WORK/empty-summary"
@@ -66,7 +70,7 @@ done
 # on blanks): "CASE_SECONDS BASELINE_SECONDS".
 medians() {
   local first=$1 second=$2
-  if command -v hyperfine >/dev/null; then
+  if [ -n "$(type -P hyperfine)" ]; then
     hyperfine -N --style basic --warmup 20 --runs "$RUNS" --export-csv "$WORK/times.csv" "$first" "$second" \
       2>&1 | grep -E "Time|Range|Benchmark" >&2
     awk -F, 'NR == 2 { m = $4 } NR == 3 { e = $4 } END { print m, e }' "$WORK/times.csv"
@@ -91,23 +95,23 @@ verdict() {
     printf "%s: %.2f ms, %s %.2f ms, ratio %.2fx (goal <= %gx): %s\n", name, m * 1e3, against, e * 1e3, ratio, goal,
       ratio <= goal ? "met" : "MISSED" }'
 }
-faults() { /usr/bin/time -f %R "$@" 2>&1 >/dev/null | tail -1; }
+faults() { /usr/bin/time -f %R "$@" 2>&1 >"$WORK/faults.out" | tail -1; }
 
 echo
 echo "One worksheet, whole process: RIN 1 of the benchmark database against RIN 1 of the sample ($RUNS runs each)"
-strace -f -C -o "$WORK/one-trace" "$MERLIX" "$WORK/db" --rin 1 --output /dev/null
+strace -f -C -o "$WORK/one-trace" "$MERLIX" "$WORK/db" --rin 1 --output "$NULL"
 sed -n '/^% time/,$p' "$WORK/one-trace" >"$WORK/one-summary"
 printf '%-28s %8s\n' "system calls" "$(calls_in "$WORK/one-summary" total)"
 printf '%-28s %8s\n' "preads" "$(calls_in "$WORK/one-summary" pread64)"
 if [ -x /usr/bin/time ]; then
-  printf '%-28s %8s %8s\n' "page faults (benchmark, sample)" "$(faults "$MERLIX" "$WORK/db" --rin 1 --output /dev/null)" \
-    "$(faults "$MERLIX" "$SAMPLE" --rin 1 --output /dev/null)"
+  printf '%-28s %8s %8s\n' "page faults (benchmark, sample)" "$(faults "$MERLIX" "$WORK/db" --rin 1 --output "$NULL")" \
+    "$(faults "$MERLIX" "$SAMPLE" --rin 1 --output "$NULL")"
 fi
-read -r one_s sample_s < <(medians "$MERLIX $WORK/db --rin 1 --output /dev/null" "$MERLIX $SAMPLE --rin 1 --output /dev/null")
+read -r one_s sample_s < <(medians "$MERLIX $WORK/db --rin 1 --output $NULL" "$MERLIX $SAMPLE --rin 1 --output $NULL")
 verdict "one worksheet of the benchmark database" "$one_s" "$sample_s" 1.3 "the sample's"
 
 echo
-echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 --output /dev/null against an empty program linked with ncursesw"
+echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 to a null device against an empty program linked with ncursesw"
 echo "libraries loaded: merlix $(ldd "$MERLIX" | wc -l), empty program $(ldd "$EMPTY" | wc -l)"
-read -r merlix_s empty_s < <(medians "$MERLIX $SAMPLE --rin 1 --output /dev/null" "$EMPTY")
+read -r merlix_s empty_s < <(medians "$MERLIX $SAMPLE --rin 1 --output $NULL" "$EMPTY")
 verdict "start-up" "$merlix_s" "$empty_s" 2 "the empty ncursesw program"

@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib/journey.bash"
 DB=$(copy_sample db)
 chmod 0755 "$WORK"
 chmod 0555 "$DB"
-trap 'chmod 0755 "$DB" 2>/dev/null; cleanup' EXIT
+trap 'chmod 0755 "$DB" 2>>"$DISCARD"; cleanup' EXIT
 REAL=$MERLIX
 if [ "$(id -u)" = 0 ]; then
   # Root may write anywhere: the program runs as an ordinary user instead.

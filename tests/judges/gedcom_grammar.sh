@@ -5,9 +5,9 @@
 # program, the sample directory, pafbuild.
 set -euo pipefail
 merlix=$1 sample=$2 pafbuild=$3
-perl -MGedcom -e 1 2>/dev/null || { echo "Gedcom.pm is not installed (libgedcom-perl)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/merlix-gedcom.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+perl -MGedcom -e 1 2>"$work/perl.log" || { echo "Gedcom.pm is not installed (libgedcom-perl)"; exit 1; }
 
 cat >"$work/every.txt" <<'DESC'
 person 1
@@ -57,7 +57,7 @@ family 4
   set husband 4
   set childChainHead 300
 DESC
-"$pafbuild" "$work/every.txt" "$work/every" >/dev/null
+"$pafbuild" "$work/every.txt" "$work/every" >"$work/pafbuild.log"
 "$merlix" "$sample" --gedcom "$work/sample.ged"
 "$merlix" "$work/every" --gedcom "$work/every.ged" 2>"$work/every.err"
 grep -q "links that name no record were left out" "$work/every.err" || { cat "$work/every.err"; exit 1; }

@@ -5,7 +5,7 @@
 set -euo pipefail
 merlix=$1 sample=$2 description=$4
 here=$(cd "$(dirname "$0")" && pwd)
-command -v gramps >/dev/null || { echo "gramps is not installed (tools/ensure-packages.sh)"; exit 1; }
+[ -n "$(type -P gramps)" ] || { echo "gramps is not installed (tools/ensure-packages.sh)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/merlix-gramps.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/home"
