@@ -11,7 +11,7 @@
 #include "database/dates.h"
 #include "database/records.h"
 #include "platform/ascii_text.h"
-#include "worksheet/soundex.h"
+#include "database/soundex.h"
 
 namespace merlix::bench {
 namespace {

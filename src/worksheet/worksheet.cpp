@@ -11,7 +11,7 @@
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "worksheet/notes.h"
-#include "worksheet/soundex.h"
+#include "database/soundex.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

@@ -20,7 +20,7 @@
 #include "shell/configuration.h"
 #include "shell/rin_list.h"
 #include "support/fixed_clock.h"
-#include "worksheet/soundex.h"
+#include "database/soundex.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix::fuzzing {
