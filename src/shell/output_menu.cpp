@@ -35,7 +35,7 @@ Step runOutputMenu(ShellState& state) {
   const std::array<std::string, 5> items{padded("1.  Screen", 35), padded("2.  Printer", 35), padded("3.  File", 35),
                                          padded("4.  Change directory", 35), padded("0.  Return to System", 35)};
   int left = 38 - static_cast<int>(kTitle.size()) / 2;
-  switch (chooseFromMenu(state, items, kTitle, 11, left)) {
+  switch (chooseFromMenu(state, items, kTitle, 11, left, true)) {
     case 1: state.settings.outputTarget = OutputTarget::Screen; return Step::Starting;
     case 2: return Step::PrinterSettings;
     case 3: promptOutputFile(state); return Step::Starting;

@@ -54,6 +54,8 @@ struct ShellState {
   // Otherwise the sheets of the worksheet being printed, for a printer that prints them.
   PrintedPages jobSheets;
   TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
+  // While a RIN list goes to the printer or a file: its progress row, else empty.
+  std::string listProgress;
   // --printer as given: when it names a file or a device, that path is held against the
   // database before every printed worksheet.
   std::string printerDestination;

@@ -17,6 +17,7 @@
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
+#include "shell/where_you_are.h"
 #include "shell/worksheet_messages.h"
 #include "shell/worksheet_scroll.h"
 #include "worksheet/worksheet.h"
@@ -58,7 +59,7 @@ void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone
       [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
       nullptr,
       &state.files,
-      fileStatusOn(console),
+      fileStatusOn(console, state.listProgress),
       &state.screenLines};
   state.jobSheets = {};
   devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
@@ -129,6 +130,10 @@ Outcome searchForRin(ShellState& state) {
   }
   if (state.currentRin == 0) {
     setColours(screen, kAlertColours);
+    // The scan's last question may still stand on the row, longer than the message.
+    setColours(screen, kNormalColours);
+    writeAt(screen, 23, 1, std::string(60, ' '));
+    setColours(screen, kAlertColours);
     writeAt(screen, 23, 1, "No match found.  Hit <Enter>");
     waitKey(state.console);
     setColours(screen, kNormalColours);
@@ -176,9 +181,12 @@ Outcome fileInput(ShellState& state, int& skipped) {
     // The worksheets of the list are one reading of the database (a printer message between
     // them lets it go while it waits).
     const DatabaseReading reading(state.database.value());
-    for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
-      state.currentRin = rin;
-      writeOne(state, rin, Series::InSeries);
+    const std::vector<std::int32_t> rins = rinsToWrite(listed.rins, state.settings.individualCount, skipped);
+    const ListProgressScope progress{state};
+    for (std::size_t i = 0; i < rins.size(); ++i) {
+      state.currentRin = rins[i];
+      showListProgress(state, i + 1, rins.size(), rins[i]);
+      writeOne(state, rins[i], Series::InSeries);
     }
   }
   if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
@@ -219,7 +227,7 @@ Step runStartingIndividual(ShellState& state) {
                                          padded("0.  Return to System", 35)};
   const int left = 34 - static_cast<int>(kTitle.size()) / 2;
   for (;;) {
-    const int choice = chooseFromMenu(state, items, kTitle, 10, left);
+    const int choice = chooseFromMenu(state, items, kTitle, 10, left, true);
     if (choice == 4) return Step::Output;
     if (choice < 1 || choice > 3) return Step::Exit;
     int skipped = 0;

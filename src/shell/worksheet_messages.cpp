@@ -5,14 +5,16 @@
 
 #include "platform/ascii_text.h"
 #include "screen/keys.h"
+#include "shell/where_you_are.h"
 
 namespace merlix {
 
-FileStatus fileStatusOn(Console& console) {
+FileStatus fileStatusOn(Console& console, const std::string& progress) {
   FileStatus status;
-  status.opened = [&console](std::string_view fileName) {
+  status.opened = [&console, &progress](std::string_view fileName) {
     TextScreen& screen = console.screen;
     clearScreen(screen);
+    drawListProgress(screen, progress);
     setColours(screen, kAlertColours);
     writeAt(screen, 10, 23, "Writing to file: " + upperAscii(fileName));
     newLine(screen);
@@ -28,6 +30,11 @@ FileStatus fileStatusOn(Console& console) {
     console.terminal.present(screen);
   };
   return status;
+}
+
+FileStatus fileStatusOn(Console& console) {
+  static const std::string kNone;
+  return fileStatusOn(console, kNone);
 }
 
 void showPrintedOn(Console& console, std::string_view printerName) {
