@@ -12,6 +12,7 @@
 #include "database/dates.h"
 #include "database/names.h"
 #include "database/records.h"
+#include "database/soundex.h"
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -20,7 +21,6 @@
 #include "shell/configuration.h"
 #include "shell/rin_list.h"
 #include "support/fixed_clock.h"
-#include "database/soundex.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix::fuzzing {
