@@ -75,7 +75,4 @@ void returnToMark(PrintedPages& pages, const PrintedPagesMark& mark);
 // The index of the first sheet printed after the mark.
 std::size_t firstSheetAfter(const PrintedPagesMark& mark);
 
-// The text of a line in both pitches together, for tests and messages.
-std::string lineText(const PrintedLine& line);
-
 }  // namespace merlix

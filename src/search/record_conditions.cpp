@@ -3,34 +3,36 @@
 namespace merlix {
 namespace {
 
-constexpr std::uint8_t kSexOffset = 10;
-constexpr std::uint8_t kFirstEventOffset = 11;
-constexpr std::uint8_t kEventLength = 12;
-constexpr std::array<std::uint8_t, 5> kNameOffsets{0, 2, 4, 6, 8};  // surname given1 given2 given3 title
+constexpr std::array<std::size_t, 5> kNameOffsets{individual_offset::kSurname, individual_offset::kGiven1,
+                                                  individual_offset::kGiven2, individual_offset::kGiven3,
+                                                  individual_offset::kTitle};
+constexpr std::array<std::size_t, 4> kEventOffsets{individual_offset::kBirth, individual_offset::kChristening,
+                                                   individual_offset::kDeath, individual_offset::kBurial};
 constexpr std::array<int, 5> kNameFields{search_field::kSurname, search_field::kGiven1, search_field::kGiven2,
                                          search_field::kGiven3, search_field::kTitle};
 
 // A field is read in signed 16-bit arithmetic, so only numbers of that range can be equal to one.
-void addNumber(RecordConditions& conditions, std::uint8_t offset, std::int32_t wanted) {
+void addNumber(RecordConditions& conditions, std::size_t offset, std::int32_t wanted) {
   if (wanted == 0) return;
   if (wanted < INT16_MIN || wanted > INT16_MAX) {
     conditions.impossible = true;
     return;
   }
   auto bits = static_cast<std::uint16_t>(wanted);
-  conditions.fields.push_back(
-      {offset, 2, {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
+  conditions.fields.push_back({static_cast<std::uint8_t>(offset),
+                               2,
+                               {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
 }
 
 // A pattern's numbers: any of them, of those a field can hold.
-void addNumbers(RecordConditions& conditions, std::uint8_t offset, const std::vector<std::int32_t>& wanted) {
-  SetCondition set{offset, std::vector<bool>(65536, false)};
+void addNumbers(RecordConditions& conditions, std::size_t offset, const std::vector<std::int32_t>& wanted) {
+  SetCondition set{static_cast<std::uint8_t>(offset), std::vector<bool>(65536, false)};
   for (std::int32_t number : wanted)
     if (number >= INT16_MIN && number <= INT16_MAX) set.members[static_cast<std::uint16_t>(number)] = true;
   conditions.sets.push_back(std::move(set));
 }
 
-void addName(RecordConditions& conditions, std::uint8_t offset, const SearchField& field) {
+void addName(RecordConditions& conditions, std::size_t offset, const SearchField& field) {
   if (field.numbers.empty())
     addNumber(conditions, offset, field.number);
   else
@@ -62,13 +64,14 @@ RecordConditions recordConditions(const SearchCriteria& criteria) {
   auto field = [&](int index) -> const SearchField& { return criteria.fields[static_cast<std::size_t>(index)]; };
   for (std::size_t i = 0; i < kNameFields.size(); ++i) addName(conditions, kNameOffsets[i], field(kNameFields[i]));
   if (const std::string& sex = field(search_field::kSex).sex; !sex.empty())
-    conditions.fields.push_back({kSexOffset, 1, {static_cast<std::uint8_t>(sex[0])}});
+    conditions.fields.push_back(
+        {static_cast<std::uint8_t>(individual_offset::kSex), 1, {static_cast<std::uint8_t>(sex[0])}});
   for (int kind = kBirth; kind <= kBurial; ++kind) {
-    const auto entry = static_cast<std::uint8_t>(kFirstEventOffset + kEventLength * (kind - 1));
+    const std::size_t entry = kEventOffsets[static_cast<std::size_t>(kind - 1)];
     if (const EventDate& date = field(search_field::eventDate(kind)).date; date != EventDate{})
-      conditions.fields.push_back({entry, 4, date});
+      conditions.fields.push_back({static_cast<std::uint8_t>(entry), 4, date});
     for (int part = 1; part <= 4; ++part)
-      addName(conditions, static_cast<std::uint8_t>(entry + 4 + 2 * (part - 1)),
+      addName(conditions, entry + 4 + 2 * static_cast<std::size_t>(part - 1),
               field(search_field::eventPlace(kind, part)));
   }
   return conditions;

@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "screen/menu_window.h"
 #include "shell/database_location.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/output_menu.h"
 #include "shell/printer_settings.h"
 #include "shell/shell_menu.h"

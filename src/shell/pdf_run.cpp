@@ -14,7 +14,8 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {
   if (run.sheets.pages.empty() || run.sheets.pages.size() == run.sheetsInFile) return;
   checkPdfDestination(files, databaseDirectory, run.path);
-  files.replaceFile(run.path, pdfDocument(run.sheets.pages, "Merlix worksheets"));
+  files.replaceWholeFile(run.path, pdfDocument(run.sheets.pages, "Merlix worksheets"),
+                         databaseProtection(files, databaseDirectory));
   run.sheetsInFile = run.sheets.pages.size();
 }
 
@@ -24,14 +25,37 @@ bool pdfWriteDueInSeries(const PdfRun& run) {
   return sheets >= run.sheetsInFile + run.sheetsInFile / 4;
 }
 
-void keepFinishedWorksheets(PdfRun& run, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
-                            const std::string& databaseDirectory) {
-  returnToMark(run.sheets, beforeWorksheet);
+void keepFinishedWorksheets(PdfRun& run, FileSystem& files, const std::string& databaseDirectory) {
   try {
     writePdfFile(files, databaseDirectory, run);
   } catch (const MerlixError&) {
-    // The file keeps the document it had.
+    // Dropped: this runs while the worksheet's own failure is on its way up, the one reported;
+    // the file keeps the document it had.
   }
+}
+
+void PdfRunPrinter::startJob(std::string_view title) {
+  job_.clear();
+  if (beside_) beside_->startJob(title);
+}
+
+void PdfRunPrinter::write(std::string_view bytes, std::size_t& done) {
+  if (beside_) {
+    beside_->write(bytes, done);
+  } else {
+    done = bytes.size();
+  }
+}
+
+void PdfRunPrinter::jobSheets(std::span<const PrintedPage> sheets) {
+  if (beside_) beside_->jobSheets(sheets);
+  job_.assign(sheets.begin(), sheets.end());
+}
+
+void PdfRunPrinter::finishJob() {
+  if (beside_) beside_->finishJob();
+  run_.sheets.pages.insert(run_.sheets.pages.end(), job_.begin(), job_.end());
+  job_.clear();
 }
 
 }  // namespace merlix

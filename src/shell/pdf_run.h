@@ -1,6 +1,6 @@
 #pragma once
-// The worksheets of one run printed into one PDF file (--printer pdf:FILE). The output layer
-// draws every worksheet the run prints on the run's sheets, and the document so far is written
+// The worksheets of one run printed into one PDF file (--printer pdf:FILE). The run's printer is
+// a PdfRunPrinter: it keeps the sheets of every job it finishes, and the document so far is written
 // over the file after a worksheet, in one step (a new file beside it, renamed over it): the file
 // is always a whole document, an interrupted run keeps the worksheets written before, and a file
 // that was there is replaced only by a complete one.
@@ -10,12 +10,14 @@
 // (the batch mode, a RIN list in the menus) are written after each while the document is
 // small, then only once it has grown by a quarter since it was last written, and at the end:
 // a long run so spends a few times the drawing of its last document rather than a time that
-// grows with the square of its length. A worksheet that fails half way is taken off the sheets
-// and the worksheets before it are written.
+// grows with the square of its length. A worksheet that fails half way never finishes its job,
+// so it is not on the sheets; the worksheets before it are written.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/printed_pages.h"
@@ -32,7 +34,26 @@ struct PdfRun {
   std::size_t sheetsInFile = 0;  // the sheets of the document last written
 };
 
-// The printer of a PDF run: the layer's sheets are what is printed, so the bytes go nowhere.
+// The printer of a PDF run: the sheets of each job that finishes go into the run's document. The
+// bytes go on to the printer beside it, if any (the menus', which names the file in their
+// messages), else nowhere: the document is the output.
+class PdfRunPrinter : public Printer {
+ public:
+  PdfRunPrinter(PdfRun& run, Printer* beside) : run_(run), beside_(beside) {}
+  void startJob(std::string_view title) override;
+  void write(std::string_view bytes, std::size_t& done) override;
+  void jobSheets(std::span<const PrintedPage> sheets) override;
+  void finishJob() override;
+  std::string destinationName() const override { return run_.path; }
+
+ private:
+  PdfRun& run_;
+  Printer* beside_;
+  std::vector<PrintedPage> job_;  // the sheets of the job under way, kept once it is finished
+};
+
+// The menus' printer beside a PDF run: the document is the output, so the stream goes nowhere;
+// it names the file for the messages.
 class PdfOnlyPrinter : public Printer {
  public:
   explicit PdfOnlyPrinter(std::string path) : path_(std::move(path)) {}
@@ -57,10 +78,8 @@ void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRu
 // it is small, and after that when it has a quarter more sheets than the file.
 bool pdfWriteDueInSeries(const PdfRun& run);
 
-// After a failure half way through a worksheet: its sheets come off again (back to the mark set
-// before it), and the file gets every worksheet finished before it. A failure to write is
-// dropped here: the failure that goes on is the one to report.
-void keepFinishedWorksheets(PdfRun& run, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
-                            const std::string& databaseDirectory);
+// After a failure half way through a worksheet: the file gets every worksheet finished before
+// it. A failure to write is dropped here: the failure that goes on is the one to report.
+void keepFinishedWorksheets(PdfRun& run, FileSystem& files, const std::string& databaseDirectory);
 
 }  // namespace merlix
