@@ -147,6 +147,8 @@ TEST(PrinterMessages, TheReasonAndWhatEscapeDoesGoUnderTheMessage) {
       {"", {"Escape gives the worksheet up."}},
       {"CUPS queue LASER is stopped", {"CUPS queue LASER is stopped.  Escape gives the worksheet up."}},
       {reason79, {reason79, "Escape gives the worksheet up."}},
+      {"lpr: the queue " + std::string(70, 'Q') + " is not accepting jobs",
+       {"lpr: the queue", "Escape gives the worksheet up."}},
   };
   for (const Case& c : cases) EXPECT_EQ(printerTrapHelp(c.reason), c.rows) << c.reason;
 }
@@ -319,6 +321,19 @@ TEST(ReadOnlyConfiguration, AFileMadeReadOnlyIsNotReplaced) {
 
 // --- An output file that cannot be written is asked for again ---
 
+// A message from row 18, column 15, that goes on at column 1 of row 19 reads as message begins,
+// and its first row ends where a word ends. Returns how much of row 19 the message takes.
+std::size_t expectBrokenAtABlank(const ShellRun& run, const std::string& message) {
+  std::string first = run.row(18).substr(14);
+  first.erase(first.find_last_not_of(' ') + 1);
+  EXPECT_LT(first.size(), message.size());
+  if (first.size() >= message.size()) return 0;
+  EXPECT_EQ(message[first.size()], ' ') << first;
+  const std::string joined = first + " " + run.row(19);
+  EXPECT_EQ(joined.substr(0, message.size()), message);
+  return message.size() - first.size() - 1;
+}
+
 TEST(UnwritableOutput, TheDefaultOnReadOnlyMediaNamesThePathAndTheReason) {
   TempDatabase db{kShellFamily};
   TempDir elsewhere{"merlix-out"};
@@ -335,8 +350,8 @@ TEST(UnwritableOutput, TheDefaultOnReadOnlyMediaNamesThePathAndTheReason) {
   ASSERT_TRUE(run.scriptEnded);
   const std::string message =
       db.dir + "PRINT.DAT can not be written: permission denied.  Hit any key and name another file.";
-  EXPECT_EQ(run.text(18, 15, 66), message.substr(0, 66));
-  EXPECT_EQ(run.row(19), message.substr(66) + prompt.row(19).substr(message.size() - 66));
+  const std::size_t onRow19 = expectBrokenAtABlank(run, message);
+  EXPECT_EQ(run.row(19).substr(onRow19), prompt.row(19).substr(onRow19));
 
   ShellRun again(db.typed());
   again.files = &files;
@@ -370,7 +385,31 @@ TEST(UnwritableOutput, AMissingDirectoryIsAskedForAgain) {
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   const std::string message = db.dir + "none/OUT.TXT can not be written: no such file or directory.";
-  EXPECT_EQ((run.row(18).substr(14) + run.row(19)).substr(0, message.size()), message);
+  expectBrokenAtABlank(run, message);
+}
+
+}  // namespace
+}  // namespace merlix::testing
+
+namespace merlix::testing {
+namespace {
+
+// A: maps nowhere: the name is refused at the prompt and asked for again; the program goes on.
+TEST(UnwritableOutput, ANameOnADriveThatMapsNowhereIsAskedForAgain) {
+  TempDatabase db{kShellFamily};
+  ShellRun run(db.typed());
+  run.terminal.type("3A:OUT.TXT\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 15, 66), "A:OUT.TXT can not be written: no such drive.  Hit any key and name");
+  EXPECT_EQ(run.text(19, 1, 12), "another file");
+
+  ShellRun again(db.typed());
+  again.terminal.type("3A:OUT.TXT\r x\r");
+  again.run();
+  ASSERT_TRUE(again.scriptEnded);
+  EXPECT_EQ(again.status, -1);  // still running
+  EXPECT_EQ(again.text(10, 25, 28), "Identify Starting Individual");
 }
 
 }  // namespace

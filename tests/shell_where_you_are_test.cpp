@@ -56,5 +56,48 @@ TEST(WhereYouAre, ALongPathIsShortenedInTheMiddle) {
 
 TEST(WhereYouAre, TheProgressOfAList) { EXPECT_EQ(listProgressText(12, 500, 345), "Worksheet 12 of 500 (RIN 345)"); }
 
+// A printer message stops the list where it stands: row 24 shows which worksheet of the list
+// is being printed, in the normal colours, and nothing else of the screen moves for it.
+TEST(WhereYouAre, RowTwentyFourCountsTheWorksheetsOfAListToThePrinter) {
+  TempDatabase db{testing::kShellFamily};
+  db.writeFile("INPUT.RIN", "12\r\n7\r\n1\r\n");
+  ShellRun one(db.typed());
+  one.terminal.type(
+      "20"
+      "112\rY ");
+  one.run();
+  const int callsForRin12 = one.printer.writeCalls;
+  ASSERT_GT(callsForRin12, 0);
+
+  struct Case {
+    int before;  // write calls let through before the one that fails
+    const char* row;
+  } cases[] = {{0, "Worksheet 1 of 3 (RIN 12)"}, {callsForRin12, "Worksheet 2 of 3 (RIN 7)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ShellRun run(db.typed());
+    run.printer.writeFailures.assign(static_cast<std::size_t>(c.before), 0);
+    run.printer.writeFailures.push_back(24);
+    run.terminal.type(
+        "20"
+        "3\r");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_EQ(run.text(1, 1, 22), "The printer is not on.");
+    EXPECT_EQ(run.text(24, 1, 80), c.row + std::string(80 - std::string(c.row).size(), ' '));
+    EXPECT_EQ(run.cell(24, 1), (Cell{'W', 7, 1}));
+  }
+
+  // After the list the row is blank again under the pause.
+  ShellRun done(db.typed());
+  done.terminal.type(
+      "20"
+      "3\r");
+  done.run();
+  ASSERT_TRUE(done.scriptEnded);
+  EXPECT_EQ(done.printer.jobsFinished, 3);
+  EXPECT_EQ(done.text(24, 1, 20), std::string(20, ' '));
+}
+
 }  // namespace
 }  // namespace merlix

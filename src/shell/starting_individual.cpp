@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
 #include "search/record_form.h"
 #include "search/search.h"
 #include "shell/error_screens.h"
@@ -167,10 +168,11 @@ Outcome fileInput(ShellState& state, int& skipped) {
   const RinListFile listed = readListFile(state, path);
   if (listed.limit != RinListLimit::None) {
     // Far more than any database holds: junk, of which no worksheet is written.
-    writeAt(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.");
+    writeWrapped(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.", 4);
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
+    restoreRows(screen, below);
     return Outcome::NothingWritten;
   }
   {

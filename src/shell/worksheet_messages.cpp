@@ -5,6 +5,7 @@
 
 #include "platform/ascii_text.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
 #include "shell/where_you_are.h"
 
 namespace merlix {
@@ -52,7 +53,7 @@ void showWrittenTo(Console& console, std::string_view path) {
   // A long path may take rows 13 and 14 too, never the title's row 15.
   const std::string text = "Written to " + std::string(path) + ".";
   setColours(screen, kNormalColours);
-  writeAt(screen, 12, 23, text.substr(0, 3 * kScreenColumns - 22));
+  writeWrapped(screen, 12, 23, text, 3);
   console.terminal.present(screen);
 }
 
