@@ -73,7 +73,8 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
     }
     if (state.settings.outputTarget == OutputTarget::Printer)
       showPrintedOn(state.console, state.printer.destinationName());
-    if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(state.console, state.settings.outputFilePath);
+    if (state.settings.outputTarget == OutputTarget::File)
+      showWrittenTo(state.console, absolutePath(state.files, state.settings.outputFilePath));
   };
   const ListProgressScope progress{state};
   runWorksheets(state.database.value(), state.settings, rins, destination, state.clock, state.files, screen, hooks);
