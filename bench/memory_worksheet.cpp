@@ -10,8 +10,8 @@
 
 #include "database/dates.h"
 #include "database/records.h"
+#include "database/soundex.h"
 #include "platform/ascii_text.h"
-#include "worksheet/soundex.h"
 
 namespace merlix::bench {
 namespace {

@@ -106,7 +106,14 @@ class FileSystem {
   // Removes path when it is itself a regular file (a link is neither followed nor removed)
   // and gives true; anything else is left alone and gives false. A failed removal throws.
   virtual bool deleteRegularFile(const std::string& path) = 0;
+  // The directory relative paths are taken from, as an absolute path; nullopt when it is not
+  // known (a file system that has none).
+  virtual std::optional<std::string> currentDirectory() const { return std::nullopt; }
 };
+
+// path as an absolute path: a relative one joined to the current directory when that is
+// known (a ".." in it left as it is, as it may go back out of a link); else path as it is.
+std::string absolutePath(const FileSystem& files, const std::string& path);
 
 // directory and name joined by one '/'; an empty directory is the current one.
 std::string joinPath(const std::string& directory, std::string_view name);

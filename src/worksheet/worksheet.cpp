@@ -8,10 +8,10 @@
 #include "database/database_reading.h"
 #include "database/dates.h"
 #include "database/names.h"
+#include "database/soundex.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "worksheet/notes.h"
-#include "worksheet/soundex.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

@@ -150,12 +150,16 @@ expect "| probe| ^v<#-+"
 tmx send-keys -t keys q
 expect "probe-exit=0"
 
-# A terminal below 80x25 at start: a message, status 1, nothing drawn.
+# A terminal below 80x25 at start: the size notice and nothing drawn until it is enlarged,
+# then the screen as usual.
 start_probe 70 20
-expect "probe-exit=1"
-expect "needs at least 80 by 25"
+expect "at least 80 columns by 25 rows"
 if screen | grep -qF "ready"; then
   echo "FAIL: the probe drew on a terminal that is too small" >&2
   exit 1
 fi
+tmx resize-window -t keys -x 80 -y 25
+expect "ready"
+tmx send-keys -t keys q
+expect "probe-exit=0"
 echo "terminal keys: all good"

@@ -281,4 +281,16 @@ bool LinuxFileSystem::deleteRegularFile(const std::string& path) {
   return true;
 }
 
+std::optional<std::string> LinuxFileSystem::currentDirectory() const {
+  std::string path(256, '\0');
+  for (;;) {
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(path.find('\0'));
+      return path;
+    }
+    if (errno != ERANGE) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
+}
+
 }  // namespace merlix

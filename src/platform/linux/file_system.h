@@ -23,6 +23,7 @@ class LinuxFileSystem : public FileSystem {
   int directoryReadError(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
+  std::optional<std::string> currentDirectory() const override;
 
   // For tests: what happens between the steps of a replacement.
   ReplacePauses replacePauses;
