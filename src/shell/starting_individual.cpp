@@ -43,8 +43,9 @@ void refuseDatabasePrinter(Console& console, const std::string& path) {
   throw OutputAbandoned{};
 }
 
-// The worksheets of rins, one after another, each followed by what the menus say of it.
-void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins) {
+// The worksheets of rins, one after another, each followed by what the menus say of it. A list
+// read as one reading lets it go while a message waits for a key.
+void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, DatabaseReading* reading = nullptr) {
   Console& console = state.console;
   const RunDestination destination{.printer = &state.printer,
                                    .printerName = state.printerDestination,
@@ -58,8 +59,9 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins) {
   RunHooks hooks;
   hooks.progress = [&state](std::size_t, std::size_t, std::int32_t rin) { state.currentRin = rin; };
   hooks.printerRefused = [&console](const std::string& path) { refuseDatabasePrinter(console, path); };
-  hooks.finished = [&state](std::int32_t, WorksheetResult result) {
+  hooks.finished = [&state, reading](std::int32_t, WorksheetResult result) {
     if (result == WorksheetResult::Deleted) {
+      if (reading) reading->release();
       showDeletedRecordMessage(state.console);
       return;
     }
@@ -146,7 +148,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
   // A wildcard may match in the directory but is no name the list can be read under.
   const bool wildcard = answer.find_first_of("*?") != std::string::npos;
   if (wildcard || !fileExists(state.files, state.drives, path)) {
-    writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
+    writeAt(screen, 18, 15, visibleText(answer) + " doesn't exists.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
@@ -156,7 +158,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
   const RinListFile listed = readListFile(state, path);
   if (listed.limit != RinListLimit::None) {
     // Far more than any database holds: junk, of which no worksheet is written.
-    writeAt(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.");
+    writeAt(screen, 18, 15, visibleText(answer) + " is too long for a RIN list.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
@@ -164,9 +166,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
   }
   {
     // The worksheets of the list are one reading of the database (a printer message between
-    // them lets it go while it waits).
-    const DatabaseReading reading(state.database.value());
-    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped));
+    // them, and the message of a deleted record, let it go while they wait).
+    DatabaseReading reading(state.database.value());
+    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped), &reading);
   }
   return Outcome::Written;
 }
