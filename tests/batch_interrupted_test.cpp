@@ -227,7 +227,8 @@ TEST(BatchReplacedFile, AWriteThatFailsNamesTheFile) {
                                merlix::testing::quoted(file) + " </dev/null",
                            scratch);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "merlix: error 61: disk full (" + file + ": cannot write)\n");
+    // The first line: under the leak checker the font library's own leaks may follow it.
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "merlix: error 61: disk full (" + file + ": cannot write)\n");
     EXPECT_FALSE(std::filesystem::exists(file));
     std::filesystem::remove(scratch.dir() + "err");
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
