@@ -211,6 +211,32 @@ TEST(BatchPrinterFile, AFileTooLargeKeepsWholeWorksheets) {
   EXPECT_EQ(readFile(file), sheet + sheet);
 }
 
+// A replaced file that cannot be written whole: the message names it, and nothing is left
+// beside it.
+TEST(BatchReplacedFile, AWriteThatFailsNamesTheFile) {
+  TempDatabase db(kOne);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string args;
+  } cases[] = {{"RIN list", "list.rin", "--rin 1-400 --rin-list-out "},
+               {"PDF", "w.pdf", "--rin 1 --print --printer pdf:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const std::string file = scratch.dir() + c.file;
+    ProgramRun run = shell("prlimit --fsize=1000 " + program() + " " + merlix::testing::quoted(db.dir) + " " + c.args +
+                               merlix::testing::quoted(file) + " </dev/null",
+                           scratch);
+    EXPECT_EQ(run.status, 1);
+    // The first line: under the leak checker the font library's own leaks may follow it.
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "merlix: error 61: disk full (" + file + ": cannot write)\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::filesystem::remove(scratch.dir() + "err");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+  }
+}
+
 const char* kBrokenName = R"(
 person 1
   name Ann /Bell/

@@ -455,5 +455,56 @@ TEST(UnwritableOutput, ANameOnADriveThatMapsNowhereIsAskedForAgain) {
   EXPECT_EQ(again.text(10, 25, 28), "Identify Starting Individual");
 }
 
+TEST(UnwritableOutput, ALoopOfLinksIsNamedAsOne) {
+  TempDatabase db{kShellFamily};
+  std::filesystem::create_symlink(db.dir + "loop2", db.dir + "loop1");
+  std::filesystem::create_symlink(db.dir + "loop1", db.dir + "loop2");
+  ShellRun run(db.typed());
+  run.terminal.type("3" + db.dir + "loop1/OUT.TXT\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  const std::string message = db.dir + "loop1/OUT.TXT can not be written: a loop of symbolic links.";
+  EXPECT_EQ((run.row(18).substr(14) + run.row(19)).substr(0, message.size()), message);
+}
+
+// --- Control bytes in a path are shown, never sent to the terminal ---
+
+// The database reached through a directory whose name holds an escape sequence: every message
+// that repeats the path shows those bytes as visible escapes.
+TEST(VisibleControlBytes, MessagesThatRepeatAPathShowControlBytesAsEscapes) {
+  TempDatabase db{kShellFamily};
+  TempDir scratch{"merlix-odd"};
+  const std::string oddName = "D\x1b]0;X\x07";
+  const std::string shown = "D\\e]0;X\\x07";
+  std::filesystem::create_directory_symlink(db.dir, scratch.path() / oddName);
+  const std::string typed = scratch.dir() + oddName;
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string keys;
+    bool printDatExists;
+    int row;
+    std::string expected;
+  } cases[] = {
+      {"the place looked in", typed + "\\NOPE", "", false, 5,
+       "Looked in " + scratch.dir() + shown + "/NOPE/ (letters in either case)."},
+      {"written to", typed, "3\r112\rY", false, 12,
+       std::string(22, ' ') + "Written to " + scratch.dir() + shown + "/PRINT.DAT."},
+      {"already exists", typed, "3\r", true, 18, shown + "\\PRINT.DAT already exists."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.printDatExists) db.writeFile("PRINT.DAT", "old");
+    ShellRun run(c.typed);
+    run.terminal.type(c.keys);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_NE(run.row(c.row).find(c.expected), std::string::npos) << run.row(c.row);
+    for (int row = 1; row <= kScreenRows; ++row)
+      EXPECT_EQ(run.row(row).find_first_of("\x1b\x07"), std::string::npos) << "row " << row;
+    std::filesystem::remove(db.dir + "PRINT.DAT");
+  }
+}
+
 }  // namespace
 }  // namespace merlix::testing

@@ -344,6 +344,36 @@ TEST(FileInput, AWildcardIsNotFoundAndTheMenuComesBack) {
   EXPECT_EQ(run.text(18, 15, 47), "*.RIN doesn't exists.  Hit any key to continue.");
 }
 
+// The message of a deleted record waits for a key in the middle of a list: a database changed
+// meanwhile is read afresh by the worksheets after it.
+TEST(FileInput, AWorksheetAfterADeletedRecordsMessageReadsTheDatabaseAfresh) {
+  const char* const before = "person 1\n name John /Smith/\nperson 2\n name Gone /Away/\n sex D\n";
+  const char* const after = "person 1\n name John /Smyth/\nperson 2\n name Gone /Away/\n sex D\n";
+  TempDatabase db{before};
+  const TempDatabase changed{after};
+  db.writeFile("INPUT.RIN", "1\r\n2\r\n1\r\n");
+  ShellRun run(db.typed());
+  run.terminal.type(kToPrinter);
+  run.terminal.type("3\r ");
+  bool replaced = false;
+  run.terminal.beforeWait = [&] {
+    if (replaced || run.row(23).find("Individual record is deleted") == std::string::npos) return;
+    for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"})
+      db.writeFile(name, changed.readFile(name));
+    replaced = true;
+  };
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  ASSERT_TRUE(replaced);
+  const std::string& printed = run.printer.bytes;
+  const std::size_t first = printed.find("SMITH");
+  const std::size_t second = printed.find("SMYTH");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_EQ(printed.find("SMITH", second), std::string::npos);
+}
+
 }  // namespace
 }  // namespace merlix::testing
 

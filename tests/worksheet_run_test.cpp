@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -77,6 +78,34 @@ TEST(WorksheetRun, AnOutputFileOfTheDatabaseIsRefusedBeforeAnything) {
             }),
             kPermissionDenied);
   EXPECT_EQ(run.db.readFile("INDIV2.DAT"), before);
+}
+
+// A printer file made a link to a database file between two worksheets: the run goes on in the
+// file it opened and checked, and the next run's open is held against the database on what it
+// opened. Nothing reaches the database file.
+TEST(WorksheetRun, APrinterFileTurnedIntoALinkToTheDatabaseNeverReachesIt) {
+  FileRun run;
+  run.settings.outputTarget = OutputTarget::Printer;
+  const std::string printerFile = run.db.dir + "p.prn";
+  const std::string names = run.db.readFile("NAME2.DAT");
+  RunHooks hooks;
+  int written = 0;
+  hooks.finished = [&](std::int32_t, WorksheetResult) {
+    if (++written != 1) return;
+    std::filesystem::remove(printerFile);
+    std::filesystem::create_symlink(run.db.dir + "NAME2.DAT", printerFile);
+  };
+  const std::array<std::int32_t, 3> rins{1, 3, 1};
+  runWorksheets(run.database, run.settings, rins, RunDestination{.printerName = printerFile}, run.clock,
+                testing::hostFiles(), {}, hooks);
+  EXPECT_EQ(written, 3);
+  EXPECT_EQ(run.db.readFile("NAME2.DAT"), names);
+  EXPECT_EQ(testing::errorOf([&] {
+              runWorksheets(run.database, run.settings, rins, RunDestination{.printerName = printerFile}, run.clock,
+                            testing::hostFiles());
+            }),
+            kPermissionDenied);
+  EXPECT_EQ(run.db.readFile("NAME2.DAT"), names);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/file_queries.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
@@ -114,6 +115,9 @@ std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& p
 
 std::string failureReason(const MerlixError& error) {
   if (error.number == kFileNotFound) return "no such file or directory";
+  // The file system names a loop of links in the detail; the number alone would not say so.
+  constexpr std::string_view kLoop = "a loop of symbolic links";
+  if (error.number == kPathAccessError && error.detail.ends_with(kLoop)) return std::string(kLoop);
   return errorText(error.number);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/location_check.h"
 
+#include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "shell/file_queries.h"
 
@@ -39,9 +40,10 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
 std::string triedPathText(const CheckedLocation& checked, std::string_view reason) {
   if (checked.triedPath.empty()) {
     const std::string drive = checked.path.substr(0, 2);
-    return drive + " stands for no Linux directory; give it one with --drive " + drive.substr(0, 1) + "=DIR.";
+    return visibleText(drive) + " stands for no Linux directory; give it one with --drive " +
+           visibleText(drive.substr(0, 1)) + "=DIR.";
   }
-  std::string text = "Looked in " + checked.triedPath + " (letters in either case)";
+  std::string text = "Looked in " + visibleText(checked.triedPath) + " (letters in either case)";
   if (!reason.empty()) text += ": " + std::string(reason);
   return text + ".";
 }

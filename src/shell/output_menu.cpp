@@ -22,7 +22,7 @@ namespace {
 constexpr int kMessageRows = 4;
 
 std::string notWritableText(const std::string& path, std::string_view reason) {
-  return path + " can not be written: " + std::string(reason) + ".  Hit any key and name another file.";
+  return visibleText(path) + " can not be written: " + std::string(reason) + ".  Hit any key and name another file.";
 }
 
 std::string notWritableText(const std::string& path, const MerlixError& error) {
@@ -79,11 +79,11 @@ void promptOutputFile(ShellState& state) {
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
     if (destinationRefusal(state.files, settings.databaseDirectory, path)) {
-      tellAndAskAgain(name + " is a database file.  Hit any key to continue.");
+      tellAndAskAgain(visibleText(name) + " is a database file.  Hit any key to continue.");
       continue;
     }
     if (fileExists(state.files, state.drives, name)) {
-      writeAt(screen, 18, 15, name + " already exists.  Overwrite it? (Y/N) ");
+      writeAt(screen, 18, 15, visibleText(name) + " already exists.  Overwrite it? (Y/N) ");
       int key = waitKey(state.console);
       clearPromptRow();
       if (key != 'y' && key != 'Y') {

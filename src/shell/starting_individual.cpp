@@ -48,8 +48,10 @@ void refuseDatabasePrinter(Console& console, const std::string& path) {
 // One worksheet on its own, or the worksheets of a RIN list, which show their progress.
 enum class Series { Alone, List };
 
-// The worksheets of rins, one after another, each followed by what the menus say of it.
-void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone) {
+// The worksheets of rins, one after another, each followed by what the menus say of it. A list
+// read as one reading lets it go while a message waits for a key.
+void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone,
+                     DatabaseReading* reading = nullptr) {
   Console& console = state.console;
   const RunDestination destination{.printer = &state.printer,
                                    .printerName = state.printerDestination,
@@ -66,8 +68,9 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
     if (series == Series::List) showListProgress(state, index + 1, total, rin);
   };
   hooks.printerRefused = [&console](const std::string& path) { refuseDatabasePrinter(console, path); };
-  hooks.finished = [&state](std::int32_t, WorksheetResult result) {
+  hooks.finished = [&state, reading](std::int32_t, WorksheetResult result) {
     if (result == WorksheetResult::Deleted) {
+      if (reading) reading->release();
       showDeletedRecordMessage(state.console);
       return;
     }
@@ -159,7 +162,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
   // A wildcard may match in the directory but is no name the list can be read under.
   const bool wildcard = answer.find_first_of("*?") != std::string::npos;
   if (wildcard || !fileExists(state.files, state.drives, path)) {
-    writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
+    writeAt(screen, 18, 15, visibleText(answer) + " doesn't exists.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
@@ -169,7 +172,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
   const RinListFile listed = readListFile(state, path);
   if (listed.limit != RinListLimit::None) {
     // Far more than any database holds: junk, of which no worksheet is written.
-    writeWrapped(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.", 4);
+    writeWrapped(screen, 18, 15, visibleText(answer) + " is too long for a RIN list.  Hit any key to continue.", 4);
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
@@ -178,9 +181,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
   }
   {
     // The worksheets of the list are one reading of the database (a printer message between
-    // them lets it go while it waits).
-    const DatabaseReading reading(state.database.value());
-    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped), Series::List);
+    // them, and the message of a deleted record, let it go while they wait).
+    DatabaseReading reading(state.database.value());
+    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped), Series::List, &reading);
   }
   return Outcome::Written;
 }

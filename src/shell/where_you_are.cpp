@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 namespace {
 
@@ -22,7 +24,8 @@ std::string databaseRowText(const Database& database) {
   const std::string prefix = "Database: ";
   const std::string count = "  (" + std::to_string(database.individualCount) +
                             (database.individualCount == 1 ? " individual)" : " individuals)");
-  return prefix + shortenedInTheMiddle(database.directory, kRowWidth - prefix.size() - count.size()) + count;
+  return prefix + shortenedInTheMiddle(visibleText(database.directory), kRowWidth - prefix.size() - count.size()) +
+         count;
 }
 
 void drawDatabaseRow(TextScreen& screen, const Database& database) {

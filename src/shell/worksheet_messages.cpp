@@ -17,7 +17,7 @@ FileStatus fileStatusOn(Console& console, const std::string& progress) {
     clearScreen(screen);
     drawListProgress(screen, progress);
     setColours(screen, kAlertColours);
-    writeAt(screen, 10, 23, "Writing to file: " + upperAscii(fileName));
+    writeAt(screen, 10, 23, "Writing to file: " + visibleText(upperAscii(fileName)));
     newLine(screen);
     setColours(screen, kNormalColours);
   };
@@ -40,7 +40,7 @@ FileStatus fileStatusOn(Console& console) {
 
 void showPrintedOn(Console& console, std::string_view printerName) {
   TextScreen& screen = console.screen;
-  const std::string text = printerName.empty() ? "Printed." : "Printed on " + std::string(printerName) + ".";
+  const std::string text = printerName.empty() ? "Printed." : "Printed on " + visibleText(printerName) + ".";
   std::string row = text.substr(0, kScreenColumns);
   row.resize(kScreenColumns, ' ');
   setColours(screen, kNormalColours);
@@ -51,7 +51,7 @@ void showPrintedOn(Console& console, std::string_view printerName) {
 void showWrittenTo(Console& console, std::string_view path) {
   TextScreen& screen = console.screen;
   // A long path may take rows 13 and 14 too, never the title's row 15.
-  const std::string text = "Written to " + std::string(path) + ".";
+  const std::string text = "Written to " + visibleText(path) + ".";
   setColours(screen, kNormalColours);
   writeWrapped(screen, 12, 23, text, 3);
   console.terminal.present(screen);

@@ -7,6 +7,7 @@ void MemoryTerminal::type(std::string_view text) {
 }
 
 int MemoryTerminal::readKey(bool wait) {
+  if (wait && beforeWait) beforeWait();
   if (keys.empty()) {
     // A polling loop with nothing left to read would spin for ever.
     if (wait || ++emptyPolls_ > 10000) throw KeyScriptEnded{};

@@ -2,6 +2,7 @@
 // A terminal for tests: keys come from a script, tones and bells are counted, and the screen
 // is read straight from the Console's TextScreen.
 #include <deque>
+#include <functional>
 #include <string_view>
 
 #include "platform/terminal.h"
@@ -18,6 +19,9 @@ class MemoryTerminal : public Terminal {
   int tones = 0;
   int bells = 0;
   int presents = 0;
+  // Called each time the program waits for a key, before the key is given: a test changes the
+  // world there, as a user could while a message waits.
+  std::function<void()> beforeWait;
 
   void type(std::string_view text);  // appends each character as a key
   void press(int key) { keys.push_back(key); }
