@@ -221,13 +221,13 @@ TEST(PdfBatch, ARunKilledWhileItPrintsLeavesAWholeDocument) {
   }
 }
 
-TEST(PdfBatch, TheDocumentIsWrittenAfterEachWorksheetWhileSmallThenAsItGrowsByAQuarter) {
+TEST(PdfBatch, TheDocumentIsWrittenAfterTheFirstWorksheetThenWhenItsPagesHaveDoubled) {
   const struct {
     std::size_t sheets, inFile;
     bool due;
   } cases[] = {
-      {1, 0, true},   {2, 1, true},    {64, 63, true},  {65, 64, false},     {79, 64, false},
-      {80, 64, true}, {99, 80, false}, {100, 80, true}, {2000, 1601, false}, {2001, 1601, true},
+      {1, 0, true},     {2, 1, true},    {3, 2, false},       {4, 2, true},       {65, 64, false},
+      {127, 64, false}, {128, 64, true}, {2000, 1601, false}, {3202, 1601, true},
   };
   for (const auto& c : cases) {
     PdfRun run;

@@ -1,8 +1,20 @@
 #include "platform/file_system.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/ascii_text.h"
+#include "platform/error.h"
 
 namespace merlix {
+
+void FileSystem::replaceFileFrom(const std::string& path, const std::string& hostFile) {
+  std::ifstream source(hostFile, std::ios::binary);
+  if (!source) fail(kFileNotFound, hostFile);
+  std::ostringstream bytes;
+  bytes << source.rdbuf();
+  replaceFile(path, bytes.str());
+}
 
 std::string joinPath(const std::string& directory, std::string_view name) {
   if (directory.empty()) return std::string(name);

@@ -69,6 +69,9 @@ class FileSystem {
   // read-only is not replaced: that fails with 70. The new file is made exclusively (an
   // existing name or a link is never opened), so no file but path is written.
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
+  // replaceFile with the bytes of hostFile, a file of the machine's own (a spooled document),
+  // which stays. The machine's file system copies it a block at a time.
+  virtual void replaceFileFrom(const std::string& path, const std::string& hostFile);
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
   // The program's standard output as a file appended to; closing it leaves it open.

@@ -26,9 +26,12 @@ struct PrintedLine {
 
 // The paper a sheet is printed on: paperHeight lines at 6 lines per inch, paperWidth columns
 // of normal pitch at 10 characters per inch (the printer settings of the worksheet).
+// lineColumns is the least width of the printed text: the line width and the blanks of the left
+// margin before it.
 struct PageGeometry {
   int paperHeight = 66;
   int paperWidth = 80;
+  int lineColumns = 80;
 };
 
 // One sheet: the lines from its top, top margin lines included. More lines than the paper has
@@ -45,6 +48,7 @@ struct PrintedPages {
   bool compressed = false;         // the pitch of the characters printed next
   PrintedLine line;                // the line being printed, not yet ended
   bool atTopOfSheet = true;        // nothing is printed yet since the last form feed
+  std::string title;               // the bare title of the worksheet printed last
 };
 
 // Characters printed on the current line in the current pitch.

@@ -92,7 +92,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     settings.outputTarget = OutputTarget::Printer;
     if (!commandLine.pdfFile.empty()) {
       guardDestination(database, commandLine.pdfFile);
-      pdf.emplace(PdfRun{commandLine.pdfFile, {}, 0});
+      pdf.emplace(PdfRun{commandLine.pdfFile, {}, 0, commandLine.paper});
       printer = std::make_unique<PdfOnlyPrinter>(commandLine.pdfFile);
       devices.printedPages = &pdf->sheets;
     } else {
@@ -152,6 +152,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       throw;
     }
     if (result == WorksheetResult::Deleted) skip(deletedMessage(rin));
+    if (pdf) spoolPrintedWorksheet(*pdf, rin, database.directory);
     if (pdf && pdfWriteDueInSeries(*pdf)) writePdfFile(files, database.directory, *pdf);
   }
   closeHeldOutput(output);

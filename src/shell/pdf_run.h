@@ -5,32 +5,42 @@
 // is always a whole document, an interrupted run keeps the worksheets written before, and a file
 // that was there is replaced only by a complete one.
 //
-// The document is drawn afresh each time, at about a millisecond a sheet. A worksheet the menus
-// print on its own is written at once. Worksheets printed one after another without a pause
-// (the batch mode, a RIN list in the menus) are written after each while the document is
-// small, then only once it has grown by a quarter since it was last written, and at the end:
-// a long run so spends a few times the drawing of its last document rather than a time that
-// grows with the square of its length. A worksheet that fails half way is taken off the sheets
-// and the worksheets before it are written.
+// Each worksheet's sheets are drawn once, as soon as it is printed, into the run's spool and
+// leave memory; writing the file puts the spooled parts together. A worksheet the menus print on
+// its own is written at once. Worksheets printed one after another without a pause (the batch
+// mode, a RIN list in the menus) are written after the first, then whenever the pages have
+// doubled since the file was last written, and at the end. A worksheet that fails half way is
+// taken off the sheets and the worksheets before it are written.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/paper_size.h"
+#include "platform/pdf_document.h"
 #include "platform/printed_pages.h"
 #include "platform/printer.h"
 
 namespace merlix {
 
-// Up to this many sheets (some 50 ms to draw) a series is written after every worksheet.
-inline constexpr std::size_t kPdfSheetsWrittenEachTime = 64;
-
 struct PdfRun {
-  std::string path;              // the PDF file, a host path
-  PrintedPages sheets;           // every sheet the run has printed
-  std::size_t sheetsInFile = 0;  // the sheets of the document last written
+  std::string path;                   // the PDF file, a host path
+  PrintedPages sheets;                // the sheets of the worksheet being printed
+  std::size_t sheetsInFile = 0;       // the pages of the document last written
+  std::optional<PaperSize> paper;     // none: each page is the sheet of the printer settings
+  std::unique_ptr<PdfSpool> spool{};  // the pages of the finished worksheets, made at the first
 };
+
+// The pages of the run: those spooled and those still on the sheets.
+std::size_t pdfSheets(const PdfRun& run);
+
+// After a worksheet printed whole: its sheets go into the spool, with the bookmark "RIN 12: " and
+// the name of its title.
+void spoolPrintedWorksheet(PdfRun& run, std::int32_t rin, const std::string& databaseDirectory);
 
 // The printer of a PDF run: the layer's sheets are what is printed, so the bytes go nowhere.
 class PdfOnlyPrinter : public Printer {
@@ -53,8 +63,8 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
 // nothing when the file has every sheet already.
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run);
 
-// True when a series of worksheets writes the document after the worksheet just printed: while
-// it is small, and after that when it has a quarter more sheets than the file.
+// True when a series of worksheets writes the document after the worksheet just printed: when
+// the file has none of its pages yet, and when the pages are twice those of the file.
 bool pdfWriteDueInSeries(const PdfRun& run);
 
 // After a failure half way through a worksheet: its sheets come off again (back to the mark set

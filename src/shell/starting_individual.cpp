@@ -72,6 +72,7 @@ void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone
       keepFinishedWorksheets(*state.pdfRun, beforeWorksheet, state.files, state.settings.databaseDirectory);
     throw;
   }
+  if (state.pdfRun) spoolPrintedWorksheet(*state.pdfRun, rin, state.settings.databaseDirectory);
   if (result == WorksheetResult::Deleted) {
     showDeletedRecordMessage(console);
     return;

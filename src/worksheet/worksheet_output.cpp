@@ -384,7 +384,8 @@ void openOutput(WorksheetOutput& out) {
       out.buffer.send = [&out](std::string_view bytes) { writeToPrinter(out, bytes); };
       if (PrintedPages* drawn = out.devices.printedPages) {
         out.sheetsAtOpen = markPrintedPages(*drawn);
-        drawn->geometry = PageGeometry{printer.paperHeight, printer.paperWidth};
+        drawn->geometry =
+            PageGeometry{printer.paperHeight, printer.paperWidth, out.lineWidth + std::max(0, out.margin - 1)};
       }
       Piece piece{out, {}};
       for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
@@ -412,6 +413,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       piece.lineEnd();
       break;
     case OutputTarget::Printer: {
+      if (PrintedPages* drawn = out.devices.printedPages) drawn->title = bareTitle;
       startPrinterJob(out, bareTitle);
       std::string pending;
       pending.swap(out.pendingPrinterBytes);

@@ -188,7 +188,11 @@ std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
   return text;
 }
 
-void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Writes a new file beside path with write(fd) and renames it over path (see replaceFile).
+template <typename Write>
+void replaceWith(const std::string& path, Write write) {
   // A file made read-only is the user's to keep, and the rename would replace it all the same.
   // Root may write every file, so the permission bits are asked as well.
   struct stat existing {};
@@ -207,7 +211,7 @@ void LinuxFileSystem::replaceFile(const std::string& path, std::string_view byte
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
       ::fchmod(fd, old.st_mode & 07777);
     }
-    if (const std::optional<int> err = writeWhole(fd, bytes)) failWithErrno(*err, "write");
+    write(fd);
     if (::fsync(fd) != 0) failWithErrno(errno, path);
     const int closed = ::close(fd);
     const int err = errno;
@@ -219,6 +223,37 @@ void LinuxFileSystem::replaceFile(const std::string& path, std::string_view byte
     ::unlink(temporary.c_str());
     throw;
   }
+}
+
+}  // namespace
+
+void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+  replaceWith(path, [&](int fd) {
+    if (const std::optional<int> err = writeWhole(fd, bytes)) failWithErrno(*err, "write");
+  });
+}
+
+void LinuxFileSystem::replaceFileFrom(const std::string& path, const std::string& hostFile) {
+  const int source = openRetrying(hostFile, O_RDONLY | O_CLOEXEC, 0);
+  if (source < 0) failWithErrno(errno, hostFile);
+  try {
+    replaceWith(path, [&](int fd) {
+      std::string block(1 << 16, '\0');
+      for (;;) {
+        const ssize_t got = ::read(source, block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failWithErrno(errno, hostFile);
+        if (got == 0) break;
+        if (const std::optional<int> err =
+                writeWhole(fd, std::string_view(block.data(), static_cast<std::size_t>(got))))
+          failWithErrno(*err, "write");
+      }
+    });
+  } catch (...) {
+    ::close(source);
+    throw;
+  }
+  ::close(source);
 }
 
 std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::string& path) {
