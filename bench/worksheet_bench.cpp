@@ -49,7 +49,7 @@ void BM_LargestFamilyWorksheet(benchmark::State& state) {
   settings.outputTarget = OutputTarget::File;
   settings.outputFileName = "FAMILY.TXT";
   settings.outputFilePath = output;
-  const WorksheetDevices devices{clock, nullptr, nullptr, {}, nullptr, &testing::hostFiles()};
+  const WorksheetDevices devices{.clock = clock, .files = &testing::hostFiles()};
   IndividualRecord individual;
   MarriageRecord marriage;
   const DatabaseImage image = readDatabaseImage(db.dir);

@@ -532,10 +532,59 @@ TEST(BatchRinFile, AnItemThatIsNoNumberIsNamed) {
                          ": 'abc' is not a RIN; skipped.\n"
                          "merlix: " +
                          list +
-                         ": '?"
-                         "?' is not a RIN; skipped.\n"
+                         ": '1x' read as RIN 1.\n"
+                         "merlix: " +
+                         list +
+                         ": '\\x01?' is not a RIN; skipped.\n"
                          "merlix: RIN 0 is not between 1 and 3; skipped.\n");  // the empty last line
   EXPECT_EQ(occurrences(run.out, "Worksheet for "), 2u);                       // 2, and 1 for "1x"
+}
+
+TEST(BatchRinFile, AListWrittenOutHoldsOnlyTheItemsThatAreRins) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string list = scratch.dir() + "in.rin";
+  std::ofstream(list, std::ios::binary) << "1\r\nabc\r\n2\r\n";
+  ProgramRun run = merlix({db.dir, "--rin-file", list, "--rin-list-out", scratch.dir() + "out.rin"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "merlix: " + list + ": 'abc' is not a RIN; skipped.\n");
+  EXPECT_EQ(readFile(scratch.dir() + "out.rin"), "1\r\n2\r\n");
+}
+
+TEST(BatchRinFile, ADashReadsTheListFromStandardInput) {
+  Database db(kSmall);
+  const std::string piped = "sh -c 'printf \"2,1\" | exec \"$0\" \"$@\"' " + quoted(MERLIX_BINARY);
+  ProgramRun run = merlix({db.dir, "--rin-file", "-", "--rin-list-out", "-"}, asCommand(piped));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "2\r\n1\r\n");
+}
+
+TEST(BatchRinListOut, ADashIsStandardOutput) {
+  Database db(kSmall);
+  Scratch scratch;
+  ProgramRun run = merlix({db.dir, "--rin", "3,1", "--rin-list-out", "-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "3\r\n1\r\n");
+}
+
+TEST(BatchRinListOut, AFifoIsRefusedAndNothingIsMade) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string fifo = scratch.dir() + "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ProgramRun run = merlix({db.dir, "--rin", "1", "--rin-list-out", fifo});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(fifo + ": is a FIFO"), std::string::npos) << run.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.dir()), std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(BatchArguments, ControlBytesOfAnArgumentReachNoTerminal) {
+  Scratch scratch;
+  ProgramRun run = merlix({scratch.dir() + "db\x1b]0;X\a", "--rin", "1"});
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\a'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\\e]0;X\\x07"), std::string::npos) << run.err;
 }
 
 TEST(BatchRinFile, OnlyTheFirstTenSkippedItemsAreNamed) {
@@ -745,7 +794,20 @@ TEST(BatchBoundedResources, AConfigurationFileOfBinaryGarbageWithMegabyteLines) 
   ProgramRun endless = merlix({db.dir, "--rin", "1"}, asCommand(kBounded));
   EXPECT_EQ(endless.status, 0) << endless.err;
   EXPECT_EQ(endless.out, worksheet);
-  EXPECT_FALSE(db.has("MERLIX.CFG"));
+  EXPECT_TRUE(db.has("MERLIX.CFG"));  // a batch run changes nothing in the database directory
+}
+
+TEST(BatchConfiguration, AShortFileIsLeftAsItIsAndTheStartValuesAreUsed) {
+  Database db(kSmall);
+  const std::string worksheet = merlix({db.dir, "--rin", "1"}).out;
+  db.writeFile("MERLIX.CFG", "C\r\n3\r\n");
+  ProgramRun run = merlix({db.dir, "--rin", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, worksheet);
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), "C\r\n3\r\n");
+  EXPECT_NE(run.err.find("MERLIX.CFG: fewer than 12 lines, left as it is; the start values are used."),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(BatchBoundedResources, ASparseIndividualFileOfTwoGigabytes) {

@@ -119,6 +119,32 @@ TEST(CommandLine, OutputOptions) {
   EXPECT_EQ(parse({"--printer-format=pdf"}).printerFormat, PrintFormat::Pdf);
 }
 
+std::string usageMessageOf(std::initializer_list<const char*> args) {
+  try {
+    parse(args);
+  } catch (const UsageError& error) {
+    return error.message;
+  }
+  return {};
+}
+
+TEST(CommandLine, TheWholeSelectionHasTheListFilesLimit) {
+  std::string ranges;
+  for (int i = 0; i < 16000; ++i) ranges += (i ? "," : "") + std::string("1-32767");
+  EXPECT_NE(usageMessageOf({"db", "--rin", ranges.c_str()}).find("more than 1000000"), std::string::npos);
+  std::string half;
+  for (int i = 0; i < 16; ++i) half += (i ? "," : "") + std::string("1-32767");
+  // 16 times 32767 fits once, not twice.
+  EXPECT_EQ(parse({"db", "--rin", half.c_str()}).rins.size(), 16u * 32767u);
+  EXPECT_NE(usageMessageOf({"db", "--rin", half.c_str(), "--rin", half.c_str()}).find("more than 1000000"),
+            std::string::npos);
+}
+
+TEST(CommandLine, ARinBeyondThe32BitRangeIsNamedAsTyped) {
+  EXPECT_NE(usageMessageOf({"db", "--rin", "99999999999"}).find("99999999999"), std::string::npos);
+  EXPECT_NE(usageMessageOf({"db", "--rin", "1-99999999999"}).find("99999999999"), std::string::npos);
+}
+
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::vector<const char*>> bad{
       {"--bogus"},

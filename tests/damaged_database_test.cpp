@@ -268,7 +268,7 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
       settings.outputTarget = OutputTarget::File;
       std::ostringstream stream;
       writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
-                     WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+                     WorksheetDevices{.clock = kClock, .fileStream = &stream});
       const std::string sheet = stream.str();
       EXPECT_LE(lineCount(sheet), bound) << where;
       // A worksheet is written whole or not at all (a deleted individual).
@@ -283,14 +283,14 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
       terminal.press(key::kEnter);  // for the deleted-record message
       Console console{TextScreen{}, terminal};
       if (writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
-                         WorksheetDevices{kClock, &console, nullptr, {}, nullptr}) == WorksheetResult::Deleted)
+                         WorksheetDevices{.clock = kClock, .console = &console}) == WorksheetResult::Deleted)
         showDeletedRecordMessage(console);
     });
     expectSound(outcomes, where + " to the printer", [&] {
       settings.outputTarget = OutputTarget::Printer;
       MemoryPrinter printer;
       writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
-                     WorksheetDevices{kClock, nullptr, &printer, {}, nullptr});
+                     WorksheetDevices{.clock = kClock, .printer = &printer});
       EXPECT_EQ(printer.jobsFinished, printer.bytes.empty() ? 0 : 1) << where;
     });
   }
@@ -335,7 +335,7 @@ void readNames(const std::string& dir, const Files& files, const Counts& counts,
     expectSound(outcomes, context + " full name of RIN " + std::to_string(rin), [&] {
       const IndividualRecord record = readIndividual(hostDatabase(dir), rin);
       fullName(hostDatabase(dir), record);
-      for (int kind = kBirth; kind <= kBurial; ++kind) eventPlaceText(hostDatabase(dir), record, kind);
+      for (int kind = kBirth; kind <= kBurial; ++kind) placeText(hostDatabase(dir), eventEntry(record, kind)).text();
     });
   }
 }
@@ -583,7 +583,7 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   int number = 0;
   try {
     writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings,
-                   WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+                   WorksheetDevices{.clock = kClock, .fileStream = &stream});
   } catch (const MerlixError& error) {
     number = error.number;
   }

@@ -15,11 +15,11 @@
 #include "database/names.h"
 #include "database/records.h"
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
 #include "search/search_scan.h"
 #include "support/counting_files.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_file_system.h"
 #include "support/memory_terminal.h"
 #include "support/temp_database.h"
 #include "worksheet/worksheet.h"
@@ -86,7 +86,7 @@ std::string worksheetOf(const Database& database, std::int32_t rin) {
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(database, rin, individual, marriage, fileSettings(database.directory),
-                 WorksheetDevices{kClock, nullptr, nullptr, {}, &stream});
+                 WorksheetDevices{.clock = kClock, .fileStream = &stream});
   return stream.str();
 }
 

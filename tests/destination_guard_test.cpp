@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/memory_file_system.h"
 #include "shell/configuration.h"
 #include "support/host_files.h"
+#include "support/memory_file_system.h"
 #include "support/temp_database.h"
 
 namespace merlix {

@@ -9,12 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "support/host_files.h"
+#include "support/memory_file_system.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::hostFiles;
 
 // A scratch directory tree:  root/PAF/Data/family.dat, root/PAF/notes/, root/mixed/{Abc,aBC}.
 class DosPathsTest : public ::testing::Test {
@@ -55,44 +58,59 @@ TEST_F(DosPathsTest, MapsTypedPathsOntoTheDrivesDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(hostPath(drives, c.typed), root + c.expected);
+    EXPECT_EQ(hostPath(hostFiles(), drives, c.typed), root + c.expected);
   }
 }
 
 TEST_F(DosPathsTest, UnmappedDrivesGiveNoPath) {
-  EXPECT_EQ(hostPath(drives, "A:\\"), std::nullopt);
-  EXPECT_EQ(hostPath(drives, "b:FILE.DAT"), std::nullopt);
-  EXPECT_EQ(hostPath(defaultDriveMap(), "A:"), std::nullopt);
-  EXPECT_EQ(hostPath(defaultDriveMap(), "B:\\"), std::nullopt);
+  EXPECT_EQ(hostPath(hostFiles(), drives, "A:\\"), std::nullopt);
+  EXPECT_EQ(hostPath(hostFiles(), drives, "b:FILE.DAT"), std::nullopt);
+  EXPECT_EQ(hostPath(hostFiles(), defaultDriveMap(), "A:"), std::nullopt);
+  EXPECT_EQ(hostPath(hostFiles(), defaultDriveMap(), "B:\\"), std::nullopt);
 }
 
 TEST_F(DosPathsTest, PathsWithoutADriveAreHostPaths) {
   const std::string doubled = root.substr(0, 5) + "/" + root.substr(5);
   std::string upper = root;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(hostPath(drives, upper + "\\PAF\\DATA\\"), root + "/PAF/Data/");
-  EXPECT_EQ(hostPath(drives, "\\"), "/");
-  EXPECT_EQ(hostPath(drives, doubled + "/PAF"), root + "/PAF");
+  EXPECT_EQ(hostPath(hostFiles(), drives, upper + "\\PAF\\DATA\\"), root + "/PAF/Data/");
+  EXPECT_EQ(hostPath(hostFiles(), drives, "\\"), "/");
+  EXPECT_EQ(hostPath(hostFiles(), drives, doubled + "/PAF"), root + "/PAF");
 
   const fs::path before = fs::current_path();
   fs::current_path(root + "/PAF");
-  EXPECT_EQ(hostPath(drives, "DATA\\FAMILY.DAT"), "Data/family.dat");
-  EXPECT_EQ(hostPath(drives, "..\\PAF\\NOTES"), "../PAF/notes");
-  EXPECT_EQ(hostPath(drives, "."), ".");
+  EXPECT_EQ(hostPath(hostFiles(), drives, "DATA\\FAMILY.DAT"), "Data/family.dat");
+  EXPECT_EQ(hostPath(hostFiles(), drives, "..\\PAF\\NOTES"), "../PAF/notes");
+  EXPECT_EQ(hostPath(hostFiles(), drives, "."), ".");
   fs::current_path(before);
 }
 
 TEST_F(DosPathsTest, NothingIsCreated) {
-  hostPath(drives, "C:\\NEW\\SUB\\FILE.DAT");
+  hostPath(hostFiles(), drives, "C:\\NEW\\SUB\\FILE.DAT");
   EXPECT_FALSE(fs::exists(root + "/NEW"));
+}
+
+// The same rules on the memory file system: the spellings come from its listings.
+TEST(DosPathsInMemory, TypedCaseIsMatchedAgainstTheListedEntries) {
+  MemoryFileSystem files;
+  files.putFile("/home/PAF/Data/family.dat", "x");
+  files.makeDirectory("/home/mixed/aBC");
+  files.makeDirectory("/home/mixed/Abc");
+  DriveMap drives;
+  drives.drives['C'] = "/home";
+  EXPECT_EQ(hostPath(files, drives, "C:\\PAF\\DATA\\FAMILY.DAT"), "/home/PAF/Data/family.dat");
+  EXPECT_EQ(hostPath(files, drives, "C:\\PAF\\DATA\\NEW.DAT"), "/home/PAF/Data/NEW.DAT");
+  EXPECT_EQ(hostPath(files, drives, "C:\\NEW\\DATA\\"), "/home/NEW/DATA/");
+  EXPECT_EQ(hostPath(files, drives, "C:\\MIXED\\ABC"), "/home/mixed/Abc");
+  EXPECT_EQ(hostEntryPath(files, "/home/PAF/Data", "FAMILY.DAT"), "/home/PAF/Data/family.dat");
 }
 
 TEST(DriveMapping, DriveOptionSetsALetter) {
   DriveMap map = defaultDriveMap();
   EXPECT_TRUE(addDriveMapping(map, "a=/media/floppy"));
   EXPECT_TRUE(addDriveMapping(map, "D=/srv/paf/"));
-  EXPECT_EQ(hostPath(map, "A:\\FAMILY"), "/media/floppy/FAMILY");
-  EXPECT_EQ(hostPath(map, "d:\\"), "/srv/paf/");
+  EXPECT_EQ(hostPath(hostFiles(), map, "A:\\FAMILY"), "/media/floppy/FAMILY");
+  EXPECT_EQ(hostPath(hostFiles(), map, "d:\\"), "/srv/paf/");
   for (const char* bad : {"", "A", "A=", "1=/tmp", "AB=/tmp", "A:/tmp"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(addDriveMapping(map, bad));

@@ -7,6 +7,7 @@
 
 #include "platform/key_codes.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 
 namespace merlix {
 namespace {

@@ -1,5 +1,7 @@
 // The file services the program uses, held to the same answers on the host and in memory, so
 // that a test or fuzz target on the memory file system sees what the program sees.
+#include "platform/linux/file_system.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +12,19 @@
 #include <memory>
 
 #include "platform/error.h"
-#include "platform/linux/linux_file_system.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_database.h"
 
 namespace merlix {
 namespace {
+
+// The whole of a file, read through the interface as the program reads its files.
+std::string wholeFile(const FileSystem& files, const std::string& path) {
+  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
+  std::string text(static_cast<std::size_t>(file->size()), '\0');
+  file->readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+  return text;
+}
 
 namespace fs = std::filesystem;
 using merlix::testing::errorOf;
@@ -76,12 +85,11 @@ TEST_P(FileSystemContract, PositionedReadsFillPastTheEndWithZeros) {
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{'e', 'f', 0, 0}));
   EXPECT_EQ(file->readAt(100, buffer), 0u);
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{}));
-  EXPECT_EQ(files().readWholeFile(at("F.DAT")), "abcdef");
+  EXPECT_EQ(wholeFile(files(), at("F.DAT")), "abcdef");
 }
 
 TEST_P(FileSystemContract, MissingFilesAreErrorFiftyThreeAndNeverCreated) {
   EXPECT_EQ(errorOf([&] { files().openForReading(at("NONE.DAT")); }), kFileNotFound);
-  EXPECT_EQ(errorOf([&] { files().readWholeFile(at("NONE.DAT")); }), kFileNotFound);
   EXPECT_EQ(errorOf([&] { files().openForAppending(at("absent/OUT.TXT")); }), kFileNotFound);
   EXPECT_EQ(errorOf([&] { files().replaceFile(at("absent/MERLIX.CFG"), "x"); }), kFileNotFound);
   EXPECT_FALSE(files().identify(at("NONE.DAT")));
@@ -94,7 +102,7 @@ TEST_P(FileSystemContract, AppendingKeepsWhatWasThereAndTellsWhichFileItIs) {
   out->append("two\r\n");
   const std::optional<FileIdentity> opened = out->identity();
   out->close();
-  EXPECT_EQ(files().readWholeFile(at("OUT.TXT")), "one\r\ntwo\r\n");
+  EXPECT_EQ(wholeFile(files(), at("OUT.TXT")), "one\r\ntwo\r\n");
   ASSERT_TRUE(opened);
   const std::optional<FileIdentity> named = files().identify(at("OUT.TXT"));
   ASSERT_TRUE(named);
@@ -104,7 +112,7 @@ TEST_P(FileSystemContract, AppendingKeepsWhatWasThereAndTellsWhichFileItIs) {
   std::unique_ptr<AppendingFile> fresh = files().openForAppending(at("NEW.TXT"));
   fresh->append("x");
   fresh->close();
-  EXPECT_EQ(files().readWholeFile(at("NEW.TXT")), "x");
+  EXPECT_EQ(wholeFile(files(), at("NEW.TXT")), "x");
   EXPECT_FALSE(files().identify(at("NEW.TXT"))->sameFile(*named));
 }
 
@@ -115,24 +123,24 @@ TEST_P(FileSystemContract, AnAppendedFileIsCutBackToItsLengthAtOpening) {
   out->truncateBack();
   out->append("three\r\n");
   out->close();
-  EXPECT_EQ(files().readWholeFile(at("OUT.TXT")), "one\r\nthree\r\n");
+  EXPECT_EQ(wholeFile(files(), at("OUT.TXT")), "one\r\nthree\r\n");
   std::unique_ptr<AppendingFile> fresh = files().openForAppending(at("NEW.TXT"));
   fresh->append("x");
   fresh->truncateBack();
   fresh->close();
-  EXPECT_EQ(files().readWholeFile(at("NEW.TXT")), "");
+  EXPECT_EQ(wholeFile(files(), at("NEW.TXT")), "");
 }
 
 TEST_P(FileSystemContract, ReplacingLeavesOneFileAndRefusesADirectory) {
   put("MERLIX.CFG", "old");
   put("MERLIX.CFG", "new");
-  EXPECT_EQ(files().readWholeFile(at("MERLIX.CFG")), "new");
+  EXPECT_EQ(wholeFile(files(), at("MERLIX.CFG")), "new");
   ASSERT_EQ(files().listDirectory(place.root)->size(), 1u);
   makeDirectory("SUB");
   const std::string sub = at("SUB");
   EXPECT_EQ(errorOf([&] { files().replaceFile(sub, "x"); }), kPathAccessError);
   EXPECT_EQ(errorOf([&] { files().openForAppending(sub); }), kPathAccessError);
-  EXPECT_EQ(errorOf([&] { files().readWholeFile(sub); }), kPathAccessError);
+  EXPECT_EQ(errorOf([&] { files().openForReading(sub); }), kPathAccessError);
   EXPECT_EQ(files().identify(sub)->type, FileType::Directory);
   EXPECT_TRUE(files().canReadDirectory(sub));
   EXPECT_FALSE(files().canReadDirectory(at("MERLIX.CFG")));
@@ -185,7 +193,6 @@ TEST(HostFileSystem, OnlyRegularFilesAreOpenedForReading) {
   fs::create_directory(place.root + "DIR");
   for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
     EXPECT_EQ(errorOf([&] { place.files->openForReading(path); }), kFileNotFound) << path;
-    EXPECT_EQ(errorOf([&] { place.files->readWholeFile(path); }), kFileNotFound) << path;
   }
   EXPECT_EQ(errorOf([&] { place.files->openForReading(place.root + "DIR"); }), kPathAccessError);
   place.cleanUp();

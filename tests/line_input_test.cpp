@@ -9,6 +9,7 @@
 
 #include "support/memory_terminal.h"
 #include "support/screen_compare.h"
+#include "support/screen_rows.h"
 
 namespace merlix {
 namespace {
@@ -69,44 +70,6 @@ TEST_F(LineFixture, BackspaceAcrossAWrappedRow) {
   EXPECT_EQ(cellAt(console.screen, 6, 1).ch, ' ');
 }
 
-struct NumberCase {
-  const char* name;
-  std::string typed;
-  std::int32_t value;
-};
-
-std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << c.name; }
-
-class ReadNumberTest : public LineFixture, public ::testing::WithParamInterface<NumberCase> {};
-
-TEST_P(ReadNumberTest, AcceptsDecimalIntegers) {
-  terminal.type(GetParam().typed + "\r");
-  EXPECT_EQ(readNumber(console, "Which RIN"), GetParam().value);
-  EXPECT_EQ(rowText(console.screen, 18).substr(24, 11 + GetParam().typed.size()), "Which RIN? " + GetParam().typed);
-  EXPECT_EQ(rowText(console.screen, 19), std::string(80, ' '));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
-                         ::testing::Values(NumberCase{"Empty", "", 0}, NumberCase{"OnlyBlanks", "   ", 0},
-                                           NumberCase{"Plain", "15", 15}, NumberCase{"NegativeInBlanks", "  -7 ", -7},
-                                           NumberCase{"PlusSign", "+42", 42}, NumberCase{"LeadingZeros", "007", 7},
-                                           NumberCase{"Largest", "2147483647", 2147483647},
-                                           NumberCase{"Smallest", "-2147483648", -2147483647 - 1}),
-                         [](const auto& entry) { return std::string(entry.param.name); });
-
-TEST_F(LineFixture, RedoFromStartThenQuestionAgain) {
-  const char* bad[] = {"abc", "12x", "1 2", "-", "2147483648", "-2147483649", "99999999999999999999"};
-  for (const char* typed : bad) {
-    SetUp();
-    terminal.type(typed);
-    terminal.type("\r12\r");
-    EXPECT_EQ(readNumber(console, "Which RIN"), 12) << typed;
-    EXPECT_EQ(rowText(console.screen, 19).substr(0, 16), "Redo from start ") << typed;
-    EXPECT_EQ(rowText(console.screen, 20).substr(0, 14), "Which RIN? 12 ") << typed;
-    EXPECT_EQ(console.screen.row, 21);
-  }
-}
-
 // The question asked in place: what a screen shows around it stays as it was.
 struct AskFixture : LineFixture {
   TextScreen before;
@@ -123,8 +86,32 @@ struct AskFixture : LineFixture {
   }
 };
 
+struct NumberCase {
+  const char* name;
+  std::string typed;
+  std::int32_t value;
+};
+
+std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << c.name; }
+
+class AskNumberTest : public AskFixture, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(AskNumberTest, AcceptsDecimalIntegers) {
+  terminal.type(GetParam().typed + "\r");
+  EXPECT_EQ(askNumber(console, "Which RIN"), GetParam().value);
+  testing::expectSameScreen(console.screen, with({{17, 33, "Which RIN? " + GetParam().typed, kNormalColours}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AskNumberTest,
+                         ::testing::Values(NumberCase{"Empty", "", 0}, NumberCase{"OnlyBlanks", "   ", 0},
+                                           NumberCase{"Plain", "15", 15}, NumberCase{"NegativeInBlanks", "  -7 ", -7},
+                                           NumberCase{"PlusSign", "+42", 42}, NumberCase{"LeadingZeros", "007", 7},
+                                           NumberCase{"Largest", "2147483647", 2147483647},
+                                           NumberCase{"Smallest", "-2147483648", -2147483647 - 1}),
+                         [](const auto& entry) { return std::string(entry.param.name); });
+
 TEST_F(AskFixture, RedoFromStartUnderTheQuestionAndTheSameQuestionAgain) {
-  for (const char* typed : {"abc", "12x", "99999999999999999999"}) {
+  for (const char* typed : {"abc", "12x", "1 2", "-", "2147483648", "-2147483649", "99999999999999999999"}) {
     SetUp();
     terminal.type(typed);
     terminal.type("\r");

@@ -298,7 +298,7 @@ std::vector<std::string> worksheetChildren(const Family& family, std::int32_t ri
   settings.printer.printNotes = false;
   FixedClock clock{CalendarDate{1995, 1, 15}};
   std::ostringstream stream;
-  WorksheetDevices devices{clock, nullptr, nullptr, {}, &stream, &testing::hostFiles()};
+  WorksheetDevices devices{.clock = clock, .fileStream = &stream, .files = &testing::hostFiles()};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(family.database, rin, individual, marriage, settings, devices);

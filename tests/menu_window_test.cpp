@@ -8,6 +8,7 @@
 
 #include "platform/key_codes.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 
 namespace merlix {
 namespace {
@@ -45,7 +46,7 @@ struct MenuFixture : ::testing::Test {
 };
 
 TEST_F(MenuFixture, DrawsDoubleBoxWithPaddedLinesCellByCell) {
-  window.mode = 0;
+  window.mode = MenuMode::DrawOnly;
   window.top = 4;
   window.left = 10;
   std::vector<std::string> items{"ABC", "A"};
@@ -74,8 +75,8 @@ TEST_F(MenuFixture, DrawsDoubleBoxWithPaddedLinesCellByCell) {
 }
 
 TEST_F(MenuFixture, EdgeTypesZeroAndOne) {
-  window.mode = 0;
-  window.edgeLineType = 1;
+  window.mode = MenuMode::DrawOnly;
+  window.edgeLineType = EdgeLineType::Single;
   window.top = 1;
   window.left = 1;
   std::vector<std::string> items{"X"};
@@ -83,7 +84,7 @@ TEST_F(MenuFixture, EdgeTypesZeroAndOne) {
   EXPECT_EQ(text(1, 1, 5), "\xDA\xC4\xC4\xC4\xBF");
   EXPECT_EQ(text(2, 1, 5), "\xB3 X \xB3");
   EXPECT_EQ(text(3, 1, 5), "\xC0\xC4\xC4\xC4\xD9");
-  window.edgeLineType = 0;
+  window.edgeLineType = EdgeLineType::Blanks;
   run(items);
   EXPECT_EQ(text(1, 1, 5), "     ");
   EXPECT_EQ(text(2, 1, 5), "  X  ");
@@ -92,7 +93,7 @@ TEST_F(MenuFixture, EdgeTypesZeroAndOne) {
 }
 
 TEST_F(MenuFixture, BoxOnLastRowAndColumnIsDrawnOneMoreIsRefused) {
-  window.mode = 0;
+  window.mode = MenuMode::DrawOnly;
   std::vector<std::string> items(3, std::string(10, 'x'));  // 14 wide, 5 high
   window.top = 20;                                          // bottom 24
   window.left = 67;                                         // right 80
@@ -129,7 +130,7 @@ TEST_F(MenuFixture, FailuresBeforeDrawingLeaveTheScreenAloneButTheMessage) {
   for (const Case& c : cases) {
     SetUp();
     setColours(console.screen, 14, 4);
-    window.edgeLineType = static_cast<std::int16_t>(c.edgeLineType);
+    window.edgeLineType = static_cast<EdgeLineType>(c.edgeLineType);
     window.top = 5;
     window.left = 5;
     std::vector<std::string> items;
@@ -145,7 +146,7 @@ TEST_F(MenuFixture, FailuresBeforeDrawingLeaveTheScreenAloneButTheMessage) {
 }
 
 TEST_F(MenuFixture, TitleAndFooterCentred) {
-  window.mode = 0;
+  window.mode = MenuMode::DrawOnly;
   window.top = 2;
   window.left = 20;
   std::vector<std::string> items{std::string(35, 'i')};  // right = 58
@@ -163,7 +164,7 @@ TEST_F(MenuFixture, TitleAndFooterCentred) {
 }
 
 TEST_F(MenuFixture, LongTitleRunsOverTheCorners) {
-  window.mode = 0;
+  window.mode = MenuMode::DrawOnly;
   window.top = 2;
   window.left = 30;
   window.titleFg = 4;
@@ -290,7 +291,7 @@ TEST_F(MenuFixture, NoUniqueCharacterAfterTheBoxIsDrawn) {
 }
 
 TEST_F(MenuFixture, ModeOneGivesTheFirstKey) {
-  window.mode = 1;
+  window.mode = MenuMode::WaitForKey;
   window.top = 10;
   window.left = 20;
   for (int k : {key::kEscape, key::kF1, int{'a'}}) {
@@ -309,7 +310,7 @@ TEST_F(MenuFixture, OtherModesDrawOnly) {
   window.left = 20;
   window.selection = 3;
   for (int mode : {0, 3, -2}) {
-    window.mode = static_cast<std::int16_t>(mode);
+    window.mode = static_cast<MenuMode>(mode);
     run(kOutputMenu);
     EXPECT_EQ(window.selection, 0);
   }

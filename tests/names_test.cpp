@@ -11,8 +11,10 @@
 #include "database/records.h"
 #include "platform/error.h"
 #include "search/search_form.h"
+#include "support/counting_files.h"
 #include "support/host_files.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {
@@ -46,6 +48,24 @@ std::int32_t findOnForm(const std::string& dir, std::string_view typed, Console&
   const std::optional<std::int32_t> found = findName(hostDatabase(dir), typed);
   if (!found) showNameNotFound(console);
   return found.value_or(0);
+}
+
+// A name tree whose first record links to itself both ways, in a NAME2.DAT far longer than
+// any link reaches: the look-up ends, and reads the file once.
+TEST(NamesLookUp, ALoopingTreeInAHugeFileEndsAfterOneReading) {
+  Database db("person 1\n name John /Smith/\n");
+  const std::string path = db.dir + "NAME2.DAT";
+  std::string names = db.readFile("NAME2.DAT");
+  for (std::size_t link : {kNameLength + 0, kNameLength + 19}) {
+    names[link] = 1;
+    names[link + 1] = 0;
+  }
+  db.writeFile("NAME2.DAT", names);
+  std::filesystem::resize_file(path, std::uintmax_t{200} << 20);
+  testing::CountingFileSystem counting(testing::hostFiles());
+  const merlix::Database database = databaseAt(counting, db.dir);
+  for (const char* typed : {"AAAA", "ZZZZ"}) EXPECT_EQ(findName(database, typed), std::nullopt) << typed;
+  EXPECT_EQ(counting.opensOf("NAME2.DAT"), 2);  // once for each look-up
 }
 
 TEST(Names, FullNames) {
@@ -103,11 +123,12 @@ TEST(Names, PlaceTexts) {
   const std::string noPlace = kPlaceGap + ", " + kPlaceGap + ", " + kPlaceGap;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto n = static_cast<std::int32_t>(i + 1);
-    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kChristening),
+    EXPECT_EQ(placeText(hostDatabase(db.dir), eventEntry(readIndividual(hostDatabase(db.dir), n), kChristening)).text(),
               cases[i].text)
         << cases[i].places;
-    EXPECT_EQ(eventPlaceText(hostDatabase(db.dir), readIndividual(hostDatabase(db.dir), n), kBirth), noPlace);
-    EXPECT_EQ(marriagePlaceText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n)), cases[i].text)
+    EXPECT_EQ(placeText(hostDatabase(db.dir), eventEntry(readIndividual(hostDatabase(db.dir), n), kBirth)).text(),
+              noPlace);
+    EXPECT_EQ(placeText(hostDatabase(db.dir), readMarriage(hostDatabase(db.dir), n).marriage).text(), cases[i].text)
         << cases[i].places;
   }
 }
@@ -239,7 +260,7 @@ TEST(SampleDatabase, EdmundsFamilyIsThere) {
   EXPECT_EQ(readLastRecordNumber(db, DatabaseFile::Marriages), 10);
   IndividualRecord edmund = readIndividual(db, 1);
   EXPECT_EQ(fullName(db, edmund), "Edmund Josiah THORNBURY");
-  EXPECT_EQ(eventPlaceText(db, edmund, kBirth), "Ashgrove, Dunmore, Ohio, USA");
+  EXPECT_EQ(placeText(db, eventEntry(edmund, kBirth)).text(), "Ashgrove, Dunmore, Ohio, USA");
   MarriageRecord parents = readMarriage(db, edmund.parentsMarriage);
   EXPECT_EQ(fullName(db, readIndividual(db, parents.husband)), "Josiah Abel THORNBURY");
   EXPECT_EQ(fullName(db, readIndividual(db, parents.wife)), "Clara WEXLEY");

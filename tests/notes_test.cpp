@@ -62,7 +62,7 @@ TEST_P(NotesSection, WritesTheTextWithItsLineBreaks) {
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   writeNotesSection(hostDatabase(dir), GetParam().firstNotes, out);
@@ -85,7 +85,7 @@ TEST(NotesSectionOnThePrinter, LinesTakeTheMarginAndEveryLineEndCounts) {
   settings.printer.paperHeight = 18;
   settings.printer.bottomMargin = 2;  // a page holds 16 lines
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   writeTitle(out, "T", "T");  // the head: 1 + 12 lines
@@ -103,7 +103,7 @@ TEST(NotesSectionFailures, AnUnreadableNotesFileGoesToTheErrorTrap) {
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   EXPECT_THROW(writeNotesSection(hostDatabase(dir), 1, out), MerlixError);

@@ -46,7 +46,7 @@ void writeLongSheet(WorksheetOutput& out, int n) {
   openOutput(out);
   writeTitle(out, "T", "T");
   for (int i = 0; i < n; ++i)
-    writeLine(out, std::string(72, static_cast<char>('a' + i % 26)) + std::to_string(100000 + i));
+    writeWorksheetLine(out, std::string(72, static_cast<char>('a' + i % 26)) + std::to_string(100000 + i));
   closeOutput(out);
 }
 
@@ -77,7 +77,7 @@ TEST_P(FileBlocks, TheFileGetsOneWriteForEach64KiB) {
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
   settings.outputFilePath = scratch.dir() + "PRINT.DAT";
-  const WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &counting};
+  const WorksheetDevices devices{.clock = kClock, .files = &counting};
   WorksheetOutput out{settings, devices};
   writeLongSheet(out, GetParam().lines);
   const std::string expected = "T\r\n" + longLines(GetParam().lines);
@@ -91,7 +91,7 @@ TEST_P(FileBlocks, TheStreamGetsOneWriteForEach64KiB) {
   std::ostream stream(&buffer);
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
-  const WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  const WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   WorksheetOutput out{settings, devices};
   writeLongSheet(out, GetParam().lines);
   const std::string expected = "T\r\n" + longLines(GetParam().lines);
@@ -112,7 +112,7 @@ TEST(FileBlocks, AFailedBlockIsReportedAndNeverWrittenAgain) {
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
   settings.outputFilePath = scratch.dir() + "PRINT.DAT";
-  const WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &counting};
+  const WorksheetDevices devices{.clock = kClock, .files = &counting};
   WorksheetOutput out{settings, devices};
   int error = 0;
   try {
@@ -133,13 +133,13 @@ TEST(PrinterBlocks, ABlockOfLinesIsOneWriteAndARetryGoesOnWhereItStopped) {
   auto print = [](MemoryPrinter& printer, int* traps) {
     WorksheetSettings settings;
     settings.outputTarget = OutputTarget::Printer;
-    WorksheetDevices devices{kClock, nullptr, &printer, [traps](int) { ++*traps; }, nullptr};
+    WorksheetDevices devices{.clock = kClock, .printer = &printer, .printerTrap = [traps](int) { ++*traps; }};
     WorksheetOutput out{settings, devices};
     openOutput(out);
     writeTitle(out, "T", "T");
     for (int block = 0; block < 3; ++block) {
       startBlock(out, 7);
-      for (int i = 0; i < 7; ++i) writeLine(out, std::string(70, static_cast<char>('a' + block)));
+      for (int i = 0; i < 7; ++i) writeWorksheetLine(out, std::string(70, static_cast<char>('a' + block)));
     }
     closeOutput(out);
   };
@@ -197,7 +197,7 @@ family 1
   };
   settings.outputTarget = OutputTarget::Printer;
   MemoryPrinter printer;
-  EXPECT_EQ(errorOf(WorksheetDevices{kClock, nullptr, &printer, {}, nullptr}), kBadRecordNumber);
+  EXPECT_EQ(errorOf(WorksheetDevices{.clock = kClock, .printer = &printer}), kBadRecordNumber);
   // The head and the spouse's block are written; the child chain fails before the child's.
   const std::string& written = printer.bytes;
   const std::string none = " ___ ____ _____ at ____________, ____________, ____________\r\n";
@@ -210,7 +210,7 @@ family 1
 
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
-  EXPECT_EQ(errorOf(WorksheetDevices{kClock, nullptr, nullptr, {}, &stream}), kBadRecordNumber);
+  EXPECT_EQ(errorOf(WorksheetDevices{.clock = kClock, .fileStream = &stream}), kBadRecordNumber);
   EXPECT_EQ(stream.str(), "");
 }
 

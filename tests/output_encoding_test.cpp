@@ -63,7 +63,7 @@ std::string worksheetText(const TempDatabase& db, TextEncoding encoding) {
   settings.databaseDirectory = db.dir;
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   devices.fileEncoding = encoding;
   IndividualRecord individual;
   MarriageRecord marriage;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
-#include "platform/linux/cairo_pdf.h"
+#include "platform/linux/pdf_document.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/memory_printer.h"
@@ -237,7 +237,7 @@ TEST(PdfDocument, AWorksheetReadsBackAsItsPrintedSheets) {
   settings.printer.paperHeight = 40;
   settings.printer.bottomMargin = 8;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr, &testing::hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(testing::hostDatabase(db.dir), 1, individual, marriage, settings, devices);

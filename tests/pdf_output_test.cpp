@@ -230,10 +230,7 @@ TEST(PdfBatch, TheDocumentIsWrittenAfterTheFirstWorksheetThenWhenItsPagesHaveDou
       {127, 64, false}, {128, 64, true}, {2000, 1601, false}, {3202, 1601, true},
   };
   for (const auto& c : cases) {
-    PdfRun run;
-    run.sheets.pages.resize(c.sheets);
-    run.sheetsInFile = c.inFile;
-    EXPECT_EQ(pdfWriteDueInSeries(run), c.due) << c.sheets << " sheets, " << c.inFile << " in the file";
+    EXPECT_EQ(pdfWriteDue(c.sheets, c.inFile), c.due) << c.sheets << " sheets, " << c.inFile << " in the file";
   }
 }
 

@@ -65,7 +65,6 @@ TEST(PrintedPages, PitchSwitchesSplitALineIntoRuns) {
   printLineEnd(pages);
   ASSERT_EQ(pages.pages.size(), 1u);
   EXPECT_EQ(shown(pages.pages[0]), (Rows{"abcd{\x0c\x0f\x12}", "{e}"}));
-  EXPECT_EQ(lineText(pages.pages[0].lines[0]), "abcd\x0c\x0f\x12");
 }
 
 // The sheets the printer bytes of the output layer stand for, as the test reader finds them:
@@ -86,7 +85,7 @@ const StreamCase kStreamCases[] = {
      nullptr,
      [](WorksheetOutput& out) {
        head(out);
-       writeLine(out, "x");
+       writeWorksheetLine(out, "x");
      },
      {{"", "", "", "", "", "", "   Title", "", "x"}}},
     {"CompressedWithAMarginAndAPageBreak",
@@ -101,12 +100,12 @@ const StreamCase kStreamCases[] = {
      },
      [](WorksheetOutput& out) {
        head(out);
-       writeLine(out,
-                 "A\x0c\x0f\x12"
-                 "B");
+       writeWorksheetLine(out,
+                          "A\x0c\x0f\x12"
+                          "B");
        writeBlank(out);
        startBlock(out, 5);  // 14 + 5 reaches the page limit of 18
-       writeLine(out, "after");
+       writeWorksheetLine(out, "after");
      },
      // The split ends the \x12 escape before the B.
      {{"", "", "       Title", "",
@@ -124,8 +123,8 @@ const StreamCase kStreamCases[] = {
      },
      [](WorksheetOutput& out) {
        head(out);
-       writeLine(out, "\x0c\x0f");  // data bytes at the start of a line
-       writeLine(out, "x");
+       writeWorksheetLine(out, "\x0c\x0f");  // data bytes at the start of a line
+       writeWorksheetLine(out, "x");
      },
      {{"   Title", "", "{\x0c\x0f}", "{x}"}}},
     {"WrappedLineAndAPageBreakWithoutTopMargin",
@@ -136,9 +135,9 @@ const StreamCase kStreamCases[] = {
      },
      [](WorksheetOutput& out) {
        head(out);
-       writeLine(out, std::string(85, 'w'));
+       writeWorksheetLine(out, std::string(85, 'w'));
        countLines(out, 2);
-       writeLine(out, "y");
+       writeWorksheetLine(out, "y");
      },
      {{"   Title", "", std::string(80, 'w'), "wwwww"}, {"y"}}},
 };
@@ -153,7 +152,7 @@ TEST_P(PrintedStream, SheetsOfTheLayersBytes) {
   settings.outputTarget = OutputTarget::Printer;
   if (c.setup) c.setup(settings.printer);
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   c.body(out);
@@ -179,7 +178,7 @@ TEST_P(PrintedStream, TheLayerDrawsTheSheetsOfItsBytes) {
   if (c.setup) c.setup(settings.printer);
   MemoryPrinter printer;
   PrintedPages drawn;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   devices.printedPages = &drawn;
   WorksheetOutput out{settings, devices};
   openOutput(out);

@@ -124,7 +124,7 @@ TEST_P(PrintedSheets, WorksheetAfterWorksheetTheSheetsOfTheBytes) {
   PrintedPages fromBytes;
   for (std::int32_t rin : {1, 2, 5}) {
     MemoryPrinter printer;
-    WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr, &testing::hostFiles()};
+    WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
     devices.printedPages = &drawn;
     IndividualRecord individual;
     MarriageRecord marriage;
@@ -173,7 +173,7 @@ TEST(PrintedSheetsOfAJob, ThePrinterIsHandedTheSheetsOfItsJobOnly) {
   SheetsRun run;
   SheetsPrinter printer;
   PrintedPages drawn;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr, &testing::hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
   devices.printedPages = &drawn;
   run.write(2, devices);
   const std::size_t firstJobSheets = drawn.pages.size();
@@ -197,8 +197,10 @@ TEST(PrintedSheetsOfAJob, AWorksheetGivenUpAtThePrinterMessageLeavesNoSheet) {
     SheetsRun run;
     MemoryPrinter printer;
     PrintedPages drawn;
-    WorksheetDevices devices{
-        kClock, nullptr, &printer, [](int) { throw OutputAbandoned{}; }, nullptr, &testing::hostFiles()};
+    WorksheetDevices devices{.clock = kClock,
+                             .printer = &printer,
+                             .printerTrap = [](int) { throw OutputAbandoned{}; },
+                             .files = &testing::hostFiles()};
     devices.printedPages = &drawn;
     run.write(2, devices);
     const std::vector<std::string> before = described(drawn);

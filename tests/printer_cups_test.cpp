@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "platform/error.h"
 #include "platform/linux/cups_printer.h"
@@ -177,15 +177,22 @@ TEST_F(PrinterCups, StateReasonsGiveOutOfPaperOrNotOn) {
 
 TEST_F(PrinterCups, ConnectingToDeviceIsWaitedOutOnlyWhileItPasses) {
   std::string capture = queue("usb");
-  CupsPrinter printer("usb");
+  int pauses = 0;
+  std::function<void()> duringPause;
+  CupsPrinter printer("usb", kCupsLibrary, PrintFormat::Automatic, {16, [&] {
+                                                                      ++pauses;
+                                                                      if (duringPause) duringPause();
+                                                                    }});
   ASSERT_TRUE(setStateReasons("usb", {"connecting-to-device"}));
   EXPECT_EQ(errorOf([&] { printer.startJob("T"); }), kDeviceTimeout) << "a printer that stays unreachable";
-  std::thread backend([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    setStateReasons("usb", {"none"});
-  });
+  EXPECT_EQ(pauses, 15) << "sixteen looks, a pause between two";
+  // The backend reaches the printer during the second pause.
+  pauses = 0;
+  duringPause = [&] {
+    if (pauses == 2) setStateReasons("usb", {"none"});
+  };
   EXPECT_EQ(errorOf([&] { printer.startJob("T"); }), 0) << "the moment a backend needs to reach the printer";
-  backend.join();
+  EXPECT_EQ(pauses, 2);
 }
 
 TEST_F(PrinterCups, UnknownQueueAndMissingDefaultAreNotOn) {

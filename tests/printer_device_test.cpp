@@ -39,6 +39,7 @@ struct FakePort {
               ++opens;
               return openFd = 7;
             },
+        .fstat = nullptr,  // a device, as far as the printer can tell
         .fcntl =
             [this](int fd, int command, int argument) {
               EXPECT_EQ(fd, openFd);

@@ -11,6 +11,7 @@
 
 #include "database/records.h"
 #include "search/search_scan.h"
+#include "support/criteria_match.h"
 
 namespace merlix {
 namespace {
@@ -69,7 +70,7 @@ TEST(RecordConditions, InPlaceTestsAgreeWithTheDecodedRecord) {
     const Slot slot = randomSlot(random);
     const IndividualRecord record = decodeIndividual(slot);
     const SearchCriteria criteria = randomCriteria(random, record);
-    const bool expected = matchesCriteria(criteria, record);
+    const bool expected = testing::matchesCriteria(criteria, record);
     ASSERT_EQ(meetsConditions(recordConditions(criteria), slot), expected) << "trial " << trial;
     matched += expected;
   }
@@ -96,7 +97,7 @@ TEST(RecordConditions, NumbersAreComparedAsTheSigned16BitFieldsRead) {
     SearchCriteria criteria;
     criteria.fields[static_cast<std::size_t>(c.field)].number = c.number;
     EXPECT_EQ(meetsConditions(recordConditions(criteria), slot), c.matches) << c.field << " " << c.number;
-    EXPECT_EQ(matchesCriteria(criteria, decodeIndividual(slot)), c.matches) << c.field << " " << c.number;
+    EXPECT_EQ(testing::matchesCriteria(criteria, decodeIndividual(slot)), c.matches) << c.field << " " << c.number;
   }
 }
 
@@ -115,7 +116,7 @@ TEST(RecordConditions, NextMatchFindsTheMatchingRecordsOfABlockInOrder) {
       slot[11 + 3 * 12 + 10] = 0x7F;
       slot[11 + 3 * 12 + 11] = 0;
     }
-    if (matchesCriteria(criteria, decodeIndividual(slot))) expected.push_back(i);
+    if (testing::matchesCriteria(criteria, decodeIndividual(slot))) expected.push_back(i);
     block.insert(block.end(), slot.begin(), slot.end());
   }
   ASSERT_GT(expected.size(), 50u);

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
+#include "support/rin_list_text.h"
 
 namespace merlix {
 namespace {
@@ -110,7 +111,7 @@ TEST(RinListFile, KeepsTheTextsOfTheFirstItemsThatAreNoNumbers) {
   EXPECT_EQ(list.notNumbers.at(4), "n0");
   EXPECT_EQ(list.notNumbers.rbegin()->second, "n7");
   EXPECT_EQ(shownItemText("abc"), "abc");
-  EXPECT_EQ(shownItemText("a\x01\xff"), "a??");
+  EXPECT_EQ(shownItemText("a\x01\xff\x1b"), "a\\x01?\\e");
   EXPECT_EQ(shownItemText(std::string(100, 'z')), std::string(20, 'z') + "...");
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/fixed_clock.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {
@@ -34,12 +35,12 @@ struct ScreenRows : ::testing::Test {
   }
 
   void write(const std::vector<std::string>& texts, ScreenLines* kept) {
-    WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+    WorksheetDevices devices{.clock = kClock, .console = &console};
     devices.screenLines = kept;
     WorksheetOutput out{settings, devices};
     openOutput(out);
     writeTitle(out, "  T", "T");
-    for (const std::string& text : texts) writeLine(out, text);
+    for (const std::string& text : texts) writeWorksheetLine(out, text);
     writeChar(out, 'z');
     closeOutput(out);
   }

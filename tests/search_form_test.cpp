@@ -9,6 +9,7 @@
 #include "platform/key_codes.h"
 #include "search/search.h"
 #include "search_session.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {

@@ -12,7 +12,9 @@
 #include "platform/key_codes.h"
 #include "search/search.h"
 #include "search_session.h"
+#include "support/criteria_match.h"
 #include "support/host_files.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {
@@ -311,11 +313,11 @@ TEST(MatchesCriteria, EveryFilledFieldMustMatchExactly) {
       {"burial place4 on the death", f::eventPlace(kDeath, 4), {"", 40, {}, ""}, false},
       {"a text alone sets no condition", f::kGiven3, {"Carl", 0, {}, ""}, true},
   };
-  EXPECT_TRUE(matchesCriteria(SearchCriteria{}, record));
+  EXPECT_TRUE(testing::matchesCriteria(SearchCriteria{}, record));
   for (const MatchCase& c : cases) {
     SearchCriteria criteria;
     criteria.fields[static_cast<std::size_t>(c.field)] = c.value;
-    EXPECT_EQ(matchesCriteria(criteria, record), c.matches) << c.name;
+    EXPECT_EQ(testing::matchesCriteria(criteria, record), c.matches) << c.name;
   }
 }
 

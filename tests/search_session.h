@@ -12,6 +12,7 @@
 #include "search/search.h"
 #include "support/host_files.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 
 namespace merlix::testing_search {
 

@@ -10,6 +10,7 @@
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/memory_printer.h"
+#include "support/screen_rows.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

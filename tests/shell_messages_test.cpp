@@ -12,10 +12,11 @@
 #include "platform/key_codes.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/location_check.h"
 #include "support/host_files.h"
 #include "support/screen_compare.h"
+#include "support/screen_rows.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {
@@ -33,7 +34,6 @@ class ReadOnlyBelow : public FileSystem {
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override {
     return host().openForReading(path);
   }
-  std::string readWholeFile(const std::string& path) const override { return host().readWholeFile(path); }
   void replaceFile(const std::string& path, std::string_view bytes) override {
     refuse(path);
     host().replaceFile(path, bytes);

@@ -8,6 +8,7 @@
 #include "support/host_files.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/shell_run.h"
 
 namespace merlix::testing {

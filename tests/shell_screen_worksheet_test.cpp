@@ -43,7 +43,7 @@ std::vector<std::string> worksheetLines(const TempDatabase& db, const std::vecto
   settings.databaseDirectory = db.dir;
   std::ostringstream stream;
   const FixedClock clock{CalendarDate{1995, 1, 15}};
-  WorksheetDevices devices{clock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = clock, .fileStream = &stream};
   IndividualRecord individual;
   MarriageRecord marriage;
   for (std::int32_t rin : rins) writeWorksheet(database, rin, individual, marriage, settings, devices);

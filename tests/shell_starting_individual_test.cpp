@@ -332,5 +332,17 @@ TEST(PrinterTrap, APrinterThatIsADatabaseFileIsRefusedOnRowTwentyFour) {
   EXPECT_EQ(db.readFile("INDIV2.DAT"), individuals);
 }
 
+TEST(FileInput, AWildcardIsNotFoundAndTheMenuComesBack) {
+  TempDatabase db{kShellFamily};
+  db.writeFile("MY.RIN", "1");
+  ShellRun run(db.typed());
+  run.terminal.type(
+      "13"
+      "*.RIN\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 15, 47), "*.RIN doesn't exists.  Hit any key to continue.");
+}
+
 }  // namespace
 }  // namespace merlix::testing

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/title_screen.h"
+#include "support/screen_rows.h"
 
 namespace merlix {
 namespace {

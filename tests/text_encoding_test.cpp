@@ -37,28 +37,19 @@ TEST(TextEncoding, EachByteBecomesTheCharacterTheScreenShows) {
 TEST(TextEncoding, AnAccentedNameReadsInUtf8) {
   // J\x81rgen M\x9aLLER as the database holds it.
   EXPECT_EQ(cp437ToUtf8("J\x81rgen M\x9aLLER\r\n"), "J\u00FCrgen M\u00DCLLER\r\n");
-  EXPECT_EQ(cp437ToAsciiText("J\x81rgen M\x9aLLER\r\n"), "Jurgen MULLER\r\n");
 }
 
 // Only a CR LF pair is a line end; a lone CR or LF, or the pair the wrong way round, is data.
 TEST(TextEncoding, OnlyTheLineEndPairStays) {
   const std::string text = "a\r\nb\rc\nd\n\re\r\r\n";
   EXPECT_EQ(cp437ToUtf8(text), "a\r\nb\u266Ac\u25D9d\u25D9\u266Ae\u266A\r\n");
-  EXPECT_EQ(cp437ToAsciiText(text), "a\r\nb?c?d??e?\r\n");
   EXPECT_EQ(glyphsToUtf8("\r\n"), "\u266A\u25D9");
 }
 
-// Whatever the data holds, neither form gives an editor or a terminal a control byte, in
+// Whatever the data holds, the UTF-8 form gives an editor or a terminal no control byte, in
 // particular no escape (27) that would start a terminal command.
 TEST(TextEncoding, NoControlByteSurvivesButTheLineEnds) {
-  for (const std::string& converted : {cp437ToUtf8(allBytes()), cp437ToAsciiText(allBytes())}) {
-    for (unsigned char byte : converted) EXPECT_FALSE(byte < 32 || byte == 127) << static_cast<int>(byte);
-  }
-  std::string ascii = cp437ToAsciiText(allBytes() + "\r\n");
-  ASSERT_EQ(ascii.size(), 258u);
-  for (std::size_t i = 0; i < 256; ++i) EXPECT_TRUE(ascii[i] >= 32 && ascii[i] < 127) << i;
-  EXPECT_EQ(ascii.substr(256), "\r\n");
-  EXPECT_EQ(cp437ToAsciiText("\x1b[2J"), "<[2J");
+  for (unsigned char byte : cp437ToUtf8(allBytes())) EXPECT_FALSE(byte < 32 || byte == 127) << static_cast<int>(byte);
   EXPECT_EQ(cp437ToUtf8("\x1b[2J"), "\u2190[2J");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_rows.h"
+
 namespace merlix {
 namespace {
 

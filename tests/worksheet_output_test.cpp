@@ -15,6 +15,7 @@
 #include "support/host_text.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
@@ -46,7 +47,7 @@ std::string printed(const PrinterCase& c) {
   settings.outputTarget = OutputTarget::Printer;
   if (c.setup) c.setup(settings.printer);
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   c.body(out);
@@ -60,7 +61,7 @@ const std::vector<TabbedPiece> kIdentification{
 
 void titleAndLine(WorksheetOutput& out) {
   writeTitle(out, "   Title", "Title");
-  writeLine(out, "x");
+  writeWorksheetLine(out, "x");
 }
 
 const PrinterCase kPrinterCases[] = {
@@ -84,14 +85,14 @@ const PrinterCase kPrinterCases[] = {
      [](WorksheetOutput& out) {
        titleAndLine(out);
        writeBlank(out);
-       writeLine(out, "");
+       writeWorksheetLine(out, "");
      },
      "\r\n       Title\r\n\r\n    x\r\n\r\n\r\n\x0c\r\n"},
     {"LineOfExactlyTheWidthGetsAnExtraLineEnd", [](PrinterSettings& p) { p.topMargin = 0; },
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
-       writeLine(out, std::string(80, 'a'));
-       writeLine(out, std::string(83, 'b'));
+       writeWorksheetLine(out, std::string(80, 'a'));
+       writeWorksheetLine(out, std::string(83, 'b'));
      },
      "T\r\n\r\n" + std::string(80, 'a') + "\r\n\r\n" + std::string(80, 'b') + "\r\nbbb\r\n\x0c\r\n"},
     {"Width132DoesNotWrapAHundredBytes",
@@ -101,7 +102,7 @@ const PrinterCase kPrinterCases[] = {
      },
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
-       writeLine(out, std::string(100, 'a'));
+       writeWorksheetLine(out, std::string(100, 'a'));
      },
      "T\r\n\r\n" + std::string(100, 'a') + "\r\n\x0c\r\n"},
     {"RightMarginNeverNarrowsBelowEighty",
@@ -111,7 +112,7 @@ const PrinterCase kPrinterCases[] = {
      },
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
-       writeLine(out, std::string(75, 'a'));
+       writeWorksheetLine(out, std::string(75, 'a'));
      },
      "T\r\n\r\n" + std::string(75, 'a') + "\r\n\x0c\r\n"},
     {"IdentificationLineFillsItsColumns", [](PrinterSettings& p) { p.topMargin = 0; },
@@ -169,9 +170,9 @@ const PrinterCase kPrinterCases[] = {
        writeTitle(out, "T", "T");
        EXPECT_EQ(out.linesOnPage, 18);
        startBlock(out, 35);
-       writeLine(out, "a");
+       writeWorksheetLine(out, "a");
        startBlock(out, 7);
-       writeLine(out, "b");
+       writeWorksheetLine(out, "b");
        EXPECT_EQ(out.linesOnPage, 13);
      },
      lines(6) + "T\r\n\r\na\r\n\x0c\r\n" + lines(6) + "b\r\n\x0c\r\n"},
@@ -180,7 +181,7 @@ const PrinterCase kPrinterCases[] = {
        writeTitle(out, "T", "T");
        startBlock(out, 35);
        startBlock(out, 6);
-       writeLine(out, "b");
+       writeWorksheetLine(out, "b");
        EXPECT_EQ(out.linesOnPage, 59);
      },
      lines(6) + "T\r\n\r\nb\r\n\x0c\r\n"},
@@ -193,10 +194,10 @@ const PrinterCase kPrinterCases[] = {
      [](WorksheetOutput& out) {
        writeTitle(out, "T", "T");
        countLines(out, 1);
-       writeLine(out, "a");
+       writeWorksheetLine(out, "a");
        countLines(out, 1);
        EXPECT_EQ(out.linesOnPage, 0);
-       writeLine(out, "b");
+       writeWorksheetLine(out, "b");
      },
      "T\r\n\r\na\r\n\x0c\r\nb\r\n\x0c\r\n"},
     {"NotesCharactersGetTheMarginAlsoAfterAWrap",
@@ -229,7 +230,7 @@ const PrinterCase kPrinterCases[] = {
        p.topMargin = 0;
        p.leftMargin = 200;
      },
-     [](WorksheetOutput& out) { writeLine(out, "x"); }, std::string(79, ' ') + "x\r\n\r\n\x0c\r\n"},
+     [](WorksheetOutput& out) { writeWorksheetLine(out, "x"); }, std::string(79, ' ') + "x\r\n\r\n\x0c\r\n"},
 };
 
 class PrinterOutput : public ::testing::TestWithParam<PrinterCase> {};
@@ -244,7 +245,7 @@ void fullPrintedWorksheet(WorksheetOutput& out) {
   writeTabbedLine(out, kIdentification);
   for (int i = 0; i < 12; ++i) {
     startBlock(out, 7);
-    writeLine(out, "line " + std::to_string(i));
+    writeWorksheetLine(out, "line " + std::to_string(i));
     writeBlank(out);
   }
 }
@@ -257,7 +258,7 @@ std::string printWithFailures(std::deque<int> writeFailures, std::deque<int> sta
   printer.writeFailures = std::move(writeFailures);
   printer.startFailures = std::move(startFailures);
   printer.acceptBeforeFailure = 3;
-  WorksheetDevices devices{kClock, nullptr, &printer, [traps](int) { ++*traps; }, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .printerTrap = [traps](int) { ++*traps; }};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   fullPrintedWorksheet(out);
@@ -281,7 +282,7 @@ TEST(PrinterOutputFailures, WithoutATrapTheFailurePropagates) {
   settings.outputTarget = OutputTarget::Printer;
   MemoryPrinter printer;
   printer.writeFailures = {24};
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   try {
@@ -298,7 +299,7 @@ TEST(PrinterOutputFailures, OtherPrinterFaultsAreNotRetried) {
   MemoryPrinter printer;
   printer.writeFailures = {25};
   int traps = 0;
-  WorksheetDevices devices{kClock, nullptr, &printer, [&](int) { ++traps; }, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .printerTrap = [&](int) { ++traps; }};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   EXPECT_THROW(writeTitle(out, "T", "T"), MerlixError);
@@ -310,7 +311,7 @@ TEST(PrinterOutputFailures, AbandoningAtTheTrapLeavesTheWorksheet) {
   settings.outputTarget = OutputTarget::Printer;
   MemoryPrinter printer;
   printer.writeFailures = {27};
-  WorksheetDevices devices{kClock, nullptr, &printer, [](int) { throw OutputAbandoned{}; }, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .printerTrap = [](int) { throw OutputAbandoned{}; }};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   EXPECT_THROW(writeTitle(out, "T", "T"), OutputAbandoned);
@@ -332,7 +333,7 @@ class FileOutput : public ::testing::Test {
     writeTitle(out, "  " + title, title);
     writeTabbedLine(out, kIdentification);
     startBlock(out, 7);
-    writeLine(out, "line");
+    writeWorksheetLine(out, "line");
     writeChar(out, 'n');
     closeOutput(out);
   }
@@ -343,7 +344,7 @@ class FileOutput : public ::testing::Test {
 };
 
 TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};
   writeOne(devices, "One");
   writeOne(devices, "Two");
   const std::string id = "RIN:  12345        Sex: M    Soundex: S530       ID: 0123456789     05 Mar 1995\r\n";
@@ -353,7 +354,7 @@ TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
 TEST_F(FileOutput, StatusLinesGoOnTheConsole) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles(), .fileStatus = fileStatusOn(console)};
   writeOne(devices, "Worksheet for Ann SMITH");
   EXPECT_EQ(rowText(console.screen, 10).substr(22, 26), "Writing to file: PRINT.DAT");
   EXPECT_EQ(cellAt(console.screen, 10, 23), (Cell{'W', 14, 4}));
@@ -372,7 +373,7 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
     }
   } terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles(), .fileStatus = fileStatusOn(console)};
   writeOne(devices, "Ann BELL");
   writeOne(devices, "Ben BELL");
   EXPECT_EQ(terminal.shown,
@@ -382,14 +383,14 @@ TEST_F(FileOutput, EachWorksheetsStatusReachesTheTerminalWhileTheListIsWritten) 
 TEST_F(FileOutput, ALongBareTitleStartsInColumnOne) {
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles(), fileStatusOn(console)};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles(), .fileStatus = fileStatusOn(console)};
   writeOne(devices, std::string(82, 'L'));
   EXPECT_EQ(rowText(console.screen, 15), std::string(80, 'L'));
 }
 
 TEST_F(FileOutput, AStreamTakesTheBytesInsteadOfAFile) {
   std::ostringstream stream;
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   writeOne(devices, "One");
   EXPECT_EQ(stream.str().substr(0, 7), "  One\r\n");
   EXPECT_FALSE(std::filesystem::exists(settings.outputFilePath));
@@ -398,7 +399,7 @@ TEST_F(FileOutput, AStreamTakesTheBytesInsteadOfAFile) {
 TEST_F(FileOutput, AFullDiskIsErrorSixtyOne) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   settings.outputFilePath = "/dev/full";
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};
   try {
     writeOne(devices, "One");
     FAIL() << "no error";
@@ -409,7 +410,7 @@ TEST_F(FileOutput, AFullDiskIsErrorSixtyOne) {
 
 TEST_F(FileOutput, AFileThatCannotBeOpenedReportsItsErrno) {
   settings.outputFilePath = dir + "missing/PRINT.DAT";
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};
   try {
     writeOne(devices, "One");
     FAIL() << "no error";
@@ -423,7 +424,7 @@ TEST_F(FileOutput, ADatabaseFileIsNeverWritten) {
   { std::ofstream(dir + "INDIV2.DAT", std::ios::binary) << "header"; }
   settings.outputFilePath = dir + "sub/../INDIV2.DAT";
   std::filesystem::create_directory(dir + "sub");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};
   EXPECT_THROW(writeOne(devices, "One"), MerlixError);
   EXPECT_EQ(readFile(dir + "INDIV2.DAT"), "header");
 }
@@ -432,7 +433,7 @@ TEST_F(FileOutput, ADatabaseFileSpeltInLowerCaseOrReachedByALinkIsNeverWritten) 
   settings.databaseDirectory = dir;
   { std::ofstream(dir + "notes2.dat", std::ios::binary) << "notes"; }
   std::filesystem::create_symlink(dir + "notes2.dat", dir + "link.txt");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &hostFiles()};
+  WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};
   for (const char* name : {"notes2.dat", "link.txt"}) {
     settings.outputFilePath = dir + name;
     EXPECT_THROW(writeOne(devices, "One"), MerlixError) << name;
@@ -447,13 +448,13 @@ TEST(ScreenOutput, TitleOnRowOneAndTheLinesBelowIt) {
   writeAt(console.screen, 5, 1, "old");
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::Screen;
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   writeTitle(out, "   Title", "Title");
   writeTabbedLine(out, kIdentification);
   writeBlank(out);
-  writeLine(out, "Father: x");
+  writeWorksheetLine(out, "Father: x");
   writeChar(out, 'n');
   closeOutput(out);
   EXPECT_EQ(rowText(console.screen, 1).substr(0, 9), "   Title ");
@@ -469,11 +470,11 @@ TEST(ScreenOutput, ALongWorksheetScrollsWithoutStopping) {
   Console console{TextScreen{}, terminal};
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::Screen;
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   writeTitle(out, "T", "T");
-  for (int i = 1; i <= 40; ++i) writeLine(out, "line " + std::to_string(i));
+  for (int i = 1; i <= 40; ++i) writeWorksheetLine(out, "line " + std::to_string(i));
   closeOutput(out);
   EXPECT_EQ(rowText(console.screen, 23).substr(0, 8), "line 40 ");
   EXPECT_TRUE(terminal.keys.empty());

@@ -8,12 +8,13 @@
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
 #include "shell/worksheet_messages.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
+#include "support/memory_file_system.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
+#include "support/screen_rows.h"
 #include "support/temp_database.h"
 
 namespace merlix {
@@ -121,7 +122,7 @@ WorksheetSettings settingsFor(const Database& db, int individuals, int marriages
 
 std::string fileWorksheet(const WorksheetSettings& settings, std::int32_t rin) {
   std::ostringstream stream;
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, &stream};
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, devices);
@@ -200,7 +201,7 @@ TEST(WorksheetGolden, NoMarriageOnThePrinterWithMarginAndCompressedPrint) {
   settings.printer.topMargin = 2;
   settings.printer.compressed = true;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);
@@ -236,7 +237,7 @@ TEST(WorksheetGolden, PrintedWorksheetBreaksThePageBeforeABlock) {
   settings.printer.bottomMargin = 0;  // the head is 12 lines; the 7-line marriage reaches 19
   settings.printer.printNotes = false;
   MemoryPrinter printer;
-  WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .printer = &printer};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), 3, individual, marriage, settings, devices);
@@ -273,7 +274,7 @@ TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
     settings.printer.paperHeight = static_cast<std::int16_t>(c.paperHeight);
     settings.printer.printNotes = false;
     MemoryPrinter printer;
-    WorksheetDevices devices{kClock, nullptr, &printer, {}, nullptr};
+    WorksheetDevices devices{.clock = kClock, .printer = &printer};
     IndividualRecord individual;
     MarriageRecord marriage;
     writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings, devices);
@@ -299,7 +300,7 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   MemoryTerminal terminal;
   terminal.press(13);
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
   ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
@@ -324,7 +325,7 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   } terminal;
   terminal.press('x');
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
   ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
@@ -347,7 +348,7 @@ TEST(WorksheetFiles, ADatabaseInMemoryGivesTheSameBytesAndIsNeverWritten) {
   settings.databaseDirectory = "/db/";
   settings.outputFilePath = "/out/PRINT.DAT";
   memory.makeDirectory("/out");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  WorksheetDevices devices{.clock = kClock, .files = &memory};
   IndividualRecord individual;
   MarriageRecord marriage;
   ASSERT_EQ(writeWorksheet(database, 1, individual, marriage, settings, devices), WorksheetResult::Written);
@@ -375,7 +376,7 @@ TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
   settings.databaseDirectory = "/db/";
   settings.outputFilePath = "/out/PRINT.DAT";
   memory.putFile("/out/PRINT.DAT", "earlier worksheets\r\n");
-  WorksheetDevices devices{kClock, nullptr, nullptr, {}, nullptr, &memory};
+  WorksheetDevices devices{.clock = kClock, .files = &memory};
   IndividualRecord individual;
   MarriageRecord marriage;
   EXPECT_EQ(testing::errorOf([&] { writeWorksheet(database, 1, individual, marriage, settings, devices); }),
@@ -388,7 +389,7 @@ TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
   WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
-  WorksheetDevices devices{kClock, &console, nullptr, {}, nullptr};
+  WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
   writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);

@@ -8,7 +8,8 @@
 # The arrows: platform at the bottom; database -> platform; screen -> platform;
 # search -> database, screen, platform; worksheet -> database, platform; shell -> all of them.
 # platform/linux (the Linux side of the platform) is included only by itself and by the
-# files that put the program together.
+# files that put the program together. The memory file system (tests/support) is for the tests
+# and the fuzz targets: nothing in src/ includes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,7 +76,9 @@ while IFS= read -r file; do
       name=${BASH_REMATCH[1]}
       layer_of "$name"
       to=$layer
-      if [[ -z $to || -z ${allowed[$to]+set} ]]; then
+      if [[ $name == *memory_file_system.h ]]; then
+        report "$file" "$line" "\"$name\": the memory file system is for the tests and the fuzz targets only"
+      elif [[ -z $to || -z ${allowed[$to]+set} ]]; then
         report "$file" "$line" "\"$name\" is not written from src/ (folder/header.h)"
       elif ! is_startup "$file" && [[ " ${allowed[$from]} " != *" $to "* ]] && ! is_temporary "$file" "$name"; then
         report "$file" "$line" "\"$name\": $from may not include $to"

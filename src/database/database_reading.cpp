@@ -63,7 +63,7 @@ void load(HeldFile& held, const Database& database, DatabaseFile which) {
     try {
       held.length = file->readAt(0, std::span<std::uint8_t>(image.get(), wanted));
       held.image = std::move(image);
-    } catch (const MerlixError&) {
+    } catch (const MerlixError&) {  // any reason alike: the slot reads below report their own
       // Read a slot at a time instead, each read failing or not as it does on its own.
       held.length = 0;
       held.file = std::move(file);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/ascii_text.h"
+#include "platform/decimal_number.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -23,12 +24,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The number the digits at position i form; a number above 32767 is out of range and gives 0,
 // which every field then stores as unknown.
 std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
-  std::uint32_t value = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i) {
-    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
-    if (value > 32767) return 0;
-  }
-  return value;
+  constexpr std::int64_t kLargest = 32767;
+  const DecimalNumber number = readDecimal(std::string_view(text).substr(i), kLargest + 1, SignRule::NoSign);
+  return number.magnitude > kLargest ? 0 : static_cast<std::uint32_t>(number.magnitude);
 }
 
 // A number of a date after its sign position (a blank; these are never negative).

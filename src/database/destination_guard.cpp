@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "database/database_files.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 
@@ -45,6 +44,25 @@ bool sameDirectory(const FileSystem& files, const std::string& a, const std::str
 
 }  // namespace
 
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file) {
+  if (directory.empty()) return false;
+  const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory);
+  if (!entries) return false;
+  for (const DirectoryEntry& entry : *entries) {
+    bool named = false;
+    for (const char* name : kDatabaseFileNames) named = named || sameIgnoringCase(entry.name, name);
+    if (!named) continue;
+    const std::optional<FileIdentity> database = files.identify(joinPath(directory, entry.name));
+    if (database && database->sameFile(file)) return true;
+  }
+  return false;
+}
+
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path) {
+  const std::optional<FileIdentity> file = files.identify(path);
+  return file && isDatabaseFile(files, directory, *file);
+}
+
 std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
                                               const std::string& path) {
   if (databaseDirectory.empty()) return std::nullopt;
@@ -67,6 +85,26 @@ void guardDestination(const FileSystem& files, const std::string& databaseDirect
 void guardDestination(const Database& database, const std::string& path) {
   if (!database.files) return;
   guardDestination(*database.files, database.directory, path);
+}
+
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
+  ProtectedFiles guard;
+  if (databaseDirectory.empty()) return guard;
+  guard.directory = files.identify(databaseDirectory);
+  for (const char* name : kDatabaseFileNames) guard.names.emplace_back(name);
+  if (const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(databaseDirectory)) {
+    for (const DirectoryEntry& entry : *entries) {
+      if (!isDatabaseName(entry.name)) continue;
+      if (std::optional<FileIdentity> file = files.identify(joinPath(databaseDirectory, entry.name)))
+        guard.files.push_back(*file);
+    }
+  }
+  return guard;
+}
+
+ProtectedFiles databaseProtection(const Database& database) {
+  if (!database.files) return {};
+  return databaseProtection(*database.files, database.directory);
 }
 
 }  // namespace merlix

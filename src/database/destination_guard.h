@@ -12,8 +12,15 @@
 
 #include "database/database.h"
 #include "platform/file_system.h"
+#include "platform/protected_files.h"
 
 namespace merlix {
+
+// True when the file is one of the database files of directory, under any spelling of its
+// name, through any link.
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file);
+// The same for a path; a path that does not exist is no database file.
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path);
 
 // Why path (a host path) may not be written, as "PATH: is a database file"; nullopt when it
 // may. databaseDirectory is the database's host directory; an empty one (no database chosen
@@ -24,5 +31,12 @@ std::optional<std::string> destinationRefusal(const FileSystem& files, const std
 // The same as a failure: throws MerlixError 70 (permission denied) with the reason.
 void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path);
 void guardDestination(const Database& database, const std::string& path);
+
+// The database's files as the file system knows them (every spelling of the four names in
+// its directory, by device and inode) and the names that may not be made there: what every
+// opened destination and every file replaced whole is held against. An empty directory
+// protects nothing.
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory);
+ProtectedFiles databaseProtection(const Database& database);
 
 }  // namespace merlix

@@ -9,10 +9,6 @@
 namespace merlix {
 namespace {
 
-// The worksheet lists at most this many marriages of an individual and children of a marriage.
-constexpr std::size_t kMarriageSlots = 20;
-constexpr std::size_t kChildSlots = 30;
-
 // The one place the walks read the database.
 struct Records {
   const Database& database;

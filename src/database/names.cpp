@@ -4,6 +4,7 @@
 #include <array>
 
 #include "database/database_file_access.h"
+#include "database/database_reading.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 
@@ -11,6 +12,7 @@ namespace merlix {
 namespace {
 
 constexpr std::size_t kTextOffset = 2;
+constexpr std::int64_t kSlotsALinkReaches = 32768;
 constexpr std::size_t kTextLength = 17;
 constexpr char kNoGivenName[] = "________________ ";
 constexpr char kNoPlace[] = "____________";
@@ -78,9 +80,12 @@ std::string lookUpName(const Database& database, std::int32_t number) {
 
 std::optional<std::int32_t> findName(const Database& database, std::string_view typed) {
   const std::string key = upperAscii(typed);
+  // The look-up is one reading of the file, let go before anyone waits for a key.
+  const DatabaseReading reading(database);
   const std::int64_t size = databaseFileSize(database, DatabaseFile::Names);
-  // A sound tree is never deeper than it has records; a damaged one that loops ends here.
-  std::int64_t visitsLeft = size / kNameLength;
+  // A link reaches slots 1 to 32767 only: a sound tree visits each at most once, and a
+  // damaged one that loops ends here, however long the file is.
+  std::int64_t visitsLeft = kSlotsALinkReaches;
   std::int32_t n = 1;
   // A slot wholly past the end has no text and no links; a negative link is no record.
   while (n > 0 && static_cast<std::int64_t>(n) * kNameLength < size && visitsLeft-- > 0) {
@@ -144,14 +149,6 @@ PlaceText placeText(const Database& database, const EventEntry& entry) {
 
 std::string fullName(const Database& database, const IndividualRecord& record) {
   return fullNameText(database, record).text();
-}
-
-std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind) {
-  return placeText(database, eventEntry(record, eventKind)).text();
-}
-
-std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
-  return placeText(database, record.marriage).text();
 }
 
 }  // namespace merlix

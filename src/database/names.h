@@ -19,8 +19,6 @@ std::string lookUpName(const Database& database, std::int32_t number);
 std::optional<std::int32_t> findName(const Database& database, std::string_view typed);
 // Given names, SURNAME, title; "________________ " for a missing first given name.
 std::string fullName(const Database& database, const IndividualRecord& record);
-std::string eventPlaceText(const Database& database, const IndividualRecord& record, int eventKind);
-std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
 // fullName and the place text of an event entry without a string: for a caller that builds
 // a line of them. Names are at most 17 characters, so these texts are short.
 using FullNameText = ShortText<5 * 17 + 4>;

@@ -50,38 +50,40 @@ std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
 }
 
 IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes) {
+  namespace at = individual_offset;
   IndividualRecord r;
-  r.surname = readWord(bytes, 0);
-  r.given1 = readWord(bytes, 2);
-  r.given2 = readWord(bytes, 4);
-  r.given3 = readWord(bytes, 6);
-  r.title = readWord(bytes, 8);
-  r.sex = static_cast<char>(bytes[10]);
-  r.birth = decodeEvent(bytes, 11);
-  r.christening = decodeEvent(bytes, 23);
-  r.death = decodeEvent(bytes, 35);
-  r.burial = decodeEvent(bytes, 47);
-  r.extraEntry1 = decodeExtra(bytes, 59);
-  r.extraEntry2 = decodeExtra(bytes, 64);
-  r.extraEntry3 = decodeExtra(bytes, 69);
-  r.nextSibling = readWord(bytes, 74);
-  r.ownMarriage = readWord(bytes, 76);
-  r.parentsMarriage = readWord(bytes, 78);
-  std::copy_n(bytes.begin() + 80, 10, r.idText.begin());
-  r.firstNotes = readWord(bytes, 90);
+  r.surname = readWord(bytes, at::kSurname);
+  r.given1 = readWord(bytes, at::kGiven1);
+  r.given2 = readWord(bytes, at::kGiven2);
+  r.given3 = readWord(bytes, at::kGiven3);
+  r.title = readWord(bytes, at::kTitle);
+  r.sex = static_cast<char>(bytes[at::kSex]);
+  r.birth = decodeEvent(bytes, at::kBirth);
+  r.christening = decodeEvent(bytes, at::kChristening);
+  r.death = decodeEvent(bytes, at::kDeath);
+  r.burial = decodeEvent(bytes, at::kBurial);
+  r.extraEntry1 = decodeExtra(bytes, at::kExtraEntry1);
+  r.extraEntry2 = decodeExtra(bytes, at::kExtraEntry2);
+  r.extraEntry3 = decodeExtra(bytes, at::kExtraEntry3);
+  r.nextSibling = readWord(bytes, at::kNextSibling);
+  r.ownMarriage = readWord(bytes, at::kOwnMarriage);
+  r.parentsMarriage = readWord(bytes, at::kParentsMarriage);
+  std::copy_n(bytes.begin() + at::kIdText, kIdTextLength, r.idText.begin());
+  r.firstNotes = readWord(bytes, at::kFirstNotes);
   return r;
 }
 
 MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> bytes) {
+  namespace at = marriage_offset;
   MarriageRecord r;
-  r.husband = readWord(bytes, 0);
-  r.wife = readWord(bytes, 2);
-  r.childChainHead = readWord(bytes, 4);
-  r.marriage = decodeEvent(bytes, 6);
-  r.extraEntry = decodeExtra(bytes, 18);
-  r.husbandNextMarriage = readWord(bytes, 23);
-  r.wifeNextMarriage = readWord(bytes, 25);
-  r.extraByte = bytes[27];
+  r.husband = readWord(bytes, at::kHusband);
+  r.wife = readWord(bytes, at::kWife);
+  r.childChainHead = readWord(bytes, at::kChildChainHead);
+  r.marriage = decodeEvent(bytes, at::kMarriage);
+  r.extraEntry = decodeExtra(bytes, at::kExtraEntry);
+  r.husbandNextMarriage = readWord(bytes, at::kHusbandNextMarriage);
+  r.wifeNextMarriage = readWord(bytes, at::kWifeNextMarriage);
+  r.extraByte = bytes[at::kExtraByte];
   return r;
 }
 

@@ -2,6 +2,7 @@
 // The record files of a PAF 2.x database (INDIV2.DAT, MARR2.DAT) and their reads. Every read
 // takes one fixed-length slot of its file; a slot past the end of the file reads as zero bytes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,6 +14,52 @@ constexpr int kIndividualLength = 92;
 constexpr int kMarriageLength = 28;
 constexpr int kNameLength = 21;
 constexpr int kNotesLength = 256;
+
+// Where each field lies in its record: byte offsets from the start of the slot. Names and
+// places are 2-byte record numbers; an event entry is a 4-byte date and four 2-byte place parts;
+// an extra entry a 3-byte date and one 2-byte word.
+constexpr std::size_t kEventEntryLength = 12;
+constexpr std::size_t kExtraEntryLength = 5;
+constexpr std::size_t kIdTextLength = 10;
+namespace individual_offset {
+constexpr std::size_t kSurname = 0;
+constexpr std::size_t kGiven1 = 2;
+constexpr std::size_t kGiven2 = 4;
+constexpr std::size_t kGiven3 = 6;
+constexpr std::size_t kTitle = 8;
+constexpr std::size_t kSex = 10;
+constexpr std::size_t kBirth = 11;  // then christening, death, burial, one event entry each
+constexpr std::size_t kChristening = kBirth + kEventEntryLength;
+constexpr std::size_t kDeath = kChristening + kEventEntryLength;
+constexpr std::size_t kBurial = kDeath + kEventEntryLength;
+constexpr std::size_t kExtraEntry1 = kBurial + kEventEntryLength;
+constexpr std::size_t kExtraEntry2 = kExtraEntry1 + kExtraEntryLength;
+constexpr std::size_t kExtraEntry3 = kExtraEntry2 + kExtraEntryLength;
+constexpr std::size_t kNextSibling = 74;
+constexpr std::size_t kOwnMarriage = 76;
+constexpr std::size_t kParentsMarriage = 78;
+constexpr std::size_t kIdText = 80;
+constexpr std::size_t kFirstNotes = 90;
+}  // namespace individual_offset
+namespace marriage_offset {
+constexpr std::size_t kHusband = 0;
+constexpr std::size_t kWife = 2;
+constexpr std::size_t kChildChainHead = 4;
+constexpr std::size_t kMarriage = 6;
+constexpr std::size_t kExtraEntry = kMarriage + kEventEntryLength;
+constexpr std::size_t kHusbandNextMarriage = 23;
+constexpr std::size_t kWifeNextMarriage = 25;
+constexpr std::size_t kExtraByte = 27;
+}  // namespace marriage_offset
+static_assert(individual_offset::kExtraEntry3 + kExtraEntryLength == individual_offset::kNextSibling);
+static_assert(individual_offset::kFirstNotes + 2 == kIndividualLength);
+static_assert(marriage_offset::kExtraEntry + kExtraEntryLength == marriage_offset::kHusbandNextMarriage);
+static_assert(marriage_offset::kExtraByte + 1 == kMarriageLength);
+
+// The walks of the family follow chains a damaged database may let loop or run on; each is
+// bounded: at most this many marriages of one individual, and children of one marriage.
+constexpr std::size_t kMarriageSlots = 20;
+constexpr std::size_t kChildSlots = 30;
 
 using EventDate = std::array<std::uint8_t, 4>;
 using ShortDate = std::array<std::uint8_t, 3>;

@@ -41,4 +41,23 @@ std::string signedDigits(std::int64_t value) {
 
 std::string signedNumberText(std::int64_t value) { return signedDigits(value) + " "; }
 
+std::string visibleText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte == 27) {
+      shown += "\\e";
+    } else if (byte < 32 || byte == 127) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
 }  // namespace merlix

@@ -11,6 +11,10 @@ constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<ch
 std::string upperAscii(std::string_view text);
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 std::string withoutTrailingBlanks(std::string_view text);
+// text as a message repeats a path, an option value or a list item: the control bytes (below
+// 32, and 127) as visible escapes (\e for escape, \x07 and the like for the rest), so that
+// nothing typed or read reaches a terminal as a command. The other bytes stay as they are.
+std::string visibleText(std::string_view text);
 
 // A number as the program writes it in messages and on worksheets: a sign position (a blank
 // when not negative) before the digits, and one blank after them: 15 gives " 15 ".

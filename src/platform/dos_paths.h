@@ -4,11 +4,14 @@
 // directory (C: is the home directory unless --drive says otherwise; A: and B: map nowhere).
 // A path without a drive is a host path: absolute from / or \, else relative to the current
 // directory. Because typed paths may have been upper-cased, a component that does not exist
-// as written is matched case-insensitively against its directory's entries.
+// as written is matched case-insensitively against its directory's entries, read through the
+// FileSystem (so the same rules hold on the memory file system of the tests).
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace merlix {
 
@@ -23,11 +26,11 @@ bool addDriveMapping(DriveMap& map, std::string_view text);
 
 // The host path a typed path stands for, with every existing component spelt as on disk and
 // the rest as typed; nullopt when it names an unmapped drive. Never creates anything.
-std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed);
+std::optional<std::string> hostPath(const FileSystem& files, const DriveMap& map, std::string_view typed);
 // The path of an entry of a host directory that hostPath gave, as hostPath spells the typed
 // path of the directory followed by name: the entry as written when it exists, else the one
 // spelt like it but for case, else as written. For a caller that has resolved the directory
 // already.
-std::string hostEntryPath(const std::string& hostDirectory, std::string_view name);
+std::string hostEntryPath(const FileSystem& files, const std::string& hostDirectory, std::string_view name);
 
 }  // namespace merlix

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/ascii_text.h"
+
 namespace merlix {
 
 int errorNumberForErrno(int err) {
@@ -17,10 +19,11 @@ int errorNumberForErrno(int err) {
     case ENAMETOOLONG:
     case EINVAL: return kBadFileName;
     case EMFILE:
-    case ENFILE: return 67;
-    case EISDIR: return kPathAccessError;
+    case ENFILE: return kTooManyFiles;
+    case EISDIR:
+    case ELOOP: return kPathAccessError;
     case ENXIO:
-    case ENODEV: return 68;
+    case ENODEV: return kDeviceUnavailable;
     default: return kDeviceIoError;
   }
 }
@@ -56,7 +59,7 @@ std::string errorText(int number) {
 
 std::string errorLine(const MerlixError& error) {
   std::string line = "merlix: error " + std::to_string(error.number) + ": " + errorText(error.number);
-  if (!error.detail.empty()) line += " (" + error.detail + ")";
+  if (!error.detail.empty()) line += " (" + visibleText(error.detail) + ")";
   return line;
 }
 

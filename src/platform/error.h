@@ -20,6 +20,8 @@ enum ErrorNumber : int {
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadRecordNumber = 63,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
   kPermissionDenied = 70,
   kPathAccessError = 75,
   kPathNotFound = 76,

@@ -5,21 +5,48 @@
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/protected_files.h"
 
 namespace merlix {
-
-void FileSystem::replaceFileFrom(const std::string& path, const std::string& hostFile) {
-  std::ifstream source(hostFile, std::ios::binary);
-  if (!source) fail(kFileNotFound, hostFile);
-  std::ostringstream bytes;
-  bytes << source.rdbuf();
-  replaceFile(path, bytes.str());
-}
 
 std::string joinPath(const std::string& directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
   if (directory.back() == '/') return directory + std::string(name);
   return directory + '/' + std::string(name);
+}
+
+// A file system with no directory to open (the memory one) checks the path as it stands; it
+// has no other writer to change it in between.
+void FileSystem::replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard) {
+  if (path == "-") {
+    std::unique_ptr<AppendingFile> out = openStandardOutput();
+    if (std::optional<FileIdentity> opened = out->identity(); opened && isProtectedFile(guard, *opened))
+      fail(kPermissionDenied, "standard output: is a database file");
+    out->append(bytes);
+    out->close();
+    return;
+  }
+  if (std::optional<FileIdentity> existing = identify(path)) {
+    if (existing->type != FileType::Regular) fail(kPathAccessError, path + ": is not a regular file");
+    if (isProtectedFile(guard, *existing)) fail(kPermissionDenied, path + ": is a database file");
+  } else {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (std::optional<FileIdentity> parent = identify(directory); parent && isProtectedName(guard, *parent, name))
+      fail(kPermissionDenied, path + ": is a database file");
+  }
+  replaceFile(path, bytes);
+}
+
+// A file system of no host of its own (the memory one) takes the file in at once.
+void FileSystem::replaceWholeFileFrom(const std::string& path, const std::string& hostFile,
+                                      const ProtectedFiles& guard) {
+  std::ifstream source(hostFile, std::ios::binary);
+  if (!source) fail(kFileNotFound, hostFile);
+  std::ostringstream bytes;
+  bytes << source.rdbuf();
+  replaceWholeFile(path, bytes.str(), guard);
 }
 
 std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,

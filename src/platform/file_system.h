@@ -1,6 +1,6 @@
 #pragma once
-// The file work of the program as one service: positioned reads of the database files, whole
-// small files, a file replaced in one step, an output file appended to, what a path names, the
+// The file work of the program as one service: positioned reads (the database files, MERLIX.CFG,
+// a RIN list), a file replaced in one step, an output file appended to, what a path names, the
 // entries of a directory and the removal of a file. Paths are host paths. The real service is
 // the Linux file system, made where the program is put together; tests and fuzz targets use
 // the memory file system. Failures throw MerlixError with the program's error numbers.
@@ -23,6 +23,8 @@ struct FileIdentity {
   FileType type = FileType::Other;
   bool sameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
 };
+
+struct ProtectedFiles;  // protected_files.h
 
 struct DirectoryEntry {
   std::string name;
@@ -63,15 +65,22 @@ class FileSystem {
   // Never creates the file and never waits: a FIFO, socket or device counts as no file (53), a
   // directory fails with 75.
   virtual std::unique_ptr<ReadableFile> openForReading(const std::string& path) const = 0;
-  virtual std::string readWholeFile(const std::string& path) const = 0;
   // Writes bytes into a new file beside path and renames it over path, so a failure leaves
   // the old file as it was; the new file keeps the old one's permissions. An old file that is
   // read-only is not replaced: that fails with 70. The new file is made exclusively (an
   // existing name or a link is never opened), so no file but path is written.
   virtual void replaceFile(const std::string& path, std::string_view bytes) = 0;
-  // replaceFile with the bytes of hostFile, a file of the machine's own (a spooled document),
-  // which stays. The machine's file system copies it a block at a time.
-  virtual void replaceFileFrom(const std::string& path, const std::string& hostFile);
+  // Replaces path whole, never touching a protected file: a link is followed to its final
+  // target, which is replaced in its own directory; that directory is opened once, and the
+  // name is checked, the new file made (under a short name of its own, removed on every way
+  // out) and renamed into place all within the directory opened, so that no path changed
+  // meanwhile redirects the result. What is replaced is a regular file or a name not taken
+  // yet; a device, FIFO, socket or directory is refused (75) and nothing is made. A protected
+  // file or name fails with 70. "-" is standard output, written after the same check.
+  virtual void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard);
+  // replaceWholeFile with the bytes of hostFile, a file of the machine's own that stays (a
+  // spooled document): the machine's file system copies it a block at a time, never whole.
+  virtual void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard);
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
   // The program's standard output as a file appended to; closing it leaves it open.

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/decimal_number.h"
 #include "platform/key_codes.h"
 
 namespace merlix {
@@ -33,22 +34,10 @@ std::optional<std::int32_t> parseNumber(std::string_view text) {
   if (first == std::string_view::npos) return 0;
   std::size_t last = text.find_last_not_of(' ');
   text = text.substr(first, last - first + 1);
-  bool negative = false;
-  if (text.front() == '+' || text.front() == '-') {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-  }
-  std::int64_t value = 0;
-  for (char ch : text) {
-    value = value * 10 + (ch - '0');
-    if (value > 2147483648LL) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > 2147483647LL) return std::nullopt;
+  const DecimalNumber number = readDecimal(text, std::int64_t{INT32_MAX} + 2, SignRule::OptionalSign);
+  if (number.digits == 0 || number.length != text.size()) return std::nullopt;
+  const std::int64_t value = number.negative ? -number.magnitude : number.magnitude;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
 
@@ -95,15 +84,6 @@ std::string readLine(Console& console, std::size_t maxLength) {
   std::string line = readTyped(console, maxLength);
   newLine(console.screen);
   return line;
-}
-
-std::int32_t readNumber(Console& console, std::string_view question) {
-  for (;;) {
-    writeText(console.screen, question);
-    writeText(console.screen, "? ");
-    if (auto value = parseNumber(readLine(console))) return *value;
-    writeLine(console.screen, "Redo from start");
-  }
 }
 
 std::int32_t askNumber(Console& console, std::string_view question) {

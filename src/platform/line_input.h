@@ -11,11 +11,8 @@ namespace merlix {
 
 // Reads one line at the cursor with echo (Backspace edits, Enter ends), taken as typed.
 std::string readLine(Console& console, std::size_t maxLength = 78);
-// Writes question and "? ", reads a line; an empty line is 0; a line that is not a 32-bit
-// number gives "Redo from start" and the question again.
-std::int32_t readNumber(Console& console, std::string_view question);
-
-// The same question on a screen that must stay as it is: the answer cannot run past the
+// Writes question and "? " and reads a 32-bit number (blanks around it and a sign allowed; an
+// empty answer is 0) on a screen that must stay as it is: the answer cannot run past the
 // question's row, a refused answer shows "Redo from start" under the question in the alert
 // colours (yellow on red) and the question is asked again at the same place with the old
 // answer cleared. Once a number is given the row under the question is as it was, and the

@@ -58,10 +58,4 @@ std::size_t firstSheetAfter(const PrintedPagesMark& mark) {
   return mark.sheetUnderWay ? mark.sheetCount - 1 : mark.sheetCount;
 }
 
-std::string lineText(const PrintedLine& line) {
-  std::string text;
-  for (const PrintedRun& run : line.runs) text += run.text;
-  return text;
-}
-
 }  // namespace merlix

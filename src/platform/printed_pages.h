@@ -48,7 +48,6 @@ struct PrintedPages {
   bool compressed = false;         // the pitch of the characters printed next
   PrintedLine line;                // the line being printed, not yet ended
   bool atTopOfSheet = true;        // nothing is printed yet since the last form feed
-  std::string title;               // the bare title of the worksheet printed last
 };
 
 // Characters printed on the current line in the current pitch.
@@ -78,8 +77,5 @@ PrintedPagesMark markPrintedPages(const PrintedPages& pages);
 void returnToMark(PrintedPages& pages, const PrintedPagesMark& mark);
 // The index of the first sheet printed after the mark.
 std::size_t firstSheetAfter(const PrintedPagesMark& mark);
-
-// The text of a line in both pitches together, for tests and messages.
-std::string lineText(const PrintedLine& line);
 
 }  // namespace merlix

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/printed_pages.h"
+#include "platform/protected_files.h"
 
 namespace merlix {
 
@@ -30,6 +31,9 @@ class Printer {
   // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
   // is not known yet.
   virtual std::string destinationName() const { return {}; }
+  // The files this printer may never write, held against what it opens for each job from
+  // now on; a print queue opens no file and needs none.
+  virtual void protect(const ProtectedFiles& guard) { static_cast<void>(guard); }
 };
 
 // What a print queue is sent: as the queue wants (the stream as it is for a queue without a

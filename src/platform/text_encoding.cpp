@@ -56,14 +56,6 @@ std::string glyphsToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string cp437ToAsciiText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  eachCharacter(
-      text, [&] { out += "\r\n"; }, [&](std::uint8_t byte) { out += cp437ToAscii(byte); });
-  return out;
-}
-
 void appendCharacter(std::string& out, char byte, TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Cp437: out += byte; break;

@@ -21,8 +21,6 @@ void appendUtf8(std::string& out, char32_t codePoint);
 std::string cp437ToUtf8(std::string_view text);
 // Every byte as its glyph in UTF-8, CR and LF included: for text drawn as printed.
 std::string glyphsToUtf8(std::string_view bytes);
-// Code page 437 text as printable ASCII (32..126), the line ends kept.
-std::string cp437ToAsciiText(std::string_view text);
 
 // One byte of text, a CR or LF included, as its character in the encoding: the byte itself for
 // code page 437, its glyph in UTF-8 or its ASCII look-alike. For text whose line ends are

@@ -53,7 +53,7 @@ void writeText(TextScreen& screen, std::string_view bytes) {
 
 void newLine(TextScreen& screen) { advanceRow(screen); }
 
-void writeLine(TextScreen& screen, std::string_view bytes) {
+void writeTextLine(TextScreen& screen, std::string_view bytes) {
   writeText(screen, bytes);
   newLine(screen);
 }
@@ -71,12 +71,6 @@ void clearScreen(TextScreen& screen) {
 
 const Cell& cellAt(const TextScreen& screen, int row, int column) {
   return screen.cells[static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)];
-}
-
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int c = 1; c <= kScreenColumns; ++c) text += static_cast<char>(cellAt(screen, row, c).ch);
-  return text;
 }
 
 }  // namespace merlix

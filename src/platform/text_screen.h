@@ -56,14 +56,12 @@ void writeText(TextScreen& screen, std::string_view bytes);
 // Moves the cursor to column 1 of the next row, scrolling rows 1..24 when it passes row 24.
 void newLine(TextScreen& screen);
 // Writes bytes, then a new line.
-void writeLine(TextScreen& screen, std::string_view bytes);
+void writeTextLine(TextScreen& screen, std::string_view bytes);
 // locate + writeText.
 void writeAt(TextScreen& screen, int row, int column, std::string_view bytes);
 // Every cell blank in the current colours; the cursor goes to row 1, column 1.
 void clearScreen(TextScreen& screen);
 
 const Cell& cellAt(const TextScreen& screen, int row, int column);
-// The 80 characters of one row, for tests and for reading back what a screen shows.
-std::string rowText(const TextScreen& screen, int row);
 
 }  // namespace merlix

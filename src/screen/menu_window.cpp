@@ -17,7 +17,7 @@ constexpr char byte(int code) { return static_cast<char>(code); }
 
 // Writes the message where the cursor stands and gives up: the caller's menu cannot be shown.
 [[noreturn]] void fault(Console& console, const char* message) {
-  writeLine(console.screen, message);
+  writeTextLine(console.screen, message);
   console.terminal.present(console.screen);
   throw MenuWindowFault{message};
 }
@@ -41,7 +41,8 @@ void writeCentred(TextScreen& screen, int row, int left, int right, std::string_
   putText(screen, row, column, text);
 }
 
-std::string padded(const std::string& line, std::size_t width) {
+// The item cut or padded with blanks to exactly the width of the window.
+std::string fittedTo(const std::string& line, std::size_t width) {
   std::string text = line;
   text.resize(width, ' ');
   return text;
@@ -50,7 +51,8 @@ std::string padded(const std::string& line, std::size_t width) {
 void writeItem(Console& console, const MenuWindow& window, std::span<const std::string> items, std::size_t width,
                int item, int fg, int bg) {
   setColours(console.screen, fg, bg);
-  putText(console.screen, window.top + item, window.left + 2, padded(items[static_cast<std::size_t>(item - 1)], width));
+  putText(console.screen, window.top + item, window.left + 2,
+          fittedTo(items[static_cast<std::size_t>(item - 1)], width));
 }
 
 // One character per item, the first of its (upper-cased, left-trimmed) line that no earlier
@@ -94,7 +96,7 @@ void choose(Console& console, MenuWindow& window, std::span<const std::string> i
     } else if (key == key::kEnter) {
       window.selection = static_cast<std::int16_t>(current);
     } else if (key == key::kEscape) {
-      window.selection = -1;
+      window.selection = kMenuEscaped;
     } else if (key > 0 && key < 255) {
       std::size_t k = hot.find(static_cast<char>(key));
       if (k != std::string::npos) {
@@ -129,9 +131,9 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
   }
   EdgeCharacters edge{};
   switch (window.edgeLineType) {
-    case 0: edge = {' ', ' ', ' ', ' ', ' ', ' '}; break;
-    case 1: edge = {byte(218), byte(191), byte(192), byte(217), byte(179), byte(196)}; break;
-    case 2: edge = {byte(201), byte(187), byte(200), byte(188), byte(186), byte(205)}; break;
+    case EdgeLineType::Blanks: edge = {' ', ' ', ' ', ' ', ' ', ' '}; break;
+    case EdgeLineType::Single: edge = {byte(218), byte(191), byte(192), byte(217), byte(179), byte(196)}; break;
+    case EdgeLineType::Double: edge = {byte(201), byte(187), byte(200), byte(188), byte(186), byte(205)}; break;
     default: fault(console, "Error: Windows - Edge line type incorrect");
   }
 
@@ -144,7 +146,7 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
     const int row = window.top + i;
     putText(screen, row, window.left, std::string(1, edge.vertical));
     setColours(screen, window.textFg, window.textBg);
-    const std::string item = padded(items[static_cast<std::size_t>(i - 1)], width);
+    const std::string item = fittedTo(items[static_cast<std::size_t>(i - 1)], width);
     putText(screen, row, window.left + 1, " " + item + " ");
     setColours(screen, window.frameFg, window.frameBg);
     putText(screen, row, static_cast<int>(right), std::string(1, edge.vertical));
@@ -159,11 +161,11 @@ void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::st
     writeCentred(screen, static_cast<int>(bottom), window.left, static_cast<int>(right), footer);
   }
 
-  if (window.mode == 1) {
+  if (window.mode == MenuMode::WaitForKey) {
     int key = 0;
     while (key == 0) key = pollKey(console);
     window.selection = static_cast<std::int16_t>(key);
-  } else if (window.mode == 2) {
+  } else if (window.mode == MenuMode::Choose) {
     choose(console, window, items, width);
   } else {
     window.selection = 0;

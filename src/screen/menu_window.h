@@ -9,9 +9,15 @@
 
 namespace merlix {
 
+enum class MenuMode : std::int16_t { DrawOnly = 0, WaitForKey = 1, Choose = 2 };
+enum class EdgeLineType : std::int16_t { Blanks = 0, Single = 1, Double = 2 };
+
+// The selection of a menu left with Escape.
+constexpr std::int16_t kMenuEscaped = -1;
+
 struct MenuWindow {
-  std::int16_t mode = 2;          // 0 draw only, 1 draw and wait for a key, 2 choose an item
-  std::int16_t edgeLineType = 2;  // 0 blanks, 1 single, 2 double lines
+  MenuMode mode = MenuMode::Choose;
+  EdgeLineType edgeLineType = EdgeLineType::Double;
   std::int16_t top = 1;
   std::int16_t left = 1;
   std::int16_t frameFg = 14;
@@ -33,8 +39,8 @@ struct MenuWindowFault {
   std::string message;
 };
 
-// Draws the menu and, in mode 2, lets the user choose: selection is the item number from 1,
-// or -1 for Escape. In mode 1 selection is the first key's code; otherwise 0.
+// Draws the menu and, in Choose mode, lets the user choose: selection is the item number from
+// 1, or kMenuEscaped. In WaitForKey mode selection is the first key's code; otherwise 0.
 void runMenuWindow(Console& console, MenuWindow& window, std::span<const std::string> items, std::string_view title,
                    std::string_view footer);
 

@@ -3,23 +3,25 @@
 namespace merlix {
 namespace {
 
-constexpr std::uint8_t kSexOffset = 10;
-constexpr std::uint8_t kFirstEventOffset = 11;
-constexpr std::uint8_t kEventLength = 12;
-constexpr std::array<std::uint8_t, 5> kNameOffsets{0, 2, 4, 6, 8};  // surname given1 given2 given3 title
+constexpr std::array<std::size_t, 5> kNameOffsets{individual_offset::kSurname, individual_offset::kGiven1,
+                                                  individual_offset::kGiven2, individual_offset::kGiven3,
+                                                  individual_offset::kTitle};
+constexpr std::array<std::size_t, 4> kEventOffsets{individual_offset::kBirth, individual_offset::kChristening,
+                                                   individual_offset::kDeath, individual_offset::kBurial};
 constexpr std::array<int, 5> kNameFields{search_field::kSurname, search_field::kGiven1, search_field::kGiven2,
                                          search_field::kGiven3, search_field::kTitle};
 
 // A field is read in signed 16-bit arithmetic, so only numbers of that range can be equal to one.
-void addNumber(RecordConditions& conditions, std::uint8_t offset, std::int32_t wanted) {
+void addNumber(RecordConditions& conditions, std::size_t offset, std::int32_t wanted) {
   if (wanted == 0) return;
   if (wanted < INT16_MIN || wanted > INT16_MAX) {
     conditions.impossible = true;
     return;
   }
   auto bits = static_cast<std::uint16_t>(wanted);
-  conditions.fields.push_back(
-      {offset, 2, {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
+  conditions.fields.push_back({static_cast<std::uint8_t>(offset),
+                               2,
+                               {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
 }
 
 bool holds(const FieldCondition& condition, const std::uint8_t* record) {
@@ -46,13 +48,14 @@ RecordConditions recordConditions(const SearchCriteria& criteria) {
   for (std::size_t i = 0; i < kNameFields.size(); ++i)
     addNumber(conditions, kNameOffsets[i], field(kNameFields[i]).number);
   if (const std::string& sex = field(search_field::kSex).sex; !sex.empty())
-    conditions.fields.push_back({kSexOffset, 1, {static_cast<std::uint8_t>(sex[0])}});
+    conditions.fields.push_back(
+        {static_cast<std::uint8_t>(individual_offset::kSex), 1, {static_cast<std::uint8_t>(sex[0])}});
   for (int kind = kBirth; kind <= kBurial; ++kind) {
-    const auto entry = static_cast<std::uint8_t>(kFirstEventOffset + kEventLength * (kind - 1));
+    const std::size_t entry = kEventOffsets[static_cast<std::size_t>(kind - 1)];
     if (const EventDate& date = field(search_field::eventDate(kind)).date; date != EventDate{})
-      conditions.fields.push_back({entry, 4, date});
+      conditions.fields.push_back({static_cast<std::uint8_t>(entry), 4, date});
     for (int part = 1; part <= 4; ++part)
-      addNumber(conditions, static_cast<std::uint8_t>(entry + 4 + 2 * (part - 1)),
+      addNumber(conditions, entry + 4 + 2 * static_cast<std::size_t>(part - 1),
                 field(search_field::eventPlace(kind, part)).number);
   }
   return conditions;

@@ -1,8 +1,8 @@
 #pragma once
 // The conditions of a filled search form as tests of the bytes of an INDIV2.DAT record where
 // it lies: a name or place number, the sex character or a date compared in place, so the scan
-// decodes no record it passes by. The result is the same as matchesCriteria on the decoded
-// record.
+// decodes no record it passes by. The result is the same as the conditions tested on the
+// decoded record field by field.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@ namespace merlix {
 std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                               IndividualRecord& record) {
   SearchCriteria criteria;  // every search starts with an empty form
-  if (!fillSearchForm(database, console, normal, alert, criteria)) return -1;
+  if (!fillSearchForm(database, console, normal, alert, criteria)) return kSearchLeft;
   return scanIndividuals(database, console, normal, alert, criteria, record);
 }
 

@@ -6,11 +6,12 @@
 #include "database/records.h"
 #include "platform/terminal.h"
 #include "search/record_form.h"
+#include "search/search_scan.h"
 
 namespace merlix {
 
-// Returns the RIN the user accepted, 0 when no record was accepted, -1 when the user left
-// the search. record holds the last record read.
+// Returns the RIN the user accepted, kNoRinAccepted when no record was accepted, kSearchLeft
+// when the user left the search. record holds the last record read.
 std::int32_t searchIndividual(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                               IndividualRecord& record);
 

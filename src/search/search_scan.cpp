@@ -21,19 +21,6 @@ namespace {
 constexpr std::int64_t kBlockRecords = 1024;
 constexpr std::size_t kPage = 4096;
 
-bool sameNumber(std::int32_t wanted, std::int32_t stored) { return wanted == 0 || wanted == stored; }
-
-bool sameEvent(const SearchCriteria& criteria, int eventKind, const EventEntry& entry) {
-  const auto& dateField = criteria.fields[static_cast<std::size_t>(search_field::eventDate(eventKind))];
-  if (dateField.date != EventDate{} && dateField.date != entry.date) return false;
-  const std::int32_t stored[4] = {entry.place1, entry.place2, entry.place3, entry.place4};
-  for (int part = 1; part <= 4; ++part) {
-    const auto& placeField = criteria.fields[static_cast<std::size_t>(search_field::eventPlace(eventKind, part))];
-    if (!sameNumber(placeField.number, stored[part - 1])) return false;
-  }
-  return true;
-}
-
 void showRow23(Console& console, ColourPair colours, std::string_view text) {
   setColours(console.screen, colours);
   writeAt(console.screen, 23, 1, text);
@@ -70,27 +57,13 @@ Answer offerCandidate(const Database& database, DatabaseReading& reading, Consol
 
 }  // namespace
 
-bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& record) {
-  auto number = [&](int index) { return criteria.fields[static_cast<std::size_t>(index)].number; };
-  if (!sameNumber(number(search_field::kSurname), record.surname)) return false;
-  if (!sameNumber(number(search_field::kGiven1), record.given1)) return false;
-  if (!sameNumber(number(search_field::kGiven2), record.given2)) return false;
-  if (!sameNumber(number(search_field::kGiven3), record.given3)) return false;
-  if (!sameNumber(number(search_field::kTitle), record.title)) return false;
-  const std::string& sex = criteria.fields[search_field::kSex].sex;
-  if (!sex.empty() && sex[0] != record.sex) return false;
-  for (int kind = kBirth; kind <= kBurial; ++kind)
-    if (!sameEvent(criteria, kind, eventEntry(record, kind))) return false;
-  return true;
-}
-
 std::int32_t scanIndividuals(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                              const SearchCriteria& criteria, IndividualRecord& record) {
   showRow23(console, normal, "Searching ...");
   console.terminal.present(console.screen);
   DatabaseReading reading(database);
   const std::int64_t last = readLastRecordNumber(database, DatabaseFile::Individuals);
-  if (last < 1) return 0;
+  if (last < 1) return kNoRinAccepted;
 
   // Each record is tested where it lies in the block; only a candidate is decoded.
   const RecordConditions conditions = recordConditions(criteria);
@@ -134,19 +107,19 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
       const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
       switch (offerCandidate(database, reading, console, normal, alert, rin, record)) {
         case Answer::Accepted: return rin;
-        case Answer::Stop: return -1;
+        case Answer::Stop: return kSearchLeft;
         case Answer::Continue: break;
       }
       fetch();
     }
     if (tested < count) {
       record = decodeIndividual(zeroSlot);
-      return 0;
+      return kNoRinAccepted;
     }
   }
   // The record buffer holds the last record read.
   record = decodeIndividual(slot(count - 1));
-  return 0;
+  return kNoRinAccepted;
 }
 
 }  // namespace merlix

@@ -10,12 +10,12 @@
 
 namespace merlix {
 
-// True when the record satisfies every condition the criteria set; empty fields set none.
-bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& record);
+// What a search ends with besides a RIN the user accepted (always above 0).
+enum SearchEnd : std::int32_t { kSearchLeft = -1, kNoRinAccepted = 0 };
 
-// Scans RIN 1 to lastRecordNumber of INDIV2.DAT. Returns the RIN the user accepted, -1 when
-// the user stopped the search, 0 when the scan reached the end. record holds the last record
-// read.
+// Scans RIN 1 to lastRecordNumber of INDIV2.DAT. Returns the RIN the user accepted,
+// kSearchLeft when the user stopped the search, kNoRinAccepted when the scan reached the end.
+// record holds the last record read.
 std::int32_t scanIndividuals(const Database& database, Console& console, ColourPair normal, ColourPair alert,
                              const SearchCriteria& criteria, IndividualRecord& record);
 

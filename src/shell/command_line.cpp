@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/ascii_text.h"
@@ -117,7 +118,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
       }
     } else if (name == "--rin") {
       std::string text = args.value(name, inlineValue);
-      RinArgument rins = readRinArgument(text);
+      RinArgument rins = readRinArgument(text, kMostRinListItems - std::min(line.rins.size(), kMostRinListItems));
       if (!rins.fault.empty())
         usageError("--rin wants RINs and ranges separated by commas (12,30-40,7): " + rins.fault);
       line.rins.insert(line.rins.end(), rins.rins.begin(), rins.rins.end());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/destination_guard.h"
+#include "platform/decimal_number.h"
 #include "platform/error.h"
 
 namespace merlix {
@@ -54,15 +55,10 @@ std::vector<std::string_view> splitLines(std::string_view text, std::size_t want
 std::int16_t numberFrom(std::string_view line, int low, int high, std::int16_t old) {
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-  if (i >= line.size() || line[i] < '0' || line[i] > '9') return old;
-  long value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = std::min<long>(value * 10 + (line[i] - '0'), 100000);
-  }
-  if (negative) value = -value;
-  return static_cast<std::int16_t>(std::clamp<long>(value, low, high));
+  const DecimalNumber number = readDecimal(line.substr(i), 100000, SignRule::OptionalSign);
+  if (number.digits == 0) return old;
+  const std::int64_t value = number.negative ? -number.magnitude : number.magnitude;
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, low, high));
 }
 
 // Codes k = 1..5 from characters 4k-2..4k of the line, where the line is long enough; blanks
@@ -158,28 +154,31 @@ void parseConfiguration(const std::string& text, PrinterSettings& s) {
   flagFrom(lines[11], "Y", "N", s.printNotes);
 }
 
-void loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings) {
+std::optional<std::string> loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings,
+                                             ShortConfiguration shortFile) {
   const std::string path = configurationPath(files, directory);
   const std::optional<FileIdentity> file = files.identify(path);
-  if (!file || file->type != FileType::Regular) return;
+  if (!file || file->type != FileType::Regular) return std::nullopt;
   const std::string text = readHead(files, path);
   if (splitLines(text, kLineCount).size() < kLineCount) {
+    if (shortFile == ShortConfiguration::Keep) return path;
     // A cut-short file is of no use; the next save writes a whole one again. A database on
     // read-only media keeps it: it is ignored, and the database still opens.
     try {
       files.deleteRegularFile(path);
-    } catch (const MerlixError&) {
+    } catch (const MerlixError&) {  // every reason alike: the removal only tidies, the load goes on
     }
-    return;
+    return path;
   }
   parseConfiguration(text, settings);
+  return std::nullopt;
 }
 
 void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
   const std::string path = configurationPath(files, directory);
   guardDestination(files, directory, path);
-  files.replaceFile(path, configurationText(settings));
+  files.replaceWholeFile(path, configurationText(settings), databaseProtection(files, directory));
 }
 
 }  // namespace merlix

@@ -1,5 +1,6 @@
 #pragma once
 // MERLIX.CFG in the database directory: the printer settings of that database, 12 text lines.
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -9,10 +10,16 @@ namespace merlix {
 
 constexpr const char* kConfigurationFile = "MERLIX.CFG";
 
+// Whether a cut-short file may be deleted: the menus delete it, a batch run changes nothing
+// in the database directory and leaves it as it is.
+enum class ShortConfiguration { Delete, Keep };
+
 // directory is the host directory ending in '/'; a file spelt in another case is the one
-// used. A missing file leaves the settings as they are; a file of fewer than 12 lines is
-// deleted and leaves them too.
-void loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings);
+// used. A missing file leaves the settings as they are; a file of fewer than 12 lines leaves
+// them too, and is deleted or kept as short says. Gives the host path of such a short file,
+// nullopt otherwise.
+std::optional<std::string> loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings,
+                                             ShortConfiguration shortFile = ShortConfiguration::Delete);
 // Writes the 12 lines, replacing any earlier file; failures throw MerlixError.
 void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings);
 

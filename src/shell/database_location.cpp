@@ -19,11 +19,11 @@ namespace {
 void showFailure(Console& console, std::string_view message, std::string_view tried) {
   TextScreen& screen = console.screen;
   clearScreen(screen);
-  writeLine(screen, message);
-  writeLine(screen, "");
-  writeLine(screen, "Hit any key to try again.");
-  writeLine(screen, "");
-  writeLine(screen, tried);
+  writeTextLine(screen, message);
+  writeTextLine(screen, "");
+  writeTextLine(screen, "Hit any key to try again.");
+  writeTextLine(screen, "");
+  writeTextLine(screen, tried);
   waitKey(console);
 }
 
@@ -31,8 +31,9 @@ void showFailure(Console& console, std::string_view message, std::string_view tr
 
 Step runLocationMenu(ShellState& state) {
   static const std::string kTitle = " Where is the PAF database located? ";
-  const std::array<std::string, 5> items{padded("1.  A:", 35), padded("2.  B:", 35), padded("3.  C:\\PAF\\DATA", 35),
-                                         padded("4.  Other", 35), padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{widenedTo("1.  A:", 35), widenedTo("2.  B:", 35),
+                                         widenedTo("3.  C:\\PAF\\DATA", 35), widenedTo("4.  Other", 35),
+                                         widenedTo("0.  Return to System", 35)};
   int top = 11;
   int left = 38 - static_cast<int>(kTitle.size()) / 2;
   switch (chooseFromMenu(state, items, kTitle, top, left)) {
@@ -40,6 +41,7 @@ Step runLocationMenu(ShellState& state) {
     case 2: state.databasePath = "B:"; return Step::Check;
     case 3: state.databasePath = "C:\\PAF\\DATA\\"; return Step::Check;
     case 5: return Step::Exit;
+    case kMenuEscaped: break;  // as Other: the path is asked for
     default: break;
   }
   TextScreen& screen = state.console.screen;

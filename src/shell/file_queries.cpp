@@ -65,7 +65,7 @@ bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string
   }
   const bool trailing = isSeparator(path.back());
   if (trailing) path.remove_suffix(1);
-  std::optional<std::string> host = resolved ? *resolved : hostPath(drives, path);
+  std::optional<std::string> host = resolved ? *resolved : hostPath(files, drives, path);
   if (!host) return false;
   // hostPath keeps a trailing separator as '/': the directory itself is asked about without it.
   if (resolved && trailing && host->size() > 1 && host->back() == '/') host->pop_back();
@@ -75,7 +75,7 @@ bool directoryQuery(const FileSystem& files, const DriveMap& drives, std::string
 bool fileQuery(const FileSystem& files, const DriveMap& drives, std::string_view path) {
   if (path.empty() || isSeparator(path.back())) return false;
   if (path.size() == 2 && path[1] == ':') return false;
-  const auto host = hostPath(drives, path);
+  const auto host = hostPath(files, drives, path);
   if (!host) return false;
   return anyEntryMatches(files, *host, FileType::Regular);
 }
@@ -83,36 +83,20 @@ bool fileQuery(const FileSystem& files, const DriveMap& drives, std::string_view
 }  // namespace
 
 bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
-  try {
-    return directoryQuery(files, drives, path, nullptr);
-  } catch (...) {
-    return false;
-  }
+  return directoryQuery(files, drives, path, nullptr);
 }
 
 bool directoryExists(const FileSystem& files, const DriveMap& drives, std::string_view path,
                      const std::optional<std::string>& host) {
-  try {
-    return directoryQuery(files, drives, path, &host);
-  } catch (...) {
-    return false;
-  }
+  return directoryQuery(files, drives, path, &host);
 }
 
 bool hostFileExists(const FileSystem& files, const std::string& host) {
-  try {
-    return anyEntryMatches(files, host, FileType::Regular);
-  } catch (...) {
-    return false;
-  }
+  return anyEntryMatches(files, host, FileType::Regular);
 }
 
 bool fileExists(const FileSystem& files, const DriveMap& drives, std::string_view path) {
-  try {
-    return fileQuery(files, drives, path);
-  } catch (...) {
-    return false;
-  }
+  return fileQuery(files, drives, path);
 }
 
 std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& path) {
@@ -122,7 +106,7 @@ std::optional<MerlixError> appendFailure(FileSystem& files, const std::string& p
   try {
     files.openForAppending(path)->close();
     if (!before) files.deleteRegularFile(path);
-  } catch (const MerlixError& error) {
+  } catch (const MerlixError& error) {  // the failure is the answer, whatever its number
     return error;
   }
   return std::nullopt;

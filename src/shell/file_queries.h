@@ -1,6 +1,8 @@
 #pragma once
-// Whether a directory or a file exists, without ever prompting or failing loudly: any failure
-// answers false. And whether an output file can be written, with the reason when it cannot.
+// Whether a directory or a file exists, without ever prompting: what cannot be looked at (a
+// path through a file, a directory that cannot be listed) answers false, since the file
+// system's queries answer rather than fail. And whether an output file can be written, with
+// the reason when it cannot.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -25,11 +25,11 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
   checked.path = std::move(typed);
   if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
   // The typed path is resolved once, for the directory and for the files in it.
-  std::optional<std::string> host = hostPath(drives, checked.path);
+  std::optional<std::string> host = hostPath(files, drives, checked.path);
   if (host) checked.triedPath = *host;
   if (!directoryExists(files, drives, checked.path, host))
     return failed(files, host, std::move(checked), LocationProblem::DirectoryMissing);
-  if (!host || !hostFileExists(files, hostEntryPath(*host, "NAME2.DAT")))
+  if (!host || !hostFileExists(files, hostEntryPath(files, *host, "NAME2.DAT")))
     return failed(files, host, std::move(checked), LocationProblem::NoDatabase);
   if (host->empty() || host->back() != '/') *host += '/';
   checked.database = databaseAt(files, std::move(*host));

@@ -1,8 +1,9 @@
 // Entry point: the command line decides between the menus and the batch mode.
 #include <iostream>
 
+#include "platform/ascii_text.h"
 #include "platform/error.h"
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/file_system.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
 #include "shell/interactive.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   try {
     commandLine = parseCommandLine(argc, argv);
   } catch (const UsageError& error) {
-    std::cerr << "merlix: " << error.message << "\n\n" << usageText();
+    std::cerr << "merlix: " << visibleText(error.message) << "\n\n" << usageText();
     return 2;
   }
   reportFileSizeLimitAsFullDisk();

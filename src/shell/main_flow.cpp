@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "screen/menu_window.h"
 #include "shell/database_location.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/output_menu.h"
 #include "shell/printer_settings.h"
 #include "shell/shell_menu.h"
@@ -32,7 +32,8 @@ int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem&
              MerlixError* reported) {
   ShellState state = startState(console, clock, printer, files, commandLine.drives);
   state.fileEncoding = commandLine.encoding;
-  if (!commandLine.pdfFile.empty()) state.pdfRun.emplace(PdfRun{commandLine.pdfFile, {}, 0, commandLine.paper});
+  if (!commandLine.pdfFile.empty())
+    state.pdfRun.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
   // A file or device printer is held against the database before every printed worksheet.
   if (commandLine.pdfFile.empty()) state.printerDestination = commandLine.printer;
   try {

@@ -1,5 +1,6 @@
 #pragma once
-// The menus from start to end on a given console, clock, printer and file system.
+// The menus from start to end on a given console, clock, printer and file system, and the one
+// error trap of the menus around them (its screens are in shell/error_screens.h).
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file_system.h"

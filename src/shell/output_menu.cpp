@@ -22,8 +22,8 @@ std::string notWritableText(const std::string& path, const MerlixError& error) {
   return path + " can not be written: " + failureReason(error) + ".  Hit any key and name another file.";
 }
 
-std::string resolvedPath(const DriveMap& drives, const std::string& name) {
-  std::optional<std::string> host = hostPath(drives, name);
+std::string resolvedPath(const FileSystem& files, const DriveMap& drives, const std::string& name) {
+  std::optional<std::string> host = hostPath(files, drives, name);
   if (!host) fail(kPathNotFound, name + ": no such drive");
   return *host;
 }
@@ -32,14 +32,16 @@ std::string resolvedPath(const DriveMap& drives, const std::string& name) {
 
 Step runOutputMenu(ShellState& state) {
   static const std::string kTitle = " What is the location of the output?";
-  const std::array<std::string, 5> items{padded("1.  Screen", 35), padded("2.  Printer", 35), padded("3.  File", 35),
-                                         padded("4.  Change directory", 35), padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{widenedTo("1.  Screen", 35), widenedTo("2.  Printer", 35),
+                                         widenedTo("3.  File", 35), widenedTo("4.  Change directory", 35),
+                                         widenedTo("0.  Return to System", 35)};
   int left = 38 - static_cast<int>(kTitle.size()) / 2;
   switch (chooseFromMenu(state, items, kTitle, 11, left)) {
     case 1: state.settings.outputTarget = OutputTarget::Screen; return Step::Starting;
     case 2: return Step::PrinterSettings;
     case 3: promptOutputFile(state); return Step::Starting;
     case 5: return Step::Exit;
+    case kMenuEscaped: return Step::Location;
     default: return Step::Location;
   }
 }
@@ -66,7 +68,7 @@ void promptOutputFile(ShellState& state) {
     std::string name = readLine(state.console);
     clearPromptRow();
     if (name.empty()) name = state.databasePath + "PRINT.DAT";
-    const std::string path = resolvedPath(state.drives, name);
+    const std::string path = resolvedPath(state.files, state.drives, name);
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
     if (destinationRefusal(state.files, settings.databaseDirectory, path)) {
@@ -87,7 +89,7 @@ void promptOutputFile(ShellState& state) {
       // names a device, is left alone.
       try {
         state.files.deleteRegularFile(path);
-      } catch (const MerlixError& error) {
+      } catch (const MerlixError& error) {  // every reason alike: named, and another name asked for
         tellAndAskAgain(notWritableText(path, error));
         continue;
       }

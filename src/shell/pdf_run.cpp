@@ -2,6 +2,7 @@
 
 #include "database/destination_guard.h"
 #include "platform/error.h"
+#include "platform/pdf_document.h"
 
 namespace merlix {
 namespace {
@@ -19,38 +20,61 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
   guardDestination(files, databaseDirectory, path);
 }
 
-std::size_t pdfSheets(const PdfRun& run) { return (run.spool ? run.spool->pageCount() : 0) + run.sheets.pages.size(); }
+std::size_t pdfPages(const PdfRun& run) { return run.spool ? run.spool->pageCount() : 0; }
 
-void spoolPrintedWorksheet(PdfRun& run, std::int32_t rin, const std::string& databaseDirectory) {
-  std::vector<PrintedPage>& pages = run.sheets.pages;
-  // A sheet still under way is the next worksheet's too.
-  const std::size_t done =
-      run.sheets.atTopOfSheet ? pages.size() : pages.size() - std::min<std::size_t>(1, pages.size());
-  if (done == 0) return;
-  if (!run.spool)
-    run.spool = std::make_unique<PdfSpool>(run.paper, PdfInformation{"Merlix worksheets: " + databaseDirectory});
-  run.spool->addWorksheet(std::span<const PrintedPage>(pages.data(), done),
-                          "RIN " + std::to_string(rin) + ": " + std::string(personOf(run.sheets.title)));
-  pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(done));
+void startPdfWorksheet(PdfRun& run, std::int32_t rin, const std::string& databaseDirectory) {
+  run.rin = rin;
+  run.databaseDirectory = databaseDirectory;
 }
 
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {
-  if (!run.spool || run.spool->pageCount() == run.sheetsInFile) return;
+  if (pdfPages(run) == run.sheetsInFile) return;
   checkPdfDestination(files, databaseDirectory, run.path);
-  files.replaceFileFrom(run.path, run.spool->assembled());
-  run.sheetsInFile = run.spool->pageCount();
+  files.replaceWholeFileFrom(run.path, run.spool->assembled(), databaseProtection(files, databaseDirectory));
+  run.sheetsInFile = pdfPages(run);
 }
 
-bool pdfWriteDueInSeries(const PdfRun& run) { return run.sheetsInFile == 0 || pdfSheets(run) >= 2 * run.sheetsInFile; }
+bool pdfWriteDue(std::size_t pages, std::size_t pagesInFile) { return pagesInFile == 0 || pages >= 2 * pagesInFile; }
 
-void keepFinishedWorksheets(PdfRun& run, const PrintedPagesMark& beforeWorksheet, FileSystem& files,
-                            const std::string& databaseDirectory) {
-  returnToMark(run.sheets, beforeWorksheet);
+bool pdfWriteDueInSeries(const PdfRun& run) { return pdfWriteDue(pdfPages(run), run.sheetsInFile); }
+
+void keepFinishedWorksheets(PdfRun& run, FileSystem& files, const std::string& databaseDirectory) {
   try {
     writePdfFile(files, databaseDirectory, run);
   } catch (const MerlixError&) {
-    // The file keeps the document it had.
+    // Dropped: this runs while the worksheet's own failure is on its way up, the one reported;
+    // the file keeps the document it had.
   }
+}
+
+void PdfRunPrinter::startJob(std::string_view title) {
+  job_.clear();
+  title_ = title;
+  if (beside_) beside_->startJob(title);
+}
+
+void PdfRunPrinter::write(std::string_view bytes, std::size_t& done) {
+  if (beside_) {
+    beside_->write(bytes, done);
+  } else {
+    done = bytes.size();
+  }
+}
+
+void PdfRunPrinter::jobSheets(std::span<const PrintedPage> sheets) {
+  if (beside_) beside_->jobSheets(sheets);
+  job_.assign(sheets.begin(), sheets.end());
+}
+
+void PdfRunPrinter::finishJob() {
+  if (beside_) beside_->finishJob();
+  if (!job_.empty()) {
+    if (!run_.spool)
+      run_.spool =
+          std::make_unique<PdfSpool>(run_.paper, PdfInformation{"Merlix worksheets: " + run_.databaseDirectory});
+    run_.spool->addWorksheet(job_, "RIN " + std::to_string(run_.rin) + ": " + std::string(personOf(title_)));
+  }
+  job_.clear();
 }
 
 }  // namespace merlix

@@ -96,7 +96,7 @@ void saveSettings(ShellState& state) {
   try {
     saveConfiguration(state.files, directory, printer);
     state.unsavedPrinterSettings.erase(directory);
-  } catch (const MerlixError& error) {
+  } catch (const MerlixError& error) {  // every reason alike: the message names it, the run goes on
     state.unsavedPrinterSettings[directory] = printer;
     showSaveFailure(state.console, directory, failureReason(error));
   }
@@ -105,18 +105,18 @@ void saveSettings(ShellState& state) {
 }  // namespace
 
 std::array<std::string, 12> printerItems() {
-  return {padded("0.  Proceed to print", 33),
-          padded("1.  Compressed (toggle)", 33),
-          padded("2.  Compressed ON printer code", 33),
-          padded("3.  Compressed OFF printer code", 33),
-          padded("4.  Top margin", 33),
-          padded("5.  Bottom margin", 33),
-          padded("6.  Left margin", 33),
-          padded("7.  Right margin", 33),
-          padded("8.  Paper height", 33),
-          padded("9.  Paper width", 33),
-          padded("P.  Print notes (toggle)", 33),
-          padded("S.  Save configuration", 33)};
+  return {widenedTo("0.  Proceed to print", 33),
+          widenedTo("1.  Compressed (toggle)", 33),
+          widenedTo("2.  Compressed ON printer code", 33),
+          widenedTo("3.  Compressed OFF printer code", 33),
+          widenedTo("4.  Top margin", 33),
+          widenedTo("5.  Bottom margin", 33),
+          widenedTo("6.  Left margin", 33),
+          widenedTo("7.  Right margin", 33),
+          widenedTo("8.  Paper height", 33),
+          widenedTo("9.  Paper width", 33),
+          widenedTo("P.  Print notes (toggle)", 33),
+          widenedTo("S.  Save configuration", 33)};
 }
 
 void drawPresentValues(TextScreen& screen, const PrinterSettings& printer, int valueColumn) {
@@ -163,6 +163,7 @@ Step runPrinterSettings(ShellState& state) {
       case 9: numberEntry(state.console, "Number of lines for paper height: ", printer.paperHeight); break;
       case 10: numberEntry(state.console, "Number of spaces for paper width: ", printer.paperWidth); break;
       case 11: printer.printNotes = !printer.printNotes; break;
+      case kMenuEscaped:  // as S: the settings are saved and the menu stays
       default: saveSettings(state); break;
     }
   }

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <limits>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/ascii_text.h"
+#include "platform/decimal_number.h"
 
 namespace merlix {
 namespace {
@@ -18,30 +23,23 @@ bool isSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\r' || ch ==
 // at the 32-bit limits; 0 when it does not begin with one. whole tells whether the number is
 // the whole item, begins whether there is one at all.
 std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* begins = nullptr) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
-  std::size_t firstDigit = i;
-  std::int64_t value = 0;
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
-    value = value * 10 + (item[i] - '0');
-    if (value > kLimit) value = kLimit;
-  }
-  if (whole) *whole = i > firstDigit && i == item.size();
-  if (begins) *begins = i > firstDigit;
-  if (i == firstDigit) return 0;
-  if (negative) return static_cast<std::int32_t>(-value);
-  return static_cast<std::int32_t>(std::min(value, kLimit - 1));
+  const DecimalNumber number = readDecimal(item, kLimit, SignRule::OptionalSign);
+  if (whole) *whole = number.digits > 0 && number.length == item.size();
+  if (begins) *begins = number.digits > 0;
+  if (number.digits == 0) return 0;
+  if (number.negative) return static_cast<std::int32_t>(-number.magnitude);
+  return static_cast<std::int32_t>(std::min(number.magnitude, kLimit - 1));
 }
 
 }  // namespace
 
 void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListItem>& items) {
   auto endItem = [&] {
+    bool whole = false;
     bool begins = false;
-    const std::int32_t rin = leadingNumber(scan.item, nullptr, &begins);
-    items.push_back({rin, begins, std::move(scan.item)});
+    const std::int32_t rin = leadingNumber(scan.item, &whole, &begins);
+    items.push_back({rin, begins, whole, std::move(scan.item)});
     scan.item.clear();
     scan.inItem = false;
     scan.separatorsSeen = false;
@@ -76,28 +74,21 @@ void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListI
 void finishRinText(RinTextScan& scan, std::vector<RinListItem>& items) {
   // While anything is left another number is read, so separators alone read as one more 0.
   if (scan.inItem || scan.separatorsSeen) {
+    bool whole = false;
     bool begins = false;
-    const std::int32_t rin = leadingNumber(scan.item, nullptr, &begins);
-    items.push_back({rin, begins, std::move(scan.item)});
+    const std::int32_t rin = leadingNumber(scan.item, &whole, &begins);
+    items.push_back({rin, begins, whole, std::move(scan.item)});
   }
   scan = RinTextScan{};
 }
 
-std::vector<std::int32_t> parseRinList(std::string_view text) {
-  RinTextScan scan;
-  std::vector<RinListItem> items;
-  scanRinText(scan, text, items);
-  finishRinText(scan, items);
-  std::vector<std::int32_t> rins;
-  rins.reserve(items.size());
-  for (const RinListItem& item : items) rins.push_back(item.rin);
-  return rins;
-}
+namespace {
 
-RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
-                            std::int64_t mostBytes) {
+// The reading of a list a piece at a time: read fills the buffer from the next byte on and
+// gives how many bytes it put there, 0 at the end.
+RinListFile readRinList(const std::function<std::size_t(std::span<std::uint8_t>)>& read, std::size_t mostItems,
+                        std::int64_t mostBytes) {
   RinListFile list;
-  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
   RinTextScan scan;
   std::vector<RinListItem> items;
   auto take = [&] {
@@ -106,8 +97,13 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
         list.limit = RinListLimit::Items;
         break;
       }
-      if (!item.isNumber && !item.text.empty() && list.notNumbers.size() < kNamedRinListItems)
-        list.notNumbers.emplace(list.rins.size(), std::move(item.text));
+      if (!item.isNumber && !item.text.empty()) {
+        list.notNumberPlaces.push_back(list.rins.size());
+        if (list.notNumbers.size() < kNamedRinListItems)
+          list.notNumbers.emplace(list.rins.size(), std::move(item.text));
+      } else if (item.isNumber && !item.whole && list.partNumbers.size() < kNamedRinListItems) {
+        list.partNumbers.emplace(list.rins.size(), std::move(item.text));
+      }
       list.rins.push_back(item.rin);
     }
     items.clear();
@@ -117,7 +113,7 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
   for (std::int64_t offset = 0; list.limit == RinListLimit::None && !scan.ended;) {
     const std::int64_t wanted =
         std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), mostBytes + 1 - offset);
-    const std::size_t got = file->readAt(offset, std::span(buffer.data(), static_cast<std::size_t>(wanted)));
+    const std::size_t got = read(std::span(buffer.data(), static_cast<std::size_t>(wanted)));
     if (got == 0) break;
     const auto within =
         static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(got), mostBytes - offset));
@@ -133,10 +129,51 @@ RinListFile readRinListFile(const FileSystem& files, const std::string& path, st
   return list;
 }
 
+}  // namespace
+
+RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems,
+                            std::int64_t mostBytes) {
+  const std::unique_ptr<ReadableFile> file = files.openForReading(path);
+  std::int64_t offset = 0;
+  return readRinList(
+      [&](std::span<std::uint8_t> buffer) {
+        // readAt fills what is past the end with 0: only what came from the file counts.
+        const std::size_t got = file->readAt(offset, buffer);
+        offset += static_cast<std::int64_t>(got);
+        return got;
+      },
+      mostItems, mostBytes);
+}
+
+RinListFile readRinListStream(std::istream& in, std::size_t mostItems, std::int64_t mostBytes) {
+  return readRinList(
+      [&](std::span<std::uint8_t> buffer) {
+        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        return static_cast<std::size_t>(in.gcount());
+      },
+      mostItems, mostBytes);
+}
+
+std::vector<std::int32_t> listedRins(std::span<const std::int32_t> listed,
+                                     std::span<const std::size_t> notNumberPlaces) {
+  std::vector<std::int32_t> rins;
+  rins.reserve(listed.size() - std::min(listed.size(), notNumberPlaces.size()));
+  auto junk = notNumberPlaces.begin();
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (junk != notNumberPlaces.end() && *junk == i) {
+      ++junk;
+      continue;
+    }
+    rins.push_back(listed[i]);
+  }
+  return rins;
+}
+
 std::string shownItemText(std::string_view text) {
   constexpr std::size_t kShown = 20;
   std::string shown;
-  for (const char ch : text.substr(0, kShown)) shown += ch >= ' ' && ch <= '~' ? ch : '?';
+  for (const char ch : text.substr(0, kShown)) shown += static_cast<unsigned char>(ch) < 128 ? ch : '?';
+  shown = visibleText(shown);
   if (text.size() > kShown) shown += "...";
   return shown;
 }
@@ -148,7 +185,7 @@ std::optional<std::int32_t> parseRinNumber(std::string_view text) {
   return rin;
 }
 
-RinArgument readRinArgument(std::string_view text) {
+RinArgument readRinArgument(std::string_view text, std::size_t room) {
   RinArgument result;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -167,6 +204,15 @@ RinArgument readRinArgument(std::string_view text) {
       result.fault = std::string("\"").append(item).append("\" is neither a RIN nor a range of RINs");
       return result;
     }
+    for (const std::string_view end :
+         {item.substr(0, dash), item.substr(dash == std::string_view::npos ? 0 : dash + 1)}) {
+      if (const std::optional<std::int32_t> value = parseRinNumber(end);
+          value &&
+          (*value == std::numeric_limits<std::int32_t>::max() || *value == std::numeric_limits<std::int32_t>::min())) {
+        result.fault = std::string("RIN ").append(end).append(" is beyond every RIN");
+        return result;
+      }
+    }
     if (*last < *first) {
       result.fault = std::string("the range ").append(item).append(" ends below its start");
       return result;
@@ -179,16 +225,15 @@ RinArgument readRinArgument(std::string_view text) {
                          .append(" RINs");
       return result;
     }
+    if (std::int64_t{*last} - *first + 1 > static_cast<std::int64_t>(room - result.rins.size())) {
+      result.fault = "the RINs given are more than " + std::to_string(kMostRinListItems);
+      result.rins.clear();
+      return result;
+    }
     for (std::int64_t rin = *first; rin <= *last; ++rin) result.rins.push_back(static_cast<std::int32_t>(rin));
   }
   if (result.rins.empty()) result.fault = "no RIN given";
   return result;
-}
-
-std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text) {
-  RinArgument argument = readRinArgument(text);
-  if (!argument.fault.empty()) return std::nullopt;
-  return std::move(argument.rins);
 }
 
 std::string rinListText(const std::vector<std::int32_t>& rins) {

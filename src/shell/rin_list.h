@@ -1,8 +1,10 @@
 #pragma once
 // RIN lists: the RIN list file of the starting-individual menu and of the batch mode.
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +20,13 @@ namespace merlix {
 // more 0, and an item that does not begin with a decimal number reads as 0 too. A number
 // beyond the 32-bit range is held at its limit. A byte 26 (the DOS end-of-file mark) ends the
 // text. The callers check the range.
-std::vector<std::int32_t> parseRinList(std::string_view text);
-
-// The same rules, over a text that arrives piece by piece: scanRinText takes each piece in
-// turn and adds the items it completes, finishRinText adds what the end of the text completes.
+//
+// The text arrives piece by piece: scanRinText takes each piece in turn and adds the items it
+// completes, finishRinText adds what the end of the text completes.
 struct RinListItem {
   std::int32_t rin = 0;
   bool isNumber = false;  // the item begins with a decimal number; one that does not reads as 0
+  bool whole = false;     // the number is the whole item ("3x" and "2.5" only begin with one)
   std::string text;       // the item's first bytes (up to kKeptItemText), for messages
 };
 constexpr std::size_t kKeptItemText = 64;
@@ -52,24 +54,32 @@ struct RinListFile {
   // The texts of the first kNamedRinListItems items that do not begin with a number (an
   // empty remainder is no such item), by their place in rins.
   std::map<std::size_t, std::string> notNumbers;
+  // The places of every item that does not begin with a number: read as 0, no RIN at all.
+  std::vector<std::size_t> notNumberPlaces;
+  // The texts of the first kNamedRinListItems items that only begin with a number, read as
+  // that number (as the menus have always read them), by their place in rins.
+  std::map<std::size_t, std::string> partNumbers;
   RinListLimit limit = RinListLimit::None;  // which limit the file passed; rins is then cut short
 };
+
+// The listed items that are RINs, in file order: those that do not begin with a number left out.
+std::vector<std::int32_t> listedRins(std::span<const std::int32_t> rins, std::span<const std::size_t> notNumberPlaces);
 
 // Reads a list file (a host path) a piece at a time, never more than the limits allow; a file
 // that cannot be opened (a FIFO or device included) throws MerlixError.
 RinListFile readRinListFile(const FileSystem& files, const std::string& path, std::size_t mostItems = kMostRinListItems,
                             std::int64_t mostBytes = kMostRinListBytes);
+// The same from a stream (standard input, for a list given as "-"), read to its end or a limit.
+RinListFile readRinListStream(std::istream& in, std::size_t mostItems = kMostRinListItems,
+                              std::int64_t mostBytes = kMostRinListBytes);
 
-// An item's text as a message shows it: bytes outside printable ASCII as '?', at most 20
-// characters, then "...".
+// An item's text as a message shows it: at most 20 bytes, then "...", bytes past ASCII as '?'
+// and control bytes as visible escapes (visibleText).
 std::string shownItemText(std::string_view text);
 
 // A RIN list typed on the command line ("12,7,12" or "12 7", ranges as "30-40"): every item
-// must be a decimal number or two joined by '-', the second not below the first; nullopt for
-// anything else, an empty list included.
-std::optional<std::vector<std::int32_t>> parseRinArgument(std::string_view text);
-
-// The same, with what is wrong for the user: fault is empty when the list is good. A range
+// must be a decimal number or two joined by '-', the second not below the first; anything
+// else, an empty list included, has a fault: what is wrong for the user. A range
 // holds at most kLongestRinRange RINs (more than any database links), so a mistyped end
 // cannot ask for billions.
 constexpr std::int64_t kLongestRinRange = 32767;
@@ -77,7 +87,10 @@ struct RinArgument {
   std::vector<std::int32_t> rins;
   std::string fault;
 };
-RinArgument readRinArgument(std::string_view text);
+// room is how many more RINs the selection may take (the list file's kMostRinListItems over
+// every --rin together); a list past it is a fault. A number beyond the 32-bit range is one
+// too, named as typed.
+RinArgument readRinArgument(std::string_view text, std::size_t room = kMostRinListItems);
 
 // A decimal number as a RIN argument gives it: an optional sign, then digits and nothing else.
 std::optional<std::int32_t> parseRinNumber(std::string_view text);

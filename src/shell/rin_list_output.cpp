@@ -7,8 +7,8 @@ namespace merlix {
 
 void writeRinListFile(FileSystem& files, const std::string& path, const std::vector<std::int32_t>& rins,
                       const Database& database) {
-  guardDestination(database, path);
-  files.replaceFile(path, rinListText(rins));
+  if (path != "-") guardDestination(database, path);
+  files.replaceWholeFile(path, rinListText(rins), databaseProtection(database));
 }
 
 }  // namespace merlix

@@ -1,8 +1,13 @@
 #include "shell/selection.h"
 
+#include <iostream>
+
 #include "database/lineage.h"
 #include "database/names.h"
 #include "database/records.h"
+#include "platform/ascii_text.h"
+#include "platform/terminal_text.h"
+#include "shell/rin_list.h"
 
 namespace merlix {
 
@@ -38,6 +43,32 @@ std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Da
           << textIn(fullName(database, readIndividual(database, entry.rin)), nameEncoding) << "\n";
   }
   return rins;
+}
+
+RunSelection batchSelection(const CommandLine& commandLine, const Database& database, FileSystem& files,
+                            std::ostream& errors) {
+  RunSelection selection;
+  selection.rins = commandLine.rins;
+  if (!commandLine.rinFile.empty()) {
+    RinListFile list =
+        commandLine.rinFile == "-" ? readRinListStream(std::cin) : readRinListFile(files, commandLine.rinFile);
+    if (list.limit != RinListLimit::None) {
+      errors << "merlix: " << visibleText(commandLine.rinFile)
+             << (list.limit == RinListLimit::Items ? ": more than " + std::to_string(kMostRinListItems) + " items"
+                                                   : ": longer than " + std::to_string(kMostRinListBytes >> 20) + " MB")
+             << ", so not a RIN list; no worksheet written.\n";
+      selection.refused = true;
+      return selection;
+    }
+    selection.rins = std::move(list.rins);
+    selection.notNumbers = std::move(list.notNumbers);
+    selection.partNumbers = std::move(list.partNumbers);
+    selection.notNumberPlaces = std::move(list.notNumberPlaces);
+  }
+  if (commandLine.lineage)
+    selection.rins = lineageSelection(*commandLine.lineage, database, errors, selection.status,
+                                      standardErrorTerminalEncoding().value_or(TextEncoding::Cp437));
+  return selection;
 }
 
 }  // namespace merlix

@@ -1,13 +1,17 @@
 #pragma once
-// The batch mode's selections beyond a plain list of RINs: the walks along the family links
-// from one individual, and the test that decides which RINs get a worksheet.
+// The batch mode's selection: the RINs of --rin, --rin-file or a walk along the family links
+// from one individual, and the test that decides which RINs get a worksheet. Any run of the
+// batch mode (worksheets, a RIN list written out) starts from it.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "database/database.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "shell/command_line.h"
 
@@ -26,5 +30,23 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
 // encoding given (a terminal's, so that no byte of it is taken for a control code).
 std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database, std::ostream& err,
                                            int& status, TextEncoding nameEncoding = TextEncoding::Cp437);
+
+// What the command line selects, in order.
+struct RunSelection {
+  std::vector<std::int32_t> rins;
+  // The items of the RIN list file that are not numbers, by their place in rins.
+  std::map<std::size_t, std::string> notNumbers;
+  // The items that only begin with a number, read as that number, by their place in rins.
+  std::map<std::size_t, std::string> partNumbers;
+  // The places in rins of every item of the file that is no number at all.
+  std::vector<std::size_t> notNumberPlaces;
+  int status = 0;        // 1 when a starting RIN of a walk gets no worksheet
+  bool refused = false;  // the RIN list file is no RIN list (too long): nothing is to be written
+};
+
+// The RINs of --rin, else of --rin-file ("-": standard input), else of the walk; what is wrong with them is said on
+// errors, each line beginning "merlix: ".
+RunSelection batchSelection(const CommandLine& commandLine, const Database& database, FileSystem& files,
+                            std::ostream& errors);
 
 }  // namespace merlix

@@ -12,7 +12,7 @@ std::string footerText() {
   return footer;
 }
 
-std::string padded(std::string_view text, std::size_t width) {
+std::string widenedTo(std::string_view text, std::size_t width) {
   std::string line(text);
   if (line.size() < width) line.append(width - line.size(), ' ');
   return line;
@@ -20,8 +20,8 @@ std::string padded(std::string_view text, std::size_t width) {
 
 MenuWindow startMenuWindow() {
   MenuWindow window;
-  window.mode = 2;
-  window.edgeLineType = 2;
+  window.mode = MenuMode::Choose;
+  window.edgeLineType = EdgeLineType::Double;
   window.frameFg = 14;
   window.frameBg = 7;
   window.textFg = 0;
@@ -54,7 +54,6 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                    .screenLines = {},
                    .unsavedPrinterSettings = {},
                    .pdfRun = {},
-                   .jobSheets = {},
                    .fileEncoding = TextEncoding::Cp437,
                    .printerDestination = {}};
   return state;

@@ -12,7 +12,7 @@ namespace merlix {
 // " <Character> ", up and down arrows, "or ", the Enter-key symbol: 23 characters.
 std::string footerText();
 // text padded with blanks to width (never cut).
-std::string padded(std::string_view text, std::size_t width);
+std::string widenedTo(std::string_view text, std::size_t width);
 // The menu window as every menu of the run starts.
 MenuWindow startMenuWindow();
 // A fresh ShellState with every start value in place.

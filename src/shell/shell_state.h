@@ -12,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
 #include "platform/file_system.h"
-#include "platform/printed_pages.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "platform/text_encoding.h"
@@ -51,8 +50,6 @@ struct ShellState {
   std::map<std::string, PrinterSettings> unsavedPrinterSettings;
   // With --printer pdf:FILE, every worksheet printed in the run, as one document.
   std::optional<PdfRun> pdfRun;
-  // Otherwise the sheets of the worksheet being printed, for a printer that prints them.
-  PrintedPages jobSheets;
   TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
   // --printer as given: when it names a file or a device, that path is held against the
   // database before every printed worksheet.

@@ -1,23 +1,24 @@
 #include "shell/starting_individual.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "database/database_reading.h"
-#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
 #include "search/record_form.h"
 #include "search/search.h"
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 #include "shell/file_queries.h"
 #include "shell/kept_rows.h"
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
 #include "shell/worksheet_messages.h"
+#include "shell/worksheet_run.h"
 #include "shell/worksheet_scroll.h"
 #include "worksheet/worksheet.h"
 
@@ -29,58 +30,44 @@ enum class Outcome { Written, NothingWritten };
 // A printer that is a file or a device of the database's own is never written: row 24, which
 // every screen that leads to a worksheet leaves empty, says so; after a key the worksheet is
 // given up like one abandoned at a printer message.
-void refuseDatabasePrinter(ShellState& state) {
-  if (state.settings.outputTarget != OutputTarget::Printer) return;
-  const std::optional<std::string> path = printerFilePath(state.printerDestination);
-  if (!path || !destinationRefusal(state.files, state.settings.databaseDirectory, *path)) return;
-  TextScreen& screen = state.console.screen;
-  std::string message = "The printer is a database file: " + *path;
+void refuseDatabasePrinter(Console& console, const std::string& path) {
+  TextScreen& screen = console.screen;
+  std::string message = "The printer is a database file: " + path;
   const std::string ending = ".  Hit any key.";
   if (message.size() + ending.size() > 79) message = message.substr(0, 79 - ending.size() - 3) + "...";
   setColours(screen, kAlertColours);
   writeAt(screen, 24, 1, message + ending);
-  waitKey(state.console);
+  waitKey(console);
   setColours(screen, kNormalColours);
   writeAt(screen, 24, 1, std::string(79, ' '));
   throw OutputAbandoned{};
 }
 
-// One of a series of worksheets (a RIN list), or one on its own, for the PDF file of the run.
-enum class Series { Alone, InSeries };
-
-void writeOne(ShellState& state, std::int32_t rin, Series series = Series::Alone) {
-  refuseDatabasePrinter(state);
+// The worksheets of rins, one after another, each followed by what the menus say of it.
+void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins) {
   Console& console = state.console;
-  WorksheetDevices devices{
-      state.clock,
-      &console,
-      &state.printer,
-      [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
-      nullptr,
-      &state.files,
-      fileStatusOn(console),
-      &state.screenLines};
-  state.jobSheets = {};
-  devices.printedPages = state.pdfRun ? &state.pdfRun->sheets : &state.jobSheets;
-  devices.fileEncoding = state.fileEncoding;
-  const PrintedPagesMark beforeWorksheet = state.pdfRun ? markPrintedPages(state.pdfRun->sheets) : PrintedPagesMark{};
-  WorksheetResult result = WorksheetResult::Written;
-  try {
-    result = writeWorksheet(state.database.value(), rin, state.individual, state.marriage, state.settings, devices);
-  } catch (...) {
-    if (state.pdfRun)
-      keepFinishedWorksheets(*state.pdfRun, beforeWorksheet, state.files, state.settings.databaseDirectory);
-    throw;
-  }
-  if (state.pdfRun) spoolPrintedWorksheet(*state.pdfRun, rin, state.settings.databaseDirectory);
-  if (result == WorksheetResult::Deleted) {
-    showDeletedRecordMessage(console);
-    return;
-  }
-  if (state.pdfRun && (series == Series::Alone || pdfWriteDueInSeries(*state.pdfRun)))
-    writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
-  if (state.settings.outputTarget == OutputTarget::Printer) showPrintedOn(console, state.printer.destinationName());
-  if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(console, state.settings.outputFilePath);
+  const RunDestination destination{.printer = &state.printer,
+                                   .printerName = state.printerDestination,
+                                   .pdf = state.pdfRun ? &*state.pdfRun : nullptr,
+                                   .fileEncoding = state.fileEncoding};
+  const RunScreen screen{
+      .console = &console,
+      .printerTrap = [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
+      .fileStatus = fileStatusOn(console),
+      .screenLines = &state.screenLines};
+  RunHooks hooks;
+  hooks.progress = [&state](std::size_t, std::size_t, std::int32_t rin) { state.currentRin = rin; };
+  hooks.printerRefused = [&console](const std::string& path) { refuseDatabasePrinter(console, path); };
+  hooks.finished = [&state](std::int32_t, WorksheetResult result) {
+    if (result == WorksheetResult::Deleted) {
+      showDeletedRecordMessage(state.console);
+      return;
+    }
+    if (state.settings.outputTarget == OutputTarget::Printer)
+      showPrintedOn(state.console, state.printer.destinationName());
+    if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(state.console, state.settings.outputFilePath);
+  };
+  runWorksheets(state.database.value(), state.settings, rins, destination, state.clock, state.files, screen, hooks);
 }
 
 Outcome knowRin(ShellState& state) {
@@ -115,7 +102,7 @@ Outcome knowRin(ShellState& state) {
     if (key == 'N' || key == 'n') return Outcome::NothingWritten;
     if (key == 'Y' || key == 'y') break;
   }
-  writeOne(state, rin);
+  writeWorksheets(state, std::array{rin});
   return Outcome::Written;
 }
 
@@ -125,10 +112,10 @@ Outcome searchForRin(ShellState& state) {
   state.currentRin =
       searchIndividual(state.database.value(), state.console, kNormalColours, kAlertColours, state.individual);
   if (state.currentRin > 0) {
-    writeOne(state, state.currentRin);
+    writeWorksheets(state, std::array{state.currentRin});
     return Outcome::Written;
   }
-  if (state.currentRin == 0) {
+  if (state.currentRin == kNoRinAccepted) {
     setColours(screen, kAlertColours);
     writeAt(screen, 23, 1, "No match found.  Hit <Enter>");
     waitKey(state.console);
@@ -139,7 +126,7 @@ Outcome searchForRin(ShellState& state) {
 }
 
 RinListFile readListFile(const ShellState& state, const std::string& path) {
-  std::optional<std::string> host = hostPath(state.drives, path);
+  std::optional<std::string> host = hostPath(state.files, state.drives, path);
   if (!host) fail(kPathNotFound, path);
   return readRinListFile(state.files, *host);
 }
@@ -156,7 +143,9 @@ Outcome fileInput(ShellState& state, int& skipped) {
   if (answer.empty()) answer = "INPUT.RIN";
   // The list is always looked for in the database directory, whatever was typed.
   const std::string path = state.databasePath + answer;
-  if (!fileExists(state.files, state.drives, path)) {
+  // A wildcard may match in the directory but is no name the list can be read under.
+  const bool wildcard = answer.find_first_of("*?") != std::string::npos;
+  if (wildcard || !fileExists(state.files, state.drives, path)) {
     writeAt(screen, 18, 15, answer + " doesn't exists.  Hit any key to continue.");
     waitKey(state.console);
     setColours(screen, kNormalColours);
@@ -177,12 +166,8 @@ Outcome fileInput(ShellState& state, int& skipped) {
     // The worksheets of the list are one reading of the database (a printer message between
     // them lets it go while it waits).
     const DatabaseReading reading(state.database.value());
-    for (std::int32_t rin : rinsToWrite(listed.rins, state.settings.individualCount, skipped)) {
-      state.currentRin = rin;
-      writeOne(state, rin, Series::InSeries);
-    }
+    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped));
   }
-  if (state.pdfRun) writePdfFile(state.files, state.settings.databaseDirectory, *state.pdfRun);
   return Outcome::Written;
 }
 
@@ -215,9 +200,9 @@ void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& show
 
 Step runStartingIndividual(ShellState& state) {
   static const std::string kTitle = "Identify Starting Individual";
-  const std::array<std::string, 5> items{padded("1.  Know RIN", 35), padded("2.  Do not know RIN", 35),
-                                         padded("3.  File input", 35), padded("4.  Change output", 35),
-                                         padded("0.  Return to System", 35)};
+  const std::array<std::string, 5> items{widenedTo("1.  Know RIN", 35), widenedTo("2.  Do not know RIN", 35),
+                                         widenedTo("3.  File input", 35), widenedTo("4.  Change output", 35),
+                                         widenedTo("0.  Return to System", 35)};
   const int left = 34 - static_cast<int>(kTitle.size()) / 2;
   for (;;) {
     const int choice = chooseFromMenu(state, items, kTitle, 10, left);

@@ -50,7 +50,7 @@ struct WorksheetDevices {
   const Clock& clock;
   Console* console = nullptr;          // the Screen target
   Printer* printer = nullptr;          // the Printer target
-  PrinterTrap printerTrap;             // empty: printer failures propagate as MerlixError
+  PrinterTrap printerTrap{};           // empty: printer failures propagate as MerlixError
   std::ostream* fileStream = nullptr;  // when set, the File target writes here, not to a file
   FileSystem* files = nullptr;         // where the File target opens its file
   FileStatus fileStatus{};

@@ -47,7 +47,7 @@ std::int32_t nextNotesOf(const NotesBytes& bytes) { return static_cast<std::int1
 
 void writeNotesSection(const Database& database, std::int32_t firstNotes, WorksheetOutput& out) {
   writeBlank(out);
-  writeLine(out, "NOTES:");
+  writeWorksheetLine(out, "NOTES:");
   countLines(out, 2);
   if (firstNotes == 0) return;
 

@@ -17,13 +17,11 @@
 namespace merlix {
 namespace {
 
-// Every chain the walk follows is bounded, so that a damaged database whose chains loop or run
-// on gives a worksheet of bounded length: at most 20 marriages of the individual, 30 children
-// of each, 20 marriages of each child and 30 grandchildren of each of those, that is
-// 20 x 30 x 20 x 30 entries.
-constexpr std::size_t kMarriageSlots = 20;
-constexpr std::size_t kChildSlots = 30;
-constexpr std::size_t kGrandchildSlots = 30;
+// Every chain the walk follows is bounded (database/records.h), so that a damaged database whose
+// chains loop or run on gives a worksheet of bounded length: at most 20 marriages of the
+// individual, 30 children of each, 20 marriages of each child and 30 grandchildren of each of
+// those, that is 20 x 30 x 20 x 30 entries.
+constexpr std::size_t kGrandchildSlots = kChildSlots;
 constexpr std::string_view kUnknownName = "___________________________";  // 27 underscores
 constexpr std::string_view kBlanks = "                                        ";
 
@@ -107,7 +105,7 @@ void makeEventLine(LineText& line, const Database& database, std::string_view in
 void writeEventLine(Walk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
   LineText line;
   makeEventLine(line, walk.database, indent, label, entry);
-  writeLine(walk.out, line.view());
+  writeWorksheetLine(walk.out, line.view());
 }
 
 // The four event lines of a record, each after indent.
@@ -120,7 +118,7 @@ void eventLines(Walk& walk, const IndividualRecord& record, std::string_view ind
 }
 
 void writeEventLines(Walk& walk) {
-  for (const LineText& line : walk.events) writeLine(walk.out, line.view());
+  for (const LineText& line : walk.events) writeWorksheetLine(walk.out, line.view());
 }
 
 FullNameText parentName(Walk& walk, std::int32_t rin) {
@@ -135,14 +133,14 @@ void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameT
   line.add(sex);
   line.add(") ");
   line.add(name);
-  writeLine(walk.out, line.view());
+  writeWorksheetLine(walk.out, line.view());
 }
 
 // "<head><text>".
 void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text) {
   LineText line(head);
   line.add(text);
-  writeLine(walk.out, line.view());
+  writeWorksheetLine(walk.out, line.view());
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -208,7 +206,7 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
     writeEventLines(walk);
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
-      writeLine(walk.out, "    No marriage");
+      writeWorksheetLine(walk.out, "    No marriage");
     } else {
       writeChildMarriages(walk, child);
     }
@@ -245,7 +243,7 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
       line.add(slot.date);
       line.add(" at ");
       line.add(slot.place);
-      writeLine(walk.out, line.view());
+      writeWorksheetLine(walk.out, line.view());
       writeJoinedLine(walk, "Spouse: ", name);
       writeEventLines(walk);
     }
@@ -296,7 +294,7 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
     writeMarriages(walk, self.ownMarriage, self.sex);
   } else {
     startBlock(out, 1);
-    writeLine(out, "  No marriage");
+    writeWorksheetLine(out, "  No marriage");
   }
 
   if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);

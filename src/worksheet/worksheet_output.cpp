@@ -1,96 +1,19 @@
+// The output layer's lines and pieces, shared by the three targets; what only one target does
+// is in output_screen.cpp, output_printer.cpp and output_file.cpp.
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
-#include <functional>
-#include <ostream>
-#include <utility>
 
-#include "database/database_files.h"
-#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/text_encoding.h"
 #include "platform/text_screen.h"
+#include "worksheet/output_parts.h"
 
 namespace merlix {
 namespace {
 
 constexpr char kFormFeed = 12;
-
-Console& console(const WorksheetOutput& out) {
-  if (!out.devices.console) fail(68, "no console for the screen output");
-  return *out.devices.console;
-}
-
-// Runs one printer operation until it succeeds: a printer that is off or out of paper goes to
-// the trap, which returns when the user wants the operation tried again.
-template <typename Operation>
-void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
-  for (;;) {
-    try {
-      operation();
-      return;
-    } catch (const MerlixError& error) {
-      // A printer the user may not write to is one they can mend too (the device's group,
-      // its permissions) while the message waits.
-      const bool mendable =
-          error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
-      if (!mendable || !out.devices.printerTrap) throw;
-      try {
-        out.devices.printerTrap(error);
-      } catch (const OutputAbandoned&) {
-        // The worksheet is given up: none of it stays on the printed sheets either.
-        if (out.devices.printedPages) returnToMark(*out.devices.printedPages, out.sheetsAtOpen);
-        throw;
-      }
-    }
-  }
-}
-
-Printer& printer(const WorksheetOutput& out) {
-  if (!out.devices.printer) fail(68, "no printer");
-  return *out.devices.printer;
-}
-
-void startPrinterJob(WorksheetOutput& out, std::string_view title) {
-  if (out.jobStarted) return;
-  Printer& device = printer(out);
-  withPrinterRetry(out, [&] { device.startJob(title); });
-  out.jobStarted = true;
-}
-
-// Sends one piece of printer output: into the buffer, which goes to the printer a block of
-// lines at a time (flushPrinter).
-void sendToPrinter(WorksheetOutput& out, std::string_view bytes) {
-  if (!out.jobStarted) {
-    out.pendingPrinterBytes.append(bytes);
-    return;
-  }
-  bufferBytes(out.buffer, bytes);
-}
-
-// The same bytes and the same progress go to every retry, so a block that failed half way is
-// neither repeated nor cut short.
-void writeToPrinter(const WorksheetOutput& out, std::string_view bytes) {
-  Printer& device = printer(out);
-  std::size_t done = 0;
-  withPrinterRetry(out, [&] { device.write(bytes, done); });
-}
-
-// The printer gets the title as the job starts, then each block of lines as its page test
-// comes, so a printer that fails shows its message while the paper is at that block.
-void flushPrinter(WorksheetOutput& out) {
-  if (out.jobStarted) flushBuffer(out.buffer);
-}
-
-OutputBuffer& fileBuffer(WorksheetOutput& out) {
-  return out.devices.heldOutput ? out.devices.heldOutput->buffer : out.buffer;
-}
-
-// Every byte of the File target goes through here.
-[[gnu::always_inline]] inline void writeAllToFile(WorksheetOutput& out, std::string_view bytes) {
-  bufferBytes(fileBuffer(out), bytes);
-}
 
 // Text of the File target, no line end in it: the bytes as they are in code page 437, else
 // each as its character in the encoding.
@@ -110,104 +33,6 @@ void writeFileLine(WorksheetOutput& out, std::string_view text) {
   writeFileText(out, text);
   writeAllToFile(out, "\r\n");
   out.column = 0;
-}
-
-// writeLine on the screen and the printer.
-[[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text);
-
-void writeToStream(std::ostream& stream, std::string_view bytes) {
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  stream.flush();
-  if (!stream) fail(kDeviceIoError, "cannot write the output");
-}
-
-std::function<void(std::string_view)> streamSender(std::ostream& stream) {
-  return [&stream](std::string_view bytes) { writeToStream(stream, bytes); };
-}
-
-void appendHeld(HeldOutput& held, std::string_view bytes) {
-  if (held.file) {
-    held.file->append(bytes);
-  } else {
-    writeToStream(*held.stream, bytes);
-  }
-}
-
-// How much of a block that failed reached the file is not known: the file goes back to where
-// the block began and gets the block's pieces up to each worksheet end again, one at a time, as
-// many as go; it ends at the end of the last whole worksheet it holds.
-void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept {
-  std::uint64_t whole = held.wholeSent;
-  if (held.file) {
-    try {
-      std::uint64_t kept = held.sent;
-      held.file->truncateBackTo(kept);
-      for (std::uint64_t end : held.worksheetEnds) {
-        if (end <= kept) continue;
-        if (end > held.sent + block.size()) break;
-        held.file->append(
-            block.substr(static_cast<std::size_t>(kept - held.sent), static_cast<std::size_t>(end - kept)));
-        kept = end;
-        whole = end;
-      }
-    } catch (const MerlixError&) {
-      // The pieces that went stay.
-    }
-    try {
-      held.file->truncateBackTo(whole);
-    } catch (const MerlixError&) {
-      // The failure of the block is the one reported.
-    }
-  }
-  held.sent = whole;
-  held.wholeSent = whole;
-  held.broken = true;
-}
-
-void sendHeld(HeldOutput& held, std::string_view bytes) {
-  if (held.broken) return;
-  try {
-    appendHeld(held, bytes);
-  } catch (const MerlixError&) {
-    cutBackToWholeWorksheets(held, bytes);
-    throw;
-  }
-  held.sent += bytes.size();
-  std::erase_if(held.worksheetEnds, [&held](std::uint64_t end) {
-    if (end > held.sent) return false;
-    held.wholeSent = std::max(held.wholeSent, end);
-    return true;
-  });
-}
-
-std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
-
-std::function<void(std::string_view)> fileSender(AppendingFile& file) {
-  return [&file](std::string_view bytes) { file.append(bytes); };
-}
-
-// One character on the screen. A row the character completes is kept for the pause.
-void putOnScreen(WorksheetOutput& out, char ch) {
-  TextScreen& screen = console(out).screen;
-  ScreenLines* lines = out.devices.screenLines;
-  if (lines && out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
-  writeText(screen, std::string_view(&ch, 1));
-  ++out.column;
-  if (!lines) return;
-  out.screenRow.text += ch;
-  if (out.column % kScreenColumns == 0) keepRow(*lines, std::exchange(out.screenRow, {}));
-}
-
-// A line that filled its last row has already moved the cursor on; only a shorter one (an
-// empty line included) needs the new line.
-void endScreenLine(WorksheetOutput& out) {
-  if (out.column > 0 && out.column % kScreenColumns == 0) return;
-  TextScreen& screen = console(out).screen;
-  if (ScreenLines* lines = out.devices.screenLines) {
-    if (out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
-    keepRow(*lines, std::exchange(out.screenRow, {}));
-  }
-  newLine(screen);
 }
 
 // A piece of output under construction. The column moves as each byte is added, by the rules
@@ -297,7 +122,8 @@ struct Piece {
   }
 };
 
-void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
+// writeWorksheetLine on the screen and the printer.
+[[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
   Piece piece{out, {}};
   if (!text.empty()) piece.leftMargin();
   piece.put(text);
@@ -313,59 +139,7 @@ void newPage(WorksheetOutput& out) {
   out.linesOnPage = out.settings.printer.topMargin;
 }
 
-// The output file must never be one of the database's own files, whatever name was typed: the
-// name is refused before anything is opened or made, and the file opened is checked once more
-// in case the name was changed in between.
-void refuseDatabaseFile(const AppendingFile& file, const WorksheetOutput& out, const FileSystem& files,
-                        const std::string& name) {
-  const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isDatabaseFile(files, out.settings.databaseDirectory, *opened))
-    fail(kPermissionDenied, name + ": is a database file");
-}
-
-std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetOutput& out) {
-  if (!out.devices.files) fail(68, "no file system for the file output");
-  FileSystem& files = *out.devices.files;
-  if (out.devices.standardOutput) {
-    std::unique_ptr<AppendingFile> file = files.openStandardOutput();
-    refuseDatabaseFile(*file, out, files, "standard output");
-    return file;
-  }
-  const std::string& path = out.settings.outputFilePath;
-  if (path.empty()) fail(kBadFileName, "no output file chosen");
-  guardDestination(files, out.settings.databaseDirectory, path);
-  std::unique_ptr<AppendingFile> file = files.openForAppending(path);
-  refuseDatabaseFile(*file, out, files, path);
-  return file;
-}
-
-void openOutputFile(WorksheetOutput& out) {
-  if (HeldOutput* held = out.devices.heldOutput) {
-    if (!held->buffer.send) {
-      if (out.devices.fileStream) {
-        held->stream = out.devices.fileStream;
-      } else {
-        held->file = openCheckedFile(out);
-      }
-      held->buffer.send = [held](std::string_view bytes) { sendHeld(*held, bytes); };
-    }
-    held->worksheetStart = heldPosition(*held);
-    return;
-  }
-  if (out.devices.fileStream) {
-    out.buffer.send = streamSender(*out.devices.fileStream);
-    return;
-  }
-  out.file = openCheckedFile(out);
-  out.buffer.send = fileSender(*out.file);
-}
-
 }  // namespace
-
-int printerLineWidth(const PrinterSettings& printer) {
-  int width = printer.paperWidth - printer.rightMargin;
-  return width > 80 ? width : 80;
-}
 
 void openOutput(WorksheetOutput& out) {
   out.target = out.settings.outputTarget;
@@ -377,16 +151,7 @@ void openOutput(WorksheetOutput& out) {
   const PrinterSettings& printer = out.settings.printer;
   switch (out.target) {
     case OutputTarget::Printer: {
-      out.pageLimit = printer.paperHeight - printer.bottomMargin;
-      out.lineWidth = printerLineWidth(printer);
-      // A margin tab past the line width would never reach its column.
-      out.margin = std::min<int>(printer.leftMargin, out.lineWidth);
-      out.buffer.send = [&out](std::string_view bytes) { writeToPrinter(out, bytes); };
-      if (PrintedPages* drawn = out.devices.printedPages) {
-        out.sheetsAtOpen = markPrintedPages(*drawn);
-        drawn->geometry =
-            PageGeometry{printer.paperHeight, printer.paperWidth, out.lineWidth + std::max(0, out.margin - 1)};
-      }
+      openPrinterOutput(out);
       Piece piece{out, {}};
       for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
       piece.send();
@@ -394,7 +159,7 @@ void openOutput(WorksheetOutput& out) {
       break;
     }
     case OutputTarget::File:
-      openOutputFile(out);
+      openFileOutput(out);
       if (out.devices.fileStatus.opened)
         out.devices.fileStatus.opened(withoutTrailingBlanks(out.settings.outputFileName));
       break;
@@ -413,11 +178,8 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       piece.lineEnd();
       break;
     case OutputTarget::Printer: {
-      if (PrintedPages* drawn = out.devices.printedPages) drawn->title = bareTitle;
       startPrinterJob(out, bareTitle);
-      std::string pending;
-      pending.swap(out.pendingPrinterBytes);
-      sendToPrinter(out, pending);
+      sendPendingPrinterBytes(out);
       piece.leftMargin();
       piece.put(centredTitle);
       piece.lineEnd();
@@ -434,14 +196,14 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       break;
     }
     case OutputTarget::File:
-      writeLine(out, centredTitle);
+      writeWorksheetLine(out, centredTitle);
       if (out.devices.fileStatus.titled) out.devices.fileStatus.titled(bareTitle);
       break;
     default: break;
   }
 }
 
-void writeLine(WorksheetOutput& out, std::string_view text) {
+void writeWorksheetLine(WorksheetOutput& out, std::string_view text) {
   if (out.target == OutputTarget::File) {
     writeFileLine(out, text);
     return;
@@ -543,34 +305,7 @@ void endLine(WorksheetOutput& out) {
 
 void abandonOutput(WorksheetOutput& out) noexcept {
   clearBuffer(out.buffer);
-  if (HeldOutput* held = out.devices.heldOutput; held && out.target == OutputTarget::File) {
-    if (held->broken) {
-      // Already cut back to its whole worksheets.
-      clearBuffer(held->buffer);
-    } else if (held->sent <= held->worksheetStart) {
-      held->buffer.used = static_cast<std::size_t>(held->worksheetStart - held->sent);
-    } else {
-      clearBuffer(held->buffer);
-      try {
-        if (held->file) held->file->truncateBackTo(held->worksheetStart);
-        held->sent = held->worksheetStart;
-        held->wholeSent = held->worksheetStart;
-      } catch (const MerlixError&) {
-        // The failure that gave the worksheet up is the one reported; nothing more is sent.
-        held->broken = true;
-      }
-    }
-    std::erase_if(held->worksheetEnds, [held](std::uint64_t end) { return end > held->worksheetStart; });
-    return;
-  }
-  if (!out.file) return;
-  const std::unique_ptr<AppendingFile> file = std::move(out.file);
-  try {
-    file->truncateBack();
-    file->close();
-  } catch (const MerlixError&) {
-    // The failure that gave the worksheet up is the one reported.
-  }
+  if (out.target == OutputTarget::File || !out.devices.heldOutput) abandonFileOutput(out);
 }
 
 void closeOutput(WorksheetOutput& out) {
@@ -582,36 +317,14 @@ void closeOutput(WorksheetOutput& out) {
       piece.formFeedLine();
       if (!out.jobStarted) {
         startPrinterJob(out, "");
-        std::string pending;
-        pending.swap(out.pendingPrinterBytes);
-        sendToPrinter(out, pending);
+        sendPendingPrinterBytes(out);
       }
       piece.send();
-      flushPrinter(out);
-      Printer& device = printer(out);
-      if (const PrintedPages* drawn = out.devices.printedPages)
-        device.jobSheets(std::span<const PrintedPage>(drawn->pages).subspan(firstSheetAfter(out.sheetsAtOpen)));
-      withPrinterRetry(out, [&] { device.finishJob(); });
+      finishPrinterJob(out);
       break;
     }
-    case OutputTarget::File:
-      // A held output goes on with the next worksheet.
-      if (HeldOutput* held = out.devices.heldOutput) {
-        held->worksheetEnds.push_back(heldPosition(*held));
-        break;
-      }
-      flushBuffer(out.buffer);
-      if (out.file) {
-        const std::unique_ptr<AppendingFile> file = std::move(out.file);
-        file->close();
-      }
-      break;
-    case OutputTarget::Screen:
-      // A last row left open (a character without its line end) is kept as it stands.
-      if (out.devices.screenLines && !out.screenRow.text.empty())
-        keepRow(*out.devices.screenLines, std::exchange(out.screenRow, {}));
-      console(out).terminal.present(console(out).screen);
-      break;
+    case OutputTarget::File: closeFileOutput(out); break;
+    case OutputTarget::Screen: closeScreenOutput(out); break;
     default: break;
   }
   out.target = OutputTarget::None;
@@ -620,15 +333,6 @@ void closeOutput(WorksheetOutput& out) {
 void sendWrittenBytes(WorksheetOutput& out) {
   if (out.target == OutputTarget::Printer) flushPrinter(out);
   if (out.target == OutputTarget::File) flushBuffer(fileBuffer(out));
-}
-
-void closeHeldOutput(HeldOutput& held) {
-  if (!held.buffer.send) return;
-  if (!held.broken) flushBuffer(held.buffer);
-  if (held.file) {
-    const std::unique_ptr<AppendingFile> file = std::move(held.file);
-    file->close();
-  }
 }
 
 }  // namespace merlix

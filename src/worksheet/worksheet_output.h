@@ -53,9 +53,10 @@ struct WorksheetOutput {
 };
 
 // The File target's output kept open from one worksheet to the next, for a run that writes a
-// whole list into one output (the batch mode). The first worksheet written opens the file (or
-// takes the stream) and makes the database-file check, once for the run; the bytes of all the
-// worksheets go through one buffer; closeHeldOutput sends the rest and closes the file. A
+// whole list into one output (the batch mode). Its owner opens it (openHeldOutput: the file, or
+// the stream, and the database-file check, once for the run) before the first worksheet and
+// closes it (closeHeldOutput) after the last; the bytes of all the worksheets go through one
+// buffer. A
 // worksheet that fails leaves the output as it stood before it: the positions below, counted
 // in bytes from the opening, tell how far that is.
 struct HeldOutput {
@@ -72,7 +73,8 @@ struct HeldOutput {
 
 void openOutput(WorksheetOutput& out);
 void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle);
-void writeLine(WorksheetOutput& out, std::string_view text);
+// One line of the worksheet: on the printer with the left margin, wrapped at the line width.
+void writeWorksheetLine(WorksheetOutput& out, std::string_view text);
 void writeBlank(WorksheetOutput& out);
 void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
 void startBlock(WorksheetOutput& out, int lines);
@@ -86,6 +88,9 @@ void closeOutput(WorksheetOutput& out);
 // For the printer, which cannot take back what it was given anyway. A failure of that sending
 // is thrown instead.
 void sendWrittenBytes(WorksheetOutput& out);
+// Opens the held output where the devices' File target points (their file stream, the standard
+// output, or the settings' output file), after the same checks as a file of a worksheet's own.
+void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices);
 // Sends what the held output still holds and closes its file. After a failed send, only closes.
 void closeHeldOutput(HeldOutput& held);
 // Gives up a worksheet that failed half way: its bytes still on their way are dropped, and the

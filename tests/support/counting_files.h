@@ -28,8 +28,10 @@ class CountingFileSystem : public FileSystem {
   int listings() const { return listed_; }
 
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
-  std::string readWholeFile(const std::string& path) const override { return inner_.readWholeFile(path); }
   void replaceFile(const std::string& path, std::string_view bytes) override { inner_.replaceFile(path, bytes); }
+  void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard) override {
+    inner_.replaceWholeFile(path, bytes, guard);
+  }
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<std::string> linkTarget(const std::string& path) const override { return inner_.linkTarget(path); }

@@ -15,11 +15,12 @@
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/memory_file_system.h"
 #include "platform/printer.h"
 #include "shell/configuration.h"
 #include "shell/rin_list.h"
 #include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
+#include "support/rin_list_text.h"
 #include "worksheet/soundex.h"
 #include "worksheet/worksheet.h"
 
@@ -81,7 +82,6 @@ class SmallDisk : public FileSystem {
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override {
     return memory.openForReading(path);
   }
-  std::string readWholeFile(const std::string& path) const override { return memory.readWholeFile(path); }
   void replaceFile(const std::string& path, std::string_view bytes) override { memory.replaceFile(path, bytes); }
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override {
     return std::make_unique<Appender>(memory.openForAppending(path));
@@ -165,7 +165,7 @@ void worksheetInput(Input input) {
 
   const FixedClock clock{CalendarDate{1995, 3, 5}};
   CountingPrinter counting;
-  const WorksheetDevices devices{clock, nullptr, &counting, {}, nullptr, &disk};
+  const WorksheetDevices devices{.clock = clock, .printer = &counting, .files = &disk};
   IndividualRecord individual;
   MarriageRecord marriage;
   bool failed = false;
@@ -249,7 +249,6 @@ void rinListInput(Input input) {
 
   const RinArgument argument = readRinArgument(text);
   expect(!argument.fault.empty() || !argument.rins.empty(), "a --rin argument gives RINs or a fault");
-  expect(argument.fault.empty() == parseRinArgument(text).has_value(), "both readings of --rin agree");
 }
 
 void datesInput(Input input) {

@@ -1,6 +1,6 @@
 #include "support/host_files.h"
 
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/file_system.h"
 
 namespace merlix::testing {
 

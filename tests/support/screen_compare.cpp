@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_rows.h"
+
 namespace merlix::testing {
 
 void expectSameScreen(const TextScreen& actual, const TextScreen& expected) {

@@ -6,6 +6,7 @@
 #include "builder/paf_builder.h"
 #include "shell/main_flow.h"
 #include "support/host_files.h"
+#include "support/screen_rows.h"
 
 namespace merlix::testing {
 

@@ -22,12 +22,12 @@ int main() {
   writeAt(console.screen, 3, 1, "\xC8\xCD\xCD\xCD\xCD\xCD\xBC");
   setColours(console.screen, 7, 1);
   locate(console.screen, 5, 1);
-  writeLine(console.screen, "ready");
+  writeTextLine(console.screen, "ready");
   for (int count = 1;; ++count) {
     terminal->present(console.screen);
     int key = terminal->readKey(true);
     const std::string countText = std::to_string(count);
-    writeLine(console.screen, "#" + countText + " key " + std::to_string(key));
+    writeTextLine(console.screen, "#" + countText + " key " + std::to_string(key));
     if (key == 'q') break;
   }
   return 0;

@@ -94,7 +94,6 @@ std::string withoutReason(std::string_view reasons, std::string_view keyword) {
   return rest;
 }
 
-constexpr int kConnectingLooks = 16;
 constexpr std::chrono::milliseconds kConnectingPause{250};
 
 std::string_view option(const CupsLibrary& cups, const cups_dest_t& dest, const char* name) {
@@ -171,8 +170,8 @@ std::string cupsLibraryProblem() {
   return problem;
 }
 
-CupsPrinter::CupsPrinter(std::string queue, std::string library, PrintFormat format)
-    : queue_(std::move(queue)), library_(std::move(library)), format_(format) {}
+CupsPrinter::CupsPrinter(std::string queue, std::string library, PrintFormat format, ConnectingWait wait)
+    : queue_(std::move(queue)), library_(std::move(library)), format_(format), wait_(std::move(wait)) {}
 
 CupsPrinter::~CupsPrinter() = default;
 
@@ -206,10 +205,14 @@ void CupsPrinter::startJob(std::string_view title) {
     }
     bool connecting = number == kDeviceTimeout && hasReason(reasons, "connecting-to-device") &&
                       cupsStateError(state, accepting, withoutReason(reasons, "connecting-to-device")) == 0;
-    if (!connecting || look == kConnectingLooks) {
+    if (!connecting || look >= wait_.looks) {
       fail(number, "CUPS queue " + destination_ + " " + std::string(stateText(state, accepting, reasons)));
     }
-    std::this_thread::sleep_for(kConnectingPause);
+    if (wait_.pause) {
+      wait_.pause();
+    } else {
+      std::this_thread::sleep_for(kConnectingPause);
+    }
   }
   title_ = jobTitle(title);
   documentTitle_ = title;

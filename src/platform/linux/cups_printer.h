@@ -9,6 +9,7 @@
 // libcups is loaded when the first job starts, not with the program: it brings some thirty
 // libraries with it that a run writing to the screen or a file never needs. Without it no CUPS
 // printer is on (24, with the loader's reason in the detail).
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,12 +42,20 @@ std::string cupsLibraryProblem();
 
 struct CupsLibrary;
 
+// How long a job waits out a backend that is connecting to its device: up to `looks` looks
+// at the queue, with `pause` between two of them (250 ms when empty). The tests pause on the
+// event they wait for instead of the clock.
+struct ConnectingWait {
+  int looks = 16;
+  std::function<void()> pause;
+};
+
 class CupsPrinter : public Printer {
  public:
   // An empty queue is the CUPS default destination, looked up at each job. library is the
   // shared library that provides libcups.
   explicit CupsPrinter(std::string queue, std::string library = kCupsLibrary,
-                       PrintFormat format = PrintFormat::Automatic);
+                       PrintFormat format = PrintFormat::Automatic, ConnectingWait wait = {});
   ~CupsPrinter() override;
 
   void startJob(std::string_view title) override;
@@ -61,6 +70,7 @@ class CupsPrinter : public Printer {
   std::unique_ptr<CupsLibrary> cups_;  // loaded by the first startJob
   std::string destination_;            // the queue the current job goes to
   PrintFormat format_;
+  ConnectingWait wait_;
   std::string title_;
   std::string documentTitle_;  // the worksheet's title as given, for the PDF
   bool pdf_ = false;           // the current job goes as a PDF

@@ -15,7 +15,8 @@ namespace merlix {
 
 DeviceCalls systemDeviceCalls() {
   return DeviceCalls{
-      .open = [](const char* path, int flags) { return ::open(path, flags); },
+      .open = [](const char* path, int flags) { return ::open(path, flags, 0644); },
+      .fstat = [](int fd, struct stat* info) { return ::fstat(fd, info); },
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .ioctl = [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
       .write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
@@ -29,6 +30,8 @@ int lpStatusError(int status) {
   if (!(status & LP_PERRORP)) return kDeviceTimeout;  // the error line is active low
   return 0;
 }
+
+int fileWriteError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG ? kOutOfPaper : kDeviceTimeout; }
 
 int deviceWriteError(int err) {
   switch (err) {
@@ -44,7 +47,8 @@ int deviceWriteError(int err) {
   }
 }
 
-DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls) : path_(std::move(path)), calls_(std::move(calls)) {}
+DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls, bool mayCreate)
+    : path_(std::move(path)), calls_(std::move(calls)), mayCreate_(mayCreate) {}
 
 DevicePrinter::~DevicePrinter() { closeDevice(); }
 
@@ -52,8 +56,10 @@ void DevicePrinter::startJob(std::string_view) { openDevice(); }
 
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
-  if (std::optional<int> err = writeAll(calls_.write, fd_, bytes, done))
+  if (std::optional<int> err = writeAll(calls_.write, fd_, bytes, done)) {
+    if (isFile_) failClosing(fileWriteError(*err), std::string("printer file write failed: ") + std::strerror(*err));
     failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
+  }
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
@@ -63,16 +69,29 @@ void DevicePrinter::finishJob() { closeDevice(); }
 // block again, so a busy but working printer is waited for rather than reported.
 void DevicePrinter::openDevice() {
   if (fd_ >= 0) return;
-  fd_ = calls_.open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // O_APPEND means nothing to a device and keeps what a file held before.
+  fd_ =
+      calls_.open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (mayCreate_ ? O_CREAT : 0));
   if (fd_ < 0) {
     int err = errno;
     fd_ = -1;
     if (err == EACCES || err == EPERM)
       fail(kPermissionDenied, path_ + ": permission denied (is your user in the group lp?)");
+    if (mayCreate_) fail(fileWriteError(err), path_ + ": cannot open the printer file: " + std::strerror(err));
     fail(kDeviceTimeout, path_ + ": cannot open the printer: " + std::strerror(err));
+  }
+  isFile_ = false;
+  if (calls_.fstat) {
+    struct stat info {};
+    if (calls_.fstat(fd_, &info) == 0) {
+      if (isProtectedFile(guard_, {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}))
+        failClosing(kPermissionDenied, "is a database file");
+      isFile_ = !S_ISCHR(info.st_mode);
+    }
   }
   int flags = calls_.fcntl(fd_, F_GETFL, 0);
   if (flags >= 0) calls_.fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  if (isFile_) return;
   // Without this the driver retries forever on a printer that is off or out of paper.
   // A port that cannot tell its status (not a printer port, or a USB printer without status
   // support) is written to all the same, and its write errors speak instead.

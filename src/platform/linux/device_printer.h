@@ -1,7 +1,11 @@
 #pragma once
-// A printer device node (/dev/usb/lp0, /dev/lp0): raw bytes written straight to the port. The
-// port is told to fail instead of waiting on a printer in trouble, and its status lines tell
-// a printer that is off or offline (24) from one out of paper (27).
+// A printer named by a path: raw bytes written straight to it. What the opened file is decides
+// how it is written, never its name: a character device (/dev/usb/lp0, /dev/lp0) is a port,
+// told to fail instead of waiting on a printer in trouble, whose status lines tell a printer
+// that is off or offline (24) from one out of paper (27); anything else (a regular file, also
+// one under /dev) is appended to, a full disk being its way of running out of paper. The
+// opened file is held against the protected files before a byte is written.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -13,9 +17,11 @@
 
 namespace merlix {
 
-// The system calls the device printer makes; tests hand in fakes.
+// The system calls the device printer makes; tests hand in fakes. Without fstat what is opened
+// counts as a device and is held against nothing.
 struct DeviceCalls {
   std::function<int(const char* path, int flags)> open;
+  std::function<int(int fd, struct stat* info)> fstat;
   std::function<int(int fd, int command, int argument)> fcntl;
   std::function<int(int fd, unsigned long request, void* argument)> ioctl;
   std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
@@ -33,7 +39,8 @@ int deviceWriteError(int err);
 
 class DevicePrinter : public Printer {
  public:
-  DevicePrinter(std::string path, DeviceCalls calls);
+  // mayCreate: a missing path is made as a file (not so for a device that is unplugged).
+  DevicePrinter(std::string path, DeviceCalls calls, bool mayCreate = false);
   ~DevicePrinter() override;
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
@@ -42,6 +49,7 @@ class DevicePrinter : public Printer {
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
   std::string destinationName() const override { return path_; }
+  void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
  private:
   void openDevice();
@@ -50,7 +58,10 @@ class DevicePrinter : public Printer {
 
   std::string path_;
   DeviceCalls calls_;
+  bool mayCreate_;
+  ProtectedFiles guard_;
   int fd_ = -1;
+  bool isFile_ = false;  // what is open is no device
 };
 
 }  // namespace merlix

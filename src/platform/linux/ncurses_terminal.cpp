@@ -188,10 +188,10 @@ int NcursesTerminal::escapeSequence() {
 }
 
 // A terminal that went away without a hang-up signal would make every read fail at once and
-// the key loops spin; it ends the run the way a hang-up does.
+// the key loops spin; it ends the run the way a hang-up does, whatever the signal mask.
 static void endIfInputGone() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) ::raise(SIGHUP);
+  if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) endForLostTerminal();
 }
 
 int NcursesTerminal::readKey(bool wait) {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/linux/cairo_pdf.h"
+#include "platform/linux/pdf_document.h"
 #include "platform/pdf_document.h"
 #include "platform/text_encoding.h"
 

@@ -83,6 +83,11 @@ bool disarmSignalRestore() {
   return true;
 }
 
+void endForLostTerminal() {
+  restoreFromSignal();
+  ::_exit(128 + SIGHUP);
+}
+
 void removeSignalHandlers() {
   for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);

@@ -14,6 +14,9 @@ void armSignalRestore(const termios& original);
 // Disarms it, so a signal no longer touches the terminal; gives whether it was armed, so the
 // terminal is put back once only.
 bool disarmSignalRestore();
+// Ends the program as a hang-up does (the terminal put back, status 129) without a signal, so
+// that a hang-up blocked or ignored cannot keep it going once its terminal is gone.
+[[noreturn]] void endForLostTerminal();
 // Gives the signals armSignalRestore took their default actions again.
 void removeSignalHandlers();
 

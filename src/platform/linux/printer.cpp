@@ -1,11 +1,11 @@
 // Which printer a --printer destination names.
+#include "platform/printer.h"
+
 #include <sys/stat.h>
 
 #include "platform/error.h"
 #include "platform/linux/cups_printer.h"
 #include "platform/linux/device_printer.h"
-#include "platform/linux/file_printer.h"
-#include "platform/printer.h"
 
 namespace merlix {
 namespace {
@@ -26,7 +26,10 @@ class DefaultPrinter : public Printer {
  public:
   explicit DefaultPrinter(PrintFormat format) : format_(format) {}
   void startJob(std::string_view title) override {
-    if (!printer_) printer_ = find();
+    if (!printer_) {
+      printer_ = find();
+      printer_->protect(guard_);
+    }
     printer_->startJob(title);
   }
   void write(std::string_view bytes, std::size_t& done) override { found().write(bytes, done); }
@@ -34,6 +37,10 @@ class DefaultPrinter : public Printer {
     if (printer_) printer_->jobSheets(sheets);
   }
   void finishJob() override { found().finishJob(); }
+  void protect(const ProtectedFiles& guard) override {
+    guard_ = guard;
+    if (printer_) printer_->protect(guard);
+  }
   std::string destinationName() const override { return printer_ ? printer_->destinationName() : std::string(); }
 
  private:
@@ -54,6 +61,7 @@ class DefaultPrinter : public Printer {
   }
 
   PrintFormat format_;
+  ProtectedFiles guard_;
   std::unique_ptr<Printer> printer_;
 };
 
@@ -69,11 +77,10 @@ std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat
   if (destination == "cups") return std::make_unique<CupsPrinter>(std::string(), kCupsLibrary, format);
   if (destination.starts_with("cups:"))
     return std::make_unique<CupsPrinter>(destination.substr(5), kCupsLibrary, format);
-  // A printer device that is unplugged has no node in /dev: it is a printer that is not on,
-  // never a plain file to be created there.
-  if (destination.starts_with("/dev/") || isCharacterDevice(destination))
-    return std::make_unique<DevicePrinter>(destination, systemDeviceCalls());
-  return openFilePrinter(destination);
+  // What the path is, a device or a file, is told by the file once opened. A printer device
+  // that is unplugged has no node in /dev: it is a printer that is not on, never a plain file
+  // to be created there.
+  return std::make_unique<DevicePrinter>(destination, systemDeviceCalls(), !destination.starts_with("/dev/"));
 }
 
 }  // namespace merlix

@@ -1,4 +1,4 @@
-#include "platform/linux/cairo_pdf.h"
+#include "platform/linux/pdf_document.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -97,7 +97,7 @@ cairo_status_t appendToDocument(void* closure, const unsigned char* data, unsign
   try {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc&) {  // nothing may be thrown through cairo: it gets the status
     return CAIRO_STATUS_NO_MEMORY;
   }
 }

@@ -1,4 +1,4 @@
-#include "shell/error_trap.h"
+#include "shell/error_screens.h"
 
 #include <array>
 #include <string>
@@ -59,8 +59,8 @@ void showErrorReport(Console& console, int errorNumber) {
   TextScreen& screen = console.screen;
   clearScreen(screen);
   setColours(screen, kAlertColours);
-  writeLine(screen, "Error number " + signedNumberText(errorNumber) + " has occurred.");
-  for (std::string_view line : kBody) writeLine(screen, line);
+  writeTextLine(screen, "Error number " + signedNumberText(errorNumber) + " has occurred.");
+  for (std::string_view line : kBody) writeTextLine(screen, line);
   waitKey(console);
 }
 

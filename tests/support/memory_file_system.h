@@ -23,7 +23,6 @@ class MemoryFileSystem : public FileSystem {
   const std::string& standardOutputBytes() const { return *standardOutput_; }
 
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
-  std::string readWholeFile(const std::string& path) const override;
   void replaceFile(const std::string& path, std::string_view bytes) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;

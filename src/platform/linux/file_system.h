@@ -1,6 +1,7 @@
 #pragma once
 // The file system of the machine the program runs on.
 #include "platform/file_system.h"
+#include "platform/linux/whole_file_replace.h"
 
 namespace merlix {
 
@@ -11,9 +12,9 @@ void reportFileSizeLimitAsFullDisk();
 class LinuxFileSystem : public FileSystem {
  public:
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
-  std::string readWholeFile(const std::string& path) const override;
   void replaceFile(const std::string& path, std::string_view bytes) override;
-  void replaceFileFrom(const std::string& path, const std::string& hostFile) override;
+  void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard) override;
+  void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;
@@ -22,6 +23,9 @@ class LinuxFileSystem : public FileSystem {
   int directoryReadError(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
+
+  // For tests: what happens between the steps of a replacement.
+  ReplacePauses replacePauses;
 };
 
 }  // namespace merlix

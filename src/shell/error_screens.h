@@ -1,6 +1,6 @@
 #pragma once
-// The two faces of the error trap: the printer messages, after which the failed output is
-// tried again, and the report that ends the run.
+// The screens of the error trap (runShell, shell/main_flow.cpp): the printer messages, after
+// which the failed output is tried again, and the report that ends the run.
 #include <string>
 #include <string_view>
 #include <vector>

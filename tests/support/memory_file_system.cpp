@@ -1,4 +1,4 @@
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 #include <algorithm>
 #include <functional>
@@ -144,10 +144,6 @@ MemoryFileSystem::File& MemoryFileSystem::fileToWrite(const std::string& path, c
 
 std::unique_ptr<ReadableFile> MemoryFileSystem::openForReading(const std::string& path) const {
   return std::make_unique<Reader>(existingFile(path, normalPath(path)).bytes);
-}
-
-std::string MemoryFileSystem::readWholeFile(const std::string& path) const {
-  return *existingFile(path, normalPath(path)).bytes;
 }
 
 void MemoryFileSystem::replaceFile(const std::string& path, std::string_view bytes) {

@@ -1,8 +1,5 @@
 #include "platform/dos_paths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -14,30 +11,18 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool entryExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+// Something is there, a dead link included.
+bool entryExists(const FileSystem& files, const std::string& path) {
+  return files.identify(path).has_value() || files.linkTarget(path).has_value();
 }
 
-std::string joined(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + '/' + name;
-}
+std::string joined(const std::string& directory, const std::string& name) { return joinPath(directory, name); }
 
-// The entry of directory spelt like name but for case; the first in byte order when several
-// qualify, so the answer does not depend on the order the file system lists them in.
-std::optional<std::string> caseInsensitiveEntry(const std::string& directory, const std::string& name) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (!sameIgnoringCase(candidate, name)) continue;
-    if (!best || candidate < *best) best = std::string(candidate);
-  }
-  ::closedir(dir);
-  return best;
+// The entry spelt as written when it is there, else the one spelt like it but for case.
+std::optional<std::string> existingSpelling(const FileSystem& files, const std::string& directory,
+                                            const std::string& name) {
+  if (entryExists(files, joined(directory.empty() ? "." : directory, name))) return name;
+  return entrySpelling(files, directory, name);
 }
 
 std::vector<std::string> components(std::string_view text) {
@@ -62,12 +47,9 @@ std::string withoutTrailingSlashes(std::string directory) {
 
 }  // namespace
 
-std::string hostEntryPath(const std::string& hostDirectory, std::string_view name) {
-  std::string part(name);
-  if (!entryExists(joined(hostDirectory.empty() ? "." : hostDirectory, part))) {
-    if (auto match = caseInsensitiveEntry(hostDirectory, part)) part = *match;
-  }
-  return joined(hostDirectory, part);
+std::string hostEntryPath(const FileSystem& files, const std::string& hostDirectory, std::string_view name) {
+  const std::string part(name);
+  return joined(hostDirectory, existingSpelling(files, hostDirectory, part).value_or(part));
 }
 
 DriveMap defaultDriveMap() {
@@ -84,7 +66,7 @@ bool addDriveMapping(DriveMap& map, std::string_view text) {
   return true;
 }
 
-std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed) {
+std::optional<std::string> hostPath(const FileSystem& files, const DriveMap& map, std::string_view typed) {
   std::string base;     // "" stands for the current directory
   bool rooted = false;  // ".." may not climb above base
   std::string_view rest = typed;
@@ -119,12 +101,10 @@ std::optional<std::string> hostPath(const DriveMap& map, std::string_view typed)
     if (!missing) {
       std::string directory = base;
       for (const std::string& r : resolved) directory = joined(directory, r);
-      if (!entryExists(joined(directory.empty() ? "." : directory, part))) {
-        if (auto match = caseInsensitiveEntry(directory, part)) {
-          part = *match;
-        } else {
-          missing = true;
-        }
+      if (std::optional<std::string> spelling = existingSpelling(files, directory, part)) {
+        part = std::move(*spelling);
+      } else {
+        missing = true;
       }
     }
     resolved.push_back(std::move(part));

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,10 @@
 namespace merlix {
 namespace {
 
-[[noreturn]] void failWithErrno(int err, const std::string& detail) { fail(errorNumberForErrno(err), detail); }
+[[noreturn]] void failWithErrno(int err, const std::string& detail) {
+  if (err == ELOOP) fail(kPathAccessError, detail + ": a loop of symbolic links");
+  fail(errorNumberForErrno(err), detail);
+}
 
 int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
@@ -169,91 +172,17 @@ std::unique_ptr<ReadableFile> LinuxFileSystem::openForReading(const std::string&
   return std::make_unique<LinuxReadableFile>(openRegularFile(path), path);
 }
 
-std::string LinuxFileSystem::readWholeFile(const std::string& path) const {
-  const int fd = openRegularFile(path);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      failWithErrno(err, path);
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
-namespace {
-
-// Writes a new file beside path with write(fd) and renames it over path (see replaceFile).
-template <typename Write>
-void replaceWith(const std::string& path, Write write) {
-  // A file made read-only is the user's to keep, and the rename would replace it all the same.
-  // Root may write every file, so the permission bits are asked as well.
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-      ((existing.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-    fail(kPermissionDenied, path + ": the file is read-only");
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) failWithErrno(errno, path);
-  }
-  try {
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-      ::fchmod(fd, old.st_mode & 07777);
-    }
-    write(fd);
-    if (::fsync(fd) != 0) failWithErrno(errno, path);
-    const int closed = ::close(fd);
-    const int err = errno;
-    fd = -1;
-    if (closed != 0) failWithErrno(err, path);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) failWithErrno(errno, path);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
-  }
-}
-
-}  // namespace
-
 void LinuxFileSystem::replaceFile(const std::string& path, std::string_view bytes) {
-  replaceWith(path, [&](int fd) {
-    if (const std::optional<int> err = writeWhole(fd, bytes)) failWithErrno(*err, "write");
-  });
+  merlix::replaceWholeFile(path, bytes, ProtectedFiles{}, replacePauses);
 }
 
-void LinuxFileSystem::replaceFileFrom(const std::string& path, const std::string& hostFile) {
-  const int source = openRetrying(hostFile, O_RDONLY | O_CLOEXEC, 0);
-  if (source < 0) failWithErrno(errno, hostFile);
-  try {
-    replaceWith(path, [&](int fd) {
-      std::string block(1 << 16, '\0');
-      for (;;) {
-        const ssize_t got = ::read(source, block.data(), block.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failWithErrno(errno, hostFile);
-        if (got == 0) break;
-        if (const std::optional<int> err =
-                writeWhole(fd, std::string_view(block.data(), static_cast<std::size_t>(got))))
-          failWithErrno(*err, "write");
-      }
-    });
-  } catch (...) {
-    ::close(source);
-    throw;
-  }
-  ::close(source);
+void LinuxFileSystem::replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard) {
+  merlix::replaceWholeFile(path, bytes, guard, replacePauses);
+}
+
+void LinuxFileSystem::replaceWholeFileFrom(const std::string& path, const std::string& hostFile,
+                                           const ProtectedFiles& guard) {
+  merlix::replaceWholeFileFrom(path, hostFile, guard, replacePauses);
 }
 
 std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::string& path) {

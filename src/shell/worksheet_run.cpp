@@ -1,0 +1,116 @@
+#include "shell/worksheet_run.h"
+
+#include <memory>
+#include <optional>
+
+#include "database/destination_guard.h"
+#include "database/records.h"
+#include "platform/error.h"
+#include "platform/printed_pages.h"
+#include "platform/terminal_text.h"
+#include "worksheet/worksheet_output.h"
+
+namespace merlix {
+namespace {
+
+// Before anything is written, unless the caller answers a refused printer itself: the PDF file,
+// the printer file or device and the held output file may not be files of the database.
+void guardRun(const Database& database, const WorksheetSettings& settings, const RunDestination& destination,
+              const RunHooks& hooks) {
+  if (hooks.printerRefused) return;
+  if (settings.outputTarget == OutputTarget::Printer) {
+    if (destination.pdf) {
+      guardDestination(database, destination.pdf->path);
+    } else if (std::optional<std::string> path = printerFilePath(destination.printerName)) {
+      guardDestination(database, *path);
+    }
+  } else if (settings.outputTarget == OutputTarget::File && destination.heldOutput && !destination.standardOutput) {
+    guardDestination(database, settings.outputFilePath);
+  }
+}
+
+void checkPrinterBeforeWorksheet(const WorksheetSettings& settings, const RunDestination& destination,
+                                 FileSystem& files, const RunHooks& hooks) {
+  if (settings.outputTarget != OutputTarget::Printer || destination.pdf || !hooks.printerRefused) return;
+  const std::optional<std::string> path = printerFilePath(destination.printerName);
+  if (path && destinationRefusal(files, settings.databaseDirectory, *path)) hooks.printerRefused(*path);
+}
+
+TextEncoding fileEncoding(const WorksheetSettings& settings, const RunDestination& destination) {
+  if (settings.outputTarget != OutputTarget::File || !destination.terminalEncoding) return destination.fileEncoding;
+  const std::optional<TextEncoding> terminal =
+      destination.standardOutput ? standardOutputTerminalEncoding() : terminalEncodingAt(settings.outputFilePath);
+  return terminal.value_or(destination.fileEncoding);
+}
+
+}  // namespace
+
+void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,
+                   const RunDestination& destination, const Clock& clock, FileSystem& files, const RunScreen& screen,
+                   const RunHooks& hooks) {
+  guardRun(database, settings, destination, hooks);
+  const bool printing = settings.outputTarget == OutputTarget::Printer;
+  // Naming the destination costs nothing; the printer itself is reached at the first worksheet.
+  std::unique_ptr<Printer> opened;
+  Printer* printer = destination.printer;
+  if (printing && !printer && !destination.pdf)
+    printer = (opened = openPrinter(destination.printerName, destination.printerFormat)).get();
+  // What the printer opens is held against the database again, on the opened file itself.
+  if (printing && printer && !destination.pdf) printer->protect(databaseProtection(database));
+  std::optional<PdfRunPrinter> pdfPrinter;
+  if (printing && destination.pdf) printer = &pdfPrinter.emplace(*destination.pdf, printer);
+
+  HeldOutput held;
+  PrintedPages jobSheets;  // the sheets of the worksheet being printed
+  WorksheetDevices devices{
+      .clock = clock,
+      .console = screen.console,
+      .printer = printer,
+      .printerTrap = screen.printerTrap,
+      .files = &files,
+      .fileStatus = screen.fileStatus,
+      .screenLines = screen.screenLines,
+      .printedPages = &jobSheets,
+      .fileEncoding = fileEncoding(settings, destination),
+      .standardOutput = destination.standardOutput,
+      .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
+
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  for (std::size_t i = 0; i < rins.size(); ++i) {
+    const std::int32_t rin = rins[i];
+    if (hooks.skipped && hooks.skipped(i, rin)) continue;
+    if (hooks.progress) hooks.progress(i, rins.size(), rin);
+    checkPrinterBeforeWorksheet(settings, destination, files, hooks);
+    // Opened for the first worksheet written: a run that writes none leaves no file behind.
+    if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
+      openHeldOutput(held, settings, devices);
+    jobSheets = {};
+    if (destination.pdf) startPdfWorksheet(*destination.pdf, rin, settings.databaseDirectory);
+    WorksheetResult result = WorksheetResult::Written;
+    try {
+      result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+    } catch (const MerlixError&) {
+      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
+      // The whole worksheets before this one still reach the output.
+      try {
+        closeHeldOutput(held);
+      } catch (const MerlixError&) {
+        // Dropped: the failure that ends the run is the one reported.
+      }
+      throw;
+    } catch (const OutputAbandoned&) {
+      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
+      throw;
+    }
+    // A worksheet on its own is in the file at once; a series is written as it grows.
+    if (destination.pdf && result == WorksheetResult::Written &&
+        (rins.size() == 1 || pdfWriteDueInSeries(*destination.pdf)))
+      writePdfFile(files, settings.databaseDirectory, *destination.pdf);
+    if (hooks.finished) hooks.finished(rin, result);
+  }
+  closeHeldOutput(held);
+  if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);
+}
+
+}  // namespace merlix
