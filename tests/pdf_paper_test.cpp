@@ -103,6 +103,37 @@ TEST(PdfPaperChoice, TheSystemPaperIsReadFromThePapersizeFileGiven) {
   }
 }
 
+// Without --paper the program takes the system's paper: the variable, then the papersize file
+// (here one of the test's own, which PAPERCONF names), then Letter.
+TEST(PdfPaperChoice, WithoutPaperAskedForTheRunTakesTheSystemsPaper) {
+  const struct {
+    const char* environment;
+    const char* file;  // the papersize file's text; null: no file
+    double width, height;
+  } cases[] = {
+      {"PAPERSIZE=a5", "letter\n", 419.528, 595.276},
+      {"-u PAPERSIZE", "# the office's\na4\n", kA4Width, kA4Height},
+      {"PAPERSIZE=", "legal\n", 612, 1008},
+      {"-u PAPERSIZE", nullptr, 612, 792},
+  };
+  const TempDatabase sample = TempDatabase::sampleCopy();
+  for (const auto& c : cases) {
+    TempDir out{"merlix-paper"};
+    if (c.file) std::ofstream(out.dir() + "papersize") << c.file;
+    const std::string options = std::string("env ") + c.environment + " PAPERCONF=" + quoted(out.dir() + "papersize");
+    const std::string pdf = out.dir() + "sheets.pdf";
+    const std::string command = options + " " + quoted(MERLIX_BINARY) + " " + quoted(sample.dir) +
+                                " --rin 1 --print --printer " + quoted("pdf:" + pdf);
+    ASSERT_EQ(run(command), 0) << command;
+    const std::vector<PdfPageRead> pages = testing::readPdf(pdf);
+    ASSERT_FALSE(pages.empty()) << command;
+    for (const PdfPageRead& page : pages) {
+      EXPECT_NEAR(page.width, c.width, 0.05) << command;
+      EXPECT_NEAR(page.height, c.height, 0.05) << command;
+    }
+  }
+}
+
 TEST(PdfPaperChoice, ACupsMediaNameGivesItsPaper) {
   EXPECT_EQ(paperOfMedia("iso_a4_210x297mm")->name, "a4");
   EXPECT_EQ(paperOfMedia("na_letter_8.5x11in")->name, "letter");
