@@ -1,29 +1,20 @@
-// The spooled document: the worksheets since the last assembly are drawn into one cairo part;
-// an assembly copies the pages of the document assembled before and of that part into a new
-// document with libqpdf, which then stands for both. Every assembly so reads two files, whatever
-// the length of the run, and memory holds the pages of no finished worksheet.
-#define POINTERHOLDER_TRANSITION 4  // qpdf with std::shared_ptr only
+// The spooled document: the worksheets are drawn into cairo parts of a few hundred pages, each
+// copied into the assembled file once it is full or the document is wanted, and then removed.
+// Memory so holds the pages of one part at most (more only for a single longer worksheet).
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
-#include <exception>
 #include <filesystem>
-#include <new>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <utility>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/linux/pdf_assembly.h"
 #include "platform/linux/pdf_document.h"
+#include "platform/linux/qpdf_library.h"
 #include "platform/pdf_document.h"
-#include "platform/text_encoding.h"
 
 #ifndef MERLIX_VERSION
 #define MERLIX_VERSION "unknown"
@@ -32,10 +23,9 @@
 namespace merlix {
 namespace {
 
-struct Bookmark {
-  std::string title;  // UTF-8
-  std::size_t page = 0;
-};
+// A part is full at this many pages: enough that its copy of the font costs little beside its
+// pages, few enough that reading it back takes little memory.
+constexpr std::size_t kPartPages = 256;
 
 std::string spoolDirectory() {
   const char* tmp = std::getenv("TMPDIR");
@@ -60,96 +50,50 @@ std::size_t pdfPagesOf(const PrintedPage& page) {
   return std::max<std::size_t>(1, (page.lines.size() + lines - 1) / lines);
 }
 
-void addOutline(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::vector<Bookmark>& bookmarks) {
-  if (bookmarks.empty()) return;
-  QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
-  QPDFObjectHandle previous;
-  for (const Bookmark& bookmark : bookmarks) {
-    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(bookmark.title));
-    item.replaceKey("/Parent", outlines);
-    QPDFObjectHandle destination = QPDFObjectHandle::newArray();
-    destination.appendItem(pages.at(bookmark.page).getObjectHandle());
-    destination.appendItem(QPDFObjectHandle::newName("/Fit"));
-    item.replaceKey("/Dest", destination);
-    if (previous.isInitialized()) {
-      previous.replaceKey("/Next", item);
-      item.replaceKey("/Prev", previous);
-    } else {
-      outlines.replaceKey("/First", item);
-    }
-    previous = item;
-  }
-  outlines.replaceKey("/Last", previous);
-  outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(bookmarks.size())));
-  pdf.getRoot().replaceKey("/Outlines", outlines);
-  pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-}
-
 }  // namespace
 
 struct PdfSpool::Parts {
   std::optional<PaperSize> paper;
-  std::string title;  // UTF-8
-  std::string created;
+  PdfTail tail;
   std::string directory;
   int files = 0;  // names made so far, for new ones
   std::unique_ptr<CairoPdfPart, CairoPartClose> part;
   std::string partPath;
-  std::string document;  // the last assembly, or empty
-  std::size_t pages = 0;
-  std::vector<Bookmark> bookmarks;
+  std::size_t partPages = 0;
+  std::size_t pages = 0;  // assembled and in the part
+  PdfAssembly document;
 
   std::string newName() { return directory + "/" + std::to_string(++files) + ".pdf"; }
 
-  void assemble() {
-    const std::string path = newName();
-    try {
-      QPDF pdf;
-      pdf.emptyPDF();
-      QPDFPageDocumentHelper outPages(pdf);
-      std::vector<std::unique_ptr<QPDF>> inputs;  // the pages' streams are read from them as written
-      for (const std::string* input : {&document, &partPath}) {
-        if (input->empty()) continue;
-        inputs.push_back(std::make_unique<QPDF>());
-        inputs.back()->processFile(input->c_str());
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*inputs.back()).getAllPages())
-          outPages.addPage(page, false);
-      }
-      addOutline(pdf, outPages.getAllPages(), bookmarks);
-      QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-      info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
-      info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Merlix " MERLIX_VERSION));
-      info.replaceKey("/CreationDate", QPDFObjectHandle::newString(created));
-      pdf.getTrailer().replaceKey("/Info", info);
-      QPDFWriter writer(pdf, path.c_str());
-      writer.setObjectStreamMode(qpdf_o_generate);
-      writer.write();
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const MerlixError&) {
-      throw;
-    } catch (const std::exception& failure) {
-      std::filesystem::remove(path);
-      fail(kDeviceFault, std::string("cannot put the PDF together: ") + failure.what());
-    }
+  void assemblePart() {
+    finishCairoPart(*part);
+    part.reset();
+    appendPdfPart(document, partPath, kQpdfLibrary);
     std::error_code ignored;
-    if (!document.empty()) std::filesystem::remove(document, ignored);
-    if (!partPath.empty()) std::filesystem::remove(partPath, ignored);
-    document = path;
+    std::filesystem::remove(partPath, ignored);
     partPath.clear();
+    partPages = 0;
   }
 };
 
 PdfSpool::PdfSpool(std::optional<PaperSize> paper, PdfInformation information) : parts_(std::make_unique<Parts>()) {
   parts_->paper = paper;
-  parts_->title = cp437ToUtf8(information.title);
-  parts_->created = pdfDateNow();
+  parts_->tail.title = std::move(information.title);
+  parts_->tail.creator = "Merlix " MERLIX_VERSION;
+  parts_->tail.created = pdfDateNow();
   parts_->directory = spoolDirectory();
+  try {
+    openPdfAssembly(parts_->document, parts_->directory + "/document.pdf");
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove_all(parts_->directory, ignored);
+    throw;
+  }
 }
 
 PdfSpool::~PdfSpool() {
   parts_->part.reset();
+  closePdfAssembly(parts_->document);
   std::error_code ignored;
   std::filesystem::remove_all(parts_->directory, ignored);
 }
@@ -157,25 +101,27 @@ PdfSpool::~PdfSpool() {
 void PdfSpool::addWorksheet(std::span<const PrintedPage> pages, std::string_view bookmark) {
   if (pages.empty()) return;
   Parts& parts = *parts_;
+  if (parts.part && parts.partPages >= kPartPages) parts.assemblePart();
   if (!parts.part) {
     parts.partPath = parts.newName();
     parts.part = openCairoPart(kCairoLibrary, parts.partPath, parts.paper);
   }
   drawOnPart(*parts.part, pages);
-  parts.bookmarks.push_back(Bookmark{cp437ToUtf8(bookmark), parts.pages});
-  for (const PrintedPage& page : pages) parts.pages += pdfPagesOf(page);
+  parts.tail.bookmarks.push_back(PdfBookmark{std::string(bookmark), parts.pages});
+  std::size_t added = 0;
+  for (const PrintedPage& page : pages) added += pdfPagesOf(page);
+  parts.pages += added;
+  parts.partPages += added;
 }
 
 std::size_t PdfSpool::pageCount() const { return parts_->pages; }
 
 std::string PdfSpool::assembled() {
   Parts& parts = *parts_;
-  if (parts.part) {
-    finishCairoPart(*parts.part);
-    parts.part.reset();
-    parts.assemble();
-  }
-  return parts.document;
+  if (parts.pages == 0) return {};
+  if (parts.part) parts.assemblePart();
+  writePdfTail(parts.document, parts.tail);
+  return parts.document.path;
 }
 
 }  // namespace merlix
