@@ -1,6 +1,7 @@
-// A long batch run printed into one PDF file, against the same run printed as the raw stream
-// to a printer file: what the PDF costs, its drawing and its rewrites (after every worksheet
-// while the document is small, then as it grows by a quarter, and at the end).
+// A long batch run printed into one PDF file on A4, against the same run printed as the raw
+// stream to a printer file, and against the same pages drawn once into one cairo document: what
+// the PDF costs, its drawing, its parts put together and its rewrites (after the first worksheet,
+// then whenever its pages have doubled, and at the end).
 #include <unistd.h>
 
 #include <string>
@@ -23,7 +24,8 @@ constexpr int kWorksheets = 1000;
 
 CommandLine printCommandLine(const BenchFiles& db, const std::string& printer) {
   std::vector<std::string> words{
-      "merlix", "--rin", "1-" + std::to_string(kWorksheets), "--print", "--no-notes", "--printer", printer, db.typed};
+      "merlix", "--rin", "1-" + std::to_string(kWorksheets), "--print", "--no-notes", "--paper", "a4", "--printer",
+      printer,  db.typed};
   std::vector<char*> argv;
   argv.reserve(words.size());
   for (std::string& word : words) argv.push_back(word.data());
@@ -68,7 +70,9 @@ void BM_BatchPdfAgainstOneDrawing(benchmark::State& state) {
   pair.goal = 2;
   pair.prepare = [&] { ::unlink(pdf.c_str()); };
   pair.runCase = [&] { status |= runBatch(intoPdf, testing::hostFiles()); };
-  pair.runBaseline = [&] { testing::hostFiles().replaceFile(once, pdfDocument(sheets.pages, "Merlix worksheets")); };
+  pair.runBaseline = [&] {
+    testing::hostFiles().replaceFile(once, pdfDocument(sheets.pages, "Merlix worksheets", paperNamed("a4")));
+  };
   runPair(state, pair);
   if (status != 0) state.SkipWithError("a batch run failed");
 }

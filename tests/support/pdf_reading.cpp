@@ -126,6 +126,10 @@ std::vector<std::u32string> pageLines(const PdfPageRead& page, const PdfBlock& b
     if (word.text.empty()) continue;
     const double xMin = (word.xMin - block.x) / block.scale, xMax = (word.xMax - block.x) / block.scale;
     const double yMin = (word.yMin - block.y) / block.scale, yMax = (word.yMax - block.y) / block.scale;
+    if ((yMin + yMax) / 2 < 0 || xMin < -1) {  // outside the block: a line of its own, never found
+      lines.emplace_back(U"(outside the block) " + word.text);
+      continue;
+    }
     auto line = static_cast<std::size_t>(std::floor((yMin + yMax) / 2 / 12.0));
     double width = (xMax - xMin) / static_cast<double>(word.text.size());
     double pitch = std::abs(width - 72.0 / 10) < std::abs(width - 72.0 / 17) ? 72.0 / 10 : 72.0 / 17;
