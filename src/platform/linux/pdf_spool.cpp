@@ -1,6 +1,7 @@
 // The spooled document: the worksheets are drawn into cairo parts of a few hundred pages, each
 // copied into the assembled file once it is full or the document is wanted, and then removed.
 // Memory so holds the pages of one part at most (more only for a single longer worksheet).
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/linux/live_temporary.h"
 #include "platform/linux/pdf_assembly.h"
 #include "platform/linux/pdf_document.h"
 #include "platform/linux/qpdf_library.h"
@@ -27,13 +29,41 @@ namespace {
 // pages, few enough that reading it back takes little memory.
 constexpr std::size_t kPartPages = 256;
 
-std::string spoolDirectory() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/merlix-pdf-XXXXXX";
-  if (!::mkdtemp(pattern.data()))
-    fail(errorNumberForErrno(errno), "cannot make a spool directory for the PDF in " + pattern);
-  return pattern;
-}
+constexpr int kDocumentSlot = 0, kPartSlot = 1;
+constexpr const char* kDocumentName = "document.pdf";
+
+// The spool directory in TMPDIR, held for the signal handlers (removed, whatever it holds, when
+// the run is ended by a signal) as long as the object lives.
+struct SpoolDirectory {
+  std::string path;
+  int parentFd = -1;
+  int fd = -1;
+  bool held = false;
+
+  SpoolDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string parent = tmp && *tmp ? tmp : "/tmp";
+    path = parent + "/merlix-pdf-XXXXXX";
+    if (!::mkdtemp(path.data()))
+      fail(errorNumberForErrno(errno), "cannot make a spool directory for the PDF in " + parent);
+    parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd >= 0 && fd >= 0) held = holdSpoolDirectory(parentFd, path.substr(parent.size() + 1).c_str(), fd);
+  }
+  ~SpoolDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    if (held) releaseSpoolDirectory();
+    if (fd >= 0) ::close(fd);
+    if (parentFd >= 0) ::close(parentFd);
+  }
+  SpoolDirectory(const SpoolDirectory&) = delete;
+  SpoolDirectory& operator=(const SpoolDirectory&) = delete;
+
+  void holdFile(int slot, const std::string& name) const {
+    if (held) holdSpoolFile(slot, name.c_str());
+  }
+};
 
 // The PDF date of now, in universal time.
 std::string pdfDateNow() {
@@ -55,7 +85,7 @@ std::size_t pdfPagesOf(const PrintedPage& page) {
 struct PdfSpool::Parts {
   std::optional<PaperSize> paper;
   PdfTail tail;
-  std::string directory;
+  SpoolDirectory directory;
   int files = 0;  // names made so far, for new ones
   std::unique_ptr<CairoPdfPart, CairoPartClose> part;
   std::string partPath;
@@ -63,7 +93,12 @@ struct PdfSpool::Parts {
   std::size_t pages = 0;  // assembled and in the part
   PdfAssembly document;
 
-  std::string newName() { return directory + "/" + std::to_string(++files) + ".pdf"; }
+  // The next part's file, named for the signal handlers before it is made.
+  std::string newPart() {
+    const std::string name = std::to_string(++files) + ".pdf";
+    directory.holdFile(kPartSlot, name);
+    return directory.path + "/" + name;
+  }
 
   void assemblePart() {
     finishCairoPart(*part);
@@ -71,6 +106,7 @@ struct PdfSpool::Parts {
     appendPdfPart(document, partPath, kQpdfLibrary);
     std::error_code ignored;
     std::filesystem::remove(partPath, ignored);
+    directory.holdFile(kPartSlot, "");
     partPath.clear();
     partPages = 0;
   }
@@ -81,21 +117,13 @@ PdfSpool::PdfSpool(std::optional<PaperSize> paper, PdfInformation information) :
   parts_->tail.title = std::move(information.title);
   parts_->tail.creator = "Merlix " MERLIX_VERSION;
   parts_->tail.created = pdfDateNow();
-  parts_->directory = spoolDirectory();
-  try {
-    openPdfAssembly(parts_->document, parts_->directory + "/document.pdf");
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove_all(parts_->directory, ignored);
-    throw;
-  }
+  parts_->directory.holdFile(kDocumentSlot, kDocumentName);
+  openPdfAssembly(parts_->document, parts_->directory.path + "/" + kDocumentName);
 }
 
 PdfSpool::~PdfSpool() {
   parts_->part.reset();
   closePdfAssembly(parts_->document);
-  std::error_code ignored;
-  std::filesystem::remove_all(parts_->directory, ignored);
 }
 
 void PdfSpool::addWorksheet(std::span<const PrintedPage> pages, std::string_view bookmark) {
@@ -103,7 +131,7 @@ void PdfSpool::addWorksheet(std::span<const PrintedPage> pages, std::string_view
   Parts& parts = *parts_;
   if (parts.part && parts.partPages >= kPartPages) parts.assemblePart();
   if (!parts.part) {
-    parts.partPath = parts.newName();
+    parts.partPath = parts.newPart();
     parts.part = openCairoPart(kCairoLibrary, parts.partPath, parts.paper);
   }
   drawOnPart(*parts.part, pages);

@@ -1,0 +1,78 @@
+// The spool of a PDF run lives in TMPDIR and goes on every way out: the run's end, and the
+// signals that end it (the interrupt key, a kill, the terminal gone).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_database.h"
+#include "support/temp_dir.h"
+
+namespace merlix {
+namespace {
+
+using testing::TempDatabase;
+using testing::TempDir;
+
+std::vector<std::string> entriesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySignal) {
+  std::string description;
+  constexpr int kPersons = 1500;
+  for (int rin = 1; rin <= kPersons; ++rin)
+    description += "person " + std::to_string(rin) + "\n name Given" + std::to_string(rin) + " /Person/\n";
+  const TempDatabase db(description);
+  const std::string selection = "1-" + std::to_string(kPersons);
+  const struct {
+    const char* name;
+    int signal;  // 0: the run ends by itself
+  } cases[] = {{"end", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases) {
+    TempDir out{"merlix-pdf-spool"};
+    const std::string spoolIn = out.dir() + "tmp";
+    std::filesystem::create_directory(spoolIn);
+    const std::string pdf = out.dir() + "worksheets.pdf";
+    const std::string printer = "pdf:" + pdf;
+    const std::string rins = c.signal == 0 ? "1-40" : selection;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("TMPDIR", spoolIn.c_str(), 1);
+      ::setenv("PAPERSIZE", "a4", 1);
+      ::execl(MERLIX_BINARY, MERLIX_BINARY, db.dir.c_str(), "--rin", rins.c_str(), "--print", "--printer",
+              printer.c_str(), "--no-notes", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (c.signal != 0) {
+      // The first write of the file: the spool is under way, with a part and the document.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!std::filesystem::exists(pdf) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      EXPECT_FALSE(entriesIn(spoolIn).empty()) << c.name << ": no spool while the run went on";
+      ::kill(child, c.signal);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (c.signal == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name << ": the run ended before";
+    }
+    EXPECT_EQ(entriesIn(spoolIn), std::vector<std::string>{}) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace merlix
