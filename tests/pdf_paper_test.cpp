@@ -141,24 +141,41 @@ TEST(PdfPaperChoice, ACupsMediaNameGivesItsPaper) {
   EXPECT_FALSE(paperOfMedia("na_ledger_11x17in"));
 }
 
-// With a paper width of 60 the line is still 80 columns, and the title centred in it stands in
-// the middle of the page.
-TEST(PdfPaperBlock, TheTitleIsCentredOnThePageWithAPaperWidthOf60) {
-  const TempDatabase sample = TempDatabase::sampleCopy();
-  PrinterSettings printer;
-  printer.paperWidth = 60;
-  sample.writeFile("MERLIX.CFG", configurationText(printer));
-  TempDir out{"merlix-paper"};
-  const std::vector<PdfPageRead> pages = testing::readPdf(printedPdf(sample, out, "--paper a4", "1"));
-  ASSERT_FALSE(pages.empty());
-  double left = 1e9, right = -1e9, top = 1e9;
-  for (const testing::PdfWord& word : pages[0].words) top = std::min(top, word.yMin);
-  for (const testing::PdfWord& word : pages[0].words) {
-    if (std::abs(word.yMin - top) > 1) continue;
-    left = std::min(left, word.xMin);
-    right = std::max(right, word.xMax);
+// The title stands where the printer stream puts it: centred over the 80 columns the worksheet
+// is laid out in. With a paper width of 60 the line is still 80 columns, so the title stands in
+// the middle of the block and of the page; with 132 the block is the 132-column line, scaled to
+// fit, and the title stays centred over its first 80 columns, as the printer prints it.
+TEST(PdfPaperBlock, TheTitleIsCentredOverTheWorksheetsEightyColumnsInTheBlock) {
+  const struct {
+    int paperWidth;
+    double blockColumns;
+  } cases[] = {{60, 80}, {132, 132}};
+  for (const auto& c : cases) {
+    const TempDatabase sample = TempDatabase::sampleCopy();
+    PrinterSettings printer;
+    printer.paperWidth = static_cast<std::int16_t>(c.paperWidth);
+    sample.writeFile("MERLIX.CFG", configurationText(printer));
+    TempDir out{"merlix-paper"};
+    const std::vector<PdfPageRead> pages = testing::readPdf(printedPdf(sample, out, "--paper a4", "1"));
+    ASSERT_FALSE(pages.empty());
+    double left = 1e9, right = -1e9, top = 1e9;
+    for (const testing::PdfWord& word : pages[0].words) top = std::min(top, word.yMin);
+    for (const testing::PdfWord& word : pages[0].words) {
+      if (std::abs(word.yMin - top) > 1) continue;
+      left = std::min(left, word.xMin);
+      right = std::max(right, word.xMax);
+    }
+    const testing::PdfBlock block = testing::blockOnPage(kA4Width, kA4Height, c.blockColumns * 7.2, 66 * 12.0);
+    EXPECT_NEAR((left + right) / 2, block.x + 40 * 7.2 * block.scale, 7.2 * block.scale) << c.paperWidth;
+    if (c.paperWidth == 60) {
+      EXPECT_NEAR((left + right) / 2, kA4Width / 2, 7.2) << c.paperWidth;
+    }
+    // Every glyph inside the border, the block scaled down to fit.
+    for (const testing::PdfWord& word : pages[0].words) {
+      EXPECT_GE(word.xMin, 18 - 0.01) << c.paperWidth;
+      EXPECT_LE(word.xMax, kA4Width - 18 + 0.01) << c.paperWidth;
+    }
   }
-  EXPECT_NEAR((left + right) / 2, kA4Width / 2, 7.2);
 }
 
 TEST(PdfBookmarks, EachWorksheetHasABookmarkAtItsFirstPage) {

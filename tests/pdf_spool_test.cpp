@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/host_text.h"
+#include "support/pdf_reading.h"
 #include "support/temp_database.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +27,36 @@ std::vector<std::string> entriesIn(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
   return names;
+}
+
+int run(const std::string& command, const std::string& output) {
+  const int raw = std::system(("timeout 60 " + command + " </dev/null >" + testing::quoted(output) + " 2>&1").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A sound document (qpdf finds no fault in it) of pages worksheets of one page each, in order,
+// each with its bookmark at its page.
+void expectWholeDocumentOfOnePageEach(const std::string& pdf, const std::string& dir, int pages) {
+  EXPECT_EQ(run("/usr/bin/qpdf --check " + testing::quoted(pdf), dir + "check.txt"), 0)
+      << testing::readFile(dir + "check.txt");
+  const std::vector<testing::PdfPageRead> read = testing::readPdf(pdf);
+  ASSERT_EQ(read.size(), static_cast<std::size_t>(pages));
+  for (std::size_t i = 0; i < read.size(); i += 97) {
+    const std::vector<std::u32string> lines =
+        testing::pageLines(read[i], testing::blockOnPage(595.276, 841.89, 576, 792));
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_NE(testing::utf8Of(lines[6]).find("Worksheet for Given" + std::to_string(i + 1) + " PERSON"),
+              std::string::npos)
+        << "page " << i + 1;
+  }
+  ASSERT_EQ(run("/usr/bin/qpdf --json --json-key=outlines " + testing::quoted(pdf), dir + "outlines.json"), 0);
+  const std::string text = testing::readFile(dir + "outlines.json");
+  int page = 0;
+  for (std::size_t at = text.find("\"destpageposfrom1\": "); at != std::string::npos;
+       at = text.find("\"destpageposfrom1\": ", at + 1))
+    EXPECT_EQ(std::atoi(text.c_str() + at + 20), ++page);
+  EXPECT_EQ(page, pages);
+  EXPECT_NE(text.find("\"title\": \"RIN 700: Given700 PERSON\""), std::string::npos);
 }
 
 TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySignal) {
@@ -43,7 +76,8 @@ TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySign
     std::filesystem::create_directory(spoolIn);
     const std::string pdf = out.dir() + "worksheets.pdf";
     const std::string printer = "pdf:" + pdf;
-    const std::string rins = c.signal == 0 ? "1-40" : selection;
+    // A run to its end makes parts enough to be put together from several.
+    const std::string rins = c.signal == 0 ? "1-700" : selection;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -71,6 +105,7 @@ TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySign
     }
     EXPECT_EQ(entriesIn(spoolIn), std::vector<std::string>{}) << c.name;
     EXPECT_TRUE(std::filesystem::exists(pdf)) << c.name;
+    if (c.signal == 0) expectWholeDocumentOfOnePageEach(pdf, out.dir(), 700);
   }
 }
 
