@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/pdf_assembly.h"
 #include "support/host_text.h"
 #include "support/pdf_reading.h"
 #include "support/temp_database.h"
@@ -107,6 +108,15 @@ TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySign
     EXPECT_TRUE(std::filesystem::exists(pdf)) << c.name;
     if (c.signal == 0) expectWholeDocumentOfOnePageEach(pdf, out.dir(), 700);
   }
+}
+
+// A bookmark or title: printable ASCII as a literal, its parentheses and backslashes escaped;
+// anything else as UTF-16, code page 437's letters as their characters.
+TEST(PdfSpool, TextStringsOfTheBookmarksAndTheTitle) {
+  EXPECT_EQ(pdfTextString("RIN 7: Ann (Nan) O\\BRIEN"), "(RIN 7: Ann \\(Nan\\) O\\\\BRIEN)");
+  EXPECT_EQ(pdfTextString("J\x81rgen"), "<FEFF004A00FC007200670065006E>");
+  EXPECT_EQ(pdfTextString("a\x01"), "<FEFF0061263A>");
+  EXPECT_EQ(pdfTextString(""), "()");
 }
 
 }  // namespace

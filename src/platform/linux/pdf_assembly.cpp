@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,15 @@ struct PartCopy {
 }  // namespace
 
 std::string pdfTextString(const std::string& cp437) {
+  // Printable ASCII is the same in PDF's own encoding, at a quarter of the length.
+  if (std::all_of(cp437.begin(), cp437.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) {
+    std::string text = "(";
+    for (char c : cp437) {
+      if (c == '(' || c == ')' || c == '\\') text += '\\';
+      text += c;
+    }
+    return text + ")";
+  }
   std::string text = "<FEFF";
   char hex[8];
   for (char byte : cp437) {

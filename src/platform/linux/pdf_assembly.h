@@ -43,7 +43,8 @@ void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const cha
 // Ends the file with the tail: afterwards the file is a complete document of every page so far.
 void writePdfTail(PdfAssembly& assembly, const PdfTail& tail);
 
-// A PDF text string of a code page 437 text: UTF-16 with its byte order mark, in hexadecimal.
+// A PDF text string of a code page 437 text: printable ASCII as it is, anything else UTF-16
+// with its byte order mark, in hexadecimal.
 std::string pdfTextString(const std::string& cp437);
 
 }  // namespace merlix
