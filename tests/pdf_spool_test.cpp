@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/linux/pdf_assembly.h"
+#include "platform/linux/qpdf_library.h"
 #include "support/host_text.h"
 #include "support/pdf_reading.h"
 #include "support/temp_database.h"
@@ -108,6 +111,27 @@ TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySign
     EXPECT_TRUE(std::filesystem::exists(pdf)) << c.name;
     if (c.signal == 0) expectWholeDocumentOfOnePageEach(pdf, out.dir(), 700);
   }
+}
+
+TEST(PdfSpool, AMissingQpdfIsADeviceFaultThatSaysWhatToInstall) {
+  TempDir dir{"merlix-pdf-assembly"};
+  PdfAssembly assembly;
+  openPdfAssembly(assembly, dir.dir() + "document.pdf");
+  try {
+    appendPdfPart(assembly, dir.dir() + "part.pdf", "libqpdf-not-installed.so.29");
+    ADD_FAILURE() << "read a part without qpdf";
+  } catch (const MerlixError& error) {
+    EXPECT_EQ(error.number, kDeviceFault);
+    EXPECT_NE(error.detail.find("libqpdf-not-installed.so.29"), std::string::npos) << error.detail;
+    EXPECT_NE(error.detail.find("libqpdf29"), std::string::npos) << error.detail;
+  }
+  // A part that is no PDF is a device fault too, and adds nothing.
+  std::ofstream(dir.dir() + "part.pdf") << "no PDF at all\n";
+  const std::size_t objects = assembly.offsets.size();
+  EXPECT_EQ(testing::errorOf([&] { appendPdfPart(assembly, dir.dir() + "part.pdf", kQpdfLibrary); }), kDeviceFault);
+  EXPECT_EQ(assembly.offsets.size(), objects);
+  EXPECT_TRUE(assembly.pageObjects.empty());
+  closePdfAssembly(assembly);
 }
 
 // A bookmark or title: printable ASCII as a literal, its parentheses and backslashes escaped;
