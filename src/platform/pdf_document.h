@@ -54,9 +54,10 @@ struct PdfInformation {
 };
 
 // A long document made a worksheet at a time: each worksheet's pages are drawn once, into a part
-// spooled in the temporary directory (TMPDIR), and leave memory; writing the document assembles
-// the parts into one file, with a bookmark for each worksheet at its first page. The spooled
-// files go with the object, however it goes.
+// spooled in the temporary directory (TMPDIR), and leave memory; a part is added to the spooled
+// document once, and writing the document ends it with a bookmark for each worksheet at its
+// first page. The spooled files go with the object, however it goes, and with the program when
+// SIGINT, SIGTERM or SIGHUP ends it.
 class PdfSpool {
  public:
   PdfSpool(std::optional<PaperSize> paper, PdfInformation information);

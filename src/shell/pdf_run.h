@@ -1,6 +1,6 @@
 #pragma once
 // The worksheets of one run printed into one PDF file (--printer pdf:FILE). The run's printer is
-// a PdfRunPrinter: it keeps the sheets of every job it finishes, and the document so far is written
+// a PdfRunPrinter: it spools the sheets of every job it finishes, and the document so far is written
 // over the file after a worksheet, in one step (a new file beside it, renamed over it): the file
 // is always a whole document, an interrupted run keeps the worksheets written before, and a file
 // that was there is replaced only by a complete one.
@@ -31,7 +31,7 @@ namespace merlix {
 
 struct PdfRun {
   std::string path;                // the PDF file, a host path
-  std::optional<PaperSize> paper;  // none: each page is the sheet of the printer settings
+  std::optional<PaperSize> paper;  // the program gives the system's when none was asked for
   std::size_t sheetsInFile = 0;    // the pages of the document last written
   // The worksheet being printed, for its bookmark, and the database, for the document's title.
   std::int32_t rin = 0;
