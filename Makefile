@@ -17,7 +17,7 @@ deps:
 
 # Configured again whenever this file changes, so its flags reach an existing build tree.
 $(BUILD)/CMakeCache.txt: Makefile
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	mkdir -p $(BUILD) && cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >$(BUILD)/configure.log
 	@touch $@
 
 build: deps $(BUILD)/CMakeCache.txt
@@ -35,13 +35,13 @@ test: build
 
 # What a packager builds (-O3, no debug information), here with warnings as errors, and its tests.
 release: deps
-	cmake -S . -B $(BUILD)-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	mkdir -p $(BUILD)-release && cmake -S . -B $(BUILD)-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release >$(BUILD)-release/configure.log
 	cmake --build $(BUILD)-release -j $(JOBS)
 	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	cmake -S . -B $(BUILD)-san $(CMAKE_FLAGS) -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >/dev/null
+	mkdir -p $(BUILD)-san && cmake -S . -B $(BUILD)-san $(CMAKE_FLAGS) -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >$(BUILD)-san/configure.log
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
 
@@ -52,7 +52,7 @@ layers:
 # The fuzz targets of fuzz/, built with clang and libFuzzer, each run for FUZZ_SECONDS.
 fuzz:
 	@bash tools/ensure-packages.sh fuzz
-	cmake -S . -B $(BUILD)-fuzz -G Ninja -DMERLIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DMERLIX_BENCH=OFF >/dev/null
+	mkdir -p $(BUILD)-fuzz && cmake -S . -B $(BUILD)-fuzz -G Ninja -DMERLIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DMERLIX_BENCH=OFF >$(BUILD)-fuzz/configure.log
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
 	bash fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
@@ -60,7 +60,7 @@ fuzz:
 # time.
 bench:
 	@bash tools/ensure-packages.sh bench
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	mkdir -p $(BENCH_BUILD) && cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >$(BENCH_BUILD)/configure.log
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw sample
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)

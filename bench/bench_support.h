@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "benchdb/bench_database.h"
 #include "database/database.h"
@@ -44,6 +45,14 @@ struct Pair {
 
 // The benchmark loop of a pair: the case's time is the benchmark's time.
 void runPair(benchmark::State& state, const Pair& pair);
+
+// The least a run over the database must do, the baseline of the cases that write a file: read
+// the four database files whole (each with one open, as few reads as buffer allows and one
+// close), and write `bytes` bytes to path in 64 KiB blocks.
+void readDatabaseOnce(const std::string& dir, std::vector<char>& buffer);
+void writeInBlocks(const std::string& path, std::int64_t bytes);
+// The size of the file at path; 0 when there is none.
+std::int64_t fileSize(const std::string& path);
 
 // The closing table of every pair that ran.
 void printRatios(std::ostream& out);

@@ -1,10 +1,12 @@
 // The search scan of the benchmark database's 32,767 records for a form that no record
-// matches, against one read of the whole of INDIV2.DAT.
+// matches, against one read of the whole of INDIV2.DAT into a page-aligned buffer kept from one
+// read to the next.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "bench_support.h"
 #include "builder/date_packing.h"
@@ -26,7 +28,11 @@ void BM_SearchScanNoMatch(benchmark::State& state) {
 
   struct stat info {};
   ::stat(path.c_str(), &info);
-  std::vector<char> buffer(static_cast<std::size_t>(info.st_size));
+  const auto length = static_cast<std::size_t>(info.st_size);
+  struct PageFree {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{4096}); }
+  };
+  const std::unique_ptr<char[], PageFree> buffer(static_cast<char*>(::operator new[](length, std::align_val_t{4096})));
   std::int32_t found = 0;
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
@@ -34,7 +40,7 @@ void BM_SearchScanNoMatch(benchmark::State& state) {
 
   Pair pair;
   pair.title = "search scan, 32767 records, no match";
-  pair.against = "one read of INDIV2.DAT";
+  pair.against = "one aligned read of INDIV2.DAT";
   pair.goal = 2;
   pair.runCase = [&] {
     found = scanIndividuals(db.database, console, kNormalColours, kAlertColours, criteria, record);
@@ -42,7 +48,7 @@ void BM_SearchScanNoMatch(benchmark::State& state) {
   pair.runBaseline = [&] {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
-    benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+    benchmark::DoNotOptimize(::pread(fd, buffer.get(), length, 0));
     ::close(fd);
   };
   runPair(state, pair);

@@ -1,7 +1,8 @@
 // The worksheet of the largest family of the benchmark database (20 marriages of 30 children,
 // each child married once with 30 children) written to a file, against producing the same
-// bytes from records already in memory and writing them to a file in 64 KiB blocks: the
-// difference is what reading the records costs the worksheet.
+// bytes from records already in memory, as leanly as it can be done, and writing them to a file
+// in 64 KiB blocks: the difference is what reading the records and the program's way of
+// formatting cost the worksheet.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,10 +54,11 @@ void BM_LargestFamilyWorksheet(benchmark::State& state) {
   IndividualRecord individual;
   MarriageRecord marriage;
   const DatabaseImage image = readDatabaseImage(db.dir);
+  std::string bytes;
 
   Pair pair;
   pair.title = "largest family worksheet to a file";
-  pair.against = "the same bytes from records in memory";
+  pair.against = "a lean formatter over files in memory";
   pair.goal = 3;
   pair.prepare = [&] {
     ::unlink(output.c_str());
@@ -64,7 +66,8 @@ void BM_LargestFamilyWorksheet(benchmark::State& state) {
   };
   pair.runCase = [&] { writeWorksheet(db.database, rin, individual, marriage, settings, devices); };
   pair.runBaseline = [&] {
-    writeInBlocks(baselineOutput, memoryWorksheet(image, rin, clock, settings.printer.printNotes));
+    memoryWorksheet(image, rin, clock, settings.printer.printNotes, bytes);
+    writeInBlocks(baselineOutput, bytes);
   };
 
   // The baseline is only a yardstick while it makes the very bytes of the worksheet.

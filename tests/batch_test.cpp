@@ -14,6 +14,7 @@
 
 #include "builder/paf_builder.h"
 #include "shell/configuration.h"
+#include "support/device_nodes.h"
 #include "support/host_text.h"
 #include "support/temp_database.h"
 #include "support/unprivileged.h"
@@ -492,7 +493,7 @@ TEST(BatchSpecialFiles, ADatabaseFileThatIsNoRegularFileCountsAsMissing) {
       {"NOTES2.DAT", "fifo", 0, ""},
       {"NOTES2.DAT", "socket", 0, ""},
       {"NOTES2.DAT", "device", 0, ""},
-      {"NOTES2.DAT", "directory", 1, "merlix: error 75: "},
+      {"NOTES2.DAT", "directory", 1, "merlix: RIN 4: error 75 (path or file access error: "},
   };
   for (const auto& c : cases) {
     const std::string where = std::string(c.file) + " as " + c.kind;
@@ -688,17 +689,25 @@ TEST(BatchFullDisk, TheOutputFileKeepsOnlyWholeWorksheets) {
 
 TEST(BatchFullDisk, StandardOutputOnAFullDeviceIsErrorSixtyOne) {
   Database db(kSmall);
+  Scratch scratch;
+  const std::optional<std::string> full =
+      merlix::testing::makeDeviceNode(scratch.path(), merlix::testing::DeviceNode::full, "full");
+  if (!full) GTEST_SKIP() << "no device node can be made in " << scratch.dir();
   for (const std::vector<std::string>& args : {std::vector<std::string>{db.dir, "--rin", "1", "--output", "-"},
                                                std::vector<std::string>{db.dir, "--rin", "1"}}) {
-    ProgramRun run = merlix(args, sendingStandardOutputTo("/dev/full"));
+    ProgramRun run = merlix(args, sendingStandardOutputTo(quoted(*full)));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n");
   }
 }
 
 TEST(BatchFullDisk, HelpAndVersionReportAFailedWrite) {
+  Scratch scratch;
+  const std::optional<std::string> full =
+      merlix::testing::makeDeviceNode(scratch.path(), merlix::testing::DeviceNode::full, "full");
+  if (!full) GTEST_SKIP() << "no device node can be made in " << scratch.dir();
   for (const char* option : {"--help", "--version"}) {
-    ProgramRun run = merlix({option}, sendingStandardOutputTo("/dev/full"));
+    ProgramRun run = merlix({option}, sendingStandardOutputTo(quoted(*full)));
     EXPECT_EQ(run.status, 1) << option;
     EXPECT_EQ(run.err, "merlix: error 61: disk full (standard output: cannot write)\n") << option;
     EXPECT_EQ(merlix({option}).status, 0) << option;

@@ -130,10 +130,16 @@ std::string usageMessageOf(std::initializer_list<const char*> args) {
 
 TEST(CommandLine, TheWholeSelectionHasTheListFilesLimit) {
   std::string ranges;
-  for (int i = 0; i < 16000; ++i) ranges += (i ? "," : "") + std::string("1-32767");
+  for (int i = 0; i < 16000; ++i) {
+    if (i) ranges += ',';
+    ranges += "1-32767";
+  }
   EXPECT_NE(usageMessageOf({"db", "--rin", ranges.c_str()}).find("more than 1000000"), std::string::npos);
   std::string half;
-  for (int i = 0; i < 16; ++i) half += (i ? "," : "") + std::string("1-32767");
+  for (int i = 0; i < 16; ++i) {
+    if (i) half += ',';
+    half += "1-32767";
+  }
   // 16 times 32767 fits once, not twice.
   EXPECT_EQ(parse({"db", "--rin", half.c_str()}).rins.size(), 16u * 32767u);
   EXPECT_NE(usageMessageOf({"db", "--rin", half.c_str(), "--rin", half.c_str()}).find("more than 1000000"),
@@ -202,6 +208,24 @@ TEST(CommandLine, UsageErrors) {
     for (const char* a : args) joined += std::string(a) + " ";
     EXPECT_THROW(parseCommandLine(static_cast<int>(storage.size()), argv.data()), UsageError) << joined;
   }
+}
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+TEST(CommandLine, GedcomIsABatchRunWithOrWithoutASelection) {
+  CommandLine all = parse({"--gedcom", "out.ged", "/paf"});
+  EXPECT_TRUE(all.batch);
+  EXPECT_EQ(all.gedcomFile, "out.ged");
+  EXPECT_EQ(parse({"/paf", "--gedcom=-", "--ancestors", "3"}).gedcomFile, "-");
+  for (const char* other : {"--print", "--notes", "--no-notes"})
+    EXPECT_THROW(parse({"/paf", "--gedcom", "x.ged", "--rin", "1", other}), UsageError) << other;
+  for (auto [option, value] : {std::pair{"--output", "o.txt"}, {"--rin-list-out", "l.rin"}, {"--encoding", "utf-8"}})
+    EXPECT_THROW(parse({"/paf", "--gedcom", "x.ged", option, value}), UsageError) << option;
+  EXPECT_THROW(parse({"--gedcom", "x.ged"}), UsageError);  // no database
 }
 
 }  // namespace

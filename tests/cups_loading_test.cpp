@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,8 +103,11 @@ TEST(CupsLoading, TheProgramRunsWithoutLibcupsAndReportsThePrinterNotOn) {
   ASSERT_NE(::dladdr(reinterpret_cast<void*>(&cupsGetDests2), &info), 0);
   const std::string library = fs::canonical(info.dli_fname).string();
   TempDir dir;
+  const std::string empty = dir.file("empty");
+  std::ofstream{empty};
   auto hidden = [&](std::vector<std::string> words) {
-    std::vector<std::string> all{"unshare", "-m", "sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\"", library};
+    std::vector<std::string> all{"unshare", "-m",   "sh", "-c", "mount --bind \"$0\" \"$1\" && shift && exec \"$@\"",
+                                 empty,     library};
     all.insert(all.end(), words.begin(), words.end());
     return run(dir, all);
   };

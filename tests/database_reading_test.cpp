@@ -288,5 +288,70 @@ TEST(DatabaseReading, TheScanOpensTheIndividualsOnceAndAgainAfterEachAnswer) {
   }
 }
 
+// kFamily with 1,193 more people, each with a surname of their own, and a third child of Adam
+// and Bea, RIN 1200, far out in INDIV2.DAT: files of many pages, of which Adam's worksheet
+// needs few.
+std::string largeFamily() {
+  std::string text = kFamily;
+  text.replace(text.find("children 3 4"), 12, "children 3 4 1200");
+  for (int rin = 8; rin < 1200; ++rin)
+    text += "person " + std::to_string(rin) + "\n  name Filler /F" + std::to_string(rin) + "/\n";
+  return text + "person 1200\n  name Zed /F650Zed/\n  sex M\n";
+}
+
+TEST(DatabaseReading, AWorksheetReadsOnlyThePagesItNeeds) {
+  const TempDatabase built(largeFamily());
+  CountingFileSystem counting(testing::hostFiles());
+  Database database = databaseAt(counting, built.dir);
+  readRecordCounts(database);
+  const std::string sheet = worksheetOf(database, 1);
+  ASSERT_NE(sheet.find("Zed F650ZED"), std::string::npos) << sheet;
+  // RINs 0 to 44 on the first page, RIN 1200 on the 27th.
+  EXPECT_LE(counting.bytesReadOf("INDIV2.DAT"), 2 * 4096 + 21);  // + the header read of the counts
+  EXPECT_LT(counting.bytesReadOf("NAME2.DAT"), static_cast<std::int64_t>(built.readFile("NAME2.DAT").size()));
+  EXPECT_GT(built.readFile("INDIV2.DAT").size(), std::size_t{100'000});
+}
+
+// Another program cuts the files short in the middle of a reading: what was read stays as it
+// was read, and the rest reads as a short file does.
+TEST(DatabaseReading, FilesCutShortWhileTheyAreReadReadAsShortFiles) {
+  const TempDatabase built(largeFamily());
+  const Database database = testing::hostDatabase(built.dir);
+  const std::int32_t zedSurname = readIndividual(database, 1200).surname;
+  const std::string zedName = lookUpName(database, zedSurname);
+  ASSERT_EQ(zedName, "F650Zed");
+  ASSERT_GT(zedSurname * kNameLength, 4096) << "the test wants the name on a later page";
+
+  const DatabaseReading reading(database);
+  const IndividualRecord adam = readIndividual(database, 1);
+  EXPECT_EQ(fullName(database, adam), "Adam LEE");
+  for (const char* name : {"INDIV2.DAT", "NAME2.DAT", "MARR2.DAT"}) std::filesystem::resize_file(built.dir + name, 10);
+  EXPECT_EQ(fullName(database, readIndividual(database, 1)), "Adam LEE");
+  EXPECT_EQ(readLastRecordNumber(database, DatabaseFile::Individuals), 1200);
+  EXPECT_EQ(readIndividual(database, 1200).surname, 0);
+  EXPECT_EQ(lookUpName(database, zedSurname), "");
+  EXPECT_EQ(errorOf([&] { readLastRecordNumber(database, DatabaseFile::Marriages); }), kInputPastEnd);
+}
+
+// The same, from the file system, at the first read of INDIV2.DAT past its first page, in the
+// middle of a worksheet.
+TEST(DatabaseReading, AWorksheetWhoseFilesAreCutShortOnTheWayEndsNormally) {
+  const TempDatabase built(largeFamily());
+  CountingFileSystem counting(testing::hostFiles());
+  bool cut = false;
+  counting.beforeRead = [&](const std::string& name, std::int64_t offset, std::size_t) {
+    if (cut || name != "INDIV2.DAT" || offset < 4096) return;
+    cut = true;
+    for (const char* file : {"INDIV2.DAT", "NAME2.DAT"}) std::filesystem::resize_file(built.dir + file, 0);
+  };
+  Database database = databaseAt(counting, built.dir);
+  readRecordCounts(database);
+  const std::string sheet = worksheetOf(database, 1);
+  EXPECT_TRUE(cut);
+  EXPECT_NE(sheet.find("Adam LEE"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("Child: (M) Carl LEE"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("Zed"), std::string::npos) << sheet;
+}
+
 }  // namespace
 }  // namespace merlix

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/text_encoding.h"
+#include "support/device_nodes.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/host_text.h"
@@ -168,25 +170,36 @@ TEST(OutputEncoding, TheMenusFileTargetWritesUtf8) {
   EXPECT_EQ(written, expected);
 }
 
+// The shell words that run inner in a pseudo-terminal made by script, its typescript kept in dir.
+std::string inTerminal(const std::string& inner, const TempDir& dir) {
+  return "script -qec " + quoted(inner) + " " + quoted(dir.dir() + "typescript");
+}
+
 // The batch mode on a terminal (a pseudo-terminal made by script, told to pass the bytes on as
 // they come), as its standard output or named by --output: whatever --encoding says, the
-// terminal gets what its locale shows, and no data byte as a control code.
+// terminal gets what its locale shows, and no data byte as a control code. The terminal named
+// by --output is a node of the test's own for the controlling terminal.
 TEST(OutputEncoding, ATerminalGetsWhatItsLocaleShowsAndNoControlCode) {
   TempDatabase db(familyDescription());
+  TempDir scratch{"merlix-encoding-terminal"};
+  const std::optional<std::string> node =
+      merlix::testing::makeDeviceNode(scratch.path(), merlix::testing::DeviceNode::terminal, "tty");
+  if (!node) GTEST_SKIP() << "no device node can be made in " << scratch.dir();
   const ProgramRun cp437 = run(commandOf({db.dir, "--rin", "1"}));
   const struct {
     const char* locale;
     const char* encoding;
-    const char* output;
+    const char* output;  // "tty": the terminal's own node
     bool ascii;
-  } cases[] = {{"C.UTF-8", "cp437", "-", false}, {"C.UTF-8", "utf-8", "-", false},
-               {"C", "cp437", "-", true},        {"C", "utf-8", "-", true},
-               {"C", "cp437", "/dev/tty", true}, {"C.UTF-8", "cp437", "/dev/tty", false}};
+  } cases[] = {{"C.UTF-8", "cp437", "-", false}, {"C.UTF-8", "utf-8", "-", false}, {"C", "cp437", "-", true},
+               {"C", "utf-8", "-", true},        {"C", "cp437", "tty", true},      {"C.UTF-8", "cp437", "tty", false}};
   for (const auto& c : cases) {
-    const std::string where = std::string(c.locale) + ", --encoding " + c.encoding + ", --output " + c.output;
+    const bool named = std::string(c.output) == "tty";
+    const std::string output = named ? *node : c.output;
+    const std::string where = std::string(c.locale) + ", --encoding " + c.encoding + ", --output " + output;
     const std::string inner = "stty -onlcr; LC_ALL=" + std::string(c.locale) + " " +
-                              commandOf({db.dir, "--rin", "1", "--encoding", c.encoding, "--output", c.output});
-    const ProgramRun terminal = run("script -qec " + quoted(inner) + " /dev/null");
+                              commandOf({db.dir, "--rin", "1", "--encoding", c.encoding, "--output", output});
+    const ProgramRun terminal = run(inTerminal(inner, scratch));
     EXPECT_EQ(terminal.status, 0) << where << ": " << terminal.err;
     expectOnlyLineEnds(terminal.out, c.ascii, where);
     if (c.ascii) {
@@ -204,7 +217,7 @@ TEST(OutputEncoding, TheEndOfLineLinesOnATerminalHoldNoControlCode) {
   for (const char* locale : {"C", "C.UTF-8"}) {
     const std::string inner = "stty -onlcr; LC_ALL=" + std::string(locale) + " " +
                               commandOf({db.dir, "--end-of-line", "1", "--output", out.dir() + "ws.txt"});
-    const ProgramRun terminal = run("script -qec " + quoted(inner) + " /dev/null");
+    const ProgramRun terminal = run(inTerminal(inner, out));
     EXPECT_EQ(terminal.status, 0) << locale << ": " << terminal.err;
     EXPECT_EQ(terminal.out.find("Ahnentafel 1, generation 1, RIN 1: J"), 0u) << locale << ": " << terminal.out;
     const std::string lineEnd = terminal.out.substr(terminal.out.size() - 1);

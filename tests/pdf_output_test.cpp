@@ -43,7 +43,7 @@ ProgramRun merlix(const std::vector<std::string>& args) {
   TempDir scratch{"merlix-pdf-run"};
   std::string command = "PAPERSIZE=a4 timeout 60 " + quoted(MERLIX_BINARY);
   for (const std::string& arg : args) command.append(" ").append(quoted(arg));
-  command += " </dev/null >/dev/null 2>" + scratch.dir() + "err";
+  command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   const int raw = std::system(command.c_str());
   return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(scratch.dir() + "err")};
 }
@@ -60,7 +60,8 @@ PrintedPages streamSheets(const TempDatabase& db, const std::vector<std::string>
   TempDir scratch{"merlix-pdf-stream"};
   PrintedPages sheets;
   for (const std::string& rin : rins) {
-    const std::string file = scratch.dir() + "job" + rin;
+    // A file of each job's own: a printer file is appended to, and a RIN may come twice.
+    const std::string file = scratch.dir() + "job" + std::to_string(sheets.pages.size()) + "-" + rin;
     ProgramRun run = merlix({db.dir, "--rin", rin, "--print", "--printer", file});
     EXPECT_EQ(run.status, 0) << run.err;
     testing::appendPrintedStream(sheets, readFile(file), settings);
@@ -173,8 +174,9 @@ TEST(PdfBatch, AWorksheetFailingHalfPrintedLeavesTheOnesBeforeItAsAWholeDocument
   std::ofstream(pdf, std::ios::binary) << "an older file";
   ProgramRun run = merlix({db.dir, "--rin", "6,5,3,6", "--print", "--printer", "pdf:" + pdf});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("merlix: error "), std::string::npos) << run.err;
-  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5"}, PrinterSettings{}), kA4);
+  // The broken worksheet is skipped and the run goes on: the document holds the others whole.
+  EXPECT_NE(run.err.find("merlix: RIN 3: error 63 "), std::string::npos) << run.err;
+  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5", "6"}, PrinterSettings{}), kA4);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/linux/cups_printer.h"
 #include "platform/printer.h"
+#include "support/device_nodes.h"
 #include "support/private_cupsd.h"
 #include "support/temp_database.h"
 
@@ -78,11 +79,15 @@ TEST(PrinterDestination, UnopenablePathIsNotOn) {
 }
 
 TEST(PrinterDestination, CharacterDevicesAreWrittenAsPrinters) {
+  TempDir dir;
+  const std::optional<std::string> nullNode = testing::makeDeviceNode(dir.path(), testing::DeviceNode::null, "null");
+  const std::optional<std::string> fullNode = testing::makeDeviceNode(dir.path(), testing::DeviceNode::full, "full");
+  if (!nullNode || !fullNode) GTEST_SKIP() << "no device node can be made in " << dir.dir();
   // Not printer ports: their status cannot be read, so they are simply written to.
-  std::unique_ptr<Printer> sink = openPrinter("/dev/null");
+  std::unique_ptr<Printer> sink = openPrinter(*nullNode);
   EXPECT_EQ(errorOf([&] { printJob(*sink, "bytes"); }), 0);
   // A device that is full reports what a printer out of paper reports, with nothing taken.
-  std::unique_ptr<Printer> full = openPrinter("/dev/full");
+  std::unique_ptr<Printer> full = openPrinter(*fullNode);
   full->startJob("T");
   std::size_t done = 0;
   EXPECT_EQ(errorOf([&] { full->write("bytes", done); }), kOutOfPaper);

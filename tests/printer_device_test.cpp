@@ -1,14 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/linux/device_printer.h"
+#include "support/host_text.h"
 #include "support/temp_database.h"
+#include "support/temp_dir.h"
 
 namespace merlix {
 namespace {
@@ -177,6 +181,59 @@ TEST(PrinterDevice, RetryResumesAfterPartialWriteWithoutLossOrDuplication) {
   EXPECT_EQ(port.printed, piece);
   EXPECT_EQ(port.opens, 4) << "each failure lets the port go and the retry opens it again";
   EXPECT_EQ(port.opens, port.closes);
+}
+
+// A printer file taking a series of jobs in blocks: whatever the disk refuses, a job given up
+// leaves the file holding the jobs before it whole, and nothing of the job itself.
+TEST(PrinterDevice, AFileInASeriesKeepsWholeJobsWhenTheDiskFills) {
+  struct Case {
+    std::size_t room;  // bytes the disk takes
+    int jobs;          // jobs the file ends with
+  };
+  const std::string job(30000, 'x');
+  for (const Case& c : {Case{1000000, 5}, Case{100000, 3}, Case{45000, 1}, Case{10, 0}}) {
+    SCOPED_TRACE(c.room);
+    merlix::testing::TempDir dir;
+    const std::string path = dir.dir() + "p.prn";
+    DeviceCalls calls = systemDeviceCalls();
+    std::size_t written = 0;
+    int writes = 0;
+    calls.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+      ++writes;
+      const std::size_t take = std::min(size, c.room - std::min(c.room, written));
+      if (take == 0) return errno = ENOSPC, -1;
+      written += take;
+      return ::write(fd, data, take);
+    };
+    bool failed = false;
+    {
+      DevicePrinter printer(path, calls, true);
+      for (int i = 0; i < 5 && !failed; ++i) {
+        std::string bytes = job;
+        bytes[0] = static_cast<char>('1' + i);
+        try {
+          printer.startJob("job");
+          std::size_t done = 0;
+          printer.write(bytes, done);
+          if (i < 4)
+            printer.finishJobInSeries();
+          else
+            printer.finishJob();
+        } catch (const MerlixError& error) {
+          EXPECT_EQ(error.number, kOutOfPaper);
+          printer.abandonJob();
+          failed = true;
+        }
+      }
+    }
+    EXPECT_EQ(failed, c.jobs < 5);
+    const std::string file = merlix::testing::readFile(path);
+    ASSERT_EQ(file.size(), job.size() * static_cast<std::size_t>(c.jobs));
+    for (int i = 0; i < c.jobs; ++i) EXPECT_EQ(file[job.size() * static_cast<std::size_t>(i)], '1' + i);
+    if (c.jobs == 5) {
+      EXPECT_LE(writes, 3);  // in blocks, not a write a job
+    }
+  }
 }
 
 TEST(PrinterDevice, InterruptedWriteIsRepeated) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -58,6 +59,12 @@ SearchCriteria randomCriteria(std::mt19937& random, const IndividualRecord& reco
       }
       static constexpr std::int32_t kOthers[] = {1, -1, 127, 32767, -32768, 65535, 70000, -70000};
       field.number = own ? stored : kOthers[random() % std::size(kOthers)];
+      // Sometimes several numbers, as a pattern gives, with or without the stored one.
+      if (random() % 4 == 0) {
+        field.numbers = {field.number, kOthers[random() % std::size(kOthers)], 2};
+        field.number = 0;
+        std::sort(field.numbers.begin(), field.numbers.end());
+      }
     }
   }
   return criteria;

@@ -298,20 +298,23 @@ TEST(MatchesCriteria, EveryFilledFieldMustMatchExactly) {
   record.burial.place4 = 40;
   namespace f = search_field;
   const MatchCase cases[] = {
-      {"surname", f::kSurname, {"", 10, {}, ""}, true},
-      {"other surname", f::kSurname, {"", 9, {}, ""}, false},
-      {"given2 absent in the record", f::kGiven2, {"", 11, {}, ""}, false},
-      {"title", f::kTitle, {"", 12, {}, ""}, true},
-      {"sex", f::kSex, {"F", 0, {}, "F"}, true},
-      {"other sex", f::kSex, {"M", 0, {}, "M"}, false},
-      {"a sex text alone sets no condition", f::kSex, {"M", 0, {}, ""}, true},
-      {"death date", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB2, 0x00}, ""}, true},
-      {"death date other qualifier", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB1, 0x00}, ""}, false},
-      {"birth date not stored", f::eventDate(kBirth), {"", 0, {0x76, 0x20, 0xB2, 0x00}, ""}, false},
-      {"dual year", f::eventDate(kBurial), {"", 0, {0x6D, 0x61, 0x32, 0x00}, ""}, false},
-      {"burial place4", f::eventPlace(kBurial, 4), {"", 40, {}, ""}, true},
-      {"burial place4 on the death", f::eventPlace(kDeath, 4), {"", 40, {}, ""}, false},
-      {"a text alone sets no condition", f::kGiven3, {"Carl", 0, {}, ""}, true},
+      {"surname", f::kSurname, {"", 10, {}, "", {}}, true},
+      {"other surname", f::kSurname, {"", 9, {}, "", {}}, false},
+      {"given2 absent in the record", f::kGiven2, {"", 11, {}, "", {}}, false},
+      {"title", f::kTitle, {"", 12, {}, "", {}}, true},
+      {"sex", f::kSex, {"F", 0, {}, "F", {}}, true},
+      {"other sex", f::kSex, {"M", 0, {}, "M", {}}, false},
+      {"a sex text alone sets no condition", f::kSex, {"M", 0, {}, "", {}}, true},
+      {"death date", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB2, 0x00}, "", {}}, true},
+      {"death date other qualifier", f::eventDate(kDeath), {"", 0, {0x76, 0x20, 0xB1, 0x00}, "", {}}, false},
+      {"birth date not stored", f::eventDate(kBirth), {"", 0, {0x76, 0x20, 0xB2, 0x00}, "", {}}, false},
+      {"dual year", f::eventDate(kBurial), {"", 0, {0x6D, 0x61, 0x32, 0x00}, "", {}}, false},
+      {"burial place4", f::eventPlace(kBurial, 4), {"", 40, {}, "", {}}, true},
+      {"burial place4 on the death", f::eventPlace(kDeath, 4), {"", 40, {}, "", {}}, false},
+      {"a text alone sets no condition", f::kGiven3, {"Carl", 0, {}, "", {}}, true},
+      {"surname among several", f::kSurname, {"", 0, {}, "", {3, 10, 20}}, true},
+      {"surname not among several", f::kSurname, {"", 0, {}, "", {3, 9, 20}}, false},
+      {"burial place4 among several", f::eventPlace(kBurial, 4), {"", 0, {}, "", {40, 41}}, true},
   };
   EXPECT_TRUE(testing::matchesCriteria(SearchCriteria{}, record));
   for (const MatchCase& c : cases) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "screen/wrapped_text.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/error_screens.h"
@@ -25,6 +26,19 @@ namespace {
 std::string padded80(std::string text) {
   text.resize(kScreenColumns, ' ');
   return text;
+}
+
+// A message from row 18 at column (15 unless told), that goes on at column 1 of row 19 reads as message begins,
+// and its first row ends where a word ends. Returns how much of row 19 the message takes.
+std::size_t expectBrokenAtABlank(const ShellRun& run, const std::string& message, int column = 15) {
+  std::string first = run.row(18).substr(static_cast<std::size_t>(column - 1));
+  first.erase(first.find_last_not_of(' ') + 1);
+  EXPECT_LT(first.size(), message.size());
+  if (first.size() >= message.size()) return 0;
+  EXPECT_EQ(message[first.size()], ' ') << first;
+  const std::string joined = first + " " + run.row(19);
+  EXPECT_EQ(joined.substr(0, message.size()), message);
+  return message.size() - first.size() - 1;
 }
 
 // The host's file system, with every write below one directory refused as on read-only media.
@@ -147,6 +161,8 @@ TEST(PrinterMessages, TheReasonAndWhatEscapeDoesGoUnderTheMessage) {
       {"", {"Escape gives the worksheet up."}},
       {"CUPS queue LASER is stopped", {"CUPS queue LASER is stopped.  Escape gives the worksheet up."}},
       {reason79, {reason79, "Escape gives the worksheet up."}},
+      {"lpr: the queue " + std::string(70, 'Q') + " is not accepting jobs",
+       {"lpr: the queue", "Escape gives the worksheet up."}},
   };
   for (const Case& c : cases) EXPECT_EQ(printerTrapHelp(c.reason), c.rows) << c.reason;
 }
@@ -252,9 +268,17 @@ TEST_F(UnsavedSettings, SOrEscapeShowTheReasonUnderTheMenuThenTheScreenAsSaved) 
     run.run();
     ASSERT_TRUE(run.scriptEnded);
     // The menu still highlights the item that saved; under it, the message and nothing else.
-    const int keptRow = 18 + static_cast<int>((message.size() + 79) / 80);
-    const TextScreen expected =
-        withTexts(saved.console.screen, {{18, 1, message, kAlertColours}, {keptRow, 1, kept, kAlertColours}});
+    // The message broken at blanks, every row but its last blank to the end.
+    const std::vector<std::string> rows = wrappedRows(message, 80, 80);
+    ASSERT_GE(rows.size(), 2u);
+    std::vector<std::tuple<int, int, std::string, ColourPair>> texts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::string text = rows[i];
+      if (i + 1 < rows.size()) text.resize(80, ' ');
+      texts.push_back({18 + static_cast<int>(i), 1, text, kAlertColours});
+    }
+    texts.push_back({18 + static_cast<int>(rows.size()), 1, kept, kAlertColours});
+    const TextScreen expected = withTexts(saved.console.screen, texts);
     for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(run.row(row), rowText(expected, row)) << "row " << row;
     for (int row = 17; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column)
@@ -295,6 +319,40 @@ TEST_F(UnsavedSettings, TheyStayInForceOverAnOlderFileWhenTheDirectoryIsChosenAg
   EXPECT_EQ(run.text(8, 43, 10), "120 lines ");
 }
 
+// Through a link to the same directory the kept settings are found as under its own path.
+TEST_F(UnsavedSettings, TheyAreKeptForTheDirectoryUnderAnotherSpellingOfItsPath) {
+  TempDir elsewhere{"merlix-link"};
+  const std::string link = elsewhere.dir() + "family";
+  std::filesystem::create_directory_symlink(db.dir, link);
+  db.writeFile("MERLIX.CFG",
+               "N\r\n 1 \r\n\\015\\   \\   \\   \\   \r\n 1 \r\n\\018\\   \\   \\   \\   \r\n"
+               " 6 \r\n 6 \r\n 0 \r\n 0 \r\n 66 \r\n 80 \r\nY\r\n");
+  ShellRun run(db.typed());
+  run.files = &files;
+  run.terminal.type(
+      "2"
+      "4120"
+      "S"
+      " "
+      "0");  // top margin 120, save fails, proceed
+  run.terminal.type(
+      "4"
+      "4"
+      "4" +
+      link +
+      "\r"
+      "2");  // change output, change directory to the link, printer settings
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(8, 43, 10), "120 lines ");
+
+  ShellRun other(link);
+  other.terminal.type("2");
+  other.run();
+  ASSERT_TRUE(other.scriptEnded);
+  EXPECT_EQ(other.text(8, 43, 10), "  6 lines ");  // the older file, in a run without the failed save
+}
+
 TEST(ReadOnlyConfiguration, AFileMadeReadOnlyIsNotReplaced) {
   TempDatabase db{kShellFamily};
   const std::string old = configurationText(PrinterSettings{});
@@ -311,7 +369,7 @@ TEST(ReadOnlyConfiguration, AFileMadeReadOnlyIsNotReplaced) {
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   const std::string message = "The printer settings could not be saved in " + db.dir + ": permission denied.";
-  EXPECT_EQ((run.row(18) + run.row(19)).substr(0, message.size()), message);
+  expectBrokenAtABlank(run, message, 1);
   EXPECT_EQ(db.readFile("MERLIX.CFG"), old);
   for (const auto& entry : std::filesystem::directory_iterator(db.dir))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
@@ -335,8 +393,8 @@ TEST(UnwritableOutput, TheDefaultOnReadOnlyMediaNamesThePathAndTheReason) {
   ASSERT_TRUE(run.scriptEnded);
   const std::string message =
       db.dir + "PRINT.DAT can not be written: permission denied.  Hit any key and name another file.";
-  EXPECT_EQ(run.text(18, 15, 66), message.substr(0, 66));
-  EXPECT_EQ(run.row(19), message.substr(66) + prompt.row(19).substr(message.size() - 66));
+  const std::size_t onRow19 = expectBrokenAtABlank(run, message);
+  EXPECT_EQ(run.row(19).substr(onRow19), prompt.row(19).substr(onRow19));
 
   ShellRun again(db.typed());
   again.files = &files;
@@ -370,7 +428,31 @@ TEST(UnwritableOutput, AMissingDirectoryIsAskedForAgain) {
   run.run();
   ASSERT_TRUE(run.scriptEnded);
   const std::string message = db.dir + "none/OUT.TXT can not be written: no such file or directory.";
-  EXPECT_EQ((run.row(18).substr(14) + run.row(19)).substr(0, message.size()), message);
+  expectBrokenAtABlank(run, message);
+}
+
+}  // namespace
+}  // namespace merlix::testing
+
+namespace merlix::testing {
+namespace {
+
+// A: maps nowhere: the name is refused at the prompt and asked for again; the program goes on.
+TEST(UnwritableOutput, ANameOnADriveThatMapsNowhereIsAskedForAgain) {
+  TempDatabase db{kShellFamily};
+  ShellRun run(db.typed());
+  run.terminal.type("3A:OUT.TXT\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 15, 66), "A:OUT.TXT can not be written: no such drive.  Hit any key and name");
+  EXPECT_EQ(run.text(19, 1, 12), "another file");
+
+  ShellRun again(db.typed());
+  again.terminal.type("3A:OUT.TXT\r x\r");
+  again.run();
+  ASSERT_TRUE(again.scriptEnded);
+  EXPECT_EQ(again.status, -1);  // still running
+  EXPECT_EQ(again.text(10, 25, 28), "Identify Starting Individual");
 }
 
 }  // namespace

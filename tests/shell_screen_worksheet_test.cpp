@@ -155,7 +155,8 @@ TEST(ScreenPause, AListOnTheScreenScrollsOverAllItsWorksheets) {
   EXPECT_EQ(run.row(kPauseRow), padded80(kPause));
 }
 
-TEST(ScreenPause, AWorksheetThatFitsHasNothingToScroll) {
+// Nothing to scroll: the pause has no hint, and every key, a scroll key too, ends it.
+TEST(ScreenPause, AWorksheetThatFitsHasNothingToScrollAndAnyKeyEndsThePause) {
   TempDatabase db{kShellFamily};
   const std::vector<std::string> lines = worksheetLines(db, {12});
   ASSERT_LT(lines.size(), 23u);
@@ -166,18 +167,21 @@ TEST(ScreenPause, AWorksheetThatFitsHasNothingToScroll) {
       "12\r"
       "Y");
   still.run();
-  ShellRun moved(db.typed());
-  moved.terminal.type(kToScreen);
-  moved.terminal.type(
-      "1"
-      "12\r"
-      "Y");
-  for (int key : {key::kHome, key::kUp, key::kPageDown, key::kEnd}) moved.terminal.press(key);
-  moved.run();
-  ASSERT_TRUE(moved.scriptEnded);
-  EXPECT_EQ(moved.console.screen.cells, still.console.screen.cells);
-  expectLinesFrom(moved, lines, 0);
-  EXPECT_EQ(moved.row(kPauseRow), padded80(std::string(34, ' ') + "Hit <Enter>"));
+  ASSERT_TRUE(still.scriptEnded);
+  expectLinesFrom(still, lines, 0);
+  EXPECT_EQ(still.row(kPauseRow), padded80(std::string(34, ' ') + "Hit <Enter>"));
+  for (int key : {key::kHome, key::kUp, key::kDown, key::kPageUp, key::kPageDown, key::kEnd, int('x')}) {
+    ShellRun ended(db.typed());
+    ended.terminal.type(kToScreen);
+    ended.terminal.type(
+        "1"
+        "12\r"
+        "Y");
+    ended.terminal.press(key);
+    ended.run();
+    ASSERT_TRUE(ended.scriptEnded);
+    EXPECT_EQ(ended.text(10, 25, 28), "Identify Starting Individual") << key;
+  }
 }
 
 TEST(ScreenPause, ThePauseAfterPrintingIsAsBefore) {

@@ -346,3 +346,36 @@ TEST(FileInput, AWildcardIsNotFoundAndTheMenuComesBack) {
 
 }  // namespace
 }  // namespace merlix::testing
+
+namespace merlix::testing {
+namespace {
+
+// Refusing both Smiths and going on leaves the scan's question on row 23; the message that
+// ends the scan stands there alone, and its key takes it away with the menu.
+TEST(SearchForRin, NoMatchFoundStandsAloneOnRowTwentyThree) {
+  TempDatabase db{kShellFamily};
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed);
+    ShellRun run(db.typed());
+    run.terminal.type("12Smith");
+    run.terminal.press(key::kF1);
+    run.terminal.type("NYNY");
+    if (keyed) run.terminal.press(key::kEnter);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string row = run.text(23, 1, 60);
+    if (keyed) {
+      // The menu again, with nothing of either text left on the row.
+      EXPECT_EQ(run.text(10, 25, 28), kMenuTitle);
+      EXPECT_EQ(row.find("No match"), std::string::npos) << row;
+      EXPECT_EQ(row.find("(Y/N)"), std::string::npos) << row;
+    } else {
+      const std::string message = "No match found.  Hit <Enter>";
+      EXPECT_EQ(row, message + std::string(60 - message.size(), ' '));
+      EXPECT_EQ(run.cell(23, 1), (Cell{'N', 14, 4}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace merlix::testing

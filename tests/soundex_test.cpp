@@ -1,4 +1,4 @@
-#include "worksheet/soundex.h"
+#include "database/soundex.h"
 
 #include <gtest/gtest.h>
 

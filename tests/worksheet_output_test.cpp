@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "shell/worksheet_messages.h"
+#include "support/device_nodes.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/host_text.h"
@@ -397,8 +398,9 @@ TEST_F(FileOutput, AStreamTakesTheBytesInsteadOfAFile) {
 }
 
 TEST_F(FileOutput, AFullDiskIsErrorSixtyOne) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  settings.outputFilePath = "/dev/full";
+  const std::optional<std::string> full = testing::makeDeviceNode(scratch.path(), testing::DeviceNode::full, "full");
+  if (!full) GTEST_SKIP() << "no device node can be made in " << dir;
+  settings.outputFilePath = *full;
   WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};
   try {
     writeOne(devices, "One");

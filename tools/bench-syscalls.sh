@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The figures the benchmarks cannot take from inside the program: the system calls of the
-# largest-family worksheet of the benchmark database (strace), and the start-up time of a
-# one-worksheet batch run on the sample against an empty program linked with ncursesw
-# (hyperfine when installed, else a loop of runs timed here).
+# largest-family worksheet of the benchmark database (strace), the whole process of one
+# worksheet (RIN 1) of the benchmark database against RIN 1 of the sample, with its system
+# calls and page faults, and the start-up time of a one-worksheet batch run on the sample
+# against an empty program linked with ncursesw (hyperfine when installed, else a loop of runs
+# timed here). Each figure with a goal says whether it meets it.
 #
 #   tools/bench-syscalls.sh [BUILD_DIR]    (default build-bench, as `make bench` builds it)
 #
@@ -18,10 +20,14 @@ SAMPLE=$BUILD/sample
 for program in "$MERLIX" "$BENCHDB" "$EMPTY"; do
   [ -x "$program" ] || { echo "bench-syscalls: $program is missing; run make bench" >&2; exit 1; }
 done
-command -v strace >/dev/null || { echo "bench-syscalls: strace is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
+[ -n "$(type -P strace)" ] || { echo "bench-syscalls: strace is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/merlix-syscalls-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
+# The worksheets of the timed runs go to a null device of the run's own (a plain file when no
+# node can be made here), never to the system's.
+NULL=$WORK/null
+{ mknod "$NULL" c 1 3 && : >"$NULL"; } 2>"$WORK/mknod.err" || { rm -f "$NULL"; : >"$NULL"; }
 
 echo "Machine: $(nproc) cores"
 "$BENCHDB" 1 32767 "$WORK/db" >"$WORK/facts"
@@ -50,8 +56,8 @@ printf '%-28s %8s  (%s bytes; %s blocks of 64 KiB)\n' "writes" "$writes" "$bytes
 printf '%-28s %8s\n' "preads" "$(calls pread64)"
 
 echo
-echo "System calls of one start-up run (merlix SAMPLE --rin 1 --output /dev/null) and of the empty program:"
-strace -f -C -o "$WORK/start-trace" "$MERLIX" "$SAMPLE" --rin 1 --output /dev/null
+echo "System calls of one start-up run (merlix SAMPLE --rin 1 to a null device) and of the empty program:"
+strace -f -C -o "$WORK/start-trace" "$MERLIX" "$SAMPLE" --rin 1 --output "$NULL"
 strace -f -C -o "$WORK/empty-trace" "$EMPTY"
 sed -n '/^% time/,$p' "$WORK/start-trace" >"$WORK/start-summary"
 sed -n '/^% time/,$p' "$WORK/empty-trace" >"$WORK/empty-summary"
@@ -60,27 +66,52 @@ for name in total write openat getdents64 newfstatat; do
   printf '%-28s %8s %8s\n' "$name" "$(calls_in "$WORK/start-summary" "$name")" "$(calls_in "$WORK/empty-summary" "$name")"
 done
 
+# The medians, in seconds, of RUNS interleaved whole-process runs of two commands (words split
+# on blanks): "CASE_SECONDS BASELINE_SECONDS".
+medians() {
+  local first=$1 second=$2
+  if [ -n "$(type -P hyperfine)" ]; then
+    hyperfine -N --style basic --warmup 20 --runs "$RUNS" --export-csv "$WORK/times.csv" "$first" "$second" \
+      2>&1 | grep -E "Time|Range|Benchmark" >&2
+    awk -F, 'NR == 2 { m = $4 } NR == 3 { e = $4 } END { print m, e }' "$WORK/times.csv"
+  else
+    # Interleaved runs timed from this shell: both sides carry the same fork and exec of bash.
+    : >"$WORK/first.times"
+    : >"$WORK/second.times"
+    for _ in $(seq "$RUNS"); do
+      start=$(date +%s%N); $first; end=$(date +%s%N)
+      echo $((end - start)) >>"$WORK/first.times"
+      start=$(date +%s%N); $second; end=$(date +%s%N)
+      echo $((end - start)) >>"$WORK/second.times"
+    done
+    median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1e9 }'; }
+    echo "$(median "$WORK/first.times") $(median "$WORK/second.times")"
+  fi
+}
+# "NAME: case X ms, baseline Y ms, ratio Rx (goal <= G x): met" or "... MISSED".
+verdict() {
+  awk -v name="$1" -v m="$2" -v e="$3" -v goal="$4" -v against="$5" 'BEGIN {
+    ratio = m / e
+    printf "%s: %.2f ms, %s %.2f ms, ratio %.2fx (goal <= %gx): %s\n", name, m * 1e3, against, e * 1e3, ratio, goal,
+      ratio <= goal ? "met" : "MISSED" }'
+}
+faults() { /usr/bin/time -f %R "$@" 2>&1 >"$WORK/faults.out" | tail -1; }
+
 echo
-echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 --output /dev/null against an empty program linked with ncursesw"
-echo "libraries loaded: merlix $(ldd "$MERLIX" | wc -l), empty program $(ldd "$EMPTY" | wc -l)"
-if command -v hyperfine >/dev/null; then
-  hyperfine -N --style basic --warmup 20 --runs "$RUNS" --export-csv "$WORK/startup.csv" \
-    "$MERLIX $SAMPLE --rin 1 --output /dev/null" "$EMPTY" 2>&1 | grep -E "Time|Range|Benchmark"
-  # Medians (column 4), in seconds.
-  read -r merlix_s empty_s < <(awk -F, 'NR == 2 { m = $4 } NR == 3 { e = $4 } END { print m, e }' "$WORK/startup.csv")
-else
-  # Interleaved runs timed from this shell: both sides carry the same fork and exec of bash.
-  : >"$WORK/merlix.times"
-  : >"$WORK/empty.times"
-  for _ in $(seq "$RUNS"); do
-    start=$(date +%s%N); "$MERLIX" "$SAMPLE" --rin 1 --output /dev/null; end=$(date +%s%N)
-    echo $((end - start)) >>"$WORK/merlix.times"
-    start=$(date +%s%N); "$EMPTY"; end=$(date +%s%N)
-    echo $((end - start)) >>"$WORK/empty.times"
-  done
-  median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1e9 }'; }
-  merlix_s=$(median "$WORK/merlix.times")
-  empty_s=$(median "$WORK/empty.times")
+echo "One worksheet, whole process: RIN 1 of the benchmark database against RIN 1 of the sample ($RUNS runs each)"
+strace -f -C -o "$WORK/one-trace" "$MERLIX" "$WORK/db" --rin 1 --output "$NULL"
+sed -n '/^% time/,$p' "$WORK/one-trace" >"$WORK/one-summary"
+printf '%-28s %8s\n' "system calls" "$(calls_in "$WORK/one-summary" total)"
+printf '%-28s %8s\n' "preads" "$(calls_in "$WORK/one-summary" pread64)"
+if [ -x /usr/bin/time ]; then
+  printf '%-28s %8s %8s\n' "page faults (benchmark, sample)" "$(faults "$MERLIX" "$WORK/db" --rin 1 --output "$NULL")" \
+    "$(faults "$MERLIX" "$SAMPLE" --rin 1 --output "$NULL")"
 fi
-awk -v m="$merlix_s" -v e="$empty_s" 'BEGIN {
-  printf "start-up medians: merlix %.2f ms, empty ncursesw program %.2f ms, ratio %.1fx (goal <= 2x)\n", m * 1e3, e * 1e3, m / e }'
+read -r one_s sample_s < <(medians "$MERLIX $WORK/db --rin 1 --output $NULL" "$MERLIX $SAMPLE --rin 1 --output $NULL")
+verdict "one worksheet of the benchmark database" "$one_s" "$sample_s" 1.3 "the sample's"
+
+echo
+echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 to a null device against an empty program linked with ncursesw"
+echo "libraries loaded: merlix $(ldd "$MERLIX" | wc -l), empty program $(ldd "$EMPTY" | wc -l)"
+read -r merlix_s empty_s < <(medians "$MERLIX $SAMPLE --rin 1 --output $NULL" "$EMPTY")
+verdict "start-up" "$merlix_s" "$empty_s" 2 "the empty ncursesw program"

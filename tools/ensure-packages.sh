@@ -5,7 +5,8 @@
 set -euo pipefail
 # Usage: ensure-packages.sh [lint]   (lint: the formatter and clang-tidy, for make format and make tidy)
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
-  libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils libqpdf-dev qpdf)
+  libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils libqpdf-dev qpdf gramps
+  libgedcom-perl)
 if [ "${1:-}" = lint ]; then
   packages=(clang-format clang-tidy)
 fi
@@ -13,14 +14,19 @@ if [ "${1:-}" = bench ]; then packages+=(strace hyperfine); fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  # An unknown package is one that is missing: dpkg-query's complaint is no status.
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>&1 || true)
+  [[ $status == *"install ok installed"* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  # apt-get's progress is shown only when it fails.
+  log=$(mktemp "${TMPDIR:-/tmp}/merlix-packages.XXXXXX")
+  trap 'rm -f "$log"' EXIT
+  apt-get install -y -qq "${missing[@]}" >"$log" || { cat "$log" >&2; exit 1; }
 else
   echo "Missing packages. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

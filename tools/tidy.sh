@@ -11,16 +11,17 @@ if [[ ! -f $build/compile_commands.json ]]; then
   echo "tidy: $build/compile_commands.json is missing; configure the build first (make build)" >&2
   exit 2
 fi
-if ! command -v run-clang-tidy >/dev/null; then
+if [[ -z $(type -P run-clang-tidy) ]]; then
   echo "tidy: run-clang-tidy is missing; bash tools/ensure-packages.sh lint installs it" >&2
   exit 2
 fi
 
-output=$(mktemp "${TMPDIR:-/tmp}/merlix-tidy.XXXXXX")
-trap 'rm -f "$output"' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/merlix-tidy.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+output=$work/findings
 # run-clang-tidy's exit status says little (it is 1 for any warning in some versions); the
 # findings themselves decide.
-run-clang-tidy -p "$build" -j "$jobs" -quiet "$PWD/(src|tests|tools|bench)/" >"$output" 2>/dev/null || true
+run-clang-tidy -p "$build" -j "$jobs" -quiet "$PWD/(src|tests|tools|bench)/" >"$output" 2>"$work/errors" || true
 
 # Warnings with their place, relative to the source tree, each once; headers reached through
 # the build tree's include roots are named by their file in src/.

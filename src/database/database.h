@@ -18,9 +18,14 @@ constexpr std::array<const char*, 4> kDatabaseFileNames{"NAME2.DAT", "INDIV2.DAT
 
 struct HeldFiles;  // database_reading.h
 
-// The bytes of a file an open reading holds in memory, from offset 0 on.
+// An open reading reads a file a page at a time, as its records are asked for.
+constexpr std::size_t kHeldPage = 4096;
+
+// The pages of a file an open reading holds in memory: length bytes from offset 0 on, of
+// which page p is there when read[p] is not 0 (the rest not read yet).
 struct HeldImage {
   const std::uint8_t* bytes = nullptr;
+  const std::uint8_t* read = nullptr;
   std::size_t length = 0;
 };
 

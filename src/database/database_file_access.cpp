@@ -19,6 +19,12 @@ std::size_t readSlot(const Database& database, DatabaseFile which, std::int64_t 
   return filesOf(database).openForReading(database.path(which))->readAt(offset, buffer);
 }
 
+std::size_t readPassing(const Database& database, DatabaseFile which, std::int64_t offset,
+                        std::span<std::uint8_t> buffer) {
+  if (database.reading.held) return readHeldPassing(database, which, offset, buffer);
+  return readSlot(database, which, offset, buffer);
+}
+
 std::int64_t databaseFileSize(const Database& database, DatabaseFile which) {
   if (database.reading.held) return heldSize(database, which);
   return filesOf(database).openForReading(database.path(which))->size();

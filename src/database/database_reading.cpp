@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "database/records.h"
 #include "platform/error.h"
@@ -15,30 +16,39 @@ namespace {
 
 // Every record a 2-byte link can name lies in slots 0 to 32767; a file is held that far.
 constexpr std::int64_t kHeldSlots = 32768;
-// Images start on a page, where the kernel copies into them fastest.
-constexpr std::size_t kPage = 4096;
+constexpr auto kPage = static_cast<std::int64_t>(kHeldPage);
 
 constexpr std::array<std::int64_t, 4> kRecordLengths{kNameLength, kIndividualLength, kMarriageLength, kNotesLength};
 
 struct PageFree {
-  void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, std::align_val_t{kPage}); }
+  void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, std::align_val_t{kHeldPage}); }
 };
 using PageAlignedBytes = std::unique_ptr<std::uint8_t[], PageFree>;
 
+// Room for the pages, not touched (so not yet given memory by the system) until a page is read.
 PageAlignedBytes pageAlignedBytes(std::size_t length) {
   if (length == 0) return nullptr;
-  return PageAlignedBytes(static_cast<std::uint8_t*>(::operator new[](length, std::align_val_t{kPage})));
+  return PageAlignedBytes(static_cast<std::uint8_t*>(::operator new[](length, std::align_val_t{kHeldPage})));
+}
+
+// How many bytes of [from, to) lie in [start, end).
+std::int64_t overlap(std::int64_t from, std::int64_t to, std::int64_t start, std::int64_t end) {
+  return std::max<std::int64_t>(0, std::min(to, end) - std::max(from, start));
 }
 
 }  // namespace
 
 struct HeldFile {
-  bool opened = false;                 // the first read has been made
-  std::optional<MerlixError> failure;  // what opening it gave
-  std::unique_ptr<ReadableFile> file;  // kept open while a part of it lies beyond the image
-  PageAlignedBytes image;              // the bytes from offset 0 on
-  std::size_t length = 0;              // of image
-  std::int64_t size = 0;               // of the file when it was opened
+  bool opened = false;                  // the first read has been made
+  std::optional<MerlixError> failure;   // what opening it gave
+  std::unique_ptr<ReadableFile> file;   // open for as long as the reading
+  std::int64_t size = 0;                // of the file when it was opened
+  std::int64_t end = 0;                 // of what the pages hold: size, at most the reach of a link
+  PageAlignedBytes image;               // room for the bytes from offset 0 to end, in whole pages
+  std::size_t length = 0;               // of image
+  std::vector<std::uint8_t> read;       // by page: not 0 once read into image
+  std::vector<std::uint16_t> fromFile;  // by page: how many of its bytes came from the file
+  int reads = 0;                        // made into the image so far
 };
 
 struct HeldFiles {
@@ -55,24 +65,17 @@ const FileSystem& filesOf(const Database& database) {
 void load(HeldFile& held, const Database& database, DatabaseFile which) {
   held.opened = true;
   try {
-    std::unique_ptr<ReadableFile> file = filesOf(database).openForReading(database.path(which));
-    held.size = file->size();
-    const std::int64_t reach = kHeldSlots * kRecordLengths[static_cast<std::size_t>(which)];
-    const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(held.size, 0, reach));
-    PageAlignedBytes image = pageAlignedBytes(wanted);
-    try {
-      held.length = file->readAt(0, std::span<std::uint8_t>(image.get(), wanted));
-      held.image = std::move(image);
-    } catch (const MerlixError&) {  // any reason alike: the slot reads below report their own
-      // Read a slot at a time instead, each read failing or not as it does on its own.
-      held.length = 0;
-      held.file = std::move(file);
-      return;
-    }
-    // A file that ends within the image is read whole: whatever lies past it reads as zeros.
-    if (held.size > reach) held.file = std::move(file);
-    database.reading.images[static_cast<std::size_t>(which)] = {held.image.get(), held.length};
+    held.file = filesOf(database).openForReading(database.path(which));
+    held.size = held.file->size();
+    held.end = std::clamp<std::int64_t>(held.size, 0, kHeldSlots * kRecordLengths[static_cast<std::size_t>(which)]);
+    const std::size_t pages = static_cast<std::size_t>((held.end + kPage - 1) / kPage);
+    held.length = pages * kHeldPage;
+    held.image = pageAlignedBytes(held.length);
+    held.read.assign(pages, 0);
+    held.fromFile.assign(pages, 0);
+    database.reading.images[static_cast<std::size_t>(which)] = {held.image.get(), held.read.data(), held.length};
   } catch (const MerlixError& error) {
+    held.file.reset();
     held.failure = error;
     throw;
   }
@@ -88,9 +91,65 @@ HeldFile& heldFile(const Database& database, DatabaseFile which) {
   return held;
 }
 
-bool inImage(const HeldFile& held, std::int64_t offset, std::size_t length) {
+bool withinPages(const HeldFile& held, std::int64_t offset, std::size_t length) {
   return offset >= 0 && static_cast<std::uint64_t>(offset) <= held.length &&
          length <= held.length - static_cast<std::size_t>(offset);
+}
+
+// The first reads of a file fetch one page each, as a worksheet of a small family needs only
+// a few of them; a file read in many places (a large family, a batch run) is read in groups of
+// pages from then on, so that it costs few reads however much of it is needed.
+constexpr int kSinglePageReads = 32;
+constexpr std::size_t kGroupPages = 16;
+
+// Reads pages first to last (all unread) into the image with one read; what lies past the end
+// the file had when it was opened reads as zeros, as does what lies past its end now. Throws,
+// leaving the pages unread, when the file cannot be read there.
+void readRun(HeldFile& held, std::size_t first, std::size_t last) {
+  const std::int64_t start = static_cast<std::int64_t>(first) * kPage;
+  const std::size_t length = (last - first + 1) * kHeldPage;
+  const std::span<std::uint8_t> run(held.image.get() + start, length);
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(run), held.end - start));
+  const std::size_t got = held.file->readAt(start, run.first(wanted));
+  std::fill(run.begin() + static_cast<std::ptrdiff_t>(wanted), run.end(), 0);
+  ++held.reads;
+  for (std::size_t p = first; p <= last; ++p) {
+    const std::size_t before = (p - first) * kHeldPage;
+    held.fromFile[p] = static_cast<std::uint16_t>(got > before ? std::min(got - before, kHeldPage) : 0);
+    held.read[p] = 1;
+  }
+}
+
+// Reads page p, and once the file has been read in several places the unread pages around
+// it in its group too.
+void readPage(HeldFile& held, std::size_t p) {
+  std::size_t first = p;
+  std::size_t last = p;
+  if (held.reads >= kSinglePageReads) {
+    const std::size_t group = p / kGroupPages * kGroupPages;
+    const std::size_t groupEnd = std::min(group + kGroupPages, held.read.size());
+    while (first > group && !held.read[first - 1]) --first;
+    while (last + 1 < groupEnd && !held.read[last + 1]) ++last;
+  }
+  readRun(held, first, last);
+}
+
+// The pages under length (at least 1) bytes from offset, within the image.
+void readPages(HeldFile& held, std::int64_t offset, std::size_t length) {
+  const auto last = static_cast<std::size_t>((offset + static_cast<std::int64_t>(length) - 1) / kPage);
+  for (auto p = static_cast<std::size_t>(offset / kPage); p <= last; ++p)
+    if (!held.read[p]) readPage(held, p);
+}
+
+// How many of the bytes of a range of read pages came from the file.
+std::size_t fromFileIn(const HeldFile& held, std::int64_t offset, std::size_t length) {
+  const std::int64_t to = offset + static_cast<std::int64_t>(length);
+  std::int64_t count = 0;
+  for (auto p = static_cast<std::size_t>(offset / kPage); static_cast<std::int64_t>(p) * kPage < to; ++p) {
+    const std::int64_t start = static_cast<std::int64_t>(p) * kPage;
+    count += overlap(offset, to, start, start + held.fromFile[p]);
+  }
+  return static_cast<std::size_t>(count);
 }
 
 }  // namespace
@@ -118,7 +177,8 @@ void DatabaseReading::release() {
 std::size_t DatabaseReading::heldBytes() const {
   std::size_t bytes = 0;
   if (const HeldFiles* held = database_.reading.held)
-    for (const HeldFile& file : held->files) bytes += file.image ? file.length : 0;
+    for (const HeldFile& file : held->files)
+      bytes += static_cast<std::size_t>(std::count(file.read.begin(), file.read.end(), 1)) * kHeldPage;
   return bytes;
 }
 
@@ -126,19 +186,22 @@ std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t 
                      std::span<std::uint8_t> buffer) {
   HeldFile& held = heldFile(database, which);
   if (buffer.empty()) return 0;
-  if (inImage(held, offset, buffer.size())) {
-    std::memcpy(buffer.data(), held.image.get() + offset, buffer.size());
-    return buffer.size();
+  // Beyond the reach of a link a longer file is read where it lies.
+  if (!withinPages(held, offset, buffer.size()) && held.size > held.end) return held.file->readAt(offset, buffer);
+  // The file had nothing past the pages when it was opened: those bytes read as zeros.
+  std::size_t inPages = 0;
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < held.length)
+    inPages = std::min(buffer.size(), held.length - static_cast<std::size_t>(offset));
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(inPages), buffer.end(), 0);
+  if (inPages == 0) return 0;
+  try {
+    readPages(held, offset, inPages);
+  } catch (const MerlixError&) {
+    // This read alone, failing or not as it would on its own.
+    return held.file->readAt(offset, buffer.first(inPages));
   }
-  if (held.file) return held.file->readAt(offset, buffer);
-  // The whole file is in the image: the bytes past its end read as zeros.
-  std::size_t done = 0;
-  if (offset >= 0 && static_cast<std::uint64_t>(offset) < held.length) {
-    done = held.length - static_cast<std::size_t>(offset);
-    std::memcpy(buffer.data(), held.image.get() + offset, done);
-  }
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(done), buffer.end(), 0);
-  return done;
+  std::memcpy(buffer.data(), held.image.get() + offset, inPages);
+  return fromFileIn(held, offset, inPages);
 }
 
 std::int64_t heldSize(const Database& database, DatabaseFile which) { return heldFile(database, which).size; }
@@ -146,8 +209,38 @@ std::int64_t heldSize(const Database& database, DatabaseFile which) { return hel
 std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile which, std::int64_t offset,
                                         std::size_t length) {
   HeldFile& held = heldFile(database, which);
-  if (!inImage(held, offset, length)) return {};
+  if (length == 0 || !withinPages(held, offset, length)) return {};
+  try {
+    readPages(held, offset, length);
+  } catch (const MerlixError&) {
+    return {};  // readSlot reads it alone
+  }
   return {held.image.get() + offset, length};
+}
+
+std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::int64_t offset,
+                            std::span<std::uint8_t> buffer) {
+  HeldFile& held = heldFile(database, which);
+  if (buffer.empty() || !withinPages(held, offset, buffer.size())) return readHeld(database, which, offset, buffer);
+  const auto inFile = static_cast<std::size_t>(std::clamp<std::int64_t>(held.end - offset, 0, std::ssize(buffer)));
+  const std::size_t got = inFile > 0 ? held.file->readAt(offset, buffer.first(inFile)) : 0;
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(inFile), buffer.end(), 0);
+  // A page the reading holds already is served as held, so the operation sees each page in
+  // one state only.
+  const std::int64_t to = offset + std::ssize(buffer);
+  std::int64_t count = 0;
+  for (auto p = static_cast<std::size_t>(offset / kPage); static_cast<std::int64_t>(p) * kPage < to; ++p) {
+    const std::int64_t start = static_cast<std::int64_t>(p) * kPage;
+    const std::int64_t from = std::max(offset, start);
+    const std::int64_t till = std::min(to, start + kPage);
+    if (held.read[p]) {
+      std::memcpy(buffer.data() + (from - offset), held.image.get() + from, static_cast<std::size_t>(till - from));
+      count += overlap(from, till, start, start + held.fromFile[p]);
+    } else {
+      count += overlap(from, till, offset, offset + static_cast<std::int64_t>(got));
+    }
+  }
+  return static_cast<std::size_t>(count);
 }
 
 }  // namespace merlix

@@ -1,17 +1,22 @@
 #pragma once
 // One operation's reading of a database: a worksheet, a search scan, the list of a batch run.
 // While a DatabaseReading is open on a handle, each of the four files is opened once, at its
-// first read, and read into memory in one piece, as far as the slots a 2-byte link can name
-// (0 to 32767); every further read of the operation is served from there. When the reading
-// closes, so do the files, and their bytes are dropped: the next operation reads the database
-// afresh, as another program may have changed it in between.
+// first read, and stays open until the reading ends. The file is read a page at a time, as the
+// records of the operation need it, as far as the slots a 2-byte link can name (0 to 32767);
+// a page once read serves every further read of the operation. So a worksheet costs the pages
+// it touches, not the size of the database. When the reading closes, so do the files, and
+// their pages are dropped: the next operation reads the database afresh, as another program
+// may have changed it in between.
 //
 // A read gives the bytes and the errors that reading the file for that record alone would
-// give: a slot past the end reads as zero bytes; a file that cannot be opened fails at the
-// first read that needs it, and every later read of it fails the same way; a file that cannot
-// be read in one piece is read a slot at a time, so each read fails or succeeds as it would on
-// its own. The part of a longer file beyond what is held stays in the file and is read there,
-// so a huge (or sparse) file costs no more memory than a full one.
+// give: a slot past the end reads as zero bytes, and so does one past the end the file had
+// when the reading opened it; a file that cannot be opened fails at the first read that needs
+// it, and every later read of it fails the same way; a page that cannot be read is read again
+// for each record, so each read fails or succeeds as it would on its own. A file cut short by
+// another program while it is read only reads as shorter: the bytes are copied out of the
+// file, never mapped, so what lies past its new end reads as zeros. The part of a longer file
+// beyond what is held stays in the file and is read there, so a huge (or sparse) file costs
+// no more memory than a full one.
 //
 // Readings nest: one opened while another is open on the same handle joins it.
 #include <cstddef>
@@ -33,7 +38,7 @@ class DatabaseReading {
   // Closes the files and drops their bytes as the end of the reading does; the next read
   // opens its file again. For a wait for the user in the middle of an operation.
   void release();
-  // The bytes held in memory now, over the four files.
+  // The bytes held in memory now, over the four files: the pages read so far.
   std::size_t heldBytes() const;
 
  private:
@@ -46,8 +51,12 @@ class DatabaseReading {
 // As readSlot and databaseFileSize, for a file of an open reading.
 std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer);
 std::int64_t heldSize(const Database& database, DatabaseFile which);
-// The bytes from offset on where the image holds all length of them; empty otherwise.
+// The bytes from offset on, as readHeld gives them, in place where they lie within the pages
+// the reading holds (reading the missing ones); empty where they do not.
 std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile which, std::int64_t offset,
                                         std::size_t length);
+// As readHeld, without keeping the pages it reads: for one pass over a whole file.
+std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::int64_t offset,
+                            std::span<std::uint8_t> buffer);
 
 }  // namespace merlix

@@ -98,7 +98,17 @@ std::optional<std::int32_t> findName(const Database& database, std::string_view 
   return std::nullopt;
 }
 
-FullNameText fullNameText(const Database& database, const IndividualRecord& record) {
+namespace {
+
+struct NameNumbers {
+  std::int32_t surname = 0;
+  std::int32_t given1 = 0;
+  std::int32_t given2 = 0;
+  std::int32_t given3 = 0;
+  std::int32_t title = 0;
+};
+
+FullNameText fullNameOf(const Database& database, const NameNumbers& record) {
   // Read in this order, so a damaged record fails at the same field whichever way it is shown.
   std::array<NameSlot, 4> scratch;
   const std::string_view surname = nameText(database, record.surname, scratch[0]);
@@ -127,6 +137,19 @@ FullNameText fullNameText(const Database& database, const IndividualRecord& reco
   }
   name.dropTrailingBlanks();
   return name;
+}
+
+}  // namespace
+
+FullNameText fullNameText(const Database& database, const IndividualRecord& record) {
+  return fullNameOf(database, {record.surname, record.given1, record.given2, record.given3, record.title});
+}
+
+FullNameText fullNameText(const Database& database, std::span<const std::uint8_t, kIndividualLength> record) {
+  namespace at = individual_offset;
+  return fullNameOf(database,
+                    {readWord(record, at::kSurname), readWord(record, at::kGiven1), readWord(record, at::kGiven2),
+                     readWord(record, at::kGiven3), readWord(record, at::kTitle)});
 }
 
 PlaceText placeText(const Database& database, const EventEntry& entry) {

@@ -24,6 +24,8 @@ std::string fullName(const Database& database, const IndividualRecord& record);
 using FullNameText = ShortText<5 * 17 + 4>;
 using PlaceText = ShortText<4 * 17 + 3 * 2>;
 FullNameText fullNameText(const Database& database, const IndividualRecord& record);
+// The same from the record's bytes.
+FullNameText fullNameText(const Database& database, std::span<const std::uint8_t, kIndividualLength> record);
 PlaceText placeText(const Database& database, const EventEntry& entry);
 
 }  // namespace merlix

@@ -6,9 +6,8 @@
 #include "platform/error.h"
 
 namespace merlix {
-namespace {
 
-EventEntry decodeEvent(std::span<const std::uint8_t> bytes, std::size_t offset) {
+EventEntry decodeEventEntry(std::span<const std::uint8_t> bytes, std::size_t offset) {
   EventEntry entry;
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4, entry.date.begin());
   entry.place1 = readWord(bytes, offset + 4);
@@ -17,6 +16,8 @@ EventEntry decodeEvent(std::span<const std::uint8_t> bytes, std::size_t offset) 
   entry.place4 = readWord(bytes, offset + 10);
   return entry;
 }
+
+namespace {
 
 ExtraEntry decodeExtra(std::span<const std::uint8_t> bytes, std::size_t offset) {
   ExtraEntry entry;
@@ -58,10 +59,10 @@ IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLengt
   r.given3 = readWord(bytes, at::kGiven3);
   r.title = readWord(bytes, at::kTitle);
   r.sex = static_cast<char>(bytes[at::kSex]);
-  r.birth = decodeEvent(bytes, at::kBirth);
-  r.christening = decodeEvent(bytes, at::kChristening);
-  r.death = decodeEvent(bytes, at::kDeath);
-  r.burial = decodeEvent(bytes, at::kBurial);
+  r.birth = decodeEventEntry(bytes, at::kBirth);
+  r.christening = decodeEventEntry(bytes, at::kChristening);
+  r.death = decodeEventEntry(bytes, at::kDeath);
+  r.burial = decodeEventEntry(bytes, at::kBurial);
   r.extraEntry1 = decodeExtra(bytes, at::kExtraEntry1);
   r.extraEntry2 = decodeExtra(bytes, at::kExtraEntry2);
   r.extraEntry3 = decodeExtra(bytes, at::kExtraEntry3);
@@ -79,7 +80,7 @@ MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> byt
   r.husband = readWord(bytes, at::kHusband);
   r.wife = readWord(bytes, at::kWife);
   r.childChainHead = readWord(bytes, at::kChildChainHead);
-  r.marriage = decodeEvent(bytes, at::kMarriage);
+  r.marriage = decodeEventEntry(bytes, at::kMarriage);
   r.extraEntry = decodeExtra(bytes, at::kExtraEntry);
   r.husbandNextMarriage = readWord(bytes, at::kHusbandNextMarriage);
   r.wifeNextMarriage = readWord(bytes, at::kWifeNextMarriage);
@@ -89,6 +90,15 @@ MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> byt
 
 IndividualRecord readIndividual(const Database& database, std::int32_t rin) {
   return readRecord<kIndividualLength>(database, DatabaseFile::Individuals, rin, decodeIndividual);
+}
+
+void readIndividualBytes(const Database& database, std::int32_t rin,
+                         std::array<std::uint8_t, kIndividualLength>& bytes) {
+  readRecord<kIndividualLength>(database, DatabaseFile::Individuals, rin,
+                                [&bytes](std::span<const std::uint8_t, kIndividualLength> read) {
+                                  std::copy(read.begin(), read.end(), bytes.begin());
+                                  return 0;
+                                });
 }
 
 MarriageRecord readMarriage(const Database& database, std::int32_t number) {

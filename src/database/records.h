@@ -115,12 +115,17 @@ enum EventKind { kBirth = 1, kChristening = 2, kDeath = 3, kBurial = 4 };
 std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset);
 
 IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes);
+// One event entry of a record, at its offset.
+EventEntry decodeEventEntry(std::span<const std::uint8_t> bytes, std::size_t offset);
 MarriageRecord decodeMarriage(std::span<const std::uint8_t, kMarriageLength> bytes);
 
 // A record number below 1 throws MerlixError 63; a file that cannot be opened or read throws
 // the matching error number.
 IndividualRecord readIndividual(const Database& database, std::int32_t rin);
 MarriageRecord readMarriage(const Database& database, std::int32_t number);
+// The bytes readIndividual decodes, copied into bytes: for a caller that needs a few fields.
+void readIndividualBytes(const Database& database, std::int32_t rin,
+                         std::array<std::uint8_t, kIndividualLength>& bytes);
 // The decimal number in bytes 1..10 of slot 0 of INDIV2.DAT or MARR2.DAT; a missing file, one
 // that is no regular file (a directory, FIFO, socket or device) or one shorter than 21 bytes
 // throws 62.

@@ -74,4 +74,11 @@ std::optional<std::string> entrySpelling(const FileSystem& files, const std::str
   return entrySpellings(files, directory, std::span(&name, 1)).front();
 }
 
+std::string absolutePath(const FileSystem& files, const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  const std::optional<std::string> current = files.currentDirectory();
+  if (!current) return path;
+  return joinPath(*current, path);
+}
+
 }  // namespace merlix

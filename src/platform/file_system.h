@@ -26,6 +26,8 @@ struct FileIdentity {
 
 struct ProtectedFiles;  // protected_files.h
 
+enum class StandardStream { Output, Error };
+
 struct DirectoryEntry {
   std::string name;
   FileType type = FileType::Other;  // of what the entry names, links followed; Other for a dead link
@@ -56,6 +58,10 @@ class AppendingFile {
   void truncateBack() { truncateBackTo(0); }
   // What the open file is; nullopt when that cannot be told.
   virtual std::optional<FileIdentity> identity() const = 0;
+  // From now on (until close) an ending signal (SIGINT, SIGTERM, SIGHUP) cuts a regular file
+  // back to its opening length and the first `appended` bytes written since, the whole part
+  // of what it holds, before the program ends. Called again as the whole part grows.
+  virtual void keepWholeOnSignal(std::uint64_t appended) { static_cast<void>(appended); }
   virtual void close() = 0;
 };
 
@@ -87,6 +93,9 @@ class FileSystem {
   virtual std::unique_ptr<AppendingFile> openStandardOutput() = 0;
   // What path names, links followed; nullopt when it names nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) const = 0;
+  // What the program's standard output or standard error is; nullopt when it is closed or
+  // cannot be told (a file system with no streams of its own).
+  virtual std::optional<FileIdentity> standardStreamIdentity(StandardStream) const { return std::nullopt; }
   // The text of the symbolic link path (which need not lead anywhere); nullopt when path is
   // no link.
   virtual std::optional<std::string> linkTarget(const std::string& path) const = 0;
@@ -100,7 +109,14 @@ class FileSystem {
   // Removes path when it is itself a regular file (a link is neither followed nor removed)
   // and gives true; anything else is left alone and gives false. A failed removal throws.
   virtual bool deleteRegularFile(const std::string& path) = 0;
+  // The directory relative paths are taken from, as an absolute path; nullopt when it is not
+  // known (a file system that has none).
+  virtual std::optional<std::string> currentDirectory() const { return std::nullopt; }
 };
+
+// path as an absolute path: a relative one joined to the current directory when that is
+// known (a ".." in it left as it is, as it may go back out of a link); else path as it is.
+std::string absolutePath(const FileSystem& files, const std::string& path);
 
 // directory and name joined by one '/'; an empty directory is the current one.
 std::string joinPath(const std::string& directory, std::string_view name);

@@ -28,6 +28,17 @@ class Printer {
   virtual void jobSheets(std::span<const PrintedPage> sheets) { static_cast<void>(sheets); }
   // Ends the worksheet (a spooler submits the job here).
   virtual void finishJob() = 0;
+  // Gives the job up: a printer that is a regular file is cut back to where the job began, so
+  // that it keeps whole worksheets only; a device cannot take back what it was given.
+  virtual void abandonJob() noexcept {}
+  // Ends a worksheet that more of the same run follow. A printer file stays open and keeps
+  // its bytes in large blocks until finishJob of the last one, or endSeries.
+  virtual void finishJobInSeries() { finishJob(); }
+  // After the last worksheet of a run whose last job may have been finished in series: what
+  // is still held is written, and the file closed.
+  virtual void endSeries() {}
+  // Whether jobSheets is of use to this printer: drawing the sheets costs more than the bytes.
+  virtual bool wantsSheets() const { return true; }
   // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
   // is not known yet.
   virtual std::string destinationName() const { return {}; }

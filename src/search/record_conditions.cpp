@@ -24,6 +24,21 @@ void addNumber(RecordConditions& conditions, std::size_t offset, std::int32_t wa
                                {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)}});
 }
 
+// A pattern's numbers: any of them, of those a field can hold.
+void addNumbers(RecordConditions& conditions, std::size_t offset, const std::vector<std::int32_t>& wanted) {
+  SetCondition set{static_cast<std::uint8_t>(offset), std::vector<bool>(65536, false)};
+  for (std::int32_t number : wanted)
+    if (number >= INT16_MIN && number <= INT16_MAX) set.members[static_cast<std::uint16_t>(number)] = true;
+  conditions.sets.push_back(std::move(set));
+}
+
+void addName(RecordConditions& conditions, std::size_t offset, const SearchField& field) {
+  if (field.numbers.empty())
+    addNumber(conditions, offset, field.number);
+  else
+    addNumbers(conditions, offset, field.numbers);
+}
+
 bool holds(const FieldCondition& condition, const std::uint8_t* record) {
   const std::uint8_t* at = record + condition.offset;
   const std::uint8_t* want = condition.bytes.data();
@@ -37,6 +52,8 @@ bool holds(const FieldCondition& condition, const std::uint8_t* record) {
 bool meets(const RecordConditions& conditions, const std::uint8_t* record) {
   for (const FieldCondition& condition : conditions.fields)
     if (!holds(condition, record)) return false;
+  for (const SetCondition& set : conditions.sets)
+    if (!set.members[record[set.offset] | static_cast<std::size_t>(record[set.offset + 1]) << 8]) return false;
   return true;
 }
 
@@ -45,8 +62,7 @@ bool meets(const RecordConditions& conditions, const std::uint8_t* record) {
 RecordConditions recordConditions(const SearchCriteria& criteria) {
   RecordConditions conditions;
   auto field = [&](int index) -> const SearchField& { return criteria.fields[static_cast<std::size_t>(index)]; };
-  for (std::size_t i = 0; i < kNameFields.size(); ++i)
-    addNumber(conditions, kNameOffsets[i], field(kNameFields[i]).number);
+  for (std::size_t i = 0; i < kNameFields.size(); ++i) addName(conditions, kNameOffsets[i], field(kNameFields[i]));
   if (const std::string& sex = field(search_field::kSex).sex; !sex.empty())
     conditions.fields.push_back(
         {static_cast<std::uint8_t>(individual_offset::kSex), 1, {static_cast<std::uint8_t>(sex[0])}});
@@ -55,8 +71,8 @@ RecordConditions recordConditions(const SearchCriteria& criteria) {
     if (const EventDate& date = field(search_field::eventDate(kind)).date; date != EventDate{})
       conditions.fields.push_back({static_cast<std::uint8_t>(entry), 4, date});
     for (int part = 1; part <= 4; ++part)
-      addNumber(conditions, entry + 4 + 2 * static_cast<std::size_t>(part - 1),
-                field(search_field::eventPlace(kind, part)).number);
+      addName(conditions, entry + 4 + 2 * static_cast<std::size_t>(part - 1),
+              field(search_field::eventPlace(kind, part)));
   }
   return conditions;
 }

@@ -20,8 +20,16 @@ struct FieldCondition {
   std::array<std::uint8_t, 4> bytes{};
 };
 
+// A 2-byte field that must hold one of several numbers: members is indexed by the field's
+// two bytes read as an unsigned number.
+struct SetCondition {
+  std::uint8_t offset = 0;
+  std::vector<bool> members;
+};
+
 struct RecordConditions {
   std::vector<FieldCondition> fields;
+  std::vector<SetCondition> sets;
   bool impossible = false;  // a number no 2-byte field can hold: nothing matches
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "database/records.h"
 
@@ -70,11 +71,13 @@ constexpr std::array<FormField, kSearchFieldCount> kFormFields{{
 // One field as the user left it. Only the member of the field's kind is used: number for
 // names and places (0: no condition), date for dates (all zero: no condition), sex for the
 // sex (empty: no condition). The text alone never sets a condition: F2 leaves it unconverted.
+// A name or place pattern sets numbers instead of number: the field then holds any of them.
 struct SearchField {
   std::string text;
   std::int32_t number = 0;
   EventDate date{};
-  std::string sex;  // the accepted, upper-cased text
+  std::string sex;                    // the accepted, upper-cased text
+  std::vector<std::int32_t> numbers;  // ascending
 };
 
 struct SearchCriteria {

@@ -3,12 +3,14 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "database/dates.h"
 #include "database/names.h"
 #include "platform/ascii_text.h"
 #include "screen/field_entry.h"
 #include "screen/keys.h"
+#include "search/name_patterns.h"
 
 namespace merlix {
 namespace {
@@ -45,15 +47,23 @@ bool convertField(const Database& database, Console& console, const FormField& f
     case FieldKind::Name: {
       if (field.text.empty()) {
         field.number = 0;
+        field.numbers.clear();
         return true;
       }
       // The field keeps its previous value until a text is found.
-      std::optional<std::int32_t> number = findName(database, field.text);
-      if (!number) {
+      if (std::optional<std::int32_t> number = findName(database, field.text)) {
+        field.number = *number;
+        field.numbers.clear();
+        return true;
+      }
+      std::vector<std::int32_t> numbers;
+      if (isNamePattern(field.text)) numbers = namesMatching(database, field.text);
+      if (numbers.empty()) {
         showNameNotFound(console);
         return false;
       }
-      field.number = *number;
+      field.number = 0;
+      field.numbers = std::move(numbers);
       return true;
     }
     case FieldKind::Date: field.date = field.text.empty() ? EventDate{} : encodeDate(field.text); return true;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
@@ -14,11 +14,13 @@
 namespace merlix {
 namespace {
 
-// Records per block. The scan tests a block where the reading holds it; a block the reading
-// does not hold (past the slots a link can name) is read into a page-aligned buffer: 1024
-// records are 23 pages, so every block starts on a page of the file, and the kernel copies them
-// at full speed, which it does not for every alignment of a record-sized offset.
-constexpr std::int64_t kBlockRecords = 1024;
+// Records per block. Each block is read from the file into one page-aligned buffer, kept for
+// the whole scan and tested in place: 4096 records are 92 pages, so every block starts on a
+// page of the file, the kernel copies it at full speed (which it does not for every alignment
+// of a record-sized offset), the whole file takes eight reads, and the buffer stays in the
+// cache from block to block, instead of the whole file being copied into memory touched for
+// the first time.
+constexpr std::int64_t kBlockRecords = 4096;
 constexpr std::size_t kPage = 4096;
 
 void showRow23(Console& console, ColourPair colours, std::string_view text) {
@@ -69,9 +71,12 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   const RecordConditions conditions = recordConditions(criteria);
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
-  std::vector<std::uint8_t> storage;
-  std::uint8_t* buffer = nullptr;
-  const std::uint8_t* block = nullptr;
+  // Not cleared: every block is read into it before it is tested.
+  const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(
+      static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
+  std::uint8_t* const buffer =
+      storage.get() + (kPage - reinterpret_cast<std::uintptr_t>(storage.get()) % kPage) % kPage;
+  const std::uint8_t* const block = buffer;
   auto slot = [&](std::size_t i) {
     return std::span<const std::uint8_t, kIndividualLength>(block + i * kIndividualLength, kIndividualLength);
   };
@@ -80,21 +85,11 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   // Blocks of slots from slot 0, the header, which is not tested.
   for (std::int64_t first = 0; first <= last; first += kBlockRecords) {
     count = static_cast<std::size_t>(std::min(kBlockRecords, last - first + 1));
-    // Tested where the reading holds them; else read into the buffer, where slots past the
-    // end of the file read as zero bytes. Again after the user answered, as the reading let
-    // the file go meanwhile.
+    // Slots past the end of the file read as zero bytes. Read again after the user answered,
+    // as the reading let the file go meanwhile.
     auto fetch = [&] {
-      const std::int64_t offset = first * kIndividualLength;
-      std::size_t fromFile = count * kIndividualLength;
-      block = bytesInMemory(database, DatabaseFile::Individuals, offset, fromFile).data();
-      if (!block) {
-        if (!buffer) {
-          storage.resize(static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
-          buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
-        }
-        fromFile = readSlot(database, DatabaseFile::Individuals, offset, std::span(buffer, count * kIndividualLength));
-        block = buffer;
-      }
+      const std::size_t fromFile = readPassing(database, DatabaseFile::Individuals, first * kIndividualLength,
+                                               std::span(buffer, count * kIndividualLength));
       const std::size_t inFile = (fromFile + kIndividualLength - 1) / kIndividualLength;
       // Every slot from the end of the file to lastRecordNumber reads as the same all-zero
       // record: when that cannot match, the rest of the scan would find nothing.

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "database/database_reading.h"
+#include "database/destination_guard.h"
 #include "database/records.h"
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "shell/configuration.h"
+#include "shell/gedcom_run.h"
 #include "shell/location_check.h"
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
@@ -27,6 +29,24 @@ constexpr std::size_t kNamedSkips = kNamedRinListItems;
 
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
+// The exit status of a run whose standard output or standard error is a database file.
+constexpr int kDatabaseStreamStatus = kPermissionDenied;
+
+bool isDatabaseStream(const FileSystem& files, const Database& database, StandardStream stream) {
+  const std::optional<FileIdentity> identity = files.standardStreamIdentity(stream);
+  return identity && isDatabaseFile(files, database.directory, *identity);
+}
+
+// Standard output and standard error are destinations like any other. When one of them is a
+// database file nothing at all is written, on standard error not even the message: the exit
+// status alone says so.
+bool refuseDatabaseStreams(const FileSystem& files, const Database& database) {
+  const bool output = isDatabaseStream(files, database, StandardStream::Output);
+  const bool error = isDatabaseStream(files, database, StandardStream::Error);
+  if (output && !error) report(MerlixError{kPermissionDenied, "standard output: is a database file; nothing written"});
+  return output || error;
+}
+
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
   if (!checked.database) {
@@ -41,6 +61,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     return 1;
   }
   Database& database = *checked.database;
+  if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;
   // The whole run is one reading of the database.
   const DatabaseReading reading(database);
   settings.databasePath = checked.path;
@@ -57,6 +78,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
   int& status = selection.status;
+  if (!commandLine.gedcomFile.empty())
+    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status);
   if (!commandLine.rinListOut.empty()) {
     // Only the items that are RINs go into the list written; the rest are named as skipped.
     for (const auto& [place, text] : selection.notNumbers)
@@ -67,7 +90,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
                 << " more items skipped\n";
     if (status == 0)
       writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database);
-    return selection.notNumberPlaces.empty() ? status : 1;
+    return selection.notNumberPlaces.empty() && !selection.indexLost ? status : 1;
   }
 
   // Every worksheet of the run goes into one output, opened and checked once.
@@ -115,11 +138,17 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   hooks.finished = [&](std::int32_t rin, WorksheetResult result) {
     if (result == WorksheetResult::Deleted) skip(deletedMessage(rin));
   };
+  hooks.worksheetFailed = [&](std::int32_t rin, const MerlixError& failure) {
+    std::string reason = errorText(failure.number);
+    if (!failure.detail.empty()) reason += ": " + visibleText(failure.detail);
+    skip("merlix: RIN " + std::to_string(rin) + ": error " + std::to_string(failure.number) + " (" + reason +
+         "); skipped.\n");
+  };
   SystemClock clock;
   runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
   if (skipped > kNamedSkips) std::cerr << "... and " << skipped - kNamedSkips << " more items skipped\n";
   std::cout.flush();
-  return status;
+  return selection.indexLost ? 1 : status;
 }
 
 }  // namespace

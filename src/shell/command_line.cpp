@@ -55,6 +55,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   bool hasRin = false;
   int lineages = 0;
   bool hasOutput = false;
+  bool hasEncoding = false;
   bool batchOnly = false;
   bool optionsEnded = false;
 
@@ -109,6 +110,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
       }
     } else if (name == "--encoding") {
       std::string encoding = args.value(name, inlineValue);
+      hasEncoding = true;
       if (sameIgnoringCase(encoding, "cp437")) {
         line.encoding = TextEncoding::Cp437;
       } else if (sameIgnoringCase(encoding, "utf-8") || sameIgnoringCase(encoding, "utf8")) {
@@ -133,6 +135,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.rinListOut = args.value(name, inlineValue);
       if (line.rinListOut.empty()) usageError("--rin-list-out needs a file name");
       batchOnly = true;
+    } else if (name == "--gedcom") {
+      line.gedcomFile = args.value(name, inlineValue);
+      if (line.gedcomFile.empty()) usageError("--gedcom needs a file name (- for standard output)");
     } else if (name == "--print") {
       flag();
       line.print = true;
@@ -161,8 +166,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
   line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
 
   const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
-  line.batch = selections > 0;
+  line.batch = selections > 0 || !line.gedcomFile.empty();
   if (line.help || line.version) return line;
+  if (!line.gedcomFile.empty() && (line.print || hasOutput || line.notes || !line.rinListOut.empty() || hasEncoding))
+    usageError(
+        "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
+        "do not go with it");
   if (selections > 1)
     usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
   if (line.print && hasOutput) usageError("--print and --output cannot be used together");
@@ -183,6 +192,7 @@ std::string usageText() {
          "       merlix [--drive X=DIR]... [OUTPUT OPTIONS] DATABASE SELECTION\n"
          "              [--print | --output FILE] [--notes | --no-notes]\n"
          "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
+         "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [SELECTION]\n"
          "       merlix --help | --version\n"
          "\n"
          "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"
@@ -238,6 +248,9 @@ std::string usageText() {
          "  --rin-list-out FILE\n"
          "                    write no worksheet: replace FILE with the selection as a RIN\n"
          "                    list (one RIN a line, CR LF) for the menus' File input\n"
+         "  --gedcom FILE     write no worksheet: replace FILE (\"-\": standard output) with\n"
+         "                    a GEDCOM 5.5.1 file of the SELECTION, or of every individual\n"
+         "                    without one, for other genealogy programs\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "OUTPUT OPTIONS are --printer, --printer-format and --encoding.\n"
@@ -247,9 +260,9 @@ std::string usageText() {
          "standard error and skipped; so is the starting RIN of --ancestors, --end-of-line\n"
          "and --descendants, which then select nothing.\n"
          "\n"
-         "Exit status: 0 when every worksheet (or the RIN list) was written; 1 when a RIN\n"
-         "was skipped or an error occurred (reported as \"merlix: error N: ...\"); 2 for a\n"
-         "wrong command line.\n";
+         "Exit status: 0 when every worksheet (or the RIN list, or the GEDCOM file) was\n"
+         "written; 1 when a RIN was skipped or an error occurred (reported as\n"
+         "\"merlix: error N: ...\"); 2 for a wrong command line.\n";
 }
 
 }  // namespace merlix

@@ -38,6 +38,7 @@ struct CommandLine {
   std::string rinFile;                   // --rin-file FILE
   std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
   std::string rinListOut;                // --rin-list-out FILE: the selection as a RIN list file
+  std::string gedcomFile;                // --gedcom FILE: the selection (default everyone) as GEDCOM
   bool print = false;                    // --print
   std::string outputFile;                // --output FILE ("-" standard output)
   std::optional<bool> notes;             // --notes / --no-notes

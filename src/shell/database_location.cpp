@@ -7,6 +7,7 @@
 #include "platform/line_input.h"
 #include "screen/keys.h"
 #include "shell/configuration.h"
+#include "shell/directory_key.h"
 #include "shell/location_check.h"
 #include "shell/shell_menu.h"
 #include "shell/title_screen.h"
@@ -62,7 +63,7 @@ Step checkLocation(ShellState& state) {
   Database& database = *checked.database;
   loadConfiguration(state.files, database.directory, state.settings.printer);
   // Settings that could not be saved here earlier in the run still hold, over an older file.
-  if (auto unsaved = state.unsavedPrinterSettings.find(database.directory);
+  if (auto unsaved = state.unsavedPrinterSettings.find(directoryKey(state.files, database.directory));
       unsaved != state.unsavedPrinterSettings.end())
     state.settings.printer = unsaved->second;
   drawTitleScreen(state.console.screen);

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/key_codes.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
 #include "shell/shell_menu.h"
 #include "shell/title_screen.h"
 
@@ -19,7 +20,10 @@ std::vector<std::string> printerTrapHelp(std::string_view reason) {
   if (reason.empty()) return {std::string(kGiveUp)};
   const std::string both = std::string(reason) + ".  " + std::string(kGiveUp);
   if (both.size() <= static_cast<std::size_t>(kScreenColumns)) return {both};
-  return {std::string(reason.substr(0, kScreenColumns)), std::string(kGiveUp)};
+  // Rows 2 and 3 only, which the title screen under the message leaves empty: the reason's
+  // first row, broken at a blank, and what Escape does.
+  const auto width = static_cast<std::size_t>(kScreenColumns);
+  return {wrappedRows(reason, width, width).front(), std::string(kGiveUp)};
 }
 
 void printerTrap(Console& console, int errorNumber, std::string_view reason) {
@@ -31,7 +35,7 @@ void printerTrap(Console& console, int errorNumber, std::string_view reason) {
                         : "The printer is not on.  Turn it on and hit any key to continue.");
   // Whole rows, so nothing of the screen under them reads as part of the message.
   int row = 2;
-  for (std::string line : printerTrapHelp(reason)) {
+  for (std::string line : printerTrapHelp(visibleText(reason))) {
     line.resize(kScreenColumns, ' ');
     writeAt(screen, row++, 1, line);
   }

@@ -1,13 +1,16 @@
 #include "shell/output_menu.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
 #include "shell/file_queries.h"
 #include "shell/kept_rows.h"
 #include "shell/shell_menu.h"
@@ -16,16 +19,14 @@ namespace merlix {
 namespace {
 
 // Row 18 from column 15 and the three rows under it.
-constexpr std::size_t kLongestMessage = 66 + 3 * 80;
+constexpr int kMessageRows = 4;
 
-std::string notWritableText(const std::string& path, const MerlixError& error) {
-  return path + " can not be written: " + failureReason(error) + ".  Hit any key and name another file.";
+std::string notWritableText(const std::string& path, std::string_view reason) {
+  return path + " can not be written: " + std::string(reason) + ".  Hit any key and name another file.";
 }
 
-std::string resolvedPath(const FileSystem& files, const DriveMap& drives, const std::string& name) {
-  std::optional<std::string> host = hostPath(files, drives, name);
-  if (!host) fail(kPathNotFound, name + ": no such drive");
-  return *host;
+std::string notWritableText(const std::string& path, const MerlixError& error) {
+  return notWritableText(path, failureReason(error));
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ Step runOutputMenu(ShellState& state) {
                                          widenedTo("3.  File", 35), widenedTo("4.  Change directory", 35),
                                          widenedTo("0.  Return to System", 35)};
   int left = 38 - static_cast<int>(kTitle.size()) / 2;
-  switch (chooseFromMenu(state, items, kTitle, 11, left)) {
+  switch (chooseFromMenu(state, items, kTitle, 11, left, true)) {
     case 1: state.settings.outputTarget = OutputTarget::Screen; return Step::Starting;
     case 2: return Step::PrinterSettings;
     case 3: promptOutputFile(state); return Step::Starting;
@@ -58,7 +59,7 @@ void promptOutputFile(ShellState& state) {
     restoreRows(screen, below);
   };
   const auto tellAndAskAgain = [&](const std::string& message) {
-    writeAt(screen, 18, 15, message.substr(0, kLongestMessage));
+    writeWrapped(screen, 18, 15, message, kMessageRows);
     waitKey(state.console);
     clearPromptRow();
   };
@@ -68,7 +69,13 @@ void promptOutputFile(ShellState& state) {
     std::string name = readLine(state.console);
     clearPromptRow();
     if (name.empty()) name = state.databasePath + "PRINT.DAT";
-    const std::string path = resolvedPath(state.files, state.drives, name);
+    // A drive that maps nowhere (A:, B:) is a bad name like any other.
+    const std::optional<std::string> host = hostPath(state.files, state.drives, name);
+    if (!host) {
+      tellAndAskAgain(notWritableText(name, "no such drive"));
+      continue;
+    }
+    const std::string& path = *host;
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
     if (destinationRefusal(state.files, settings.databaseDirectory, path)) {

@@ -56,6 +56,9 @@ class PdfRunPrinter : public Printer {
   void write(std::string_view bytes, std::size_t& done) override;
   void jobSheets(std::span<const PrintedPage> sheets) override;
   void finishJob() override;
+  void endSeries() override {
+    if (beside_) beside_->endSeries();
+  }
   std::string destinationName() const override { return run_.path; }
 
  private:

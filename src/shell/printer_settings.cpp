@@ -7,7 +7,9 @@
 
 #include "screen/field_entry.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
 #include "shell/configuration.h"
+#include "shell/directory_key.h"
 #include "shell/file_queries.h"
 #include "shell/shell_menu.h"
 
@@ -79,10 +81,8 @@ void showSaveFailure(Console& console, const std::string& directory, const std::
   constexpr int kLastRow = 22;
   TextScreen& screen = console.screen;
   const std::string first = "The printer settings could not be saved in " + directory + ": " + reason + ".";
-  const std::size_t room = static_cast<std::size_t>(kLastRow - kFirstRow) * kScreenColumns;
   setColours(screen, kAlertColours);
-  writeAt(screen, kFirstRow, 1, first.substr(0, room));
-  const int second = kFirstRow + static_cast<int>((std::min(first.size(), room) + kScreenColumns - 1) / kScreenColumns);
+  const int second = kFirstRow + writeWrapped(screen, kFirstRow, 1, first, kLastRow - kFirstRow);
   writeAt(screen, second, 1, "They are kept until you leave.  Hit any key to continue.");
   setColours(screen, kNormalColours);
   waitKey(console);
@@ -95,9 +95,9 @@ void saveSettings(ShellState& state) {
   const PrinterSettings& printer = state.settings.printer;
   try {
     saveConfiguration(state.files, directory, printer);
-    state.unsavedPrinterSettings.erase(directory);
+    state.unsavedPrinterSettings.erase(directoryKey(state.files, directory));
   } catch (const MerlixError& error) {  // every reason alike: the message names it, the run goes on
-    state.unsavedPrinterSettings[directory] = printer;
+    state.unsavedPrinterSettings[directoryKey(state.files, directory)] = printer;
     showSaveFailure(state.console, directory, failureReason(error));
   }
 }

@@ -68,6 +68,9 @@ RunSelection batchSelection(const CommandLine& commandLine, const Database& data
   if (commandLine.lineage)
     selection.rins = lineageSelection(*commandLine.lineage, database, errors, selection.status,
                                       standardErrorTerminalEncoding().value_or(TextEncoding::Cp437));
+  // The index was asked for: one that did not reach its reader is a failure of the run.
+  if (commandLine.lineage && commandLine.lineage->walk == LineageWalk::EndOfLine && !errors.flush())
+    selection.indexLost = true;
   return selection;
 }
 

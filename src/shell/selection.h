@@ -40,8 +40,9 @@ struct RunSelection {
   std::map<std::size_t, std::string> partNumbers;
   // The places in rins of every item of the file that is no number at all.
   std::vector<std::size_t> notNumberPlaces;
-  int status = 0;        // 1 when a starting RIN of a walk gets no worksheet
-  bool refused = false;  // the RIN list file is no RIN list (too long): nothing is to be written
+  int status = 0;          // 1 when a starting RIN of a walk gets no worksheet
+  bool refused = false;    // the RIN list file is no RIN list (too long): nothing is to be written
+  bool indexLost = false;  // the end-of-line index could not be written on errors
 };
 
 // The RINs of --rin, else of --rin-file ("-": standard input), else of the walk; what is wrong with them is said on

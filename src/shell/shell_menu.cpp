@@ -1,6 +1,7 @@
 #include "shell/shell_menu.h"
 
 #include "shell/title_screen.h"
+#include "shell/where_you_are.h"
 
 namespace merlix {
 
@@ -55,12 +56,15 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                    .unsavedPrinterSettings = {},
                    .pdfRun = {},
                    .fileEncoding = TextEncoding::Cp437,
+                   .listProgress = {},
                    .printerDestination = {}};
   return state;
 }
 
-int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title, int top, int left) {
+int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title, int top, int left,
+                   bool showDatabase) {
   drawTitleScreen(state.console.screen);
+  if (showDatabase && state.database) drawDatabaseRow(state.console.screen, *state.database);
   state.window.top = static_cast<std::int16_t>(top);
   state.window.left = static_cast<std::int16_t>(left);
   state.window.selection = 1;

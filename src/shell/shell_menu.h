@@ -19,8 +19,10 @@ MenuWindow startMenuWindow();
 ShellState startState(Console& console, const Clock& clock, Printer& printer, FileSystem& files,
                       const DriveMap& drives);
 
-// Draws the title screen, then the menu at top/left with the first item highlighted; gives
-// the chosen item number or -1 for Escape.
-int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title, int top, int left);
+// Draws the title screen (with the open database on row 25 when showDatabase is set and a
+// database has passed the check), then the menu at top/left with the first item highlighted;
+// gives the chosen item number or -1 for Escape.
+int chooseFromMenu(ShellState& state, std::span<const std::string> items, std::string_view title, int top, int left,
+                   bool showDatabase = false);
 
 }  // namespace merlix

@@ -45,12 +45,15 @@ struct ShellState {
   MarriageRecord marriage;
   // What worksheets have shown on the screen since the last pause, to scroll back over.
   ScreenLines screenLines;
-  // Printer settings whose save failed, by host database directory: they stay in force when
-  // that directory is checked again in this run, over an older MERLIX.CFG there.
+  // Printer settings whose save failed, by database directory (its directoryKey): they stay
+  // in force when that directory is checked again in this run, under any spelling of its
+  // path, over an older MERLIX.CFG there.
   std::map<std::string, PrinterSettings> unsavedPrinterSettings;
   // With --printer pdf:FILE, every worksheet printed in the run, as one document.
   std::optional<PdfRun> pdfRun;
   TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
+  // While a RIN list goes to the printer or a file: its progress row, else empty.
+  std::string listProgress;
   // --printer as given: when it names a file or a device, that path is held against the
   // database before every printed worksheet.
   std::string printerDestination;

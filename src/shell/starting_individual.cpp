@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
 #include "search/record_form.h"
 #include "search/search.h"
 #include "shell/error_screens.h"
@@ -17,6 +18,7 @@
 #include "shell/pdf_run.h"
 #include "shell/rin_list.h"
 #include "shell/shell_menu.h"
+#include "shell/where_you_are.h"
 #include "shell/worksheet_messages.h"
 #include "shell/worksheet_run.h"
 #include "shell/worksheet_scroll.h"
@@ -43,8 +45,11 @@ void refuseDatabasePrinter(Console& console, const std::string& path) {
   throw OutputAbandoned{};
 }
 
+// One worksheet on its own, or the worksheets of a RIN list, which show their progress.
+enum class Series { Alone, List };
+
 // The worksheets of rins, one after another, each followed by what the menus say of it.
-void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins) {
+void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone) {
   Console& console = state.console;
   const RunDestination destination{.printer = &state.printer,
                                    .printerName = state.printerDestination,
@@ -53,10 +58,13 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins) {
   const RunScreen screen{
       .console = &console,
       .printerTrap = [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
-      .fileStatus = fileStatusOn(console),
+      .fileStatus = fileStatusOn(console, state.listProgress),
       .screenLines = &state.screenLines};
   RunHooks hooks;
-  hooks.progress = [&state](std::size_t, std::size_t, std::int32_t rin) { state.currentRin = rin; };
+  hooks.progress = [&state, series](std::size_t index, std::size_t total, std::int32_t rin) {
+    state.currentRin = rin;
+    if (series == Series::List) showListProgress(state, index + 1, total, rin);
+  };
   hooks.printerRefused = [&console](const std::string& path) { refuseDatabasePrinter(console, path); };
   hooks.finished = [&state](std::int32_t, WorksheetResult result) {
     if (result == WorksheetResult::Deleted) {
@@ -65,8 +73,10 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins) {
     }
     if (state.settings.outputTarget == OutputTarget::Printer)
       showPrintedOn(state.console, state.printer.destinationName());
-    if (state.settings.outputTarget == OutputTarget::File) showWrittenTo(state.console, state.settings.outputFilePath);
+    if (state.settings.outputTarget == OutputTarget::File)
+      showWrittenTo(state.console, absolutePath(state.files, state.settings.outputFilePath));
   };
+  const ListProgressScope progress{state};
   runWorksheets(state.database.value(), state.settings, rins, destination, state.clock, state.files, screen, hooks);
 }
 
@@ -116,6 +126,9 @@ Outcome searchForRin(ShellState& state) {
     return Outcome::Written;
   }
   if (state.currentRin == kNoRinAccepted) {
+    // The scan's last question may still stand on the row, longer than the message.
+    setColours(screen, kNormalColours);
+    writeAt(screen, 23, 1, std::string(60, ' '));
     setColours(screen, kAlertColours);
     writeAt(screen, 23, 1, "No match found.  Hit <Enter>");
     waitKey(state.console);
@@ -156,17 +169,18 @@ Outcome fileInput(ShellState& state, int& skipped) {
   const RinListFile listed = readListFile(state, path);
   if (listed.limit != RinListLimit::None) {
     // Far more than any database holds: junk, of which no worksheet is written.
-    writeAt(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.");
+    writeWrapped(screen, 18, 15, answer + " is too long for a RIN list.  Hit any key to continue.", 4);
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));
+    restoreRows(screen, below);
     return Outcome::NothingWritten;
   }
   {
     // The worksheets of the list are one reading of the database (a printer message between
     // them lets it go while it waits).
     const DatabaseReading reading(state.database.value());
-    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped));
+    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped), Series::List);
   }
   return Outcome::Written;
 }
@@ -205,7 +219,7 @@ Step runStartingIndividual(ShellState& state) {
                                          widenedTo("0.  Return to System", 35)};
   const int left = 34 - static_cast<int>(kTitle.size()) / 2;
   for (;;) {
-    const int choice = chooseFromMenu(state, items, kTitle, 10, left);
+    const int choice = chooseFromMenu(state, items, kTitle, 10, left, true);
     if (choice == 4) return Step::Output;
     if (choice < 1 || choice > 3) return Step::Exit;
     int skipped = 0;

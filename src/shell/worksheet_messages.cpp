@@ -5,14 +5,17 @@
 
 #include "platform/ascii_text.h"
 #include "screen/keys.h"
+#include "screen/wrapped_text.h"
+#include "shell/where_you_are.h"
 
 namespace merlix {
 
-FileStatus fileStatusOn(Console& console) {
+FileStatus fileStatusOn(Console& console, const std::string& progress) {
   FileStatus status;
-  status.opened = [&console](std::string_view fileName) {
+  status.opened = [&console, &progress](std::string_view fileName) {
     TextScreen& screen = console.screen;
     clearScreen(screen);
+    drawListProgress(screen, progress);
     setColours(screen, kAlertColours);
     writeAt(screen, 10, 23, "Writing to file: " + upperAscii(fileName));
     newLine(screen);
@@ -30,6 +33,11 @@ FileStatus fileStatusOn(Console& console) {
   return status;
 }
 
+FileStatus fileStatusOn(Console& console) {
+  static const std::string kNone;
+  return fileStatusOn(console, kNone);
+}
+
 void showPrintedOn(Console& console, std::string_view printerName) {
   TextScreen& screen = console.screen;
   const std::string text = printerName.empty() ? "Printed." : "Printed on " + std::string(printerName) + ".";
@@ -45,7 +53,7 @@ void showWrittenTo(Console& console, std::string_view path) {
   // A long path may take rows 13 and 14 too, never the title's row 15.
   const std::string text = "Written to " + std::string(path) + ".";
   setColours(screen, kNormalColours);
-  writeAt(screen, 12, 23, text.substr(0, 3 * kScreenColumns - 22));
+  writeWrapped(screen, 12, 23, text, 3);
   console.terminal.present(screen);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the shell shows around the worksheets it has written: the status of the File target
 // while a worksheet goes into the file, and the message for a deleted individual.
+#include <string>
 #include <string_view>
 
 #include "platform/terminal.h"
@@ -9,7 +10,9 @@
 namespace merlix {
 
 // "Writing to file: " and the file name in upper case on row 10 of a cleared screen, then the
-// bare title of each worksheet on row 15, both in the alert colours.
+// bare title of each worksheet on row 15, both in the alert colours; progress, when not empty,
+// on row 24 (it is read as each file is opened).
+FileStatus fileStatusOn(Console& console, const std::string& progress);
 FileStatus fileStatusOn(Console& console);
 
 // Where a worksheet went once it is out: "Printed on NAME." on row 25 (the printer's name

@@ -43,6 +43,16 @@ TextEncoding fileEncoding(const WorksheetSettings& settings, const RunDestinatio
   return terminal.value_or(destination.fileEncoding);
 }
 
+// A held output that cannot be opened is a failure of the output.
+void openHeldHere(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices) {
+  try {
+    openHeldOutput(held, settings, devices);
+  } catch (const MerlixError&) {
+    noteOutputFailed(devices);
+    throw;
+  }
+}
+
 }  // namespace
 
 void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,
@@ -70,10 +80,12 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       .files = &files,
       .fileStatus = screen.fileStatus,
       .screenLines = screen.screenLines,
-      .printedPages = &jobSheets,
+      .printedPages = printing && printer && printer->wantsSheets() ? &jobSheets : nullptr,
       .fileEncoding = fileEncoding(settings, destination),
       .standardOutput = destination.standardOutput,
       .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
+  bool outputFailed = false;
+  devices.outputFailed = &outputFailed;
 
   IndividualRecord individual;
   MarriageRecord marriage;
@@ -82,15 +94,20 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.skipped && hooks.skipped(i, rin)) continue;
     if (hooks.progress) hooks.progress(i, rins.size(), rin);
     checkPrinterBeforeWorksheet(settings, destination, files, hooks);
-    // Opened for the first worksheet written: a run that writes none leaves no file behind.
-    if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
-      openHeldOutput(held, settings, devices);
     jobSheets = {};
     if (destination.pdf) startPdfWorksheet(*destination.pdf, rin, settings.databaseDirectory);
+    devices.moreJobsFollow = i + 1 < rins.size();
     WorksheetResult result = WorksheetResult::Written;
     try {
+      // Opened for the first worksheet written: a run that writes none leaves no file behind.
+      if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
+        openHeldHere(held, settings, devices);
       result = writeWorksheet(database, rin, individual, marriage, settings, devices);
-    } catch (const MerlixError&) {
+    } catch (const MerlixError& failure) {
+      if (hooks.worksheetFailed && !outputFailed && !held.broken) {
+        hooks.worksheetFailed(rin, failure);
+        continue;
+      }
       if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
       // The whole worksheets before this one still reach the output.
       try {
@@ -110,6 +127,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.finished) hooks.finished(rin, result);
   }
   closeHeldOutput(held);
+  if (printing && printer) endPrinterSeries(settings, devices);
   if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);
 }
 

@@ -7,6 +7,8 @@
 //
 // A failure half way through a worksheet ends the run: the held output keeps the whole
 // worksheets before it, the PDF file gets every worksheet finished, and the failure goes on.
+// A caller may instead let a worksheet that failed on the database be skipped (the batch mode);
+// a failure of the output itself always ends the run.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "database/database.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
@@ -62,6 +65,9 @@ struct RunHooks {
   // worksheet up (throws). Empty: the whole destination is held against the database once, and
   // the run refused (70), before anything is written.
   std::function<void(const std::string& path)> printerRefused;
+  // A worksheet that failed on the database, not on the output: it is taken out of the output
+  // again, this says so, and the run goes on with the next RIN. Empty: the failure ends the run.
+  std::function<void(std::int32_t rin, const MerlixError& failure)> worksheetFailed;
 };
 
 void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,

@@ -59,7 +59,8 @@ int waitScrolling(Console& console, const ScreenLines& lines) {
   std::size_t top = last;
   for (;;) {
     const int key = waitKey(console);
-    if (lines.rows.empty()) return key;
+    // With nothing to scroll every key ends the pause.
+    if (lines.rows.size() <= kScrollRows) return key;
     const std::optional<std::size_t> next = scrolled(key, top, last);
     if (!next) return key;
     if (*next != top) showFrom(console.screen, lines, *next);

@@ -14,7 +14,8 @@ constexpr int kScrollRows = 23;
 // empty otherwise.
 std::string_view scrollHint(const ScreenLines& lines);
 
-// Waits for the key that ends the pause and gives it. Until then Up and Down move the view
+// Waits for the key that ends the pause and gives it: any key when the rows fit on rows 1 to
+// 23, else the first that does not scroll. Until then Up and Down move the view
 // one row, PgUp and PgDn one screen, Home and End to the first and the last rows. The view
 // starts where the screen stands after the worksheets: their last rows, or all of them when
 // they fit. Rows 24 and 25, the cursor and the colours are left as they were.

@@ -62,6 +62,15 @@ struct WorksheetDevices {
   TextEncoding fileEncoding = TextEncoding::Cp437;
   bool standardOutput = false;       // the File target writes to the standard output of files
   HeldOutput* heldOutput = nullptr;  // when set, the File target writes into it, not a file of its own
+  // When set, made true when the output itself (the printer, the file, the stream) fails, so
+  // that the caller can tell such a failure from one of the database.
+  bool* outputFailed = nullptr;
+  // More worksheets of the same run follow this one: the printer job ends in series.
+  bool moreJobsFollow = false;
 };
+
+inline void noteOutputFailed(const WorksheetDevices& devices) {
+  if (devices.outputFailed) *devices.outputFailed = true;
+}
 
 }  // namespace merlix

@@ -71,4 +71,39 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
   }
 }
 
+void forEachNotesLine(const Database& database, std::int32_t firstNotes, NotesScratch& scratch,
+                      const std::function<void(std::string_view)>& each) {
+  // Record numbers are 2-byte links: one allocation holds them all.
+  if (scratch.visitedIn.empty()) scratch.visitedIn.assign(std::size_t{1} << 15, 0);
+  const std::uint32_t walk = ++scratch.walks;
+  std::string& line = scratch.line;
+  line.clear();
+  std::size_t emptyLines = 0;  // held back until a line with characters follows
+  auto lineEnds = [&] {
+    if (line.empty()) {
+      ++emptyLines;
+      return;
+    }
+    for (; emptyLines > 0; --emptyLines) each({});
+    each(line);
+    line.clear();
+  };
+  for (std::int32_t n = firstNotes; n > 0;) {
+    if (static_cast<std::size_t>(n) >= scratch.visitedIn.size())
+      scratch.visitedIn.resize(static_cast<std::size_t>(n) + 1, 0);
+    if (scratch.visitedIn[static_cast<std::size_t>(n)] == walk) break;
+    scratch.visitedIn[static_cast<std::size_t>(n)] = walk;
+    const NotesBytes record = readNotes(database, n);
+    n = nextNotesOf(record);
+    std::size_t run = 2;
+    for (std::size_t i = nextBreak(record, 2); i < record.size(); i = nextBreak(record, i + 1)) {
+      line.append(reinterpret_cast<const char*>(record.data()) + run, i - run);
+      run = i + 1;
+      if (record[i] == 1 || record[i - 1] != 0) lineEnds();
+    }
+    line.append(reinterpret_cast<const char*>(record.data()) + run, record.size() - run);
+  }
+  if (!line.empty()) lineEnds();
+}
+
 }  // namespace merlix

@@ -53,6 +53,7 @@ void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept
   held.sent = whole;
   held.wholeSent = whole;
   held.broken = true;
+  if (held.file) held.file->keepWholeOnSignal(whole);
 }
 
 void sendHeld(HeldOutput& held, std::string_view bytes) {
@@ -69,6 +70,7 @@ void sendHeld(HeldOutput& held, std::string_view bytes) {
     held.wholeSent = std::max(held.wholeSent, end);
     return true;
   });
+  if (held.file) held.file->keepWholeOnSignal(held.wholeSent);
 }
 
 std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
@@ -106,6 +108,7 @@ void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const W
     held.stream = devices.fileStream;
   } else {
     held.file = openCheckedFile(settings, devices);
+    held.file->keepWholeOnSignal(0);
   }
   held.buffer.send = [&held](std::string_view bytes) { sendHeld(held, bytes); };
 }
@@ -130,6 +133,7 @@ void openFileOutput(WorksheetOutput& out) {
     return;
   }
   out.file = openCheckedFile(out.settings, out.devices);
+  out.file->keepWholeOnSignal(0);
   out.buffer.send = [file = out.file.get()](std::string_view bytes) { file->append(bytes); };
 }
 
@@ -159,6 +163,7 @@ void abandonFileOutput(WorksheetOutput& out) noexcept {
         if (held->file) held->file->truncateBackTo(held->worksheetStart);
         held->sent = held->worksheetStart;
         held->wholeSent = held->worksheetStart;
+        if (held->file) held->file->keepWholeOnSignal(held->wholeSent);
       } catch (const MerlixError&) {
         // Dropped: this runs while the failure that gave the worksheet up is on its way up, and
         // that one is reported; the output is marked so that nothing more is sent.

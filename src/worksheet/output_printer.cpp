@@ -21,12 +21,18 @@ void withPrinterRetry(const WorksheetOutput& out, Operation operation) {
       // its permissions) while the message waits.
       const bool mendable =
           error.number == kDeviceTimeout || error.number == kOutOfPaper || error.number == kPermissionDenied;
-      if (!mendable || !out.devices.printerTrap) throw;
+      if (!mendable || !out.devices.printerTrap) {
+        noteOutputFailed(out.devices);
+        throw;
+      }
       try {
         out.devices.printerTrap(error);
       } catch (const OutputAbandoned&) {
         // The worksheet is given up: none of it stays on the printed sheets either.
         if (out.devices.printedPages) returnToMark(*out.devices.printedPages, out.sheetsAtOpen);
+        throw;
+      } catch (const MerlixError&) {
+        noteOutputFailed(out.devices);
         throw;
       }
     }
@@ -96,7 +102,15 @@ void finishPrinterJob(WorksheetOutput& out) {
   Printer& device = printer(out);
   if (const PrintedPages* drawn = out.devices.printedPages)
     device.jobSheets(std::span<const PrintedPage>(drawn->pages).subspan(firstSheetAfter(out.sheetsAtOpen)));
-  withPrinterRetry(out, [&] { device.finishJob(); });
+  withPrinterRetry(out, [&] { out.devices.moreJobsFollow ? device.finishJobInSeries() : device.finishJob(); });
+}
+
+void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices& devices) {
+  if (!devices.printer) return;
+  WorksheetDevices noSheets = devices;  // no worksheet is under way to take off them
+  noSheets.printedPages = nullptr;
+  const WorksheetOutput out{settings, noSheets};
+  withPrinterRetry(out, [&] { devices.printer->endSeries(); });
 }
 
 int printerLineWidth(const PrinterSettings& printer) {

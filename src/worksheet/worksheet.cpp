@@ -8,10 +8,10 @@
 #include "database/database_reading.h"
 #include "database/dates.h"
 #include "database/names.h"
+#include "database/soundex.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "worksheet/notes.h"
-#include "worksheet/soundex.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {
@@ -53,6 +53,37 @@ struct Walk {
   const WorksheetSettings& settings;
   WorksheetOutput& out;
   std::array<LineText, 4> events{};
+  // The relative read last, as its bytes: the walk takes the few fields it shows from them,
+  // and the caller's work area gets the record once the walk ends.
+  std::array<std::uint8_t, kIndividualLength> person{};
+  bool personRead = false;
+};
+
+using RecordBytes = std::span<const std::uint8_t, kIndividualLength>;
+
+// The record of rin; its bytes last until the next relative is read.
+RecordBytes readPerson(Walk& walk, std::int32_t rin) {
+  readIndividualBytes(walk.database, rin, walk.person);
+  walk.personRead = true;
+  return walk.person;
+}
+
+char sexOf(RecordBytes record) { return static_cast<char>(record[individual_offset::kSex]); }
+
+EventEntry eventOf(RecordBytes record, int kind) {
+  return decodeEventEntry(record, individual_offset::kBirth + static_cast<std::size_t>(kind - 1) * kEventEntryLength);
+}
+
+// Whatever way the walk ends, the work areas hold the last records read, as the next screen
+// expects.
+struct WorkAreaKeeper {
+  explicit WorkAreaKeeper(Walk& walkIn) : walk(walkIn) {}
+  Walk& walk;
+  WorkAreaKeeper(const WorkAreaKeeper&) = delete;
+  WorkAreaKeeper& operator=(const WorkAreaKeeper&) = delete;
+  ~WorkAreaKeeper() {
+    if (walk.personRead) walk.individual = decodeIndividual(walk.person);
+  }
 };
 
 // The numbers met along a chain that has no list to bound it; most such chains are short.
@@ -93,7 +124,8 @@ void makeEventLine(LineText& line, const Database& database, std::string_view in
   line.clear();
   line.add(indent);
   line.add(label);
-  if (entry.date == EventDate{} && entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
+  const bool noDate = (entry.date[0] | entry.date[1] | entry.date[2] | entry.date[3]) == 0;
+  if (noDate && entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
     line.add(kUnknownEvent);
     return;
   }
@@ -109,11 +141,19 @@ void writeEventLine(Walk& walk, std::string_view indent, std::string_view label,
 }
 
 // The four event lines of a record, each after indent.
+constexpr std::array<std::string_view, 4> kEventLabels{"Birth:", "Christening:", "Death:", "Burial:"};
+
 void eventLines(Walk& walk, const IndividualRecord& record, std::string_view indent) {
-  static constexpr std::array<std::string_view, 4> kLabels{"Birth:", "Christening:", "Death:", "Burial:"};
   for (int kind = kBirth; kind <= kBurial; ++kind) {
     const auto i = static_cast<std::size_t>(kind - 1);
-    makeEventLine(walk.events[i], walk.database, indent, kLabels[i], eventEntry(record, kind));
+    makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventEntry(record, kind));
+  }
+}
+
+void eventLines(Walk& walk, RecordBytes record, std::string_view indent) {
+  for (int kind = kBirth; kind <= kBurial; ++kind) {
+    const auto i = static_cast<std::size_t>(kind - 1);
+    makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventOf(record, kind));
   }
 }
 
@@ -123,8 +163,7 @@ void writeEventLines(Walk& walk) {
 
 FullNameText parentName(Walk& walk, std::int32_t rin) {
   if (!withinCount(rin, walk.settings.individualCount)) return FullNameText(kUnknownName);
-  walk.individual = readIndividual(walk.database, rin);
-  return fullNameText(walk.database, walk.individual);
+  return fullNameText(walk.database, readPerson(walk, rin));
 }
 
 // "<head>(<sex>) <name>".
@@ -148,16 +187,15 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
   slots[0] = chainHead;
   // A chain longer than the list, or one that runs back into itself, ends at the last slot.
   for (std::size_t k = 0; k < slots.size() && slots[k] != 0; ++k) {
-    walk.individual = readIndividual(walk.database, slots[k]);
-    if (k + 1 < slots.size()) slots[k + 1] = walk.individual.nextSibling;
+    const RecordBytes grandchild = readPerson(walk, slots[k]);
+    if (k + 1 < slots.size()) slots[k + 1] = readWord(grandchild, individual_offset::kNextSibling);
   }
   for (std::size_t k = slots.size(); k-- > 0;) {
     if (slots[k] == 0) continue;
-    walk.individual = readIndividual(walk.database, slots[k]);
-    const IndividualRecord& grandchild = walk.individual;
+    const RecordBytes grandchild = readPerson(walk, slots[k]);
     startBlock(walk.out, 2);
-    writeNamedLine(walk, "        Grandchild: (", grandchild.sex, fullNameText(walk.database, grandchild));
-    writeEventLine(walk, "          ", "Birth:", grandchild.birth);
+    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), fullNameText(walk.database, grandchild));
+    writeEventLine(walk, "          ", "Birth:", eventOf(grandchild, kBirth));
   }
 }
 
@@ -171,10 +209,7 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
     const MarriageRecord current = walk.marriage;
     std::int32_t spouse = isMan(child.sex) ? current.wife : current.husband;
     FullNameText spouseName(kUnknownName);
-    if (spouse != 0) {
-      walk.individual = readIndividual(walk.database, spouse);
-      spouseName = fullNameText(walk.database, walk.individual);
-    }
+    if (spouse != 0) spouseName = fullNameText(walk.database, readPerson(walk, spouse));
     startBlock(walk.out, 2);
     writeEventLine(walk, "    ", "Marriage date:", current.marriage);
     writeJoinedLine(walk, "    Spouse: ", spouseName);
@@ -187,19 +222,19 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
   std::array<ChildSlot, kChildSlots> slots{};
   slots[0].rin = chainHead;
   for (std::size_t k = 0; k < slots.size() && slots[k].rin != 0; ++k) {
-    walk.individual = readIndividual(walk.database, slots[k].rin);
-    std::int32_t own = walk.individual.ownMarriage;
+    const RecordBytes child = readPerson(walk, slots[k].rin);
+    std::int32_t own = readWord(child, individual_offset::kOwnMarriage);
     slots[k].marriage = withinCount(own, walk.settings.marriageCount) ? own : 0;
-    slots[k].sex = walk.individual.sex;
-    if (k + 1 < slots.size()) slots[k + 1].rin = walk.individual.nextSibling;
+    slots[k].sex = sexOf(child);
+    if (k + 1 < slots.size()) slots[k + 1].rin = readWord(child, individual_offset::kNextSibling);
   }
   // The child reached last in the chain comes first.
   for (std::size_t k = slots.size(); k-- > 0;) {
     const ChildSlot& child = slots[k];
     if (child.rin == 0) continue;
-    walk.individual = readIndividual(walk.database, child.rin);
-    const FullNameText name = fullNameText(walk.database, walk.individual);
-    eventLines(walk, walk.individual, "    ");
+    const RecordBytes record = readPerson(walk, child.rin);
+    const FullNameText name = fullNameText(walk.database, record);
+    eventLines(walk, record, "    ");
     startBlock(walk.out, 6);
     writeBlank(walk.out);
     writeNamedLine(walk, "  Child: (", child.sex, name);
@@ -234,9 +269,9 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
   for (const MarriageSlot& slot : slots) {
     if (slot.spouse == 0 && slot.childChainHead == 0) continue;
     if (slot.spouse != 0) {
-      walk.individual = readIndividual(walk.database, slot.spouse);
-      const FullNameText name = fullNameText(walk.database, walk.individual);
-      eventLines(walk, walk.individual, "  ");
+      const RecordBytes spouse = readPerson(walk, slot.spouse);
+      const FullNameText name = fullNameText(walk.database, spouse);
+      eventLines(walk, spouse, "  ");
       startBlock(walk.out, 7);
       writeBlank(walk.out);
       LineText line("Marriage date:");
@@ -256,6 +291,7 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
                           MarriageRecord& marriage, const WorksheetSettings& settings, const WorksheetDevices& devices,
                           WorksheetOutput& out) {
   Walk walk{database, individual, marriage, settings, out};
+  const WorkAreaKeeper keeper{walk};
 
   const IndividualRecord self = individual;
   LineText title("Worksheet for ");
@@ -324,9 +360,15 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   try {
     writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);
   } catch (const MerlixError&) {
-    // A printer cannot take back what it was given: it gets what was written before the
-    // failure. A file keeps only whole worksheets.
-    if (out.target == OutputTarget::Printer) sendWrittenBytes(out);
+    // A printer device cannot take back what it was given: it gets what was written before
+    // the failure. A file, and a printer that is one, keeps only whole worksheets.
+    if (out.target == OutputTarget::Printer) {
+      try {
+        sendWrittenBytes(out);
+      } catch (const MerlixError&) {
+        // Dropped: the printer failed again, and the failure on its way up is the one reported.
+      }
+    }
     abandonOutput(out);
     throw;
   } catch (...) {

@@ -38,8 +38,13 @@ void writeFileLine(WorksheetOutput& out, std::string_view text) {
 // A piece of output under construction. The column moves as each byte is added, by the rules
 // of the device; screen bytes go straight to the screen, the others are sent as one piece.
 struct Piece {
+  // One piece at a time: its bytes go where the last piece's went, room and all.
+  explicit Piece(WorksheetOutput& outIn) : out(outIn), bytes(outIn.pieceBytes) { bytes.clear(); }
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
+
   WorksheetOutput& out;
-  std::string bytes;
+  std::string& bytes;
 
   // The sheets the printer output is drawn on, if any.
   PrintedPages* sheets() const { return out.target == OutputTarget::Printer ? out.devices.printedPages : nullptr; }
@@ -85,7 +90,19 @@ struct Piece {
   }
 
   void put(std::string_view text) {
+    // Most printer text is printable and ends before the line width: it moves the column by
+    // its length and is not drawn.
+    if (out.target == OutputTarget::Printer && !sheets() &&
+        out.column + static_cast<int>(text.size()) < out.lineWidth && allPrintable(text)) {
+      bytes.append(text);
+      out.column += static_cast<int>(text.size());
+      return;
+    }
     for (char ch : text) put(ch);
+  }
+
+  static bool allPrintable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 32; });
   }
 
   // The next character stands in column c; a line already past it is ended first.
@@ -124,7 +141,7 @@ struct Piece {
 
 // writeWorksheetLine on the screen and the printer.
 [[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
-  Piece piece{out, {}};
+  Piece piece{out};
   if (!text.empty()) piece.leftMargin();
   piece.put(text);
   piece.lineEnd();
@@ -132,7 +149,7 @@ struct Piece {
 }
 
 void newPage(WorksheetOutput& out) {
-  Piece piece{out, {}};
+  Piece piece{out};
   piece.formFeedLine();
   for (int i = 0; i < out.settings.printer.topMargin; ++i) piece.lineEnd();
   piece.send();
@@ -152,7 +169,7 @@ void openOutput(WorksheetOutput& out) {
   switch (out.target) {
     case OutputTarget::Printer: {
       openPrinterOutput(out);
-      Piece piece{out, {}};
+      Piece piece{out};
       for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
       piece.send();
       out.linesOnPage = printer.topMargin;
@@ -169,7 +186,7 @@ void openOutput(WorksheetOutput& out) {
 }
 
 void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle) {
-  Piece piece{out, {}};
+  Piece piece{out};
   switch (out.target) {
     case OutputTarget::Screen:
       clearScreen(console(out).screen);
@@ -217,7 +234,7 @@ void writeBlank(WorksheetOutput& out) {
     out.column = 0;
     return;
   }
-  Piece piece{out, {}};
+  Piece piece{out};
   piece.lineEnd();
   piece.send();
 }
@@ -250,7 +267,7 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
     out.column = 0;
     return;
   }
-  Piece piece{out, {}};
+  Piece piece{out};
   piece.leftMargin();
   for (const TabbedPiece& part : pieces) {
     if (part.tabColumn > 0) piece.tab(part.tabColumn);
@@ -275,7 +292,7 @@ void countLines(WorksheetOutput& out, int lines) {
 }
 
 void writeChar(WorksheetOutput& out, char ch) {
-  Piece piece{out, {}};
+  Piece piece{out};
   if (out.target == OutputTarget::Printer) {
     while (out.column < out.margin - 1) piece.put(' ');
   }
@@ -298,20 +315,21 @@ void endLine(WorksheetOutput& out) {
     out.column = 0;
     return;
   }
-  Piece piece{out, {}};
+  Piece piece{out};
   piece.lineEnd();
   piece.send();
 }
 
 void abandonOutput(WorksheetOutput& out) noexcept {
   clearBuffer(out.buffer);
+  if (out.target == OutputTarget::Printer && out.devices.printer) out.devices.printer->abandonJob();
   if (out.target == OutputTarget::File || !out.devices.heldOutput) abandonFileOutput(out);
 }
 
 void closeOutput(WorksheetOutput& out) {
   switch (out.target) {
     case OutputTarget::Printer: {
-      Piece piece{out, {}};
+      Piece piece{out};
       piece.compressedCodes(out.settings.printer.compressedOffCodes, out.settings.printer.compressedOffCount, false);
       piece.send();
       piece.formFeedLine();

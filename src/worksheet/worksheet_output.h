@@ -49,7 +49,8 @@ struct WorksheetOutput {
   // The printer's and the File target's bytes on their way (the File target of a held output
   // uses the held one's).
   OutputBuffer buffer;
-  std::string encoded;  // the File target's text in its encoding, when that is not code page 437
+  std::string encoded;     // the File target's text in its encoding, when that is not code page 437
+  std::string pieceBytes;  // the printer's and the screen's piece of output being made
 };
 
 // The File target's output kept open from one worksheet to the next, for a run that writes a
@@ -97,6 +98,10 @@ void closeHeldOutput(HeldOutput& held);
 // output file is cut back to the length it had where the worksheet began, so that it holds only
 // whole worksheets; a file of its own is closed. Nothing printed can be taken back.
 void abandonOutput(WorksheetOutput& out) noexcept;
+
+// After the last worksheet of a run on the printer: what the printer still holds of the jobs it
+// finished in series is written, with the printer's message and retry as within a worksheet.
+void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices& devices);
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);

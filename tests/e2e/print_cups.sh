@@ -8,12 +8,12 @@ SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 CUPS_DIR=$WORK/cupsd
 CUPSD_PID=
 stop_cupsd() {
-  if [ -n "$CUPSD_PID" ]; then kill "$CUPSD_PID" 2>/dev/null || true; wait "$CUPSD_PID" 2>/dev/null || true; fi
+  if [ -n "$CUPSD_PID" ]; then kill "$CUPSD_PID" 2>>"$DISCARD" || true; wait "$CUPSD_PID" 2>>"$DISCARD" || true; fi
   rm -rf "$CUPS_DIR"
 }
 trap 'stop_cupsd; cleanup' EXIT
 
-command -v cupsd >/dev/null || PATH=$PATH:/usr/sbin:/sbin
+[ -n "$(type -P cupsd)" ] || PATH=$PATH:/usr/sbin:/sbin
 mkdir -p "$CUPS_DIR" "$CUPS_DIR"/{conf,bin/backend,bin/filter,bin/daemon,cache,state,spool,tmp,log,out}
 chmod 0755 "$CUPS_DIR" "$CUPS_DIR"/bin "$CUPS_DIR"/bin/backend "$CUPS_DIR"/bin/daemon "$CUPS_DIR"/conf
 ln -s /usr/lib/cups/daemon/cups-exec "$CUPS_DIR/bin/daemon/cups-exec"
@@ -49,14 +49,14 @@ CONF
 cupsd -f -c "$CUPS_DIR/conf/cupsd.conf" -s "$CUPS_DIR/conf/cups-files.conf" </dev/null >"$CUPS_DIR/log/cupsd.out" 2>&1 &
 CUPSD_PID=$!
 export CUPS_SERVER=$SOCKETS/cups.sock
-for i in $(seq 150); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-lpstat -r >/dev/null 2>&1 || die "private cupsd did not start: $(cat "$CUPS_DIR"/log/*)"
+for i in $(seq 150); do lpstat -r >>"$DISCARD" 2>&1 && break; sleep 0.1; done
+lpstat -r >>"$DISCARD" 2>&1 || die "private cupsd did not start: $(cat "$CUPS_DIR"/log/*)"
 CAPTURE=$CUPS_DIR/out/sheet.bin
 lpadmin -p sheet -v "capture:$CAPTURE" -E || die "lpadmin failed"
 
 # Waits until the queue has printed everything.
 wait_idle() {
-  for i in $(seq 150); do [ -z "$(lpstat -o sheet 2>/dev/null)" ] && return 0; sleep 0.1; done
+  for i in $(seq 150); do [ -z "$(lpstat -o sheet 2>>"$DISCARD")" ] && return 0; sleep 0.1; done
   die "the queue did not finish"
 }
 completed() { lpstat -W completed -o sheet | grep -c . || true; }

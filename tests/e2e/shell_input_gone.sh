@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib/journey.bash"
 DB=$(copy_sample db)
 cleanup_spinner() {
-  [ -f "$WORK/pid" ] && kill -9 "$(cat "$WORK/pid")" 2>/dev/null || true
+  [ -f "$WORK/pid" ] && kill -9 "$(cat "$WORK/pid")" 2>>"$DISCARD" || true
   cleanup
 }
 trap cleanup_spinner EXIT

@@ -9,7 +9,7 @@ OUT="$WORK/out"
 mkdir -p "$OUT" "$WORK/pristine"
 cp -p "$DB"/* "$WORK/pristine/"
 chmod a-w "$DB"/* "$DB"
-trap 'chmod -R u+w "$WORK" 2>/dev/null; cleanup' EXIT
+trap 'chmod -R u+w "$WORK" 2>>"$DISCARD"; cleanup' EXIT
 # The unprivileged user reaches the program and the work directory, and writes only in OUT.
 chmod 755 "$WORK"
 chmod 1777 "$OUT"
@@ -19,7 +19,7 @@ MERLIX="$WORK/merlix"
 RUN_AS=""
 if [ "$(id -u)" -eq 0 ]; then RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"; fi
 $RUN_AS test -x "$MERLIX" || die "the user cannot reach $MERLIX: give TMPDIR a directory everyone may enter"
-if $RUN_AS touch "$DB/PROBE" 2>/dev/null; then die "the database directory is writable by the user"; fi
+if $RUN_AS touch "$DB/PROBE" 2>>"$DISCARD"; then die "the database directory is writable by the user"; fi
 
 start_shell
 run_merlix --printer "$OUT/printer.prn" "$DB"

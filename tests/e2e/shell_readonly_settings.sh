@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib/journey.bash"
 DB=$(copy_sample db)
 chmod 0755 "$WORK"
 chmod 0555 "$DB"
-trap 'chmod 0755 "$DB" 2>/dev/null; cleanup' EXIT
+trap 'chmod 0755 "$DB" 2>>"$DISCARD"; cleanup' EXIT
 REAL=$MERLIX
 if [ "$(id -u)" = 0 ]; then
   # Root may write anywhere: the program runs as an ordinary user instead.
@@ -20,10 +20,10 @@ wait_for "Present values:"
 keys 4 1 2 0
 wait_for "120 lines"
 keys Escape
-# The message may run on to the next row: the rows are read as one text.
+# The message may go on at the next row, broken at a blank: the rows are read as one text.
 message="The printer settings could not be saved in $DB/: permission denied."
-for i in $(seq 150); do screen | tr -d '\n' | grep -qF -- "$message" && break; sleep 0.1; done
-screen | tr -d '\n' | grep -qF -- "$message" || die "no message: $message"
+for i in $(seq 150); do screen | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$message" && break; sleep 0.1; done
+screen | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$message" || die "no message: $message"
 wait_for "They are kept until you leave.  Hit any key to continue."
 [ -e "$DB/MERLIX.CFG" ] && die "MERLIX.CFG was written"
 keys x

@@ -8,11 +8,12 @@ probe=${4:-$(dirname "$1")/merlix_keyprobe}
 # The tmux servers' sockets go in a directory of the run's own, removed at the end.
 source "$(dirname "$0")/lib/temp.bash"
 work=$(mktemp -d)
+discard=$work/discard.log  # what is not looked at, kept in the run's own directory
 sockets=$(socket_dir "$work")
 socket=""
 tmx() { tmux -S "$socket" -f /dev/null "$@"; }
 cleanup() {
-  if [ -n "$socket" ]; then tmx kill-server >/dev/null 2>&1 || true; fi
+  if [ -n "$socket" ]; then tmx kill-server >>"$discard" 2>&1 || true; fi
   rm -rf "$work" "$sockets"
 }
 trap cleanup EXIT
@@ -41,11 +42,11 @@ run_probe() {  # run_probe [locale]
 # shutting down after its last session went fails with "server exited unexpectedly".
 runs=0
 start_probe() {  # start_probe <columns> <rows> [locale]
-  if [ -n "$socket" ]; then tmx kill-server >/dev/null 2>&1 || true; fi
+  if [ -n "$socket" ]; then tmx kill-server >>"$discard" 2>&1 || true; fi
   runs=$((runs + 1))
   socket="$sockets/keys-$runs"
   tmx new-session -d -s keys -x "$1" -y "$2" "$(run_probe "${3:-}")"
-  tmx set-option -t keys -g escape-time 0 >/dev/null 2>&1 || true
+  tmx set-option -t keys -g escape-time 0 >>"$discard" 2>&1 || true
 }
 
 start_probe 80 25
@@ -149,12 +150,16 @@ expect "| probe| ^v<#-+"
 tmx send-keys -t keys q
 expect "probe-exit=0"
 
-# A terminal below 80x25 at start: a message, status 1, nothing drawn.
+# A terminal below 80x25 at start: the size notice and nothing drawn until it is enlarged,
+# then the screen as usual.
 start_probe 70 20
-expect "probe-exit=1"
-expect "needs at least 80 by 25"
+expect "at least 80 columns by 25 rows"
 if screen | grep -qF "ready"; then
   echo "FAIL: the probe drew on a terminal that is too small" >&2
   exit 1
 fi
+tmx resize-window -t keys -x 80 -y 25
+expect "ready"
+tmx send-keys -t keys q
+expect "probe-exit=0"
 echo "terminal keys: all good"

@@ -25,6 +25,24 @@ class CountingFileSystem::Appender : public AppendingFile {
   std::unique_ptr<AppendingFile> inner_;
 };
 
+class CountingFileSystem::Reader : public ReadableFile {
+ public:
+  Reader(const CountingFileSystem& owner, std::string name, std::unique_ptr<ReadableFile> inner)
+      : owner_(owner), name_(std::move(name)), inner_(std::move(inner)) {}
+
+  std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const override {
+    if (owner_.beforeRead) owner_.beforeRead(name_, offset, buffer.size());
+    owner_.bytesRead_[name_] += static_cast<std::int64_t>(buffer.size());
+    return inner_->readAt(offset, buffer);
+  }
+  std::int64_t size() const override { return inner_->size(); }
+
+ private:
+  const CountingFileSystem& owner_;
+  std::string name_;
+  std::unique_ptr<ReadableFile> inner_;
+};
+
 namespace {
 
 std::string lastComponent(const std::string& path) {
@@ -39,9 +57,15 @@ int CountingFileSystem::opensOf(const std::string& name) const {
   return found == opens_.end() ? 0 : found->second;
 }
 
+std::int64_t CountingFileSystem::bytesReadOf(const std::string& name) const {
+  auto found = bytesRead_.find(name);
+  return found == bytesRead_.end() ? 0 : found->second;
+}
+
 std::unique_ptr<ReadableFile> CountingFileSystem::openForReading(const std::string& path) const {
-  ++opens_[lastComponent(path)];
-  return inner_.openForReading(path);
+  const std::string name = lastComponent(path);
+  ++opens_[name];
+  return std::make_unique<Reader>(*this, name, inner_.openForReading(path));
 }
 
 std::unique_ptr<AppendingFile> CountingFileSystem::openForAppending(const std::string& path) {

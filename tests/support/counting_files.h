@@ -1,9 +1,12 @@
 #pragma once
 // A file system for tests that passes every call on to another one and counts what the
 // program asks of it: how often each file is opened for reading, how often a directory is
-// listed, and every write to a file opened for appending. One of those writes can be made to
-// fail, after it has written a part of its bytes, as a full disk does.
+// listed, how many bytes are read from each, and every write to a file opened for appending.
+// A hook called before every read can change the files in the middle of an operation. One of those writes can be made
+// to fail, after it has written a part of its bytes, as a full disk does.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +26,13 @@ class CountingFileSystem : public FileSystem {
   std::size_t failingAppendTakes = 0;
   int failingAppendError = 61;
 
+  // Called with the last component of the path before every read of a file opened for reading.
+  std::function<void(const std::string& name, std::int64_t offset, std::size_t length)> beforeRead;
+
   // The opens for reading of the files of that name (the last component of the path).
   int opensOf(const std::string& name) const;
+  // The bytes asked for by the reads of the files of that name.
+  std::int64_t bytesReadOf(const std::string& name) const;
   int listings() const { return listed_; }
 
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
@@ -43,8 +51,10 @@ class CountingFileSystem : public FileSystem {
 
  private:
   class Appender;
+  class Reader;
   FileSystem& inner_;
-  mutable std::map<std::string, int> opens_;  // by the last component of the path
+  mutable std::map<std::string, std::int64_t> bytesRead_;  // by the last component of the path
+  mutable std::map<std::string, int> opens_;               // by the last component of the path
   mutable int listed_ = 0;
 };
 

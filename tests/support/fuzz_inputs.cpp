@@ -12,6 +12,7 @@
 #include "database/dates.h"
 #include "database/names.h"
 #include "database/records.h"
+#include "database/soundex.h"
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -21,7 +22,6 @@
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
 #include "support/rin_list_text.h"
-#include "worksheet/soundex.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix::fuzzing {

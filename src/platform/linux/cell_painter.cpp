@@ -50,7 +50,7 @@ int CellPainter::colourAttributes(int fg, int bg) {
   return attributes;
 }
 
-void CellPainter::paint(const TextScreen& screen, const TextScreen* shown) {
+void CellPainter::paint(const TextScreen& screen, const TextScreen* shown, int top, int left) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = cellAt(screen, row, column);
@@ -61,10 +61,10 @@ void CellPainter::paint(const TextScreen& screen, const TextScreen* shown) {
         cchar_t wide{};
         setcchar(&wide, text, static_cast<attr_t>(attributes & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attributes)),
                  nullptr);
-        mvadd_wch(row - 1, column - 1, &wide);  // the last cell gives ERR yet is written
+        mvadd_wch(top + row - 1, left + column - 1, &wide);  // the last cell gives ERR yet is written
       } else {
         mvaddch(
-            row - 1, column - 1,
+            top + row - 1, left + column - 1,
             static_cast<chtype>(static_cast<unsigned char>(cp437ToAscii(cell.ch))) | static_cast<chtype>(attributes));
       }
     }

@@ -13,8 +13,9 @@ class CellPainter {
   // Sets up the colours of the curses screen in force; call once, after it is opened.
   static CellPainter start(bool unicode);
 
-  // Writes every cell of screen, or with shown only the cells that differ from it.
-  void paint(const TextScreen& screen, const TextScreen* shown);
+  // Writes every cell of screen, or with shown only the cells that differ from it, with the
+  // screen's top-left cell at the window's row top and column left (counted from 0).
+  void paint(const TextScreen& screen, const TextScreen* shown, int top, int left);
 
  private:
   int colourAttributes(int fg, int bg);

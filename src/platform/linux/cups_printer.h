@@ -63,6 +63,8 @@ class CupsPrinter : public Printer {
   void write(std::string_view bytes, std::size_t& done) override;
   void jobSheets(std::span<const PrintedPage> sheets) override;
   void finishJob() override;
+  // A queue told to take the stream as it is never prints the sheets.
+  bool wantsSheets() const override { return format_ != PrintFormat::Raw; }
   std::string destinationName() const override { return destination_.empty() ? queue_ : destination_; }
 
  private:

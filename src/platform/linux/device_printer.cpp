@@ -5,11 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/error.h"
 #include "platform/linux/fd_io.h"
+#include "platform/linux/live_output.h"
 
 namespace merlix {
 
@@ -33,6 +35,13 @@ int lpStatusError(int status) {
 
 int fileWriteError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG ? kOutOfPaper : kDeviceTimeout; }
 
+// Why a printer file could not be written, in the user's words.
+std::string fileWriteReason(int err) {
+  if (err == ENOSPC || err == EDQUOT) return "disk full";
+  if (err == EFBIG) return "file too large";
+  return std::strerror(err);
+}
+
 int deviceWriteError(int err) {
   switch (err) {
     case ENOSPC: return kOutOfPaper;
@@ -50,20 +59,130 @@ int deviceWriteError(int err) {
 DevicePrinter::DevicePrinter(std::string path, DeviceCalls calls, bool mayCreate)
     : path_(std::move(path)), calls_(std::move(calls)), mayCreate_(mayCreate) {}
 
-DevicePrinter::~DevicePrinter() { closeDevice(); }
+// A run given up half way still leaves its file with every byte it was given, as far as the
+// disk takes them.
+namespace {
+constexpr std::size_t kFileBlock = std::size_t{64} * 1024;
+}  // namespace
 
-void DevicePrinter::startJob(std::string_view) { openDevice(); }
+// What a file still holds of whole jobs reaches it; a job under way is cut back out.
+DevicePrinter::~DevicePrinter() {
+  if (jobStart_) {
+    abandonJob();
+    return;
+  }
+  writeHeldNoThrow();
+  closeDevice();
+}
+
+void DevicePrinter::startJob(std::string_view) {
+  openDevice();
+  if (!isFile_ || jobStart_) return;
+  jobStart_ = taken();
+  if (!regular_) return;
+  holdOutput(fd_, wholeEnd_);
+  keepWholeLength(fd_, wholeEnd_);
+}
 
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
-  if (std::optional<int> err = writeAll(calls_.write, fd_, bytes, done)) {
-    if (isFile_) failClosing(fileWriteError(*err), std::string("printer file write failed: ") + std::strerror(*err));
-    failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
+  if (isFile_ && bytes.size() - done < kFileBlock) {
+    // The bytes are taken once they are held; a block that failed is written on from where it
+    // stopped by the retry, before anything after it.
+    if (held_.size() + (bytes.size() - done) > kFileBlock) writeHeld();
+    if (held_.capacity() < kFileBlock) held_.reserve(kFileBlock);
+    held_.append(bytes.substr(done));
+    done = bytes.size();
+    return;
   }
+  if (isFile_) writeHeld();
+  writeDirect(bytes, done);
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
-void DevicePrinter::finishJob() { closeDevice(); }
+void DevicePrinter::finishJob() {
+  if (!held_.empty()) {
+    openDevice();
+    writeHeld();
+  }
+  jobStart_.reset();
+  edges_.clear();
+  wholeEnd_ = fileEnd_;
+  closeDevice();
+}
+
+// A file is no port anyone waits for: it stays open, its bytes held, for the next worksheet.
+void DevicePrinter::finishJobInSeries() {
+  jobStart_.reset();
+  if (!isFile_) {
+    closeDevice();
+    return;
+  }
+  markEdge(taken());
+}
+
+// The job's own bytes are dropped, those of the whole jobs before it still written; then the
+// file is cut back to the last edge of a job it holds.
+void DevicePrinter::abandonJob() noexcept {
+  if (fd_ >= 0 && isFile_ && jobStart_) {
+    const off_t unwritten = fileEnd_;
+    held_.resize(heldDone_ + static_cast<std::size_t>(std::max<off_t>(*jobStart_ - unwritten, 0)));
+    writeHeldNoThrow();
+    const off_t cut = *jobStart_ <= fileEnd_ ? *jobStart_ : wholeEnd_;
+    if (regular_ && cut < fileEnd_) static_cast<void>(::ftruncate(fd_, cut));
+    fileEnd_ = wholeEnd_ = std::min(cut, fileEnd_);
+    held_.clear();
+    heldDone_ = 0;
+    edges_.clear();
+  }
+  jobStart_.reset();
+  closeDevice();
+}
+
+void DevicePrinter::markEdge(off_t edge) {
+  if (edge <= fileEnd_) {
+    wholeEnd_ = std::max(wholeEnd_, edge);
+  } else {
+    edges_.push_back(edge);
+  }
+  if (regular_) keepWholeLength(fd_, wholeEnd_);
+}
+
+// The file has gone on by some bytes: the edges of jobs it now holds are whole.
+void DevicePrinter::fileGrew(std::size_t bytes) {
+  fileEnd_ += static_cast<off_t>(bytes);
+  std::size_t passed = 0;
+  while (passed < edges_.size() && edges_[passed] <= fileEnd_) wholeEnd_ = edges_[passed++];
+  edges_.erase(edges_.begin(), edges_.begin() + static_cast<std::ptrdiff_t>(passed));
+  if (regular_) keepWholeLength(fd_, wholeEnd_);
+}
+
+void DevicePrinter::writeDirect(std::string_view bytes, std::size_t& done) {
+  const std::size_t before = done;
+  const std::optional<int> err = writeAll(calls_.write, fd_, bytes, done);
+  if (isFile_) fileGrew(done - before);
+  if (!err) return;
+  // A file stays open, so that the job can go on or be cut back on the file it began in.
+  if (isFile_) fail(fileWriteError(*err), path_ + ": " + fileWriteReason(*err));
+  failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
+}
+
+void DevicePrinter::writeHeld() {
+  if (heldDone_ < held_.size()) writeDirect(held_, heldDone_);
+  held_.clear();
+  heldDone_ = 0;
+}
+
+void DevicePrinter::writeHeldNoThrow() noexcept {
+  if (fd_ < 0 || heldDone_ >= held_.size()) return;
+  const std::size_t before = heldDone_;
+  const std::optional<int> err = writeAll(calls_.write, fd_, held_, heldDone_);
+  fileGrew(heldDone_ - before);
+  if (!err) {
+    held_.clear();
+    heldDone_ = 0;
+  }
+}
 
 // Opened without blocking so that open itself never hangs on a printer in trouble; writes then
 // block again, so a busy but working printer is waited for rather than reported.
@@ -80,13 +199,16 @@ void DevicePrinter::openDevice() {
     if (mayCreate_) fail(fileWriteError(err), path_ + ": cannot open the printer file: " + std::strerror(err));
     fail(kDeviceTimeout, path_ + ": cannot open the printer: " + std::strerror(err));
   }
-  isFile_ = false;
+  isFile_ = regular_ = false;
+  edges_.clear();
   if (calls_.fstat) {
     struct stat info {};
     if (calls_.fstat(fd_, &info) == 0) {
       if (isProtectedFile(guard_, {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}))
         failClosing(kPermissionDenied, "is a database file");
       isFile_ = !S_ISCHR(info.st_mode);
+      regular_ = S_ISREG(info.st_mode);
+      fileEnd_ = wholeEnd_ = regular_ ? info.st_size : 0;
     }
   }
   int flags = calls_.fcntl(fd_, F_GETFL, 0);
@@ -107,6 +229,7 @@ void DevicePrinter::openDevice() {
 }
 
 void DevicePrinter::closeDevice() {
+  if (fd_ >= 0) releaseOutput(fd_);
   if (fd_ >= 0) calls_.close(fd_);
   fd_ = -1;
 }

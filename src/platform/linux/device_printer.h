@@ -4,14 +4,18 @@
 // told to fail instead of waiting on a printer in trouble, whose status lines tell a printer
 // that is off or offline (24) from one out of paper (27); anything else (a regular file, also
 // one under /dev) is appended to, a full disk being its way of running out of paper. The
-// opened file is held against the protected files before a byte is written.
+// opened file is held against the protected files before a byte is written. A file stays open
+// for the worksheets of a series and takes their bytes in blocks of 64 KiB, and it keeps whole
+// worksheets only: a job given up, or ended by a signal, is cut back out of it.
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/printer.h"
 
@@ -48,12 +52,18 @@ class DevicePrinter : public Printer {
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
+  void abandonJob() noexcept override;
+  void finishJobInSeries() override;
+  void endSeries() override { finishJob(); }
+  bool wantsSheets() const override { return false; }
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
  private:
   void openDevice();
   void closeDevice();
+  void writeHeld();
+  void writeDirect(std::string_view bytes, std::size_t& done);
   [[noreturn]] void failClosing(int number, const std::string& what);
 
   std::string path_;
@@ -62,6 +72,22 @@ class DevicePrinter : public Printer {
   ProtectedFiles guard_;
   int fd_ = -1;
   bool isFile_ = false;  // what is open is no device
+  // A file's bytes, written a block at a time; heldDone_ of them are in the file already.
+  std::string held_;
+  std::size_t heldDone_ = 0;
+  // Positions in a file, counted from its start as the bytes are taken: how far the file
+  // itself goes, where the job under way began, and where the jobs before it ended. The file
+  // is only ever cut back to a job's edge.
+  off_t fileEnd_ = 0;
+  std::optional<off_t> jobStart_;
+  off_t wholeEnd_ = 0;        // the last edge of a job that the file holds
+  std::vector<off_t> edges_;  // the edges of jobs past what the file holds
+  bool regular_ = false;      // a regular file, which can be cut back
+
+  off_t taken() const { return fileEnd_ + static_cast<off_t>(held_.size() - heldDone_); }
+  void markEdge(off_t edge);
+  void fileGrew(std::size_t bytes);
+  void writeHeldNoThrow() noexcept;
 };
 
 }  // namespace merlix

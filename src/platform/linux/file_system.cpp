@@ -11,6 +11,7 @@
 
 #include "platform/error.h"
 #include "platform/linux/fd_io.h"
+#include "platform/linux/live_output.h"
 
 namespace merlix {
 namespace {
@@ -116,6 +117,7 @@ class LinuxAppendingFile : public AppendingFile {
   LinuxAppendingFile(int fd, std::string path, bool owned = true)
       : fd_(fd), path_(std::move(path)), owned_(owned), openingLength_(regularLength(fd)) {}
   ~LinuxAppendingFile() override {
+    if (fd_ >= 0) releaseOutput(fd_);
     if (fd_ >= 0 && owned_) ::close(fd_);
   }
   LinuxAppendingFile(const LinuxAppendingFile&) = delete;
@@ -132,6 +134,7 @@ class LinuxAppendingFile : public AppendingFile {
     struct stat info {};
     // Never longer: only what was written is cut.
     if (::fstat(fd_, &info) == 0 && info.st_size <= length) return;
+    if (holding_ && wholeLength_ > length) keepWholeOnSignal(appended);
     if (::ftruncate(fd_, length) != 0) failWithErrno(errno, path_ + ": cannot cut back");
     // A descriptor without O_APPEND (standard output made with ">") writes at its offset.
     ::lseek(fd_, length, SEEK_SET);
@@ -143,8 +146,20 @@ class LinuxAppendingFile : public AppendingFile {
     return identityOf(info);
   }
 
+  void keepWholeOnSignal(std::uint64_t appended) override {
+    if (fd_ < 0 || !openingLength_) return;
+    wholeLength_ = static_cast<off_t>(*openingLength_ + static_cast<std::int64_t>(appended));
+    if (holding_) {
+      keepWholeLength(fd_, wholeLength_);
+    } else {
+      holdOutput(fd_, wholeLength_);
+      holding_ = true;
+    }
+  }
+
   void close() override {
     if (fd_ < 0) return;
+    releaseOutput(fd_);
     const int fd = fd_;
     fd_ = -1;
     if (owned_ && ::close(fd) != 0) failWithErrno(errno, path_ + ": cannot close");
@@ -164,6 +179,8 @@ class LinuxAppendingFile : public AppendingFile {
   std::string path_;
   bool owned_;
   std::optional<std::int64_t> openingLength_;
+  bool holding_ = false;  // the live output of the signal handlers
+  off_t wholeLength_ = 0;
 };
 
 }  // namespace
@@ -202,6 +219,12 @@ void reportFileSizeLimitAsFullDisk() { ::signal(SIGXFSZ, SIG_IGN); }
 std::optional<FileIdentity> LinuxFileSystem::identify(const std::string& path) const {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
+std::optional<FileIdentity> LinuxFileSystem::standardStreamIdentity(StandardStream stream) const {
+  struct stat info {};
+  if (::fstat(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO, &info) != 0) return std::nullopt;
   return identityOf(info);
 }
 
@@ -261,6 +284,18 @@ bool LinuxFileSystem::deleteRegularFile(const std::string& path) {
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (::unlink(path.c_str()) != 0) failWithErrno(errno, path + ": cannot delete");
   return true;
+}
+
+std::optional<std::string> LinuxFileSystem::currentDirectory() const {
+  std::string path(256, '\0');
+  for (;;) {
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(path.find('\0'));
+      return path;
+    }
+    if (errno != ERANGE) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
 }
 
 }  // namespace merlix

@@ -18,11 +18,13 @@ class LinuxFileSystem : public FileSystem {
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;
+  std::optional<FileIdentity> standardStreamIdentity(StandardStream stream) const override;
   std::optional<std::string> linkTarget(const std::string& path) const override;
   bool canReadDirectory(const std::string& path) const override;
   int directoryReadError(const std::string& path) const override;
   std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path) const override;
   bool deleteRegularFile(const std::string& path) override;
+  std::optional<std::string> currentDirectory() const override;
 
   // For tests: what happens between the steps of a replacement.
   ReplacePauses replacePauses;

@@ -5,7 +5,6 @@
 #include <ncursesw/curses.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,18 +22,6 @@ namespace {
 constexpr int kPollMs = 15;      // a poll waits this long so polling loops do not spin
 constexpr int kSequenceMs = 25;  // the most time between the bytes of one key's sequence
 
-bool screenSizeAtLeast80x25(std::string& error) {
-  winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    if (size.ws_col < kScreenColumns || size.ws_row < kScreenRows) {
-      error = "The terminal is " + std::to_string(size.ws_col) + " columns by " + std::to_string(size.ws_row) +
-              " rows; Merlix needs at least 80 by 25.";
-      return false;
-    }
-  }
-  return true;
-}
-
 const char kSizeNotice[] = "Please make the terminal at least 80 columns by 25 rows.";
 
 }  // namespace
@@ -46,7 +33,6 @@ std::unique_ptr<NcursesTerminal> openTerminal(std::string& error) {
     error = "Merlix needs a terminal on its standard input and output.";
     return nullptr;
   }
-  if (!screenSizeAtLeast80x25(error)) return nullptr;
 
   termios original{};
   ::tcgetattr(STDIN_FILENO, &original);
@@ -54,13 +40,6 @@ std::unique_ptr<NcursesTerminal> openTerminal(std::string& error) {
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");
     error = std::string("Cannot use the terminal type \"") + (term ? term : "") + "\".";
-    return nullptr;
-  }
-  if (LINES < kScreenRows || COLS < kScreenColumns) {
-    endwin();
-    delscreen(screen);
-    error = "The terminal is " + std::to_string(COLS) + " columns by " + std::to_string(LINES) +
-            " rows; Merlix needs at least 80 by 25.";
     return nullptr;
   }
 
@@ -91,6 +70,8 @@ std::unique_ptr<NcursesTerminal> openTerminal(std::string& error) {
   erase();
 
   armSignalRestore(original);
+  // A terminal too small for the screen waits, with the notice, until the user enlarges it.
+  if (terminal->tooSmall()) terminal->waitUntilLargeEnough();
   return terminal;
 }
 
@@ -120,18 +101,21 @@ void NcursesTerminal::present(const TextScreen& screen) {
                        shown_->column != screen.column;
   if (shown_ && shown_->cells == screen.cells && !cursorChanged) return;
 
+  // A larger terminal shows the screen in its middle, the rest blank.
+  const int top = (LINES - kScreenRows) / 2;
+  const int left = (COLS - kScreenColumns) / 2;
   if (!shown_) {
     erase();
-    painter_.paint(screen, nullptr);
+    painter_.paint(screen, nullptr, top, left);
   } else {
-    painter_.paint(screen, &*shown_);
+    painter_.paint(screen, &*shown_, top, left);
   }
   int state = screen.cursorVisible ? (screen.cursorShape == CursorShape::Underline ? 1 : 2) : 0;
   if (state != cursorState_) {
     curs_set(state);
     cursorState_ = state;
   }
-  move(screen.row - 1, screen.column - 1);
+  move(top + screen.row - 1, left + screen.column - 1);
   refresh();
   // Where the terminal can set the cursor's style, insert mode shows an underline and
   // overwrite mode a block, as the visibility levels alone do not on most terminals.

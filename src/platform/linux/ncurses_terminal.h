@@ -1,6 +1,8 @@
 #pragma once
-// The real terminal: the 80x25 text screen painted with ncursesw at the top left of the user's
-// terminal, keys read and turned into the program's key codes, the speaker as the bell.
+// The real terminal: the 80x25 text screen painted with ncursesw in the middle of the user's
+// terminal (following it when it is resized), keys read and turned into the program's key
+// codes, the speaker as the bell. A terminal smaller than 80x25 shows a notice until it is
+// made large enough.
 // While one is open, fatal signals restore the terminal before the program ends.
 #include <memory>
 #include <optional>
@@ -41,8 +43,9 @@ class NcursesTerminal : public Terminal {
 };
 
 // Opens the terminal on standard input and output. Gives nothing and an explanation when
-// there is no usable terminal or it is smaller than 80 columns by 25 rows; nothing has been
-// drawn then.
+// there is no usable terminal; nothing has been drawn then. A terminal smaller than 80
+// columns by 25 rows shows the size notice and returns once it has been enlarged (Ctrl+C
+// still ends the program meanwhile).
 std::unique_ptr<NcursesTerminal> openTerminal(std::string& error);
 
 // Puts the terminal back into the state it was found in, at once; for fatal paths that end

@@ -37,6 +37,15 @@ class DefaultPrinter : public Printer {
     if (printer_) printer_->jobSheets(sheets);
   }
   void finishJob() override { found().finishJob(); }
+  void abandonJob() noexcept override {
+    if (printer_) printer_->abandonJob();
+  }
+  void finishJobInSeries() override { found().finishJobInSeries(); }
+  void endSeries() override {
+    if (printer_) printer_->endSeries();
+  }
+  // Until it is found the printer may be a queue that prints the sheets.
+  bool wantsSheets() const override { return !printer_ || printer_->wantsSheets(); }
   void protect(const ProtectedFiles& guard) override {
     guard_ = guard;
     if (printer_) printer_->protect(guard);

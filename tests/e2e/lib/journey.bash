@@ -7,11 +7,13 @@ PAFBUILD=$3
 export LANG=C.UTF-8
 source "$(dirname "${BASH_SOURCE[0]}")/temp.bash"
 WORK=$(mktemp -d)
+# What the scripts do not look at goes here, in the run's own directory, never to a device.
+DISCARD=$WORK/discard.log
 # The private tmux server's socket lives in a directory of the run's own, so it goes with it.
 SOCKETS=$(socket_dir "$WORK")
 tmx() { tmux -S "$SOCKETS/tmux" "$@"; }
 cleanup() {
-  tmx kill-server 2>/dev/null || true
+  tmx kill-server 2>>"$DISCARD" || true
   rm -rf "$WORK" "$SOCKETS"
 }
 trap cleanup EXIT
@@ -19,7 +21,7 @@ trap cleanup EXIT
 die() {
   echo "FAIL: $*" >&2
   echo "---- screen ----" >&2
-  tmx capture-pane -p >&2 2>/dev/null || true
+  tmx capture-pane -p 2>>"$DISCARD" >&2 || true
   exit 1
 }
 

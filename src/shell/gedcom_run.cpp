@@ -1,0 +1,96 @@
+#include "shell/gedcom_run.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "database/destination_guard.h"
+#include "database/records.h"
+#include "platform/ascii_text.h"
+#include "platform/error.h"
+#include "platform/user_account.h"
+#include "shell/rin_list.h"
+#include "shell/selection.h"
+#include "worksheet/gedcom_export.h"
+#include "worksheet/output_buffer.h"
+
+namespace merlix {
+namespace {
+
+bool selectionGiven(const CommandLine& commandLine) {
+  return !commandLine.rins.empty() || !commandLine.rinFile.empty() || commandLine.lineage.has_value();
+}
+
+// The RINs that get a record, each skipped one named (the first few) on standard error.
+std::vector<std::int32_t> checkedSelection(const CommandLine& commandLine, const Database& database,
+                                           const std::vector<std::int32_t>& rins,
+                                           const std::map<std::size_t, std::string>& notNumbers, int& status) {
+  std::vector<std::int32_t> kept;
+  std::size_t skipped = 0;
+  auto skip = [&](const std::string& message) {
+    if (++skipped <= kNamedRinListItems) std::cerr << message;
+    status = 1;
+  };
+  for (std::size_t i = 0; i < rins.size(); ++i) {
+    if (auto text = notNumbers.find(i); text != notNumbers.end()) {
+      skip("merlix: " + visibleText(commandLine.rinFile) + ": '" + shownItemText(text->second) +
+           "' is not a RIN; skipped.\n");
+    } else if (std::optional<std::string> message = skippedRinMessage(rins[i], database)) {
+      skip(*message);
+    } else {
+      kept.push_back(rins[i]);
+    }
+  }
+  if (skipped > kNamedRinListItems) std::cerr << "... and " << skipped - kNamedRinListItems << " more items skipped\n";
+  return kept;
+}
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string leftOutLinksMessage(std::size_t links) {
+  return "merlix: " + std::to_string(links) +
+         (links == 1 ? " link that names no record was left out.\n" : " links that name no record were left out.\n");
+}
+
+int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                    const std::vector<std::int32_t>& rins, const std::map<std::size_t, std::string>& notNumbers,
+                    int status) {
+  std::optional<std::vector<std::int32_t>> selection;
+  if (selectionGiven(commandLine)) selection = checkedSelection(commandLine, database, rins, notNumbers, status);
+
+  const std::string& path = commandLine.gedcomFile;
+  const bool standardOutput = path == "-";
+  GedcomHeader header{MERLIX_VERSION, SystemClock().today(), accountUserName(), standardOutput ? "" : fileNameOf(path)};
+  OutputBuffer buffer;
+  std::string whole;  // the new file, renamed into place once complete
+  std::unique_ptr<AppendingFile> out;
+  if (standardOutput) {
+    out = files.openStandardOutput();
+    if (const std::optional<FileIdentity> opened = out->identity();
+        opened && isDatabaseFile(files, database.directory, *opened))
+      fail(kPermissionDenied, "standard output: is a database file");
+    buffer.send = [&out](std::string_view bytes) { out->append(bytes); };
+  } else {
+    guardDestination(database, path);
+    // Room for what a typical record takes, so that the text is not copied as it grows; pages
+    // never written to cost nothing.
+    whole.reserve(std::size_t{1024} * static_cast<std::size_t>(std::max(database.individualCount, 0)) + kOutputBlock);
+    buffer.send = [&whole](std::string_view bytes) { whole.append(bytes); };
+  }
+  const std::size_t leftOut = writeGedcom(database, header, selection, buffer);
+  flushBuffer(buffer);
+  if (out)
+    out->close();
+  else
+    files.replaceWholeFile(path, whole, databaseProtection(database));
+  if (leftOut > 0) std::cerr << leftOutLinksMessage(leftOut);
+  return status;
+}
+
+}  // namespace merlix

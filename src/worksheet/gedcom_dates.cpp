@@ -1,0 +1,88 @@
+#include "worksheet/gedcom_dates.h"
+
+#include <array>
+#include <cstdint>
+
+#include "database/dates.h"
+
+namespace merlix {
+namespace {
+
+constexpr std::array<const char*, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool leapYear(std::uint32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+std::uint32_t daysIn(std::uint32_t month, std::uint32_t year) {
+  constexpr std::array<std::uint32_t, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
+}
+
+GedcomDateText phrase(const EventDate& date) {
+  const std::string text = dateText(date);
+  GedcomDateText value;
+  value.add('(');
+  value.add(std::string_view(text).substr(text.starts_with(' ') ? 1 : 0));
+  value.add(')');
+  return value;
+}
+
+void addNumber(GedcomDateText& text, std::uint32_t number) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) text.add(digits[--count]);
+}
+
+}  // namespace
+
+std::optional<GedcomDateText> gedcomDateText(const EventDate& date) {
+  const std::uint32_t n =
+      static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
+  const std::uint32_t year = n >> 12;
+  const std::uint32_t monthCode = (n >> 7) & 31;
+  const std::uint32_t day = (n >> 2) & 31;
+  const std::uint32_t qualifier = n & 3;
+  const std::uint32_t dualYear = date[3];
+  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrase(date);
+  if (monthCode > 12) return std::nullopt;
+  if (year == 0 && monthCode == 0 && day == 0) return std::nullopt;
+  if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year)) || dualYear > 1)
+    return phrase(date);
+
+  GedcomDateText text;
+  text.add(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : qualifier == 3 ? "AFT " : "");
+  if (monthCode != 0) {
+    if (day != 0) {
+      addNumber(text, day);
+      text.add(' ');
+    }
+    text.add(kMonths[monthCode - 1]);
+    text.add(' ');
+  }
+  addNumber(text, year);
+  if (dualYear == 1) {
+    const std::uint32_t next = (year + 1) % 100;
+    text.add('/');
+    text.add(static_cast<char>('0' + next / 10));
+    text.add(static_cast<char>('0' + next % 10));
+  }
+  return text;
+}
+
+std::optional<std::string> gedcomDate(const EventDate& date) {
+  const std::optional<GedcomDateText> text = gedcomDateText(date);
+  if (!text) return std::nullopt;
+  return text->text();
+}
+
+std::string gedcomDay(const CalendarDate& day) {
+  std::string text = std::to_string(day.day) + " ";
+  text += day.month >= 1 && day.month <= 12 ? kMonths[static_cast<std::size_t>(day.month - 1)] : "JAN";
+  return text + " " + std::to_string(day.year);
+}
+
+}  // namespace merlix

@@ -1,0 +1,25 @@
+#pragma once
+// The GEDCOM form of a packed event date: "12 JAN 1890", "ABT MAY 1865", "1750/51", or, for
+// what GEDCOM has no words for (a status word, a day without its month, a day the month does
+// not have, a date without its year), a date phrase in parentheses holding the worksheet's text.
+#include <optional>
+#include <string>
+
+#include "database/records.h"
+#include "platform/clock.h"
+#include "platform/short_text.h"
+
+namespace merlix {
+
+// The date as a GEDCOM value, without a string: a phrase holds the worksheet's date text, which
+// is short.
+using GedcomDateText = ShortText<48>;
+
+// nullopt when the date says nothing (the worksheet shows blanks for it).
+std::optional<GedcomDateText> gedcomDateText(const EventDate& date);
+std::optional<std::string> gedcomDate(const EventDate& date);
+
+// "21 DEC 2026".
+std::string gedcomDay(const CalendarDate& day);
+
+}  // namespace merlix

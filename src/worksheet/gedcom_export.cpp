@@ -1,0 +1,150 @@
+#include "worksheet/gedcom_export.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "worksheet/gedcom_dates.h"
+#include "worksheet/gedcom_families.h"
+#include "worksheet/gedcom_lines.h"
+#include "worksheet/gedcom_names.h"
+#include "worksheet/notes.h"
+
+namespace merlix {
+namespace {
+
+// What the whole file shares: the name texts, and the scratch of the notes.
+struct Export {
+  OutputBuffer& out;
+  const Database& database;
+  GedcomNames names;
+  NotesScratch notes;
+};
+
+// "<level> @<kind><number>@<tag>" as a line without value, or the head of one.
+void startPointerLine(OutputBuffer& out, GedcomLine& line, std::string_view head, char kind, std::int32_t number,
+                      std::string_view tail = {}) {
+  startGedcomLine(out, line, head);
+  const char at[2] = {'@', kind};
+  addGedcomValue(line, std::string_view(at, 2));
+  addGedcomNumber(line, static_cast<std::uint32_t>(number));
+  addGedcomValue(line, "@");
+  addGedcomValue(line, tail);
+}
+
+void writePointerLine(OutputBuffer& out, std::string_view head, char kind, std::int32_t number) {
+  GedcomLine line;
+  startPointerLine(out, line, head, kind, number);
+  endGedcomLine(out, line);
+}
+
+void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
+  writeGedcomLine(out, "0 HEAD");
+  writeGedcomLine(out, "1 SOUR", "MERLIX");
+  writeGedcomLine(out, "2 VERS", gedcomHostText(header.version));
+  writeGedcomLine(out, "2 NAME", "Merlix");
+  writeGedcomLine(out, "1 DATE", gedcomDay(header.today));
+  writeGedcomLine(out, "1 SUBM", "@U1@");
+  if (!header.fileName.empty()) writeGedcomLine(out, "1 FILE", gedcomHostText(header.fileName));
+  writeGedcomLine(out, "1 GEDC");
+  writeGedcomLine(out, "2 VERS", "5.5.1");
+  writeGedcomLine(out, "2 FORM", "LINEAGE-LINKED");
+  writeGedcomLine(out, "1 CHAR", "UTF-8");
+  writeGedcomLine(out, "0 @U1@ SUBM");
+  const std::string name = gedcomHostText(header.submitter);
+  writeGedcomLine(out, "1 NAME", name.empty() ? "Unknown" : name);
+}
+
+// An event with its date and place under it, when either is known.
+void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
+  const std::optional<GedcomDateText> date = gedcomDateText(entry.date);
+  if (!date && !hasGedcomPlace(file.names, entry)) return;
+  writeGedcomLine(file.out, head);
+  if (date) writeGedcomLine(file.out, "2 DATE", date->view());
+  writeGedcomPlace(file.out, file.names, "2 PLAC", entry);
+}
+
+// The notes: the first line as the NOTE value, each further one on CONT; a long line goes on
+// in CONC pieces.
+void writeNotes(Export& file, std::int32_t firstNotes) {
+  if (firstNotes == 0) return;
+  std::string_view head = "1 NOTE";
+  GedcomLine line;
+  forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
+    startGedcomLine(file.out, line, head);
+    head = "2 CONT";
+    if (text.size() <= kGedcomNotePiece) {  // a value takes a byte for each character at least
+      addGedcomText(line, text);
+      if (line.size - line.valueStart <= kGedcomNotePiece) return endGedcomLine(file.out, line);
+    }
+    const std::vector<std::string_view> pieces = gedcomPieces(text);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      if (p > 0) startGedcomLine(file.out, line, "2 CONC");
+      line.size = line.valueStart;
+      addGedcomText(line, pieces[p]);
+      endGedcomLine(file.out, line);
+    }
+  });
+}
+
+void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
+  OutputBuffer& out = file.out;
+  const IndividualRecord& record = links.individuals[rin];
+  GedcomLine line;
+  startPointerLine(out, line, "0", 'I', rin, " INDI");
+  line.valueStart = 0;  // the whole line is its head
+  endGedcomLine(out, line);
+  writeGedcomName(out, file.names, record);
+  writeGedcomLine(out, "1 SEX", record.sex == 'M' ? "M" : record.sex == 'F' ? "F" : "U");
+  writeEvent(file, "1 BIRT", record.birth);
+  writeEvent(file, "1 CHR", record.christening);
+  writeEvent(file, "1 DEAT", record.death);
+  writeEvent(file, "1 BURI", record.burial);
+  const GedcomPerson& person = links.people[rin];
+  for (std::int32_t family : person.spouseIn) writePointerLine(out, "1 FAMS", 'F', family);
+  for (std::int32_t family : person.childIn) writePointerLine(out, "1 FAMC", 'F', family);
+  if (const std::string reference = gedcomReference(record); !reference.empty()) {
+    startGedcomLine(out, line, "1 REFN");
+    addGedcomText(line, reference);
+    endGedcomLine(out, line);
+  }
+  startGedcomLine(out, line, "1 RIN");
+  addGedcomNumber(line, static_cast<std::uint32_t>(rin));
+  endGedcomLine(out, line);
+  writeNotes(file, record.firstNotes);
+}
+
+void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
+  const GedcomFamily& family = links.families[number];
+  GedcomLine line;
+  startPointerLine(file.out, line, "0", 'F', number, " FAM");
+  line.valueStart = 0;
+  endGedcomLine(file.out, line);
+  if (family.husband != 0) writePointerLine(file.out, "1 HUSB", 'I', family.husband);
+  if (family.wife != 0) writePointerLine(file.out, "1 WIFE", 'I', family.wife);
+  for (std::int32_t child : family.children) writePointerLine(file.out, "1 CHIL", 'I', child);
+  writeEvent(file, "1 MARR", links.marriages[number].marriage);
+}
+
+}  // namespace
+
+std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
+                        const std::optional<std::vector<std::int32_t>>& selection, OutputBuffer& out) {
+  std::vector<bool> selected;
+  if (selection) {
+    selected.assign(static_cast<std::size_t>(std::max(database.individualCount, 0)) + 1, false);
+    for (std::int32_t rin : *selection)
+      if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
+  }
+  Export file{out, database, gedcomNames(database), {}};
+  const GedcomLinks links = gedcomLinks(database, file.names, selected);
+  writeHeader(out, header);
+  for (std::size_t rin = 1; rin < links.people.size(); ++rin)
+    if (links.people[rin].written) writeIndividual(file, links, static_cast<std::int32_t>(rin));
+  for (std::size_t number = 1; number < links.families.size(); ++number)
+    if (links.families[number].written) writeFamily(file, links, static_cast<std::int32_t>(number));
+  writeGedcomLine(out, "0 TRLR");
+  return links.brokenLinks;
+}
+
+}  // namespace merlix

@@ -1,0 +1,32 @@
+#pragma once
+// A database, or a selection of its individuals, as one GEDCOM 5.5.1 file (lineage-linked,
+// UTF-8, CR LF): the header, the submitter, the individuals by RIN, the families by marriage
+// number and the trailer. Individual RIN n is @In@ and marriage n is @Fn@, so a worksheet and
+// the file can be matched. The lines go to the buffer, which hands them on in 64 KiB blocks;
+// the caller sends what is left.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "platform/clock.h"
+#include "worksheet/output_buffer.h"
+
+namespace merlix {
+
+struct GedcomHeader {
+  std::string version;    // the program's version
+  CalendarDate today;     // the file's date
+  std::string submitter;  // the user's name (host text)
+  std::string fileName;   // without its directory; empty leaves the FILE line out
+};
+
+// selection: the RINs to write (in any order, repeats allowed; RINs that name no individual
+// are passed over); nullopt for every individual that is not deleted. Gives the number of
+// links that name no record and were left out.
+std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
+                        const std::optional<std::vector<std::int32_t>>& selection, OutputBuffer& out);
+
+}  // namespace merlix

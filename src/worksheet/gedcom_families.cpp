@@ -1,0 +1,150 @@
+#include "worksheet/gedcom_families.h"
+
+#include <algorithm>
+
+#include "worksheet/gedcom_dates.h"
+#include "worksheet/gedcom_names.h"
+
+namespace merlix {
+namespace {
+
+struct Walk {
+  const Database& database;
+  GedcomLinks& links;
+  const std::vector<bool>& selected;
+  std::int32_t highestRin = 0;
+  std::int32_t highestMarriage = 0;
+
+  bool isMarriage(std::int32_t number) const { return number >= 1 && number <= highestMarriage; }
+  bool isRin(std::int32_t rin) const { return rin >= 1 && rin <= highestRin; }
+  bool isPerson(std::int32_t rin) const { return isRin(rin) && links.individuals[rin].sex != 'D'; }
+  bool isWritten(std::int32_t rin) const { return isPerson(rin) && (selected.empty() || selected[rin]); }
+};
+
+// A husband or wife link: the RIN when it names an individual, else 0 (counted unless none).
+std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
+  if (walk.isPerson(rin)) return rin;
+  if (rin != 0) ++broken;
+  return 0;
+}
+
+// The child chain of a marriage in the worksheet's order. seen holds for each RIN the last
+// marriage whose chain passed it.
+std::vector<std::int32_t> chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32_t>& seen,
+                                        std::size_t& broken) {
+  std::vector<std::int32_t> chain;
+  for (std::int32_t rin = walk.links.marriages[number].childChainHead; rin != 0;) {
+    if (!walk.isRin(rin)) {
+      ++broken;
+      break;
+    }
+    if (seen[rin] == number) break;
+    seen[rin] = number;
+    // A deleted individual is left out, and the chain goes on behind it.
+    if (walk.links.individuals[rin].sex == 'D')
+      ++broken;
+    else
+      chain.push_back(rin);
+    rin = walk.links.individuals[rin].nextSibling;
+  }
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+void keepWritten(const Walk& walk, std::int32_t& rin) {
+  if (!walk.isWritten(rin)) rin = 0;
+}
+
+// FAMS in the worksheet's order: the marriage chain from ownMarriage first, then the rest.
+// inChain[m] == rin marks the marriages of rin's chain; nextCounted[side][m] a next-marriage
+// link already counted as broken.
+// ordered is scratch, kept from one individual to the next.
+void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>& inChain,
+                         std::vector<std::vector<bool>>& nextCounted, std::vector<std::int32_t>& ordered) {
+  const IndividualRecord& person = walk.links.individuals[rin];
+  std::vector<std::int32_t>& families = walk.links.people[rin].spouseIn;  // by number
+  const bool man = person.sex == 'M';
+  ordered.clear();
+  std::int32_t number = person.ownMarriage;
+  if (number != 0 && !walk.isMarriage(number)) ++walk.links.brokenLinks;
+  while (walk.isMarriage(number) && inChain[number] != rin) {
+    inChain[number] = rin;
+    if (std::binary_search(families.begin(), families.end(), number)) ordered.push_back(number);
+    const MarriageRecord& marriage = walk.links.marriages[number];
+    const std::int32_t next = man ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
+    // A next-marriage link belongs to a marriage that several chains may pass: it counts once.
+    if (next != 0 && !walk.isMarriage(next) && !nextCounted[man ? 0 : 1][number]) {
+      nextCounted[man ? 0 : 1][number] = true;
+      ++walk.links.brokenLinks;
+    }
+    number = next;
+  }
+  for (std::int32_t family : families)
+    if (inChain[family] != rin) ordered.push_back(family);
+  std::copy(ordered.begin(), ordered.end(), families.begin());
+}
+
+}  // namespace
+
+GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected) {
+  GedcomLinks links;
+  Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0)};
+  links.individuals.resize(static_cast<std::size_t>(walk.highestRin) + 1);
+  links.people.resize(links.individuals.size());
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) links.individuals[rin] = readIndividual(database, rin);
+  links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
+  links.families.resize(links.marriages.size());
+  for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) links.marriages[m] = readMarriage(database, m);
+
+  // Each marriage's members from its own links; their broken links count once the family is
+  // known to be written (or, without a selection, always).
+  std::vector<std::int32_t> seen(links.individuals.size(), 0);
+  std::vector<bool> inOwnChain(links.individuals.size(), false);
+  std::vector<std::size_t> brokenOf(links.families.size(), 0);
+  for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
+    GedcomFamily& family = links.families[m];
+    family.husband = spouse(walk, links.marriages[m].husband, brokenOf[m]);
+    family.wife = spouse(walk, links.marriages[m].wife, brokenOf[m]);
+    family.children = chainChildren(walk, m, seen, brokenOf[m]);
+    for (std::int32_t child : family.children)
+      if (links.individuals[child].parentsMarriage == m) inOwnChain[child] = true;
+  }
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
+    if (!walk.isPerson(rin)) continue;
+    const std::int32_t parents = links.individuals[rin].parentsMarriage;
+    if (walk.isMarriage(parents)) {
+      if (!inOwnChain[rin]) links.families[parents].children.push_back(rin);
+    } else if (parents != 0 && walk.isWritten(rin)) {
+      ++links.brokenLinks;
+    }
+  }
+
+  for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
+    GedcomFamily& family = links.families[m];
+    keepWritten(walk, family.husband);
+    keepWritten(walk, family.wife);
+    std::erase_if(family.children, [&](std::int32_t child) { return !walk.isWritten(child); });
+    family.written = family.husband != 0 || family.wife != 0 || !family.children.empty();
+    if (!family.written && selected.empty()) {
+      const EventEntry& marriage = links.marriages[m].marriage;
+      family.written = gedcomDateText(marriage.date).has_value() || hasGedcomPlace(names, marriage);
+    }
+    if (family.written || selected.empty()) links.brokenLinks += brokenOf[m];
+    if (!family.written) continue;
+    if (family.husband != 0) links.people[family.husband].spouseIn.push_back(m);
+    if (family.wife != 0 && family.wife != family.husband) links.people[family.wife].spouseIn.push_back(m);
+    for (std::int32_t child : family.children) links.people[child].childIn.push_back(m);
+  }
+
+  std::vector<std::vector<bool>> nextCounted(2, std::vector<bool>(links.marriages.size(), false));
+  std::vector<std::int32_t> inChain(links.marriages.size(), 0);
+  std::vector<std::int32_t> ordered;
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
+    if (!walk.isWritten(rin)) continue;
+    links.people[rin].written = true;
+    orderSpouseFamilies(walk, rin, inChain, nextCounted, ordered);
+  }
+  return links;
+}
+
+}  // namespace merlix

@@ -1,0 +1,169 @@
+#include "worksheet/gedcom_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/text_encoding.h"
+
+namespace merlix {
+namespace {
+
+// What each code page 437 byte becomes in a value, worked out once.
+struct Glyph {
+  std::array<char, 3> bytes{};
+  std::uint8_t size = 0;
+  bool plain = false;  // the byte itself
+};
+
+const std::array<Glyph, 256>& glyphs() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> made{};
+    for (std::size_t byte = 0; byte < made.size(); ++byte) {
+      std::string text;
+      if (byte >= 32 && byte < 127) {
+        text += static_cast<char>(byte);
+        if (byte == '@') text += '@';
+      } else {
+        appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+      }
+      made[byte].plain = text.size() == 1 && text[0] == static_cast<char>(byte);
+      made[byte].size = static_cast<std::uint8_t>(std::min(text.size(), made[byte].bytes.size()));
+      std::memcpy(made[byte].bytes.data(), text.data(), made[byte].size);
+    }
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
+  const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
+  line.bytes = room ? out.block.get() + out.used : line.spare.data();
+  restartGedcomLine(line, head);
+}
+
+void restartGedcomLine(GedcomLine& line, std::string_view head) {
+  const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
+  std::memcpy(line.bytes, head.data(), size);
+  line.bytes[size] = ' ';
+  line.size = line.valueStart = size + 1;
+}
+
+void addGedcomValue(GedcomLine& line, std::string_view value) {
+  const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
+  if (size == 0) return;  // an empty view may have no bytes at all to copy from
+  std::memcpy(line.bytes + line.size, value.data(), size);
+  line.size += size;
+}
+
+void addGedcomText(GedcomLine& line, std::string_view cp437) {
+  const std::array<Glyph, 256>& table = glyphs();
+  const char* next = cp437.data();
+  const char* const end = next + cp437.size();
+  while (next < end) {
+    // Most text is plain ASCII, copied as it is a run at a time.
+    const char* const run = next;
+    while (next < end && table[static_cast<unsigned char>(*next)].plain) ++next;
+    const std::size_t plain = std::min(static_cast<std::size_t>(next - run), GedcomLine::kRoom - line.size);
+    std::memcpy(line.bytes + line.size, run, plain);
+    line.size += plain;
+    if (next == end) return;
+    const Glyph& glyph = table[static_cast<unsigned char>(*next++)];
+    if (line.size + glyph.bytes.size() > GedcomLine::kRoom) return;
+    std::memcpy(line.bytes + line.size, glyph.bytes.data(), glyph.bytes.size());  // the size counts
+    line.size += glyph.size;
+  }
+}
+
+void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  if (line.size + count > GedcomLine::kRoom) return;
+  while (count > 0) line.bytes[line.size++] = digits[--count];
+}
+
+void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
+  if (line.size == line.valueStart) {
+    line.size = line.valueStart - 1;  // no value, no blank
+  } else {
+    const std::size_t room = kGedcomLineBytes - 2 - std::min(line.valueStart, kGedcomLineBytes - 2);
+    if (line.size - line.valueStart > room) {
+      // Back to the start of a character, and never between the two halves of "@@".
+      const char* value = line.bytes + line.valueStart;
+      std::size_t keep = room;
+      while (keep > 0 && (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80) --keep;
+      std::size_t ats = 0;
+      while (ats < keep && value[keep - 1 - ats] == '@') ++ats;
+      if (ats % 2 == 1) --keep;
+      line.size = keep == 0 ? line.valueStart - 1 : line.valueStart + keep;
+    }
+  }
+  line.bytes[line.size++] = '\r';
+  line.bytes[line.size++] = '\n';
+  if (line.bytes == line.spare.data())
+    bufferBytes(out, std::string_view(line.bytes, line.size));
+  else
+    out.used += line.size;
+}
+
+void appendGedcomText(std::string& out, std::string_view cp437) {
+  const std::array<Glyph, 256>& table = glyphs();
+  for (const char c : cp437) {
+    const Glyph& glyph = table[static_cast<unsigned char>(c)];
+    out.append(glyph.bytes.data(), glyph.size);
+  }
+}
+
+std::string gedcomText(std::string_view cp437) {
+  std::string out;
+  appendGedcomText(out, cp437);
+  return out;
+}
+
+std::string gedcomHostText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
+    out += c;
+    if (c == '@') out += '@';
+  }
+  return out;
+}
+
+void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value) {
+  GedcomLine line;
+  startGedcomLine(out, line, head);
+  addGedcomValue(line, value);
+  endGedcomLine(out, line);
+}
+
+std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most) {
+  const std::array<Glyph, 256>& table = glyphs();
+  auto encodedWidth = [&table](unsigned char byte) -> std::size_t { return table[byte].size; };
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = start;
+    std::size_t bytes = 0;
+    while (end < cp437.size() && bytes + encodedWidth(static_cast<unsigned char>(cp437[end])) <= most)
+      bytes += encodedWidth(static_cast<unsigned char>(cp437[end++]));
+    if (end == cp437.size()) {
+      pieces.push_back(cp437.substr(start));
+      return pieces;
+    }
+    if (end == start) ++end;  // a piece holds one character at least
+    std::size_t cut = end;
+    while (cut > start + 1 && (cp437[cut - 1] == ' ' || cp437[cut] == ' ')) --cut;
+    if (cut == start + 1 && (cp437[cut - 1] == ' ' || cp437[cut] == ' ')) cut = end;
+    pieces.push_back(cp437.substr(start, cut - start));
+    start = cut;
+  }
+}
+
+}  // namespace merlix

@@ -1,0 +1,63 @@
+#pragma once
+// The lines of a GEDCOM file: "LEVEL TAG VALUE" with CR LF, in UTF-8, at most 255 bytes with
+// the line end. Values from the database are code page 437 bytes, each written as the
+// character the screen shows for it; an '@' in a value is doubled, since a single one opens a
+// cross-reference. A line is put together in a GedcomLine (no allocation) and goes to the
+// buffer in one piece.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "worksheet/output_buffer.h"
+
+namespace merlix {
+
+constexpr std::size_t kGedcomLineBytes = 255;
+// The longest piece of a notes line on one NOTE, CONT or CONC line.
+constexpr std::size_t kGedcomNotePiece = 200;
+
+// One line being put together: the head ("1 NAME"), then the value. Room for more than a line
+// may hold, so that the cut at 255 bytes sees the character that follows it; what does not fit
+// is dropped. The line is built in place in the output block while the block has room for it,
+// else in `spare` (so the blocks stay 64 KiB each). Nothing else goes to the buffer until the
+// line ends.
+struct GedcomLine {
+  static constexpr std::size_t kRoom = 2 * kGedcomLineBytes;
+  std::array<char, kRoom + 2> spare;  // with the CR LF
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::size_t valueStart = 0;  // where the value begins, after the head and its blank
+};
+
+// Starts a line with head (short: a level, a cross-reference, a tag).
+void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head);
+// Starts the line again with another head, dropping what it held.
+void restartGedcomLine(GedcomLine& line, std::string_view head);
+// Adds bytes that are a GEDCOM value already.
+void addGedcomValue(GedcomLine& line, std::string_view value);
+// Adds code page 437 text as a value.
+void addGedcomText(GedcomLine& line, std::string_view cp437);
+void addGedcomNumber(GedcomLine& line, std::uint32_t number);
+// Ends the line with CR LF and hands it to the buffer. A line that would pass 255 bytes (CR LF
+// included) is cut at the last whole character before; a line without value has no blank.
+void endGedcomLine(OutputBuffer& out, GedcomLine& line);
+
+// Code page 437 text as a GEDCOM value.
+void appendGedcomText(std::string& out, std::string_view cp437);
+std::string gedcomText(std::string_view cp437);
+// Text of the host (a login name, a file name; UTF-8 already) as a value: '@' doubled, control
+// bytes left out.
+std::string gedcomHostText(std::string_view text);
+
+// Writes head, a blank and value (already a GEDCOM value) unless it is empty, and CR LF, cut as
+// endGedcomLine cuts.
+void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {});
+
+// A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
+// between two characters that are not blanks, so that no reader loses a blank at a join.
+std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most = kGedcomNotePiece);
+
+}  // namespace merlix

@@ -1,0 +1,128 @@
+#include "worksheet/gedcom_names.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "database/names.h"
+
+namespace merlix {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Where the value of name record `number` is in names.values, looked up the first time.
+GedcomNameSpan spanOf(GedcomNames& names, std::int32_t number) {
+  if (number == 0) return {};
+  const bool kept = number > 0 && static_cast<std::size_t>(number) < names.spans.size();
+  if (kept && names.spans[static_cast<std::size_t>(number)].known) return names.spans[static_cast<std::size_t>(number)];
+  GedcomNameSpan span{static_cast<std::uint32_t>(names.values.size()), 0, true};
+  appendGedcomText(names.values, trimmed(lookUpName(*names.database, number)));
+  span.size = static_cast<std::uint32_t>(names.values.size() - span.offset);
+  if (kept) names.spans[static_cast<std::size_t>(number)] = span;
+  return span;
+}
+
+std::string_view viewOf(const GedcomNames& names, GedcomNameSpan span) {
+  return std::string_view(names.values).substr(span.offset, span.size);
+}
+
+// In the NAME line a '/' would end or start the surname.
+void addWithoutSlashes(GedcomLine& line, std::string_view value) {
+  const std::size_t from = line.size;
+  addGedcomValue(line, value);
+  std::replace(line.bytes + from, line.bytes + line.size, '/', ' ');
+}
+
+}  // namespace
+
+GedcomNames gedcomNames(const Database& database) {
+  GedcomNames names;
+  names.database = &database;
+  // Name links are 2-byte numbers.
+  names.spans.resize(static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()) + 1);
+  return names;
+}
+
+std::string_view gedcomNameValue(GedcomNames& names, std::int32_t number) {
+  return viewOf(names, spanOf(names, number));
+}
+
+void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualRecord& record) {
+  // Every span first: a look-up may move the texts.
+  std::array<GedcomNameSpan, 3> givenSpans{};
+  std::size_t givenCount = 0;
+  for (std::int32_t given : {record.given1, record.given2, record.given3})
+    if (const GedcomNameSpan span = spanOf(names, given); span.size > 0) givenSpans[givenCount++] = span;
+  const std::string_view surname = viewOf(names, spanOf(names, record.surname));
+  const std::string_view title = viewOf(names, spanOf(names, record.title));
+  std::array<std::string_view, 3> given{};
+  for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
+
+  GedcomLine line;
+  startGedcomLine(out, line, "1 NAME");
+  for (std::size_t i = 0; i < givenCount; ++i) {
+    if (i > 0) addGedcomValue(line, " ");
+    addWithoutSlashes(line, given[i]);
+  }
+  // Without a given name a text after the surname would be read as one.
+  addGedcomValue(line, givenCount > 0 ? " /" : "/");
+  addWithoutSlashes(line, surname);
+  addGedcomValue(line, "/");
+  if (givenCount > 0 && !title.empty()) {
+    addGedcomValue(line, " ");
+    addWithoutSlashes(line, title);
+  }
+  endGedcomLine(out, line);
+
+  if (givenCount > 0) {
+    startGedcomLine(out, line, "2 GIVN");
+    for (std::size_t i = 0; i < givenCount; ++i) {
+      if (i > 0) addGedcomValue(line, " ");
+      addGedcomValue(line, given[i]);
+    }
+    endGedcomLine(out, line);
+  }
+  if (!surname.empty()) {
+    startGedcomLine(out, line, "2 SURN");
+    addGedcomValue(line, surname);
+    endGedcomLine(out, line);
+  }
+  if (!title.empty()) {
+    startGedcomLine(out, line, "2 NSFX");
+    addGedcomValue(line, title);
+    endGedcomLine(out, line);
+  }
+}
+
+bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry) {
+  for (std::int32_t part : {entry.place1, entry.place2, entry.place3, entry.place4})
+    if (spanOf(names, part).size > 0) return true;
+  return false;
+}
+
+void writeGedcomPlace(OutputBuffer& out, GedcomNames& names, std::string_view head, const EventEntry& entry) {
+  const std::array<GedcomNameSpan, 4> spans{spanOf(names, entry.place1), spanOf(names, entry.place2),
+                                            spanOf(names, entry.place3), spanOf(names, entry.place4)};
+  std::size_t count = spans.size();
+  while (count > 0 && spans[count - 1].size == 0) --count;
+  if (count == 0) return;
+  GedcomLine line;
+  startGedcomLine(out, line, head);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) addGedcomValue(line, ", ");
+    addGedcomValue(line, viewOf(names, spans[i]));
+  }
+  endGedcomLine(out, line);
+}
+
+std::string gedcomReference(const IndividualRecord& record) {
+  const std::string_view id(record.idText.data(), record.idText.size());
+  return std::string(trimmed(id.substr(0, id.find('\0'))));
+}
+
+}  // namespace merlix

@@ -1,0 +1,44 @@
+#pragma once
+// The name and place texts of an individual as GEDCOM values: the texts of NAME2.DAT with
+// blanks removed at both ends, an empty text being no text at all. Each text is looked up and
+// converted once per file: a GedcomNames table keeps it by name record number.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/database.h"
+#include "database/records.h"
+#include "worksheet/gedcom_lines.h"
+
+namespace merlix {
+
+struct GedcomNameSpan {
+  std::uint32_t offset = 0;  // in GedcomNames::values
+  std::uint32_t size = 0;
+  bool known = false;
+};
+
+struct GedcomNames {
+  const Database* database = nullptr;
+  std::string values;                 // every text looked up, as GEDCOM values, one after another
+  std::vector<GedcomNameSpan> spans;  // by name record number
+};
+
+GedcomNames gedcomNames(const Database& database);
+// The text of name record `number` as a GEDCOM value (empty for 0 or a blank text). The view
+// lasts until the next look-up.
+std::string_view gedcomNameValue(GedcomNames& names, std::int32_t number);
+
+// The lines of an individual's name: NAME ("Given Names /Surname/ Title", "/Surname/" or "//",
+// a '/' inside a text written as a blank), then GIVN, SURN and NSFX for the pieces present.
+void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualRecord& record);
+// True when one of the four place parts has a text.
+bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry);
+// `head` ("2 PLAC") with the four place parts joined by ", ", an absent part as an empty text
+// between its commas, absent parts at the end dropped; nothing when all four are absent.
+void writeGedcomPlace(OutputBuffer& out, GedcomNames& names, std::string_view head, const EventEntry& entry);
+// The ID up to a zero byte, blanks removed at both ends (code page 437).
+std::string gedcomReference(const IndividualRecord& record);
+
+}  // namespace merlix

@@ -1,0 +1,289 @@
+#include "worksheet/gedcom_export.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "database/database_reading.h"
+#include "database/records.h"
+#include "support/host_files.h"
+#include "support/temp_database.h"
+#include "worksheet/gedcom_dates.h"
+#include "worksheet/gedcom_lines.h"
+
+namespace merlix {
+namespace {
+
+struct Exported {
+  std::string text;
+  std::size_t leftOut = 0;
+  std::vector<std::size_t> blocks;
+};
+
+Exported exportOf(const std::string& description, std::optional<std::vector<std::int32_t>> selection = {}) {
+  const testing::TempDatabase db(description);
+  Database database = testing::hostDatabase(db.dir);
+  readRecordCounts(database);
+  const DatabaseReading reading(database);
+  Exported exported;
+  OutputBuffer buffer;
+  buffer.send = [&](std::string_view bytes) {
+    exported.text.append(bytes);
+    exported.blocks.push_back(bytes.size());
+  };
+  exported.leftOut = writeGedcom(database, {"9.9", {2026, 12, 21}, "A@B", "x.ged"}, selection, buffer);
+  flushBuffer(buffer);
+  return exported;
+}
+
+// The lines of one record (from "0 @ID@ ..." to the next level 0), CR LF removed.
+std::vector<std::string> recordLines(const std::string& text, const std::string& id) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("0 ")) inside = line.starts_with("0 @" + id + "@ ");
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The lines of a record with the given tag (whole lines).
+std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::string_view prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines)
+    if (line.starts_with(prefix)) found.push_back(line);
+  return found;
+}
+
+TEST(GedcomFile, HeaderSubmitterAndTrailerWithCrLf) {
+  const Exported exported = exportOf("person 1\n name John /Smith/\n sex M\n");
+  EXPECT_TRUE(exported.text.starts_with(
+      "0 HEAD\r\n1 SOUR MERLIX\r\n2 VERS 9.9\r\n2 NAME Merlix\r\n1 DATE 21 DEC 2026\r\n1 SUBM @U1@\r\n1 FILE x.ged\r\n"
+      "1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n0 @U1@ SUBM\r\n1 NAME A@@B\r\n0 @I1@ "
+      "INDI\r\n"));
+  EXPECT_TRUE(exported.text.ends_with("1 RIN 1\r\n0 TRLR\r\n"));
+  for (std::size_t i = 0; i < exported.text.size(); ++i) {
+    if (exported.text[i] == '\n') {
+      ASSERT_EQ(exported.text[i - 1], '\r') << i;
+    }
+  }
+}
+
+struct DateCase {
+  const char* name;
+  EventDate bytes;
+  const char* expected;  // nullptr: no DATE line
+};
+
+void PrintTo(const DateCase& c, std::ostream* out) { *out << c.name; }
+
+const DateCase kDates[] = {
+    {"DayMonthYear", {0x76, 0x20, 0xB2, 0}, "12 JAN 1890"},
+    {"About", {0x76, 0x20, 0xB1, 0}, "ABT 12 JAN 1890"},
+    {"BeforeMonthYear", {0x74, 0x92, 0x80, 0}, "BEF MAY 1865"},
+    {"After", {0x74, 0x92, 0x83, 0}, "AFT MAY 1865"},
+    {"YearAlone", {0x76, 0x20, 0x02, 0}, "1890"},
+    {"DualYear", {0x6D, 0x61, 0x32, 1}, "12 FEB 1750/51"},
+    {"DualYearOverACentury", {0x70, 0x70, 0x02, 1}, "1799/00"},
+    {"DualYearWithoutDay", {0x70, 0xF0, 0x02, 1}, "1807/08"},
+    {"LeapDay", {0x7D, 0x01, 0x76, 0}, "29 FEB 2000"},
+    {"StatusWord", {0x00, 0x07, 0x02, 0}, "(SUBMITTED)"},
+    {"NotMarried", {0x00, 0x0E, 0x02, 0}, "(Not Married)"},
+    {"Stillborn", {0x00, 0x09, 0x82, 0}, "(STILLBORN)"},
+    {"CodeWithoutWord", {0x00, 0x0C, 0x82, 0}, nullptr},
+    {"Code31", {0x00, 0x0F, 0x82, 0}, nullptr},
+    {"Nothing", {0, 0, 0, 0}, nullptr},
+    {"NothingButQualifier", {0, 0, 0x02, 0}, nullptr},
+    {"DayAndMonthWithoutYear", {0x00, 0x00, 0xB0, 0}, "(12 Jan _____)"},
+    {"MonthWithoutYear", {0x00, 0x02, 0x82, 0}, "(___ May _____)"},
+    {"DayWithoutMonth", {0x76, 0x20, 0x32, 0}, "(12 ____ 1890)"},
+    {"DayBeyondTheMonth", {0x76, 0x21, 0x76, 0}, "(29 Feb 1890)"},
+    {"ThirtyFirstOfApril", {0x76, 0x22, 0x7E, 0}, "(31 Apr 1890)"},
+    {"CenturyIsNoLeapYear", {0x76, 0xC1, 0x76, 0}, "(29 Feb 1900)"},
+    {"DualYearOffsetOtherThanOne", {0x76, 0x20, 0xB2, 5}, "(12 Jan 1890/ 1895)"},
+};
+
+class GedcomDates : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(GedcomDates, MapsEveryKindOfDate) {
+  const std::optional<std::string> date = gedcomDate(GetParam().bytes);
+  if (GetParam().expected == nullptr) {
+    EXPECT_FALSE(date.has_value()) << *date;
+  } else {
+    EXPECT_EQ(date.value_or("(none)"), GetParam().expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GedcomDates, ::testing::ValuesIn(kDates),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(GedcomFile, EventsOnlyWhenDateOrPlaceIsKnownAndPlacesKeepAbsentParts) {
+  const Exported exported = exportOf(
+      "person 1\n birth 1890 @ Ashgrove, , Ohio\n christening @ , , , USA\n death \"hex 00 0C 82 00\"\n"
+      " burial @ \"  \", Town\n");
+  const std::vector<std::string> lines = recordLines(exported.text, "I1");
+  EXPECT_EQ(linesWith(lines, "1 BIRT").size(), 1u);
+  EXPECT_EQ(linesWith(lines, "2 PLAC"),
+            (std::vector<std::string>{"2 PLAC Ashgrove, , Ohio", "2 PLAC , , , USA", "2 PLAC , Town"}));
+  EXPECT_TRUE(linesWith(lines, "1 DEAT").empty());  // a code without a word says nothing
+  EXPECT_EQ(linesWith(lines, "2 DATE"), (std::vector<std::string>{"2 DATE 1890"}));
+}
+
+struct NameCase {
+  const char* name;
+  const char* description;
+  std::vector<std::string> expected;  // NAME and its pieces
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+const NameCase kNames[] = {
+    {"Everything",
+     "name John Henry Lee /Smith/ Jr.",
+     {"1 NAME John Henry Lee /Smith/ Jr.", "2 GIVN John Henry Lee", "2 SURN Smith", "2 NSFX Jr."}},
+    {"NoGivenNameLeavesTheTitleOut", "name /Smith/ Jr.", {"1 NAME /Smith/", "2 SURN Smith", "2 NSFX Jr."}},
+    {"NoSurname", "name Mary", {"1 NAME Mary //", "2 GIVN Mary"}},
+    {"NoName", "sex M", {"1 NAME //"}},
+    {"SecondGivenNameOnly", "name \"\" Ann /Lee/", {"1 NAME Ann /Lee/", "2 GIVN Ann", "2 SURN Lee"}},
+    {"BlanksAtBothEndsGo", "name \" Ann \" /\" Lee \"/", {"1 NAME Ann /Lee/", "2 GIVN Ann", "2 SURN Lee"}},
+    {"SlashBecomesABlankInTheNameLineOnly", "name \"A/B\" /\"C/D\"/", {"1 NAME A B /C D/", "2 GIVN A/B", "2 SURN C/D"}},
+    {"CaseAsStored", "name ann /mcDonald/", {"1 NAME ann /mcDonald/", "2 GIVN ann", "2 SURN mcDonald"}},
+};
+
+class GedcomNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(GedcomNames, WritesEachPieceThatIsPresent) {
+  const Exported exported = exportOf(std::string("person 1\n ") + GetParam().description + "\n");
+  const std::vector<std::string> lines = recordLines(exported.text, "I1");
+  std::vector<std::string> names = linesWith(lines, "1 NAME");
+  for (const char* tag : {"2 GIVN", "2 SURN", "2 NSFX"})
+    for (const std::string& line : linesWith(lines, tag)) names.push_back(line);
+  EXPECT_EQ(names, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GedcomNames, ::testing::ValuesIn(kNames),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(GedcomFile, SexIsMFOrU) {
+  const Exported exported = exportOf("person 1\n sex M\nperson 2\n sex F\nperson 3\n sex \" \"\nperson 4\n sex x\n");
+  for (auto [id, sex] : {std::pair{"I1", "1 SEX M"}, {"I2", "1 SEX F"}, {"I3", "1 SEX U"}, {"I4", "1 SEX U"}})
+    EXPECT_EQ(linesWith(recordLines(exported.text, id), "1 SEX"), std::vector<std::string>{sex}) << id;
+}
+
+TEST(GedcomFile, TextsGoThroughCodePage437WithAtDoubled) {
+  const Exported exported = exportOf("person 1\n name \"caf\\x82\\x01\" /\"@\\x1B\\xDB\\xFF\"/\n id \" R@1\\x00xx\"\n");
+  const std::vector<std::string> lines = recordLines(exported.text, "I1");
+  EXPECT_EQ(linesWith(lines, "1 NAME"), std::vector<std::string>{"1 NAME café☺ /@@←█\u00A0/"});
+  EXPECT_EQ(linesWith(lines, "1 REFN"), std::vector<std::string>{"1 REFN R@@1"});
+}
+
+TEST(GedcomFile, NotesOverSeveralRecordsWithEmptyLinesAndALongLine) {
+  const std::string longLine = std::string(150, 'a') + " " + std::string(149, 'b');  // 300 bytes
+  const Exported exported =
+      exportOf("person 1\n note first\n note \"\"\n note " + longLine + "\n note \"@\"\n note \"\"\n note \"\"\n");
+  const std::vector<std::string> lines = recordLines(exported.text, "I1");
+  std::vector<std::string> notes;
+  for (const std::string& line : lines)
+    if (line.starts_with("1 NOTE") || line.starts_with("2 CON")) notes.push_back(line);
+  const std::vector<std::string> expected{"1 NOTE first", "2 CONT", "2 CONT " + longLine.substr(0, 200),
+                                          "2 CONC " + longLine.substr(200), "2 CONT @@"};
+  EXPECT_EQ(notes, expected);
+  for (const std::string& line : lines) EXPECT_LE(line.size() + 2, kGedcomLineBytes);
+}
+
+TEST(GedcomFile, NotesWithoutACharacterGiveNoNote) {
+  const Exported exported = exportOf("person 1\n set firstNotes 1\nnotes 1\n text \"\\x01\\x01\"\n");
+  EXPECT_TRUE(linesWith(recordLines(exported.text, "I1"), "1 NOTE").empty());
+}
+
+TEST(GedcomPieces, SplitBetweenTwoCharactersThatAreNoBlanks) {
+  EXPECT_EQ(gedcomPieces("abc def", 5), (std::vector<std::string_view>{"abc d", "ef"}));
+  EXPECT_EQ(gedcomPieces("ab cd", 3), (std::vector<std::string_view>{"a", "b c", "d"}));
+  EXPECT_EQ(gedcomPieces("a    b", 3), (std::vector<std::string_view>{"a  ", "  b"}));  // no such place
+  EXPECT_EQ(gedcomPieces("x@@y", 3), (std::vector<std::string_view>{"x@", "@y"}));      // '@' is two bytes
+  EXPECT_EQ(gedcomPieces("\xDB\xDB\xDB", 7), (std::vector<std::string_view>{"\xDB\xDB", "\xDB"}));
+}
+
+TEST(GedcomLines, NoLinePassesTheLimitWithItsLineEnd) {
+  std::string text;
+  OutputBuffer buffer;
+  buffer.send = [&](std::string_view bytes) { text.append(bytes); };
+  writeGedcomLine(buffer, "1 NAME", std::string(300, 'a') + "@@");
+  writeGedcomLine(buffer, "1 NAME", std::string(245, 'a') + "@@");  // never half of "@@"
+  writeGedcomLine(buffer, "1 NAME", std::string(245, 'a') + "é");   // nor half of a character
+  writeGedcomLine(buffer, "1 NAME", std::string(246, 'a'));
+  flushBuffer(buffer);
+  const std::string cut = "1 NAME " + std::string(245, 'a') + "\r\n";
+  EXPECT_EQ(text, "1 NAME " + std::string(246, 'a') + "\r\n" + cut + cut + "1 NAME " + std::string(246, 'a') + "\r\n");
+}
+
+// A chain of three children laid out of order (head 3, then 1, then 2), a fourth child that
+// names the family only by its parents' marriage, and the marriage chain of the father.
+const char* const kFamily =
+    "person 1\n name Father\n sex M\n set ownMarriage 2\nperson 2\n name Mother\n sex F\nperson 3\n name C\nperson 4\n "
+    "name A\n"
+    "person 5\n name B\nperson 6\n name Late\n set parentsMarriage 2\nperson 7\n name Second\n"
+    "family 1\n husband 1\n wife 7\nfamily 2\n husband 1\n wife 2\n children 3 4 5\n";
+
+TEST(GedcomFile, ChildChainInTheWorksheetsOrderThenOthersByRinAndLinksBack) {
+  const Exported exported = exportOf(kFamily);
+  EXPECT_EQ(linesWith(recordLines(exported.text, "F2"), "1 CHIL"),
+            (std::vector<std::string>{"1 CHIL @I5@", "1 CHIL @I4@", "1 CHIL @I3@", "1 CHIL @I6@"}));
+  for (const char* child : {"I3", "I4", "I5", "I6"})
+    EXPECT_EQ(linesWith(recordLines(exported.text, child), "1 FAMC"), std::vector<std::string>{"1 FAMC @F2@"});
+  EXPECT_EQ(linesWith(recordLines(exported.text, "I1"), "1 FAMS"),
+            (std::vector<std::string>{"1 FAMS @F2@", "1 FAMS @F1@"}));  // his chain begins at 2
+}
+
+TEST(GedcomFile, SpouseFamiliesFollowTheMarriageChainFirst) {
+  // The husband's chain starts at family 2 and goes on to family 1.
+  const Exported exported = exportOf(
+      "person 1\n sex M\n set ownMarriage 2\nperson 2\nperson 3\nfamily 1\n husband 1\n wife 2\n"
+      " set husbandNextMarriage 0\nfamily 2\n husband 1\n wife 3\n set husbandNextMarriage 1\n");
+  EXPECT_EQ(linesWith(recordLines(exported.text, "I1"), "1 FAMS"),
+            (std::vector<std::string>{"1 FAMS @F2@", "1 FAMS @F1@"}));
+}
+
+TEST(GedcomFile, ASelectionCutsFamiliesAtItsEdge) {
+  const Exported exported = exportOf(kFamily, std::vector<std::int32_t>{4, 2, 2, 99});
+  EXPECT_EQ(recordLines(exported.text, "I1").size(), 0u);
+  EXPECT_EQ(recordLines(exported.text, "I3").size(), 0u);
+  EXPECT_EQ(recordLines(exported.text, "F1").size(), 0u);  // father and second wife are not selected
+  const std::vector<std::string> family = recordLines(exported.text, "F2");
+  EXPECT_EQ(family, (std::vector<std::string>{"0 @F2@ FAM", "1 WIFE @I2@", "1 CHIL @I4@"}));
+  EXPECT_EQ(linesWith(recordLines(exported.text, "I2"), "1 FAMS"), std::vector<std::string>{"1 FAMS @F2@"});
+  EXPECT_EQ(exported.leftOut, 0u);
+}
+
+TEST(GedcomFile, LinksThatNameNoRecordAreLeftOutAndCounted) {
+  const Exported exported = exportOf(
+      "person 1\n sex M\n set parentsMarriage 40\nperson 2\n sex D\nperson 3\nperson 4\n set nextSibling 500\n"
+      "family 1\n husband 1\n wife 2\n children 3 2 4\n set husbandNextMarriage -3\n"
+      "family 2\n set wife 900\n marriage 1900\n");
+  // parentsMarriage 40, wife 2 deleted, child 2 deleted, sibling 500, next marriage -3, wife 900
+  EXPECT_EQ(exported.leftOut, 6u);
+  EXPECT_EQ(recordLines(exported.text, "I2").size(), 0u);
+  EXPECT_EQ(recordLines(exported.text, "F1"),
+            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I4@", "1 CHIL @I3@"}));
+  EXPECT_EQ(recordLines(exported.text, "F2"), (std::vector<std::string>{"0 @F2@ FAM", "1 MARR", "2 DATE 1900"}));
+  EXPECT_TRUE(linesWith(recordLines(exported.text, "I1"), "1 FAMC").empty());
+}
+
+TEST(GedcomFile, ARepeatingChildChainEnds) {
+  const Exported exported = exportOf("person 1\nperson 2\n set nextSibling 1\nfamily 1\n children 1 2\n");
+  EXPECT_EQ(linesWith(recordLines(exported.text, "F1"), "1 CHIL"),
+            (std::vector<std::string>{"1 CHIL @I2@", "1 CHIL @I1@"}));
+}
+
+TEST(GedcomFile, GoesOutInBlocksOf64KiB) {
+  std::string description;
+  for (int rin = 1; rin <= 2000; ++rin) description += "person " + std::to_string(rin) + "\n name John /Smith/\n";
+  const Exported exported = exportOf(description);
+  ASSERT_GE(exported.blocks.size(), 2u);
+  for (std::size_t i = 0; i + 1 < exported.blocks.size(); ++i) EXPECT_EQ(exported.blocks[i], kOutputBlock);
+}
+
+}  // namespace
+}  // namespace merlix
