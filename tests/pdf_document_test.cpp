@@ -185,6 +185,7 @@ TEST(PdfDocument, TheProgramStartsWithoutCairo) {
   std::string libraries = readWholeFile(listing);
   EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
   EXPECT_EQ(libraries.find("libcairo"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libqpdf"), std::string::npos) << libraries;
 }
 
 TEST(PdfDocument, AMissingCairoIsADeviceFaultThatSaysWhatToInstall) {

@@ -36,9 +36,12 @@ struct ProgramRun {
   std::string err;
 };
 
+// The batch runs print on A4, whatever the machine's paper.
+constexpr PaperSize kA4{"a4", 595.276, 841.89};
+
 ProgramRun merlix(const std::vector<std::string>& args) {
   TempDir scratch{"merlix-pdf-run"};
-  std::string command = "timeout 60 " + quoted(MERLIX_BINARY);
+  std::string command = "PAPERSIZE=a4 timeout 60 " + quoted(MERLIX_BINARY);
   for (const std::string& arg : args) command.append(" ").append(quoted(arg));
   command += " </dev/null >" + scratch.dir() + "out 2>" + scratch.dir() + "err";
   const int raw = std::system(command.c_str());
@@ -66,13 +69,24 @@ PrintedPages streamSheets(const TempDatabase& db, const std::vector<std::string>
   return sheets;
 }
 
-void expectPagesOf(const std::vector<PdfPageRead>& read, const PrintedPages& sheets, double width, double height) {
+// The printed block of a sheet: the line width and the margin's blanks before it, or its
+// widest line, by the paper's lines.
+testing::PdfBlock blockOf(const PrintedPage& sheet, const PrinterSettings& printer, const PaperSize& paper) {
+  const int lineWidth = std::max(80, printer.paperWidth - printer.rightMargin);
+  double width = (lineWidth + std::max(0, std::min<int>(printer.leftMargin, lineWidth) - 1)) * 7.2;
+  for (const PrintedLine& line : sheet.lines) width = std::max(width, testing::lineWidthInPoints(line));
+  return testing::blockOnPage(paper.width, paper.height, width, printer.paperHeight * 12.0);
+}
+
+// Each page is the paper, with the lines of the printer stream's sheet in its block.
+void expectPagesOf(const std::vector<PdfPageRead>& read, const PrintedPages& sheets, const PaperSize& paper,
+                   const PrinterSettings& printer = {}) {
   ASSERT_EQ(read.size(), sheets.pages.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
-    EXPECT_NEAR(read[i].width, width, 0.05) << "page " << i + 1;
-    EXPECT_NEAR(read[i].height, height, 0.05) << "page " << i + 1;
-    testing::expectSameLines(testing::pageLines(read[i]), testing::readable(sheets.pages[i]),
-                             "page " + std::to_string(i + 1));
+    EXPECT_NEAR(read[i].width, paper.width, 0.05) << "page " << i + 1;
+    EXPECT_NEAR(read[i].height, paper.height, 0.05) << "page " << i + 1;
+    testing::expectSameLines(testing::pageLines(read[i], blockOf(sheets.pages[i], printer, paper)),
+                             testing::readable(sheets.pages[i]), "page " + std::to_string(i + 1));
   }
 }
 
@@ -114,7 +128,7 @@ TEST_P(SampleToPdf, OneRunIsOneDocumentOfThePrinterStreamsPages) {
   ProgramRun run = merlix({sample.dir, "--rin", "1,4,2", "--print", "--printer", "pdf:" + pdf});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_GE(expected.pages.size(), 4u);
-  expectPagesOf(testing::readPdf(pdf), expected, printer.paperWidth * 7.2, printer.paperHeight * 12.0);
+  expectPagesOf(testing::readPdf(pdf), expected, kA4, printer);
   EXPECT_EQ(entriesIn(out.dir()), 1u);  // no temporary file left beside it
 }
 
@@ -162,7 +176,7 @@ TEST(PdfBatch, AWorksheetFailingHalfPrintedLeavesTheOnesBeforeItAsAWholeDocument
   EXPECT_EQ(run.status, 1);
   // The broken worksheet is skipped and the run goes on: the document holds the others whole.
   EXPECT_NE(run.err.find("merlix: RIN 3: error 63 "), std::string::npos) << run.err;
-  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5", "6"}, PrinterSettings{}), 576, 792);
+  expectPagesOf(testing::readPdf(pdf), streamSheets(db, {"6", "5", "6"}, PrinterSettings{}), kA4);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
 }
 
@@ -199,6 +213,7 @@ TEST(PdfBatch, ARunKilledWhileItPrintsLeavesAWholeDocument) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const std::string printer = "pdf:" + pdf;
+    ::setenv("PAPERSIZE", "a4", 1);
     ::execl(MERLIX_BINARY, MERLIX_BINARY, db.dir.c_str(), "--rin", selection.c_str(), "--print", "--printer",
             printer.c_str(), "--no-notes", static_cast<char*>(nullptr));
     ::_exit(127);
@@ -216,26 +231,24 @@ TEST(PdfBatch, ARunKilledWhileItPrintsLeavesAWholeDocument) {
   const std::vector<PdfPageRead> read = testing::readPdf(pdf);
   ASSERT_FALSE(read.empty());
   for (std::size_t i = 0; i < read.size(); ++i) {
-    std::vector<std::u32string> lines = testing::pageLines(read[i]);
+    std::vector<std::u32string> lines =
+        testing::pageLines(read[i], testing::blockOnPage(kA4.width, kA4.height, 576, 792));
     ASSERT_GT(lines.size(), 6u) << "page " << i + 1;
     const std::string title = "Worksheet for Given" + std::to_string(i + 1) + " PERSON";
     EXPECT_NE(testing::utf8Of(lines[6]).find(title), std::string::npos) << "page " << i + 1;
   }
 }
 
-TEST(PdfBatch, TheDocumentIsWrittenAfterEachWorksheetWhileSmallThenAsItGrowsByAQuarter) {
+TEST(PdfBatch, TheDocumentIsWrittenAfterTheFirstWorksheetThenWhenItsPagesHaveDoubled) {
   const struct {
     std::size_t sheets, inFile;
     bool due;
   } cases[] = {
-      {1, 0, true},   {2, 1, true},    {64, 63, true},  {65, 64, false},     {79, 64, false},
-      {80, 64, true}, {99, 80, false}, {100, 80, true}, {2000, 1601, false}, {2001, 1601, true},
+      {1, 0, true},     {2, 1, true},    {3, 2, false},       {4, 2, true},       {65, 64, false},
+      {127, 64, false}, {128, 64, true}, {2000, 1601, false}, {3202, 1601, true},
   };
   for (const auto& c : cases) {
-    PdfRun run;
-    run.sheets.pages.resize(c.sheets);
-    run.sheetsInFile = c.inFile;
-    EXPECT_EQ(pdfWriteDueInSeries(run), c.due) << c.sheets << " sheets, " << c.inFile << " in the file";
+    EXPECT_EQ(pdfWriteDue(c.sheets, c.inFile), c.due) << c.sheets << " sheets, " << c.inFile << " in the file";
   }
 }
 
@@ -267,14 +280,16 @@ TEST(PdfMenus, EverythingPrintedInTheSessionIsOneDocument) {
 
   testing::ShellRun first(db.typed());
   first.commandLine.pdfFile = pdf;
+  first.commandLine.paper = kLetterPaper;
   first.terminal.type(kToPrinter);
   first.terminal.type(knownRin(12));
   first.run();  // the script ends at the menu after the worksheet, the session still open
   ASSERT_TRUE(first.scriptEnded);
-  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12}), 576, 792);
+  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12}), kLetterPaper);
 
   testing::ShellRun session(db.typed());
   session.commandLine.pdfFile = pdf;
+  session.commandLine.paper = kLetterPaper;
   session.terminal.type(kToPrinter);
   session.terminal.type(knownRin(12));
   session.terminal.type(knownRin(1));
@@ -283,7 +298,7 @@ TEST(PdfMenus, EverythingPrintedInTheSessionIsOneDocument) {
   session.terminal.type("0");
   session.run();
   EXPECT_EQ(session.status, 0);
-  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1, 7, 12}), 576, 792);
+  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1, 7, 12}), kLetterPaper);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
 }
 
@@ -305,6 +320,7 @@ TEST(PdfMenus, AWorksheetGivenUpAtThePrinterMessageIsNotInTheDocument) {
   const std::string pdf = out.dir() + "session.pdf";
   testing::ShellRun session(db.typed());
   session.commandLine.pdfFile = pdf;
+  session.commandLine.paper = kLetterPaper;
   session.terminal.type(kToPrinter);
   session.terminal.type(knownRin(12));
   session.terminal.type("17\rY");
@@ -316,7 +332,7 @@ TEST(PdfMenus, AWorksheetGivenUpAtThePrinterMessageIsNotInTheDocument) {
   session.run();
   EXPECT_EQ(session.status, 0);
   EXPECT_NE(session.printer.bytes.find("Worksheet for Mary JONES"), std::string::npos);
-  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1}), 576, 792);
+  expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1}), kLetterPaper);
 }
 
 }  // namespace

@@ -251,6 +251,7 @@ TEST_F(PrinterCups, ADriverQueueGetsThePdfOfThePagesARawQueueTheStream) {
   std::string problem;
   const std::string laser = addDriverQueue(*cupsd_, "laser", problem);
   ASSERT_FALSE(laser.empty()) << problem << cupsdLog(*cupsd_);
+  ASSERT_EQ(runCupsTool(*cupsd_, "lpadmin", {"-p", "laser", "-o", "media-default=na_legal_8.5x14in"}), 0);
   const std::string dotMatrix = queue("dotmatrix");
   const testing::TempDatabase sample = testing::TempDatabase::sampleCopy();
   const std::string log = cupsd_->root + "/log/merlix.out";
@@ -272,11 +273,13 @@ TEST_F(PrinterCups, ADriverQueueGetsThePdfOfThePagesARawQueueTheStream) {
   testing::appendPrintedStream(sheets, stream, PrinterSettings{});
   const std::vector<testing::PdfPageRead> read = testing::readPdf(pdf);
   ASSERT_EQ(read.size(), sheets.pages.size());
+  // The queue's default media is Legal (the system's paper is A4 or Letter): the printed block, 80
+  // columns by 66 lines, centred on it.
   for (std::size_t i = 0; i < read.size(); ++i) {
-    EXPECT_NEAR(read[i].width, 576, 0.05);
-    EXPECT_NEAR(read[i].height, 792, 0.05);
-    testing::expectSameLines(testing::pageLines(read[i]), testing::readable(sheets.pages[i]),
-                             "page " + std::to_string(i + 1));
+    EXPECT_NEAR(read[i].width, 612, 0.05);
+    EXPECT_NEAR(read[i].height, 1008, 0.05);
+    testing::expectSameLines(testing::pageLines(read[i], testing::blockOnPage(612, 1008, 576, 792)),
+                             testing::readable(sheets.pages[i]), "page " + std::to_string(i + 1));
   }
 
   print({"--printer", "cups:dotmatrix"});

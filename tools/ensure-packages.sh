@@ -5,7 +5,8 @@
 set -euo pipefail
 # Usage: ensure-packages.sh [lint]   (lint: the formatter and clang-tidy, for make format and make tidy)
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
-  libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils gramps libgedcom-perl)
+  libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils libqpdf-dev qpdf gramps
+  libgedcom-perl)
 if [ "${1:-}" = lint ]; then
   packages=(clang-format clang-tidy)
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes doc/worksheet-page.png, the page the README shows: the first page of RIN 1's worksheet
-# of the sample database, printed into a PDF by the program itself with the default printer
-# settings and drawn by pdftoppm (poppler-utils).
+# of the sample database, printed into a PDF on A4 by the program itself with the default
+# printer settings and drawn by pdftoppm (poppler-utils).
 # Usage: tools/make-readme-page.sh [BUILD_DIR]   (default: build; `make program` first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 # A copy of the sample, so that no MERLIX.CFG of its directory changes the page.
 cp "$build"/sample/*.DAT "$work/"
-"$build/merlix" "$work" --rin 1 --print --printer "pdf:$work/sample.pdf"
+"$build/merlix" "$work" --rin 1 --print --paper a4 --printer "pdf:$work/sample.pdf"
 pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/sample.pdf" "$work/page"
 mv "$work/page.png" doc/worksheet-page.png
-echo "doc/worksheet-page.png: $(pdfinfo "$work/sample.pdf" | grep -E '^Pages:' | tr -s ' ')"
+echo "doc/worksheet-page.png: $(pdfinfo "$work/sample.pdf" | grep -E '^(Pages|Page size):' | tr -s ' ' | paste -sd ' ')"

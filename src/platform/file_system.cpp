@@ -1,5 +1,8 @@
 #include "platform/file_system.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/protected_files.h"
@@ -34,6 +37,16 @@ void FileSystem::replaceWholeFile(const std::string& path, std::string_view byte
       fail(kPermissionDenied, path + ": is a database file");
   }
   replaceFile(path, bytes);
+}
+
+// A file system of no host of its own (the memory one) takes the file in at once.
+void FileSystem::replaceWholeFileFrom(const std::string& path, const std::string& hostFile,
+                                      const ProtectedFiles& guard) {
+  std::ifstream source(hostFile, std::ios::binary);
+  if (!source) fail(kFileNotFound, hostFile);
+  std::ostringstream bytes;
+  bytes << source.rdbuf();
+  replaceWholeFile(path, bytes.str(), guard);
 }
 
 std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,

@@ -84,6 +84,9 @@ class FileSystem {
   // yet; a device, FIFO, socket or directory is refused (75) and nothing is made. A protected
   // file or name fails with 70. "-" is standard output, written after the same check.
   virtual void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard);
+  // replaceWholeFile with the bytes of hostFile, a file of the machine's own that stays (a
+  // spooled document): the machine's file system copies it a block at a time, never whole.
+  virtual void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard);
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
   // The program's standard output as a file appended to; closing it leaves it open.

@@ -26,9 +26,12 @@ struct PrintedLine {
 
 // The paper a sheet is printed on: paperHeight lines at 6 lines per inch, paperWidth columns
 // of normal pitch at 10 characters per inch (the printer settings of the worksheet).
+// lineColumns is the least width of the printed text: the line width and the blanks of the left
+// margin before it.
 struct PageGeometry {
   int paperHeight = 66;
   int paperWidth = 80;
+  int lineColumns = 80;
 };
 
 // One sheet: the lines from its top, top margin lines included. More lines than the paper has

@@ -99,7 +99,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   std::optional<PdfRun> pdf;
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
-    if (!commandLine.pdfFile.empty()) destination.pdf = &pdf.emplace(PdfRun{commandLine.pdfFile, {}, 0});
+    if (!commandLine.pdfFile.empty())
+      destination.pdf = &pdf.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
   } else {
     settings.outputTarget = OutputTarget::File;
     destination.fileEncoding = commandLine.encoding;

@@ -95,6 +95,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
         line.pdfFile = line.printer.substr(4);
         if (line.pdfFile.empty()) usageError("--printer pdf:FILE needs a file name");
       }
+    } else if (name == "--paper") {
+      std::string paper = args.value(name, inlineValue);
+      line.paper = paperNamed(paper);
+      if (!line.paper) usageError("--paper wants " + std::string(paperNames()) + ", not \"" + paper + "\"");
     } else if (name == "--printer-format") {
       std::string format = args.value(name, inlineValue);
       if (sameIgnoringCase(format, "raw")) {
@@ -223,6 +227,9 @@ std::string usageText() {
          "                    print into one PDF document, FILE, the pages as the printer\n"
          "                    would print them; every worksheet printed in the run goes in,\n"
          "                    and FILE is always a complete document\n"
+         "  --paper a4|letter|legal|a5\n"
+         "                    the paper of a PDF: the printed page centred on it, made\n"
+         "                    smaller where it would not fit inside a quarter inch border\n"
          "  --printer-format raw|pdf\n"
          "                    what a CUPS queue gets: the printer stream as it is, or a PDF\n"
          "                    of its pages (default: raw for a queue without a driver, a\n"

@@ -8,6 +8,7 @@
 
 #include "database/lineage.h"
 #include "platform/dos_paths.h"
+#include "platform/paper_size.h"
 #include "platform/printer.h"
 #include "platform/text_encoding.h"
 
@@ -27,6 +28,7 @@ struct CommandLine {
   std::string printer;                                 // --printer DEST; empty: the system's default
   std::string pdfFile;                                 // --printer pdf:FILE: the printed worksheets as one PDF file
   PrintFormat printerFormat = PrintFormat::Automatic;  // --printer-format raw|pdf
+  std::optional<PaperSize> paper;                      // --paper a4|letter|legal|a5 (main: else the system's)
   TextEncoding encoding = TextEncoding::Cp437;         // --encoding cp437|utf-8, for the File target
   std::string databaseText;                            // the directory argument, upper-cased; empty when none
   // Batch mode: set when one of the selections --rin, --rin-file, --ancestors, --end-of-line

@@ -4,6 +4,7 @@
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/linux/file_system.h"
+#include "platform/paper_size.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
 #include "shell/interactive.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     std::cerr << "merlix: " << visibleText(error.message) << "\n\n" << usageText();
     return 2;
   }
+  // A PDF file is made for the paper asked for, else the system's.
+  if (!commandLine.paper && !commandLine.pdfFile.empty()) commandLine.paper = systemPaper();
   reportFileSizeLimitAsFullDisk();
   LinuxFileSystem files;
   if (commandLine.help || commandLine.version) {

@@ -32,7 +32,8 @@ int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem&
              MerlixError* reported) {
   ShellState state = startState(console, clock, printer, files, commandLine.drives);
   state.fileEncoding = commandLine.encoding;
-  if (!commandLine.pdfFile.empty()) state.pdfRun.emplace(PdfRun{commandLine.pdfFile, {}, 0});
+  if (!commandLine.pdfFile.empty())
+    state.pdfRun.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
   // A file or device printer is held against the database before every printed worksheet.
   if (commandLine.pdfFile.empty()) state.printerDestination = commandLine.printer;
   try {

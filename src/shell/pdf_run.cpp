@@ -5,25 +5,38 @@
 #include "platform/pdf_document.h"
 
 namespace merlix {
+namespace {
+
+// The name of the person in a worksheet's bare title.
+std::string_view personOf(std::string_view title) {
+  constexpr std::string_view kLead = "Worksheet for ";
+  return title.starts_with(kLead) ? title.substr(kLead.size()) : title;
+}
+
+}  // namespace
 
 void checkPdfDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path) {
   if (path.empty()) fail(kBadFileName, "no PDF file named");
   guardDestination(files, databaseDirectory, path);
 }
 
-void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {
-  if (run.sheets.pages.empty() || run.sheets.pages.size() == run.sheetsInFile) return;
-  checkPdfDestination(files, databaseDirectory, run.path);
-  files.replaceWholeFile(run.path, pdfDocument(run.sheets.pages, "Merlix worksheets"),
-                         databaseProtection(files, databaseDirectory));
-  run.sheetsInFile = run.sheets.pages.size();
+std::size_t pdfPages(const PdfRun& run) { return run.spool ? run.spool->pageCount() : 0; }
+
+void startPdfWorksheet(PdfRun& run, std::int32_t rin, const std::string& databaseDirectory) {
+  run.rin = rin;
+  run.databaseDirectory = databaseDirectory;
 }
 
-bool pdfWriteDueInSeries(const PdfRun& run) {
-  const std::size_t sheets = run.sheets.pages.size();
-  if (sheets <= kPdfSheetsWrittenEachTime) return true;
-  return sheets >= run.sheetsInFile + run.sheetsInFile / 4;
+void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {
+  if (pdfPages(run) == run.sheetsInFile) return;
+  checkPdfDestination(files, databaseDirectory, run.path);
+  files.replaceWholeFileFrom(run.path, run.spool->assembled(), databaseProtection(files, databaseDirectory));
+  run.sheetsInFile = pdfPages(run);
 }
+
+bool pdfWriteDue(std::size_t pages, std::size_t pagesInFile) { return pagesInFile == 0 || pages >= 2 * pagesInFile; }
+
+bool pdfWriteDueInSeries(const PdfRun& run) { return pdfWriteDue(pdfPages(run), run.sheetsInFile); }
 
 void keepFinishedWorksheets(PdfRun& run, FileSystem& files, const std::string& databaseDirectory) {
   try {
@@ -36,6 +49,7 @@ void keepFinishedWorksheets(PdfRun& run, FileSystem& files, const std::string& d
 
 void PdfRunPrinter::startJob(std::string_view title) {
   job_.clear();
+  title_ = title;
   if (beside_) beside_->startJob(title);
 }
 
@@ -54,7 +68,12 @@ void PdfRunPrinter::jobSheets(std::span<const PrintedPage> sheets) {
 
 void PdfRunPrinter::finishJob() {
   if (beside_) beside_->finishJob();
-  run_.sheets.pages.insert(run_.sheets.pages.end(), job_.begin(), job_.end());
+  if (!job_.empty()) {
+    if (!run_.spool)
+      run_.spool =
+          std::make_unique<PdfSpool>(run_.paper, PdfInformation{"Merlix worksheets: " + run_.databaseDirectory});
+    run_.spool->addWorksheet(job_, "RIN " + std::to_string(run_.rin) + ": " + std::string(personOf(title_)));
+  }
   job_.clear();
 }
 

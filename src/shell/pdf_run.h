@@ -1,18 +1,20 @@
 #pragma once
 // The worksheets of one run printed into one PDF file (--printer pdf:FILE). The run's printer is
-// a PdfRunPrinter: it keeps the sheets of every job it finishes, and the document so far is written
+// a PdfRunPrinter: it spools the sheets of every job it finishes, and the document so far is written
 // over the file after a worksheet, in one step (a new file beside it, renamed over it): the file
 // is always a whole document, an interrupted run keeps the worksheets written before, and a file
 // that was there is replaced only by a complete one.
 //
-// The document is drawn afresh each time, at about a millisecond a sheet. A worksheet the menus
-// print on its own is written at once. Worksheets printed one after another without a pause
-// (the batch mode, a RIN list in the menus) are written after each while the document is
-// small, then only once it has grown by a quarter since it was last written, and at the end:
-// a long run so spends a few times the drawing of its last document rather than a time that
-// grows with the square of its length. A worksheet that fails half way never finishes its job,
-// so it is not on the sheets; the worksheets before it are written.
+// Each worksheet's sheets are drawn once, as its job finishes, into the run's spool and leave
+// memory; writing the file puts the spooled parts together. A worksheet the menus print on its
+// own is written at once. Worksheets printed one after another without a pause (the batch mode,
+// a RIN list in the menus) are written after the first, then whenever the pages have doubled
+// since the file was last written, and at the end. A worksheet that fails half way never
+// finishes its job, so it is not in the spool; the worksheets before it are written.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,21 +22,31 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/paper_size.h"
+#include "platform/pdf_document.h"
 #include "platform/printed_pages.h"
 #include "platform/printer.h"
 
 namespace merlix {
 
-// Up to this many sheets (some 50 ms to draw) a series is written after every worksheet.
-inline constexpr std::size_t kPdfSheetsWrittenEachTime = 64;
-
 struct PdfRun {
-  std::string path;              // the PDF file, a host path
-  PrintedPages sheets;           // every sheet the run has printed
-  std::size_t sheetsInFile = 0;  // the sheets of the document last written
+  std::string path;                // the PDF file, a host path
+  std::optional<PaperSize> paper;  // the program gives the system's when none was asked for
+  std::size_t sheetsInFile = 0;    // the pages of the document last written
+  // The worksheet being printed, for its bookmark, and the database, for the document's title.
+  std::int32_t rin = 0;
+  std::string databaseDirectory{};
+  std::unique_ptr<PdfSpool> spool{};  // the pages of the finished worksheets, made at the first
 };
 
-// The printer of a PDF run: the sheets of each job that finishes go into the run's document. The
+// The pages in the run's spool.
+std::size_t pdfPages(const PdfRun& run);
+
+// Before each worksheet of the run: the RIN and database its bookmark and title name.
+void startPdfWorksheet(PdfRun& run, std::int32_t rin, const std::string& databaseDirectory);
+
+// The printer of a PDF run: the sheets of each job that finishes go into the run's spool, with
+// the bookmark "RIN 12: " and the name of the job's title. The
 // bytes go on to the printer beside it, if any (the menus', which names the file in their
 // messages), else nowhere: the document is the output.
 class PdfRunPrinter : public Printer {
@@ -53,6 +65,7 @@ class PdfRunPrinter : public Printer {
   PdfRun& run_;
   Printer* beside_;
   std::vector<PrintedPage> job_;  // the sheets of the job under way, kept once it is finished
+  std::string title_;             // the job's title
 };
 
 // The menus' printer beside a PDF run: the document is the output, so the stream goes nowhere;
@@ -77,8 +90,9 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
 // nothing when the file has every sheet already.
 void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run);
 
-// True when a series of worksheets writes the document after the worksheet just printed: while
-// it is small, and after that when it has a quarter more sheets than the file.
+// True when a series of worksheets writes the document after the worksheet just printed: when
+// the file has none of its pages yet, and when the pages are twice those of the file.
+bool pdfWriteDue(std::size_t pages, std::size_t pagesInFile);
 bool pdfWriteDueInSeries(const PdfRun& run);
 
 // After a failure half way through a worksheet: the file gets every worksheet finished before

@@ -95,6 +95,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.progress) hooks.progress(i, rins.size(), rin);
     checkPrinterBeforeWorksheet(settings, destination, files, hooks);
     jobSheets = {};
+    if (destination.pdf) startPdfWorksheet(*destination.pdf, rin, settings.databaseDirectory);
     devices.moreJobsFollow = i + 1 < rins.size();
     WorksheetResult result = WorksheetResult::Written;
     try {

@@ -63,7 +63,8 @@ void openPrinterOutput(WorksheetOutput& out) {
   out.buffer.send = [&out](std::string_view bytes) { writeToPrinter(out, bytes); };
   if (PrintedPages* drawn = out.devices.printedPages) {
     out.sheetsAtOpen = markPrintedPages(*drawn);
-    drawn->geometry = PageGeometry{settings.paperHeight, settings.paperWidth};
+    drawn->geometry =
+        PageGeometry{settings.paperHeight, settings.paperWidth, out.lineWidth + std::max(0, out.margin - 1)};
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -107,14 +108,32 @@ std::vector<PdfPageRead> readPdf(const std::string& path) {
   return pages;
 }
 
-std::vector<std::u32string> pageLines(const PdfPageRead& page) {
+PdfBlock blockOnPage(double pageWidth, double pageHeight, double blockWidth, double blockHeight) {
+  const double scale = std::min({1.0, (pageWidth - 36) / blockWidth, (pageHeight - 36) / blockHeight});
+  return PdfBlock{(pageWidth - blockWidth * scale) / 2, (pageHeight - blockHeight * scale) / 2, scale};
+}
+
+double lineWidthInPoints(const PrintedLine& line) {
+  double width = 0;
+  for (const PrintedRun& run : line.runs)
+    width += static_cast<double>(run.text.size()) * (run.compressed ? 72.0 / 17 : 7.2);
+  return width;
+}
+
+std::vector<std::u32string> pageLines(const PdfPageRead& page, const PdfBlock& block) {
   std::vector<std::u32string> lines;
   for (const PdfWord& word : page.words) {
     if (word.text.empty()) continue;
-    auto line = static_cast<std::size_t>(std::floor((word.yMin + word.yMax) / 2 / 12.0));
-    double width = (word.xMax - word.xMin) / static_cast<double>(word.text.size());
+    const double xMin = (word.xMin - block.x) / block.scale, xMax = (word.xMax - block.x) / block.scale;
+    const double yMin = (word.yMin - block.y) / block.scale, yMax = (word.yMax - block.y) / block.scale;
+    if ((yMin + yMax) / 2 < 0 || xMin < -1) {  // outside the block: a line of its own, never found
+      lines.emplace_back(U"(outside the block) " + word.text);
+      continue;
+    }
+    auto line = static_cast<std::size_t>(std::floor((yMin + yMax) / 2 / 12.0));
+    double width = (xMax - xMin) / static_cast<double>(word.text.size());
     double pitch = std::abs(width - 72.0 / 10) < std::abs(width - 72.0 / 17) ? 72.0 / 10 : 72.0 / 17;
-    auto column = static_cast<std::size_t>(std::lround(word.xMin / pitch));
+    auto column = static_cast<std::size_t>(std::lround(xMin / pitch));
     if (lines.size() <= line) lines.resize(line + 1);
     std::u32string& text = lines[line];
     if (text.size() < column + word.text.size()) text.resize(column + word.text.size(), U' ');

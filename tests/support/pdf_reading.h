@@ -21,10 +21,24 @@ struct PdfPageRead {
 // The pages of the document at path; a tool that fails leaves a test failure and no pages.
 std::vector<PdfPageRead> readPdf(const std::string& path);
 
-// The lines of a page rebuilt from its words, each word in the column its position gives for
-// the pitch its width shows (one character is 7.2 or 72/17 points wide); line k holds the
-// words whose middle lies in the 12 points from 12 k down. Trailing blanks are dropped.
-std::vector<std::u32string> pageLines(const PdfPageRead& page);
+// Where the printed block stands on a page: its top left corner and its scale.
+struct PdfBlock {
+  double x = 0, y = 0, scale = 1;
+};
+
+// The block of blockWidth by blockHeight points (the printed text unscaled) on a page of
+// pageWidth by pageHeight: centred, and made smaller where it would not fit inside a quarter
+// inch border, never larger.
+PdfBlock blockOnPage(double pageWidth, double pageHeight, double blockWidth, double blockHeight);
+
+// The lines of a page rebuilt from its words, each word in the column its position in the
+// block gives for the pitch its width shows (one character is 7.2 or 72/17 points wide at the
+// block's scale); line k holds the words whose middle lies in the 12 points from 12 k down.
+// Trailing blanks are dropped.
+std::vector<std::u32string> pageLines(const PdfPageRead& page, const PdfBlock& block = {});
+
+// The width in points of a printed line, unscaled.
+double lineWidthInPoints(const PrintedLine& line);
 
 std::string utf8Of(const std::u32string& text);
 

@@ -26,6 +26,10 @@ struct CupsLibrary {
   decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
   decltype(&::cupsFinishDocument) finishDocument = nullptr;
   decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+  // For the paper of a queue that prints PDF; a library without them leaves the system's.
+  decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
+  decltype(&::cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
+  decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
 
   CupsLibrary() = default;
   CupsLibrary(const CupsLibrary&) = delete;
@@ -66,7 +70,24 @@ std::unique_ptr<CupsLibrary> openCups(const std::string& name, std::string& prob
   bind(cups->finishDocument, "cupsFinishDocument");
   bind(cups->cancelJob2, "cupsCancelJob2");
   if (!complete) return nullptr;
+  cups->copyDestInfo = reinterpret_cast<decltype(&::cupsCopyDestInfo)>(::dlsym(cups->handle, "cupsCopyDestInfo"));
+  cups->getDestMediaDefault =
+      reinterpret_cast<decltype(&::cupsGetDestMediaDefault)>(::dlsym(cups->handle, "cupsGetDestMediaDefault"));
+  cups->freeDestInfo = reinterpret_cast<decltype(&::cupsFreeDestInfo)>(::dlsym(cups->handle, "cupsFreeDestInfo"));
   return cups;
+}
+
+// The queue's default media (media-default) when it is one of our papers, else the system's.
+PaperSize queuePaper(const CupsLibrary& cups, cups_dest_t& dest) {
+  std::optional<PaperSize> paper;
+  if (cups.copyDestInfo && cups.getDestMediaDefault && cups.freeDestInfo) {
+    if (cups_dinfo_t* info = cups.copyDestInfo(CUPS_HTTP_DEFAULT, &dest)) {
+      cups_size_t size{};
+      if (cups.getDestMediaDefault(CUPS_HTTP_DEFAULT, &dest, info, 0, &size)) paper = paperOfMedia(size.media);
+      cups.freeDestInfo(info);
+    }
+  }
+  return paper ? *paper : systemPaper();
 }
 
 // A state reason is a keyword with an optional -report, -warning or -error suffix.
@@ -201,6 +222,7 @@ void CupsPrinter::startJob(std::string_view title) {
     int number = cupsStateError(state, accepting, reasons);
     if (number == 0) {
       pdf_ = cupsJobFormat(format_, option(cups, *dest, "printer-make-and-model")) == PrintFormat::Pdf;
+      if (pdf_) paper_ = queuePaper(cups, *dest);
       break;
     }
     bool connecting = number == kDeviceTimeout && hasReason(reasons, "connecting-to-device") &&
@@ -233,7 +255,7 @@ void CupsPrinter::finishJob() {
   if (pdf_ && job_.empty()) {
     // Made once: a retry sends the same document.
     if (sheets_.empty()) fail(kDeviceFault, "CUPS queue " + destination_ + " prints PDF, and the job has no sheets");
-    job_ = pdfDocument(sheets_, documentTitle_);
+    job_ = pdfDocument(sheets_, documentTitle_, paper_);
   }
   const CupsLibrary& cups = *cups_;  // a pending job was started with the library loaded
   const char* name = destination_.c_str();

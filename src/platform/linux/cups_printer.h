@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/paper_size.h"
 #include "platform/printer.h"
 
 namespace merlix {
@@ -74,9 +75,10 @@ class CupsPrinter : public Printer {
   PrintFormat format_;
   ConnectingWait wait_;
   std::string title_;
-  std::string documentTitle_;  // the worksheet's title as given, for the PDF
-  bool pdf_ = false;           // the current job goes as a PDF
-  std::string job_;            // the raw stream, or the PDF once made
+  std::string documentTitle_;       // the worksheet's title as given, for the PDF
+  bool pdf_ = false;                // the current job goes as a PDF
+  PaperSize paper_ = kLetterPaper;  // its paper: the queue's default media, else the system's
+  std::string job_;                 // the raw stream, or the PDF once made
   std::vector<PrintedPage> sheets_;
   bool pending_ = false;  // a job has been started and not yet accepted by CUPS
 };

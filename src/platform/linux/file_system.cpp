@@ -197,6 +197,11 @@ void LinuxFileSystem::replaceWholeFile(const std::string& path, std::string_view
   merlix::replaceWholeFile(path, bytes, guard, replacePauses);
 }
 
+void LinuxFileSystem::replaceWholeFileFrom(const std::string& path, const std::string& hostFile,
+                                           const ProtectedFiles& guard) {
+  merlix::replaceWholeFileFrom(path, hostFile, guard, replacePauses);
+}
+
 std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::string& path) {
   const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) failWithErrno(errno, path + ": cannot open");

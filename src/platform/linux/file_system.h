@@ -14,6 +14,7 @@ class LinuxFileSystem : public FileSystem {
   std::unique_ptr<ReadableFile> openForReading(const std::string& path) const override;
   void replaceFile(const std::string& path, std::string_view bytes) override;
   void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard) override;
+  void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;

@@ -25,6 +25,7 @@ constexpr const char* kFontFamily = "DejaVu Sans Mono";
 // clang-format off (one function a line; the formatter does not settle on a layout of its own)
 #define MERLIX_CAIRO_FUNCTIONS(X)        \
   X(cairo_pdf_surface_create_for_stream) \
+  X(cairo_pdf_surface_create)            \
   X(cairo_pdf_surface_set_size)          \
   X(cairo_surface_status)                \
   X(cairo_surface_finish)                \
@@ -43,6 +44,10 @@ constexpr const char* kFontFamily = "DejaVu Sans Mono";
   X(cairo_glyph_free)                    \
   X(cairo_text_cluster_free)             \
   X(cairo_show_text_glyphs)              \
+  X(cairo_save)                          \
+  X(cairo_restore)                       \
+  X(cairo_translate)                     \
+  X(cairo_scale)                         \
   X(cairo_show_page)
 // clang-format on
 
@@ -173,12 +178,6 @@ double runWidth(const PrintedRun& run) {
   return static_cast<double>(run.text.size()) * (run.compressed ? kPointsPerCompressedColumn : kPointsPerColumn);
 }
 
-double lineWidth(const PrintedLine& line) {
-  double width = 0;
-  for (const PrintedRun& run : line.runs) width += runWidth(run);
-  return width;
-}
-
 // Each character in its own column, whatever the font's own advance says.
 void drawRun(const Cairo& cairo, cairo_t* cr, const Pitches& pitches, const PrintedRun& run, double x, double y) {
   const cairo_matrix_t& matrix = run.compressed ? pitches.compressed : pitches.normal;
@@ -205,9 +204,76 @@ struct ContextDestroy {
   void operator()(cairo_t* cr) const { cairo->cairo_destroy(cr); }
 };
 
+// Each sheet on its page, as many pages as its lines take.
+void drawSheets(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const Pitches& pitches,
+                std::span<const PrintedPage> pages, const std::optional<PaperSize>& paper) {
+  for (const PrintedPage& page : pages) {
+    const SheetPlacement place = placeSheet(page, paper);
+    std::size_t sheetLines = static_cast<std::size_t>(std::max(1, page.geometry.paperHeight));
+    std::size_t first = 0;
+    do {
+      cairo.cairo_pdf_surface_set_size(surface, place.pageWidth, place.pageHeight);
+      cairo.cairo_save(cr);
+      cairo.cairo_translate(cr, place.x, place.y);
+      cairo.cairo_scale(cr, place.scale, place.scale);
+      std::size_t end = std::min(page.lines.size(), first + sheetLines);
+      for (std::size_t i = first; i < end; ++i) {
+        double x = 0;
+        double y = static_cast<double>(i - first) * kPointsPerLine + pitches.baseline;
+        for (const PrintedRun& run : page.lines[i].runs) {
+          drawRun(cairo, cr, pitches, run, x, y);
+          x += runWidth(run);
+        }
+      }
+      cairo.cairo_restore(cr);
+      cairo.cairo_show_page(cr);
+      check(cairo, cairo.cairo_status(cr), "page");
+      first = end;
+    } while (first < page.lines.size());
+  }
+}
+
 }  // namespace
 
-std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title) {
+// A document being drawn into a file; the cairo objects go with it.
+struct CairoPdfPart {
+  Cairo cairo;
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface;
+  std::unique_ptr<cairo_t, ContextDestroy> cr;
+  Pitches pitches;
+  std::optional<PaperSize> paper;
+
+  CairoPdfPart(const char* library, const std::string& path, const std::optional<PaperSize>& paperIn)
+      : cairo(library),
+        surface(cairo.cairo_pdf_surface_create(path.c_str(), 72, 72), SurfaceDestroy{&cairo}),
+        cr(nullptr, ContextDestroy{&cairo}),
+        paper(paperIn) {
+    check(cairo, cairo.cairo_surface_status(surface.get()), "document");
+    cr.reset(cairo.cairo_create(surface.get()));
+    check(cairo, cairo.cairo_status(cr.get()), "drawing");
+    pitches = choosePitches(cairo, cr.get());
+  }
+};
+
+void CairoPartClose::operator()(CairoPdfPart* part) const { delete part; }
+
+std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPart(const char* cairoLibrary, const std::string& path,
+                                                            const std::optional<PaperSize>& paper) {
+  return std::unique_ptr<CairoPdfPart, CairoPartClose>(new CairoPdfPart(cairoLibrary, path, paper));
+}
+
+void drawOnPart(CairoPdfPart& part, std::span<const PrintedPage> pages) {
+  drawSheets(part.cairo, part.surface.get(), part.cr.get(), part.pitches, pages, part.paper);
+}
+
+void finishCairoPart(CairoPdfPart& part) {
+  part.cr.reset();
+  part.cairo.cairo_surface_finish(part.surface.get());
+  check(part.cairo, part.cairo.cairo_surface_status(part.surface.get()), "document");
+}
+
+std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title,
+                             const std::optional<PaperSize>& paper) {
   if (pages.empty()) fail(kBadArgument, "a PDF needs at least one page");
   Cairo cairo(cairoLibrary);
   std::string document;
@@ -223,28 +289,7 @@ std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPa
     std::unique_ptr<cairo_t, ContextDestroy> cr(cairo.cairo_create(surface.get()), ContextDestroy{&cairo});
     check(cairo, cairo.cairo_status(cr.get()), "drawing");
     Pitches pitches = choosePitches(cairo, cr.get());
-
-    for (const PrintedPage& page : pages) {
-      std::size_t sheetLines = static_cast<std::size_t>(std::max(1, page.geometry.paperHeight));
-      double width = std::max(1, page.geometry.paperWidth) * kPointsPerColumn;
-      for (const PrintedLine& line : page.lines) width = std::max(width, lineWidth(line));
-      std::size_t first = 0;
-      do {
-        cairo.cairo_pdf_surface_set_size(surface.get(), width, static_cast<double>(sheetLines) * kPointsPerLine);
-        std::size_t end = std::min(page.lines.size(), first + sheetLines);
-        for (std::size_t i = first; i < end; ++i) {
-          double x = 0;
-          double y = static_cast<double>(i - first) * kPointsPerLine + pitches.baseline;
-          for (const PrintedRun& run : page.lines[i].runs) {
-            drawRun(cairo, cr.get(), pitches, run, x, y);
-            x += runWidth(run);
-          }
-        }
-        cairo.cairo_show_page(cr.get());
-        check(cairo, cairo.cairo_status(cr.get()), "page");
-        first = end;
-      } while (first < page.lines.size());
-    }
+    drawSheets(cairo, surface.get(), cr.get(), pitches, pages, paper);
     cr.reset();
     cairo.cairo_surface_finish(surface.get());
     check(cairo, cairo.cairo_surface_status(surface.get()), "document");
@@ -252,8 +297,9 @@ std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPa
   return document;
 }
 
-std::string pdfDocument(std::span<const PrintedPage> pages, std::string_view title) {
-  return cairoPdfDocument(kCairoLibrary, pages, title);
+std::string pdfDocument(std::span<const PrintedPage> pages, std::string_view title,
+                        const std::optional<PaperSize>& paper) {
+  return cairoPdfDocument(kCairoLibrary, pages, title, paper);
 }
 
 }  // namespace merlix

@@ -1,16 +1,31 @@
 #pragma once
 // The PDF document made with the cairo library of the system, loaded by its file name on first
-// use. The library name is a parameter for the tests of a missing library.
+// use. The library name is a parameter for the tests of a missing library. A part is a document
+// drawn into a file a few sheets at a time, complete once finished.
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/paper_size.h"
 #include "platform/printed_pages.h"
 
 namespace merlix {
 
 inline constexpr const char* kCairoLibrary = "libcairo.so.2";
 
-std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title);
+std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title,
+                             const std::optional<PaperSize>& paper = std::nullopt);
+
+struct CairoPdfPart;
+struct CairoPartClose {
+  void operator()(CairoPdfPart* part) const;
+};
+std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPart(const char* cairoLibrary, const std::string& path,
+                                                            const std::optional<PaperSize>& paper);
+void drawOnPart(CairoPdfPart& part, std::span<const PrintedPage> pages);
+// Ends the file's document; nothing more can be drawn on the part.
+void finishCairoPart(CairoPdfPart& part);
 
 }  // namespace merlix

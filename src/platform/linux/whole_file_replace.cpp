@@ -64,10 +64,24 @@ std::string finalTarget(const std::string& path) {
   fail(kPathAccessError, path + ": a loop of symbolic links");
 }
 
-void writeToStandardOutput(std::string_view bytes, const ProtectedFiles& guard) {
-  refuseProtectedDescriptor(STDOUT_FILENO, guard, "standard output");
+// Writes the new file's bytes to fd; failed is the detail of a write that fails.
+using WriteOut = std::function<void(int fd, const std::string& failed)>;
+
+void writeBytes(int fd, std::string_view bytes, const std::string& failed) {
   std::size_t done = 0;
-  if (std::optional<int> err = writeAll(STDOUT_FILENO, bytes, done)) failWithErrno(*err, "standard output");
+  if (std::optional<int> err = writeAll(fd, bytes, done)) failWithErrno(*err, failed);
+}
+
+// Copies the file open as source to fd a block at a time.
+void copyFile(int source, const std::string& sourceName, int fd, const std::string& failed) {
+  std::string block(std::size_t{1} << 16, '\0');
+  for (;;) {
+    const ssize_t got = ::read(source, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failWithErrno(errno, sourceName);
+    if (got == 0) return;
+    writeBytes(fd, std::string_view(block.data(), static_cast<std::size_t>(got)), failed);
+  }
 }
 
 class OpenDirectory {
@@ -125,9 +139,14 @@ void refuseProtectedDescriptor(int fd, const ProtectedFiles& guard, const std::s
     fail(kPermissionDenied, name + ": is a database file");
 }
 
-void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard,
-                      const ReplacePauses& pauses) {
-  if (path == "-") return writeToStandardOutput(bytes, guard);
+namespace {
+
+void replaceWith(const std::string& path, const WriteOut& write, const ProtectedFiles& guard,
+                 const ReplacePauses& pauses) {
+  if (path == "-") {
+    refuseProtectedDescriptor(STDOUT_FILENO, guard, "standard output");
+    return write(STDOUT_FILENO, "standard output");
+  }
   const std::string target = finalTarget(path);
   const std::string name = nameOf(target);
   if (name.empty() || name == "." || name == "..") fail(kBadFileName, path + ": names no file");
@@ -139,8 +158,7 @@ void replaceWholeFile(const std::string& path, std::string_view bytes, const Pro
   holdTemporary(directory.fd(), temporary);
   try {
     if (oldMode) ::fchmod(fd, *oldMode);
-    std::size_t done = 0;
-    if (std::optional<int> err = writeAll(fd, bytes, done)) failWithErrno(*err, path + ": cannot write");
+    write(fd, path + ": cannot write");
     if (::fsync(fd) != 0 && errno != EINVAL) failWithErrno(errno, path);
     const int closed = ::close(fd);
     const int err = errno;
@@ -155,6 +173,31 @@ void replaceWholeFile(const std::string& path, std::string_view bytes, const Pro
     releaseTemporary();
     throw;
   }
+}
+
+}  // namespace
+
+void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard,
+                      const ReplacePauses& pauses) {
+  replaceWith(
+      path, [bytes](int fd, const std::string& failed) { writeBytes(fd, bytes, failed); }, guard, pauses);
+}
+
+void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard,
+                          const ReplacePauses& pauses) {
+  int source;
+  do {
+    source = ::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (source < 0 && errno == EINTR);
+  if (source < 0) failWithErrno(errno, hostFile);
+  try {
+    replaceWith(
+        path, [&](int fd, const std::string& failed) { copyFile(source, hostFile, fd, failed); }, guard, pauses);
+  } catch (...) {
+    ::close(source);
+    throw;
+  }
+  ::close(source);
 }
 
 }  // namespace merlix

@@ -17,6 +17,9 @@ struct ReplacePauses {
 
 void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard,
                       const ReplacePauses& pauses = {});
+// The same with the bytes of hostFile, copied a block at a time.
+void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard,
+                          const ReplacePauses& pauses = {});
 
 // Fails with 70 ("NAME: is a database file") when the open descriptor fd is a protected file.
 void refuseProtectedDescriptor(int fd, const ProtectedFiles& guard, const std::string& name);

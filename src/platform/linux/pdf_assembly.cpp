@@ -1,0 +1,271 @@
+#include "platform/linux/pdf_assembly.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/cp437.h"
+#include "platform/error.h"
+#include "platform/linux/fd_io.h"
+#include "platform/linux/qpdf_library.h"
+
+namespace merlix {
+namespace {
+
+// The objects every document has, written with the tail.
+constexpr std::uint32_t kCatalog = 1, kPageTree = 2, kInformation = 3, kOutline = 4, kFirstBodyObject = 5;
+
+constexpr std::size_t kWrittenAtOnce = std::size_t{1} << 20;
+
+// The bytes on their way to the end of the file, a megabyte at a time.
+struct Output {
+  PdfAssembly& assembly;
+  std::uint64_t at;  // where buffer goes in the file
+  std::string buffer{};
+
+  std::uint64_t position() const { return at + buffer.size(); }
+  void flush() {
+    std::size_t done = 0;
+    if (std::optional<int> err = writeAll(assembly.fd, buffer, done))
+      fail(errorNumberForErrno(*err), assembly.path + ": cannot write the PDF");
+    at += buffer.size();
+    buffer.clear();
+  }
+  void add(std::string_view bytes) {
+    buffer.append(bytes);
+    if (buffer.size() >= kWrittenAtOnce) flush();
+  }
+};
+
+// Writing starts at the end of the body: a tail written before is cut off.
+Output atBodyEnd(PdfAssembly& assembly) {
+  if (::ftruncate(assembly.fd, static_cast<off_t>(assembly.bodyLength)) != 0 ||
+      ::lseek(assembly.fd, static_cast<off_t>(assembly.bodyLength), SEEK_SET) < 0)
+    fail(errorNumberForErrno(errno), assembly.path);
+  return Output{assembly, assembly.bodyLength};
+}
+
+std::string reference(std::uint32_t number) { return std::to_string(number) + " 0 R"; }
+
+// One part copied: each object it reaches gets the next number of the document when it is
+// first met, and is written once the object before it is done.
+struct PartCopy {
+  const QpdfLibrary& q;
+  qpdf_data data;
+  Output& out;
+  std::string partPath;
+  struct Pending {
+    int id, generation;
+    std::uint32_t number;
+    bool page;
+  };
+  std::map<std::pair<int, int>, std::uint32_t> numbers{};
+  std::vector<Pending> pending{};
+
+  void check() {
+    if (!q.qpdf_has_error(data)) return;
+    fail(kDeviceFault,
+         "cannot read the spooled PDF " + partPath + ": " + q.qpdf_get_error_full_text(data, q.qpdf_get_error(data)));
+  }
+
+  std::uint32_t numberOf(qpdf_oh object, bool page = false) {
+    const std::pair<int, int> key{q.qpdf_oh_get_object_id(data, object), q.qpdf_oh_get_generation(data, object)};
+    auto [at, made] = numbers.try_emplace(key, 0);
+    if (made) {
+      at->second = static_cast<std::uint32_t>(out.assembly.offsets.size() + 1);
+      out.assembly.offsets.push_back(0);
+      pending.push_back(Pending{key.first, key.second, at->second, page});
+    }
+    return at->second;
+  }
+
+  void value(qpdf_oh object, std::string& text) {
+    if (q.qpdf_oh_is_indirect(data, object)) {
+      text += reference(numberOf(object));
+    } else {
+      direct(object, text);
+    }
+  }
+
+  // A value as it stands, its own number not taken: the dictionaries and arrays item by item
+  // (the objects they name renumbered), the rest as qpdf writes them. A dictionary with a key
+  // skipped is left open for the caller to end.
+  void direct(qpdf_oh object, std::string& text, const char* skipped = nullptr) {
+    if (q.qpdf_oh_is_dictionary(data, object)) {
+      text += "<<";
+      // One dictionary at a time may be walked, so the keys come first.
+      std::vector<std::string> keys;
+      q.qpdf_oh_begin_dict_key_iter(data, object);
+      while (q.qpdf_oh_dict_more_keys(data)) keys.emplace_back(q.qpdf_oh_dict_next_key(data));
+      for (const std::string& key : keys) {
+        if (skipped && key == skipped) continue;
+        text += q.qpdf_oh_unparse_binary(data, q.qpdf_oh_new_name(data, key.c_str()));
+        text += ' ';
+        value(q.qpdf_oh_get_key(data, object, key.c_str()), text);
+        text += '\n';
+      }
+      if (skipped) return;  // the caller ends it
+      text += ">>";
+    } else if (q.qpdf_oh_is_array(data, object)) {
+      text += '[';
+      const int items = q.qpdf_oh_get_array_n_items(data, object);
+      for (int i = 0; i < items; ++i) {
+        if (i > 0) text += ' ';
+        value(q.qpdf_oh_get_array_item(data, object, i), text);
+      }
+      text += ']';
+    } else {
+      text += q.qpdf_oh_unparse_binary(data, object);
+    }
+  }
+
+  void write(Pending object) {  // a copy: writing it may add to pending
+    const qpdf_oh handle = q.qpdf_get_object_by_id(data, object.id, object.generation);
+    out.assembly.offsets[object.number - 1] = out.position();
+    std::string text = std::to_string(object.number) + " 0 obj\n";
+    if (q.qpdf_oh_is_stream(data, handle)) {
+      unsigned char* bytes = nullptr;
+      std::size_t length = 0;
+      QPDF_BOOL filtered = QPDF_FALSE;
+      q.qpdf_oh_get_stream_data(data, handle, qpdf_dl_none, &filtered, &bytes, &length);
+      check();
+      direct(q.qpdf_oh_get_dict(data, handle), text, "/Length");
+      text += "/Length " + std::to_string(length) + ">>\nstream\n";
+      out.add(text);
+      out.add(std::string_view(reinterpret_cast<const char*>(bytes), length));
+      std::free(bytes);
+      out.add("\nendstream\nendobj\n");
+    } else if (object.page) {
+      direct(handle, text, "/Parent");
+      text += "/Parent " + reference(kPageTree) + ">>\nendobj\n";
+      out.add(text);
+    } else {
+      direct(handle, text);
+      text += "\nendobj\n";
+      out.add(text);
+    }
+    check();
+  }
+};
+
+}  // namespace
+
+std::string pdfTextString(const std::string& cp437) {
+  // Printable ASCII is the same in PDF's own encoding, at a quarter of the length.
+  if (std::all_of(cp437.begin(), cp437.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) {
+    std::string text = "(";
+    for (char c : cp437) {
+      if (c == '(' || c == ')' || c == '\\') text += '\\';
+      text += c;
+    }
+    return text + ")";
+  }
+  std::string text = "<FEFF";
+  char hex[8];
+  for (char byte : cp437) {
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp437ToUnicode(static_cast<std::uint8_t>(byte))));
+    text += hex;
+  }
+  return text + ">";
+}
+
+void openPdfAssembly(PdfAssembly& assembly, const std::string& path) {
+  assembly.path = path;
+  assembly.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (assembly.fd < 0) fail(errorNumberForErrno(errno), path + ": cannot make the spooled PDF");
+  assembly.offsets.assign(kFirstBodyObject - 1, 0);
+  Output out = atBodyEnd(assembly);
+  out.add("%PDF-1.5\n%\xe2\xe3\xcf\xd3\n");
+  out.flush();
+  assembly.bodyLength = out.position();
+}
+
+void closePdfAssembly(PdfAssembly& assembly) {
+  if (assembly.fd >= 0) ::close(assembly.fd);
+  assembly.fd = -1;
+}
+
+void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const char* qpdfLibrary) {
+  const QpdfLibrary q = loadQpdfLibrary(qpdfLibrary);
+  qpdf_data data = q.qpdf_init();
+  Output out = atBodyEnd(assembly);
+  const std::size_t objectsBefore = assembly.offsets.size();
+  const std::size_t pagesBefore = assembly.pageObjects.size();
+  try {
+    q.qpdf_silence_errors(data);
+    PartCopy copy{q, data, out, partPath};
+    q.qpdf_read(data, partPath.c_str(), nullptr);
+    copy.check();
+    q.qpdf_push_inherited_attributes_to_page(data);
+    copy.check();
+    const int pages = q.qpdf_get_num_pages(data);
+    copy.check();
+    for (int i = 0; i < pages; ++i) {
+      assembly.pageObjects.push_back(copy.numberOf(q.qpdf_get_page_n(data, static_cast<std::size_t>(i)), true));
+      // Each page and what it reaches first met on it, before the next page is read.
+      for (std::size_t next = 0; next < copy.pending.size(); ++next) copy.write(copy.pending[next]);
+      copy.pending.clear();
+      q.qpdf_oh_release_all(data);
+    }
+    out.flush();
+  } catch (...) {
+    q.qpdf_cleanup(&data);
+    assembly.offsets.resize(objectsBefore);
+    assembly.pageObjects.resize(pagesBefore);
+    throw;
+  }
+  q.qpdf_cleanup(&data);
+  assembly.bodyLength = out.position();
+}
+
+void writePdfTail(PdfAssembly& assembly, const PdfTail& tail) {
+  Output out = atBodyEnd(assembly);
+  std::vector<std::uint64_t> offsets = assembly.offsets;
+  auto object = [&](std::uint32_t number, const std::string& text) {
+    if (number > offsets.size()) offsets.resize(number, 0);
+    offsets[number - 1] = out.position();
+    out.add(std::to_string(number) + " 0 obj\n" + text + "\nendobj\n");
+  };
+  std::string kids;
+  for (std::size_t i = 0; i < assembly.pageObjects.size(); ++i)
+    kids.append(i % 8 ? " " : "\n").append(reference(assembly.pageObjects[i]));
+  object(kPageTree,
+         "<< /Type /Pages /Count " + std::to_string(assembly.pageObjects.size()) + " /Kids [" + kids + " ] >>");
+  const auto firstItem = static_cast<std::uint32_t>(offsets.size() + 1);
+  const std::size_t items = tail.bookmarks.size();
+  for (std::size_t i = 0; i < items; ++i) {
+    const PdfBookmark& bookmark = tail.bookmarks[i];
+    if (bookmark.page >= assembly.pageObjects.size()) fail(kBadArgument, "a bookmark past the last page");
+    std::string text = "<< /Title " + pdfTextString(bookmark.title) + " /Parent " + reference(kOutline) + " /Dest [" +
+                       reference(assembly.pageObjects[bookmark.page]) + " /Fit]";
+    const auto number = static_cast<std::uint32_t>(firstItem + i);
+    if (i > 0) text += " /Prev " + reference(number - 1);
+    if (i + 1 < items) text += " /Next " + reference(number + 1);
+    object(number, text + " >>");
+  }
+  object(kOutline, items == 0 ? "<< /Type /Outlines /Count 0 >>"
+                              : "<< /Type /Outlines /First " + reference(firstItem) + " /Last " +
+                                    reference(static_cast<std::uint32_t>(firstItem + items - 1)) + " /Count " +
+                                    std::to_string(items) + " >>");
+  object(kInformation, "<< /Title " + pdfTextString(tail.title) + " /Creator " + pdfTextString(tail.creator) +
+                           " /CreationDate (" + tail.created + ") >>");
+  object(kCatalog, "<< /Type /Catalog /Pages " + reference(kPageTree) + " /Outlines " + reference(kOutline) +
+                       " /PageMode /UseOutlines >>");
+  const std::uint64_t table = out.position();
+  out.add("xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n");
+  char entry[24];
+  for (std::uint64_t offset : offsets) {
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
+    out.add(entry);
+  }
+  out.add("trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root " + reference(kCatalog) + " /Info " +
+          reference(kInformation) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n");
+  out.flush();
+}
+
+}  // namespace merlix

@@ -1,0 +1,55 @@
+#pragma once
+// The qpdf library of the system, through its C interface, loaded by its file name when the first
+// spooled part of a PDF is read: the program is not linked with it, so a run that makes no long
+// PDF never loads it. A missing library fails with 25 (device fault), saying what to install.
+#include <qpdf/qpdf-c.h>
+
+namespace merlix {
+
+inline constexpr const char* kQpdfLibrary = "libqpdf.so.29";
+
+// clang-format off (one function a line; the formatter does not settle on a layout of its own)
+#define MERLIX_QPDF_FUNCTIONS(X)            \
+  X(qpdf_init)                              \
+  X(qpdf_cleanup)                           \
+  X(qpdf_silence_errors)                    \
+  X(qpdf_read)                              \
+  X(qpdf_has_error)                         \
+  X(qpdf_get_error)                         \
+  X(qpdf_get_error_full_text)               \
+  X(qpdf_push_inherited_attributes_to_page) \
+  X(qpdf_get_num_pages)                     \
+  X(qpdf_get_page_n)                        \
+  X(qpdf_get_object_by_id)                  \
+  X(qpdf_oh_release_all)                    \
+  X(qpdf_oh_is_indirect)                    \
+  X(qpdf_oh_is_dictionary)                  \
+  X(qpdf_oh_is_array)                       \
+  X(qpdf_oh_is_stream)                      \
+  X(qpdf_oh_get_object_id)                  \
+  X(qpdf_oh_get_generation)                 \
+  X(qpdf_oh_get_array_n_items)              \
+  X(qpdf_oh_get_array_item)                 \
+  X(qpdf_oh_begin_dict_key_iter)            \
+  X(qpdf_oh_dict_more_keys)                 \
+  X(qpdf_oh_dict_next_key)                  \
+  X(qpdf_oh_get_key)                        \
+  X(qpdf_oh_get_dict)                       \
+  X(qpdf_oh_new_name)                       \
+  X(qpdf_oh_unparse_binary)                 \
+  X(qpdf_oh_get_stream_data)
+// clang-format on
+
+struct QpdfLibrary {
+  void* library = nullptr;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name being declared
+#define MERLIX_QPDF_FIELD(name) decltype(&::name) name = nullptr;
+  MERLIX_QPDF_FUNCTIONS(MERLIX_QPDF_FIELD)
+#undef MERLIX_QPDF_FIELD
+};
+
+// The library of that name with its functions. Never unloaded once loaded: loading it again for
+// the next part finds it there.
+QpdfLibrary loadQpdfLibrary(const char* name = kQpdfLibrary);
+
+}  // namespace merlix

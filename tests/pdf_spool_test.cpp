@@ -1,0 +1,147 @@
+// The spool of a PDF run lives in TMPDIR and goes on every way out: the run's end, and the
+// signals that end it (the interrupt key, a kill, the terminal gone).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/linux/pdf_assembly.h"
+#include "platform/linux/qpdf_library.h"
+#include "support/host_text.h"
+#include "support/pdf_reading.h"
+#include "support/temp_database.h"
+#include "support/temp_dir.h"
+
+namespace merlix {
+namespace {
+
+using testing::TempDatabase;
+using testing::TempDir;
+
+std::vector<std::string> entriesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+int run(const std::string& command, const std::string& output) {
+  const int raw = std::system(("timeout 60 " + command + " </dev/null >" + testing::quoted(output) + " 2>&1").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A sound document (qpdf finds no fault in it) of pages worksheets of one page each, in order,
+// each with its bookmark at its page.
+void expectWholeDocumentOfOnePageEach(const std::string& pdf, const std::string& dir, int pages) {
+  EXPECT_EQ(run("/usr/bin/qpdf --check " + testing::quoted(pdf), dir + "check.txt"), 0)
+      << testing::readFile(dir + "check.txt");
+  const std::vector<testing::PdfPageRead> read = testing::readPdf(pdf);
+  ASSERT_EQ(read.size(), static_cast<std::size_t>(pages));
+  for (std::size_t i = 0; i < read.size(); i += 97) {
+    const std::vector<std::u32string> lines =
+        testing::pageLines(read[i], testing::blockOnPage(595.276, 841.89, 576, 792));
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_NE(testing::utf8Of(lines[6]).find("Worksheet for Given" + std::to_string(i + 1) + " PERSON"),
+              std::string::npos)
+        << "page " << i + 1;
+  }
+  ASSERT_EQ(run("/usr/bin/qpdf --json --json-key=outlines " + testing::quoted(pdf), dir + "outlines.json"), 0);
+  const std::string text = testing::readFile(dir + "outlines.json");
+  int page = 0;
+  for (std::size_t at = text.find("\"destpageposfrom1\": "); at != std::string::npos;
+       at = text.find("\"destpageposfrom1\": ", at + 1))
+    EXPECT_EQ(std::atoi(text.c_str() + at + 20), ++page);
+  EXPECT_EQ(page, pages);
+  EXPECT_NE(text.find("\"title\": \"RIN 700: Given700 PERSON\""), std::string::npos);
+}
+
+TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySignal) {
+  std::string description;
+  constexpr int kPersons = 1500;
+  for (int rin = 1; rin <= kPersons; ++rin)
+    description += "person " + std::to_string(rin) + "\n name Given" + std::to_string(rin) + " /Person/\n";
+  const TempDatabase db(description);
+  const std::string selection = "1-" + std::to_string(kPersons);
+  const struct {
+    const char* name;
+    int signal;  // 0: the run ends by itself
+  } cases[] = {{"end", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases) {
+    TempDir out{"merlix-pdf-spool"};
+    const std::string spoolIn = out.dir() + "tmp";
+    std::filesystem::create_directory(spoolIn);
+    const std::string pdf = out.dir() + "worksheets.pdf";
+    const std::string printer = "pdf:" + pdf;
+    // A run to its end makes parts enough to be put together from several.
+    const std::string rins = c.signal == 0 ? "1-700" : selection;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("TMPDIR", spoolIn.c_str(), 1);
+      ::setenv("PAPERSIZE", "a4", 1);
+      ::execl(MERLIX_BINARY, MERLIX_BINARY, db.dir.c_str(), "--rin", rins.c_str(), "--print", "--printer",
+              printer.c_str(), "--no-notes", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (c.signal != 0) {
+      // The first write of the file: the spool is under way, with a part and the document.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!std::filesystem::exists(pdf) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      EXPECT_FALSE(entriesIn(spoolIn).empty()) << c.name << ": no spool while the run went on";
+      ::kill(child, c.signal);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (c.signal == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name << ": the run ended before";
+    }
+    EXPECT_EQ(entriesIn(spoolIn), std::vector<std::string>{}) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << c.name;
+    if (c.signal == 0) expectWholeDocumentOfOnePageEach(pdf, out.dir(), 700);
+  }
+}
+
+TEST(PdfSpool, AMissingQpdfIsADeviceFaultThatSaysWhatToInstall) {
+  TempDir dir{"merlix-pdf-assembly"};
+  PdfAssembly assembly;
+  openPdfAssembly(assembly, dir.dir() + "document.pdf");
+  try {
+    appendPdfPart(assembly, dir.dir() + "part.pdf", "libqpdf-not-installed.so.29");
+    ADD_FAILURE() << "read a part without qpdf";
+  } catch (const MerlixError& error) {
+    EXPECT_EQ(error.number, kDeviceFault);
+    EXPECT_NE(error.detail.find("libqpdf-not-installed.so.29"), std::string::npos) << error.detail;
+    EXPECT_NE(error.detail.find("libqpdf29"), std::string::npos) << error.detail;
+  }
+  // A part that is no PDF is a device fault too, and adds nothing.
+  std::ofstream(dir.dir() + "part.pdf") << "no PDF at all\n";
+  const std::size_t objects = assembly.offsets.size();
+  EXPECT_EQ(testing::errorOf([&] { appendPdfPart(assembly, dir.dir() + "part.pdf", kQpdfLibrary); }), kDeviceFault);
+  EXPECT_EQ(assembly.offsets.size(), objects);
+  EXPECT_TRUE(assembly.pageObjects.empty());
+  closePdfAssembly(assembly);
+}
+
+// A bookmark or title: printable ASCII as a literal, its parentheses and backslashes escaped;
+// anything else as UTF-16, code page 437's letters as their characters.
+TEST(PdfSpool, TextStringsOfTheBookmarksAndTheTitle) {
+  EXPECT_EQ(pdfTextString("RIN 7: Ann (Nan) O\\BRIEN"), "(RIN 7: Ann \\(Nan\\) O\\\\BRIEN)");
+  EXPECT_EQ(pdfTextString("J\x81rgen"), "<FEFF004A00FC007200670065006E>");
+  EXPECT_EQ(pdfTextString("a\x01"), "<FEFF0061263A>");
+  EXPECT_EQ(pdfTextString(""), "()");
+}
+
+}  // namespace
+}  // namespace merlix
