@@ -229,8 +229,15 @@ TEST(BatchReplacedFile, AWriteThatFailsNamesTheFile) {
                                merlix::testing::quoted(file) + " </dev/null",
                            scratch);
     EXPECT_EQ(run.status, 1);
-    // The first line: under the leak checker the font library's own leaks may follow it.
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "merlix: error 61: disk full (" + file + ": cannot write)\n");
+    // The first line: under the leak checker the font library's own leaks may follow it. A PDF's
+    // pages are spooled before the file is made, so what fails there first is a spooled part.
+    const std::string line = run.err.substr(0, run.err.find('\n') + 1);
+    if (c.file == "list.rin") {
+      EXPECT_EQ(line, "merlix: error 61: disk full (" + file + ": cannot write)\n");
+    } else {
+      EXPECT_TRUE(line.starts_with("merlix: error 61: disk full (")) << line;
+      EXPECT_TRUE(line.ends_with(": cannot write)\n")) << line;
+    }
     EXPECT_FALSE(std::filesystem::exists(file));
     std::filesystem::remove(scratch.dir() + "err");
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));

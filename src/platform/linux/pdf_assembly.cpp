@@ -198,9 +198,13 @@ void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const cha
   const std::size_t pagesBefore = assembly.pageObjects.size();
   try {
     q.qpdf_silence_errors(data);
+    q.qpdf_set_suppress_warnings(data, QPDF_TRUE);
     PartCopy copy{q, data, out, partPath};
     q.qpdf_read(data, partPath.c_str(), nullptr);
     copy.check();
+    // A part is the program's own, just written: one that needs mending was cut short, which
+    // only a full disk (or a file size limit) does.
+    if (q.qpdf_more_warnings(data)) fail(kDiskFull, partPath + ": cannot write");
     q.qpdf_push_inherited_attributes_to_page(data);
     copy.check();
     const int pages = q.qpdf_get_num_pages(data);

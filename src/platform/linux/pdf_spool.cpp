@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/error.h"
@@ -34,6 +35,18 @@ constexpr const char* kDocumentName = "document.pdf";
 
 // The spool directory in TMPDIR, held for the signal handlers (removed, whatever it holds, when
 // the run is ended by a signal) as long as the object lives.
+// cairo leaves a part it could not write to the end without saying so; a whole one ends with
+// the end-of-file mark, one cut short by a full disk (or a file size limit) does not.
+bool endsWhole(const std::string& path) {
+  std::ifstream part(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = part.tellg();
+  if (!part || size < 6) return false;
+  char tail[6];
+  part.seekg(size - 6);
+  part.read(tail, 6);
+  return part && std::string_view(tail, 6).find("%%EOF") != std::string_view::npos;
+}
+
 struct SpoolDirectory {
   std::string path;
   int parentFd = -1;
@@ -103,6 +116,7 @@ struct PdfSpool::Parts {
   void assemblePart() {
     finishCairoPart(*part);
     part.reset();
+    if (!endsWhole(partPath)) fail(kDiskFull, partPath + ": cannot write");
     appendPdfPart(document, partPath, kQpdfLibrary);
     std::error_code ignored;
     std::filesystem::remove(partPath, ignored);

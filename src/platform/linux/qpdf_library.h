@@ -13,6 +13,8 @@ inline constexpr const char* kQpdfLibrary = "libqpdf.so.29";
   X(qpdf_init)                              \
   X(qpdf_cleanup)                           \
   X(qpdf_silence_errors)                    \
+  X(qpdf_set_suppress_warnings)             \
+  X(qpdf_more_warnings)                     \
   X(qpdf_read)                              \
   X(qpdf_has_error)                         \
   X(qpdf_get_error)                         \
