@@ -1,0 +1,63 @@
+// The one handler of the ending signals serves the live output, the live temporary and the
+// spool together: letting one go never takes the handler from the others.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/linux/live_output.h"
+#include "platform/linux/live_temporary.h"
+#include "support/temp_dir.h"
+
+namespace merlix {
+namespace {
+
+// Runs body in a child that ends by SIGTERM; true when it did.
+template <class Body>
+bool endsBySigterm(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+}
+
+TEST(EndingSignals, OneCleanupLetGoLeavesTheOthersInPlace) {
+  merlix::testing::TempDir dir;
+  const std::string output = dir.dir() + "out.txt";
+  const std::string temporary = dir.dir() + "t.tmp";
+  struct Case {
+    const char* name;
+    bool releaseOutput;  // else the temporary is let go
+  };
+  for (const Case& c : {Case{"the temporary let go", false}, Case{"the output let go", true}}) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(output) << std::string(100, 'x');
+    std::ofstream(temporary) << "half";
+    EXPECT_TRUE(endsBySigterm([&] {
+      const int fd = ::open(output.c_str(), O_WRONLY);
+      const int directory = ::open(dir.dir().c_str(), O_RDONLY | O_DIRECTORY);
+      holdOutput(fd, 40);
+      holdTemporary(directory, "t.tmp");
+      if (c.releaseOutput) {
+        releaseOutput(fd);
+      } else {
+        releaseTemporary();
+      }
+    }));
+    EXPECT_EQ(std::filesystem::file_size(output), c.releaseOutput ? 100u : 40u);
+    EXPECT_EQ(std::filesystem::exists(temporary), !c.releaseOutput);
+  }
+}
+
+}  // namespace
+}  // namespace merlix
