@@ -100,9 +100,8 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   writeEvent(file, "1 CHR", record.christening);
   writeEvent(file, "1 DEAT", record.death);
   writeEvent(file, "1 BURI", record.burial);
-  const GedcomPerson& person = links.people[rin];
-  for (std::int32_t family : person.spouseIn) writePointerLine(out, "1 FAMS", 'F', family);
-  for (std::int32_t family : person.childIn) writePointerLine(out, "1 FAMC", 'F', family);
+  for (std::int32_t family : gedcomSpouseFamilies(links, rin)) writePointerLine(out, "1 FAMS", 'F', family);
+  for (std::int32_t family : gedcomChildFamilies(links, rin)) writePointerLine(out, "1 FAMC", 'F', family);
   if (const std::string reference = gedcomReference(record); !reference.empty()) {
     startGedcomLine(out, line, "1 REFN");
     addGedcomText(line, reference);
@@ -139,8 +138,8 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
   Export file{out, database, gedcomNames(database), {}};
   const GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
-  for (std::size_t rin = 1; rin < links.people.size(); ++rin)
-    if (links.people[rin].written) writeIndividual(file, links, static_cast<std::int32_t>(rin));
+  for (std::size_t rin = 1; rin < links.written.size(); ++rin)
+    if (links.written[rin]) writeIndividual(file, links, static_cast<std::int32_t>(rin));
   for (std::size_t number = 1; number < links.families.size(); ++number)
     if (links.families[number].written) writeFamily(file, links, static_cast<std::int32_t>(number));
   writeGedcomLine(out, "0 TRLR");
