@@ -58,10 +58,11 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 // An event with its date and place under it, when either is known.
 void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
   const std::optional<GedcomDateText> date = gedcomDateText(entry.date);
-  if (!date && !hasGedcomPlace(file.names, entry)) return;
+  const GedcomPlace place = gedcomPlace(file.names, entry);
+  if (!date && place.count == 0) return;
   writeGedcomLine(file.out, head);
   if (date) writeGedcomLine(file.out, "2 DATE", date->view());
-  writeGedcomPlace(file.out, file.names, "2 PLAC", entry);
+  writeGedcomPlace(file.out, file.names, "2 PLAC", place);
 }
 
 // The notes: the first line as the NOTE value, each further one on CONT; a long line goes on
