@@ -4,9 +4,11 @@
 // character the screen shows for it; an '@' in a value is doubled, since a single one opens a
 // cross-reference. A line is put together in a GedcomLine (no allocation) and goes to the
 // buffer in one piece.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,49 @@ void addGedcomNumber(GedcomLine& line, std::uint32_t number);
 // Ends the line with CR LF and hands it to the buffer. A line that would pass 255 bytes (CR LF
 // included) is cut at the last whole character before; a line without value has no blank.
 void endGedcomLine(OutputBuffer& out, GedcomLine& line);
+
+// Inline, since every line of the file takes them several times.
+inline void restartGedcomLine(GedcomLine& line, std::string_view head) {
+  const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
+  std::memcpy(line.bytes, head.data(), size);
+  line.bytes[size] = ' ';
+  line.size = line.valueStart = size + 1;
+}
+
+inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
+  const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
+  line.bytes = room ? out.block.get() + out.used : line.spare.data();
+  restartGedcomLine(line, head);
+}
+
+inline void addGedcomValue(GedcomLine& line, std::string_view value) {
+  const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
+  if (size == 0) return;  // an empty view may have no bytes at all to copy from
+  std::memcpy(line.bytes + line.size, value.data(), size);
+  line.size += size;
+}
+
+inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  if (line.size + count > GedcomLine::kRoom) return;
+  while (count > 0) line.bytes[line.size++] = digits[--count];
+}
+
+// endGedcomLine for a line that may be too long, or was put together in `spare`.
+void endLongGedcomLine(OutputBuffer& out, GedcomLine& line);
+
+inline void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
+  if (line.size + 2 > kGedcomLineBytes || line.bytes == line.spare.data()) return endLongGedcomLine(out, line);
+  if (line.size == line.valueStart) line.size = line.valueStart - 1;  // no value, no blank
+  line.bytes[line.size++] = '\r';
+  line.bytes[line.size++] = '\n';
+  out.used += line.size;
+}
 
 // Code page 437 text as a GEDCOM value.
 void appendGedcomText(std::string& out, std::string_view cp437);
