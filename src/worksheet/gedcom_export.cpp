@@ -13,12 +13,13 @@
 namespace merlix {
 namespace {
 
-// What the whole file shares: the name texts, and the scratch of the notes.
+// What the whole file shares: the name texts, and the scratch of the notes and dates.
 struct Export {
   OutputBuffer& out;
   const Database& database;
   GedcomNames names;
   NotesScratch notes;
+  GedcomDateText date;
 };
 
 // "<level> @<kind><number>@<tag>" as a line without value, or the head of one.
@@ -57,11 +58,11 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 
 // An event with its date and place under it, when either is known.
 void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
-  const std::optional<GedcomDateText> date = gedcomDateText(entry.date);
+  const bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
-  if (!date && place.count == 0) return;
+  if (!dated && place.count == 0) return;
   writeGedcomLine(file.out, head);
-  if (date) writeGedcomLine(file.out, "2 DATE", date->view());
+  if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
   writeGedcomPlace(file.out, file.names, "2 PLAC", place);
 }
 
@@ -136,7 +137,7 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
     for (std::int32_t rin : *selection)
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
-  Export file{out, database, gedcomNames(database), {}};
+  Export file{out, database, gedcomNames(database), {}, {}};
   const GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
   for (std::size_t rin = 1; rin < links.written.size(); ++rin)

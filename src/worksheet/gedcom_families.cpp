@@ -159,7 +159,8 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     family.written = family.husband != 0 || family.wife != 0 || !family.children.empty();
     if (!family.written && selected.empty()) {
       const EventEntry& marriage = links.marriages[m].marriage;
-      family.written = gedcomDateText(marriage.date).has_value() || hasGedcomPlace(names, marriage);
+      GedcomDateText date;
+      family.written = gedcomDateText(marriage.date, date) || hasGedcomPlace(names, marriage);
     }
     if (family.written || selected.empty()) links.brokenLinks += brokenOf[m];
     if (!family.written) continue;
