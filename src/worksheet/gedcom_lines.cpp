@@ -105,13 +105,6 @@ std::string gedcomHostText(std::string_view text) {
   return out;
 }
 
-void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value) {
-  GedcomLine line;
-  startGedcomLine(out, line, head);
-  addGedcomValue(line, value);
-  endGedcomLine(out, line);
-}
-
 std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most) {
   const std::array<Glyph, 256>& table = glyphs();
   auto encodedWidth = [&table](unsigned char byte) -> std::size_t { return table[byte].size; };

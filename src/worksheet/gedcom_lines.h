@@ -99,7 +99,12 @@ std::string gedcomHostText(std::string_view text);
 
 // Writes head, a blank and value (already a GEDCOM value) unless it is empty, and CR LF, cut as
 // endGedcomLine cuts.
-void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {});
+inline void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {}) {
+  GedcomLine line;
+  startGedcomLine(out, line, head);
+  addGedcomValue(line, value);
+  endGedcomLine(out, line);
+}
 
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
 // between two characters that are not blanks, so that no reader loses a blank at a join.
