@@ -18,13 +18,12 @@ std::uint32_t daysIn(std::uint32_t month, std::uint32_t year) {
   return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
 }
 
-GedcomDateText phrase(const EventDate& date) {
+bool phrase(const EventDate& date, GedcomDateText& value) {
   const std::string text = dateText(date);
-  GedcomDateText value;
   value.add('(');
   value.add(std::string_view(text).substr(text.starts_with(' ') ? 1 : 0));
   value.add(')');
-  return value;
+  return true;
 }
 
 void addNumber(GedcomDateText& text, std::uint32_t number) {
@@ -39,7 +38,8 @@ void addNumber(GedcomDateText& text, std::uint32_t number) {
 
 }  // namespace
 
-std::optional<GedcomDateText> gedcomDateText(const EventDate& date) {
+bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
+  text.clear();
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
   const std::uint32_t year = n >> 12;
@@ -47,13 +47,12 @@ std::optional<GedcomDateText> gedcomDateText(const EventDate& date) {
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
   const std::uint32_t dualYear = date[3];
-  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrase(date);
-  if (monthCode > 12) return std::nullopt;
-  if (year == 0 && monthCode == 0 && day == 0) return std::nullopt;
+  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrase(date, text);
+  if (monthCode > 12) return false;
+  if (year == 0 && monthCode == 0 && day == 0) return false;
   if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year)) || dualYear > 1)
-    return phrase(date);
+    return phrase(date, text);
 
-  GedcomDateText text;
   text.add(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : qualifier == 3 ? "AFT " : "");
   if (monthCode != 0) {
     if (day != 0) {
@@ -70,13 +69,13 @@ std::optional<GedcomDateText> gedcomDateText(const EventDate& date) {
     text.add(static_cast<char>('0' + next / 10));
     text.add(static_cast<char>('0' + next % 10));
   }
-  return text;
+  return true;
 }
 
 std::optional<std::string> gedcomDate(const EventDate& date) {
-  const std::optional<GedcomDateText> text = gedcomDateText(date);
-  if (!text) return std::nullopt;
-  return text->text();
+  GedcomDateText text;
+  if (!gedcomDateText(date, text)) return std::nullopt;
+  return text.text();
 }
 
 std::string gedcomDay(const CalendarDate& day) {

@@ -15,8 +15,11 @@ namespace merlix {
 // is short.
 using GedcomDateText = ShortText<48>;
 
-// nullopt when the date says nothing (the worksheet shows blanks for it).
-std::optional<GedcomDateText> gedcomDateText(const EventDate& date);
+// Puts the date into text (cleared first); false when the date says nothing (the worksheet
+// shows blanks for it). The caller's text is filled in place: the export takes a date for
+// every event.
+bool gedcomDateText(const EventDate& date, GedcomDateText& text);
+// nullopt when the date says nothing.
 std::optional<std::string> gedcomDate(const EventDate& date);
 
 // "21 DEC 2026".

@@ -13,12 +13,13 @@
 namespace merlix {
 namespace {
 
-// What the whole file shares: the name texts, and the scratch of the notes.
+// What the whole file shares: the name texts, and the scratch of the notes and dates.
 struct Export {
   OutputBuffer& out;
   const Database& database;
   GedcomNames names;
   NotesScratch notes;
+  GedcomDateText date;
 };
 
 // "<level> @<kind><number>@<tag>" as a line without value, or the head of one.
@@ -57,11 +58,12 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 
 // An event with its date and place under it, when either is known.
 void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
-  const std::optional<GedcomDateText> date = gedcomDateText(entry.date);
-  if (!date && !hasGedcomPlace(file.names, entry)) return;
+  const bool dated = gedcomDateText(entry.date, file.date);
+  const GedcomPlace place = gedcomPlace(file.names, entry);
+  if (!dated && place.count == 0) return;
   writeGedcomLine(file.out, head);
-  if (date) writeGedcomLine(file.out, "2 DATE", date->view());
-  writeGedcomPlace(file.out, file.names, "2 PLAC", entry);
+  if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
+  writeGedcomPlace(file.out, file.names, "2 PLAC", place);
 }
 
 // The notes: the first line as the NOTE value, each further one on CONT; a long line goes on
@@ -100,9 +102,8 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   writeEvent(file, "1 CHR", record.christening);
   writeEvent(file, "1 DEAT", record.death);
   writeEvent(file, "1 BURI", record.burial);
-  const GedcomPerson& person = links.people[rin];
-  for (std::int32_t family : person.spouseIn) writePointerLine(out, "1 FAMS", 'F', family);
-  for (std::int32_t family : person.childIn) writePointerLine(out, "1 FAMC", 'F', family);
+  for (std::int32_t family : gedcomSpouseFamilies(links, rin)) writePointerLine(out, "1 FAMS", 'F', family);
+  for (std::int32_t family : gedcomChildFamilies(links, rin)) writePointerLine(out, "1 FAMC", 'F', family);
   if (const std::string reference = gedcomReference(record); !reference.empty()) {
     startGedcomLine(out, line, "1 REFN");
     addGedcomText(line, reference);
@@ -136,11 +137,11 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
     for (std::int32_t rin : *selection)
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
-  Export file{out, database, gedcomNames(database), {}};
+  Export file{out, database, gedcomNames(database), {}, {}};
   const GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
-  for (std::size_t rin = 1; rin < links.people.size(); ++rin)
-    if (links.people[rin].written) writeIndividual(file, links, static_cast<std::int32_t>(rin));
+  for (std::size_t rin = 1; rin < links.written.size(); ++rin)
+    if (links.written[rin]) writeIndividual(file, links, static_cast<std::int32_t>(rin));
   for (std::size_t number = 1; number < links.families.size(); ++number)
     if (links.families[number].written) writeFamily(file, links, static_cast<std::int32_t>(number));
   writeGedcomLine(out, "0 TRLR");

@@ -8,16 +8,25 @@
 namespace merlix {
 namespace {
 
+// What the chains of the walk read of each individual, packed so that following a chain across
+// the database touches little memory.
+struct Kin {
+  std::int32_t nextSibling = 0;
+  std::int32_t parentsMarriage = 0;
+  char sex = 0;
+};
+
 struct Walk {
   const Database& database;
   GedcomLinks& links;
   const std::vector<bool>& selected;
   std::int32_t highestRin = 0;
   std::int32_t highestMarriage = 0;
+  std::vector<Kin> kin;  // by RIN
 
   bool isMarriage(std::int32_t number) const { return number >= 1 && number <= highestMarriage; }
   bool isRin(std::int32_t rin) const { return rin >= 1 && rin <= highestRin; }
-  bool isPerson(std::int32_t rin) const { return isRin(rin) && links.individuals[rin].sex != 'D'; }
+  bool isPerson(std::int32_t rin) const { return isRin(rin) && kin[rin].sex != 'D'; }
   bool isWritten(std::int32_t rin) const { return isPerson(rin) && (selected.empty() || selected[rin]); }
 };
 
@@ -41,11 +50,12 @@ std::vector<std::int32_t> chainChildren(const Walk& walk, std::int32_t number, s
     if (seen[rin] == number) break;
     seen[rin] = number;
     // A deleted individual is left out, and the chain goes on behind it.
-    if (walk.links.individuals[rin].sex == 'D')
+    const Kin& next = walk.kin[rin];
+    if (next.sex == 'D')
       ++broken;
     else
       chain.push_back(rin);
-    rin = walk.links.individuals[rin].nextSibling;
+    rin = next.nextSibling;
   }
   std::reverse(chain.begin(), chain.end());
   return chain;
@@ -62,11 +72,13 @@ void keepWritten(const Walk& walk, std::int32_t& rin) {
 void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>& inChain,
                          std::vector<std::vector<bool>>& nextCounted, std::vector<std::int32_t>& ordered) {
   const IndividualRecord& person = walk.links.individuals[rin];
-  std::vector<std::int32_t>& families = walk.links.people[rin].spouseIn;  // by number
+  GedcomLinks& links = walk.links;
+  const std::span<std::int32_t> families(links.spouseFamilies.data() + links.spouseStart[rin],
+                                         links.spouseFamilies.data() + links.spouseStart[rin + 1]);  // by number
   const bool man = person.sex == 'M';
   ordered.clear();
   std::int32_t number = person.ownMarriage;
-  if (number != 0 && !walk.isMarriage(number)) ++walk.links.brokenLinks;
+  if (number != 0 && !walk.isMarriage(number)) ++links.brokenLinks;
   while (walk.isMarriage(number) && inChain[number] != rin) {
     inChain[number] = rin;
     if (std::binary_search(families.begin(), families.end(), number)) ordered.push_back(number);
@@ -75,7 +87,7 @@ void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>
     // A next-marriage link belongs to a marriage that several chains may pass: it counts once.
     if (next != 0 && !walk.isMarriage(next) && !nextCounted[man ? 0 : 1][number]) {
       nextCounted[man ? 0 : 1][number] = true;
-      ++walk.links.brokenLinks;
+      ++links.brokenLinks;
     }
     number = next;
   }
@@ -84,14 +96,31 @@ void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>
   std::copy(ordered.begin(), ordered.end(), families.begin());
 }
 
+// Turns the counts by RIN in start[r + 1] into where each run begins.
+void addUp(std::vector<std::uint32_t>& start) {
+  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+}
+
 }  // namespace
+
+std::span<const std::int32_t> gedcomSpouseFamilies(const GedcomLinks& links, std::int32_t rin) {
+  return {links.spouseFamilies.data() + links.spouseStart[rin],
+          links.spouseFamilies.data() + links.spouseStart[rin + 1]};
+}
+
+std::span<const std::int32_t> gedcomChildFamilies(const GedcomLinks& links, std::int32_t rin) {
+  return {links.childFamilies.data() + links.childStart[rin], links.childFamilies.data() + links.childStart[rin + 1]};
+}
 
 GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected) {
   GedcomLinks links;
-  Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0)};
+  Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0), {}};
   links.individuals.resize(static_cast<std::size_t>(walk.highestRin) + 1);
-  links.people.resize(links.individuals.size());
-  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) links.individuals[rin] = readIndividual(database, rin);
+  walk.kin.resize(links.individuals.size());
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
+    const IndividualRecord& record = links.individuals[rin] = readIndividual(database, rin);
+    walk.kin[rin] = {record.nextSibling, record.parentsMarriage, record.sex};
+  }
   links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
   links.families.resize(links.marriages.size());
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) links.marriages[m] = readMarriage(database, m);
@@ -107,11 +136,11 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     family.wife = spouse(walk, links.marriages[m].wife, brokenOf[m]);
     family.children = chainChildren(walk, m, seen, brokenOf[m]);
     for (std::int32_t child : family.children)
-      if (links.individuals[child].parentsMarriage == m) inOwnChain[child] = true;
+      if (walk.kin[child].parentsMarriage == m) inOwnChain[child] = true;
   }
   for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
     if (!walk.isPerson(rin)) continue;
-    const std::int32_t parents = links.individuals[rin].parentsMarriage;
+    const std::int32_t parents = walk.kin[rin].parentsMarriage;
     if (walk.isMarriage(parents)) {
       if (!inOwnChain[rin]) links.families[parents].children.push_back(rin);
     } else if (parents != 0 && walk.isWritten(rin)) {
@@ -119,6 +148,9 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     }
   }
 
+  // Which families are written, and how many each individual is listed in.
+  links.spouseStart.assign(links.individuals.size() + 1, 0);
+  links.childStart.assign(links.individuals.size() + 1, 0);
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
     GedcomFamily& family = links.families[m];
     keepWritten(walk, family.husband);
@@ -127,21 +159,37 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     family.written = family.husband != 0 || family.wife != 0 || !family.children.empty();
     if (!family.written && selected.empty()) {
       const EventEntry& marriage = links.marriages[m].marriage;
-      family.written = gedcomDateText(marriage.date).has_value() || hasGedcomPlace(names, marriage);
+      GedcomDateText date;
+      family.written = gedcomDateText(marriage.date, date) || hasGedcomPlace(names, marriage);
     }
     if (family.written || selected.empty()) links.brokenLinks += brokenOf[m];
     if (!family.written) continue;
-    if (family.husband != 0) links.people[family.husband].spouseIn.push_back(m);
-    if (family.wife != 0 && family.wife != family.husband) links.people[family.wife].spouseIn.push_back(m);
-    for (std::int32_t child : family.children) links.people[child].childIn.push_back(m);
+    if (family.husband != 0) ++links.spouseStart[family.husband + 1];
+    if (family.wife != 0 && family.wife != family.husband) ++links.spouseStart[family.wife + 1];
+    for (std::int32_t child : family.children) ++links.childStart[child + 1];
+  }
+  addUp(links.spouseStart);
+  addUp(links.childStart);
+  // Then the lists themselves, each run by marriage number.
+  links.spouseFamilies.resize(links.spouseStart.back());
+  links.childFamilies.resize(links.childStart.back());
+  std::vector<std::uint32_t> spouseNext(links.spouseStart.begin(), links.spouseStart.end() - 1);
+  std::vector<std::uint32_t> childNext(links.childStart.begin(), links.childStart.end() - 1);
+  for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
+    const GedcomFamily& family = links.families[m];
+    if (!family.written) continue;
+    if (family.husband != 0) links.spouseFamilies[spouseNext[family.husband]++] = m;
+    if (family.wife != 0 && family.wife != family.husband) links.spouseFamilies[spouseNext[family.wife]++] = m;
+    for (std::int32_t child : family.children) links.childFamilies[childNext[child]++] = m;
   }
 
   std::vector<std::vector<bool>> nextCounted(2, std::vector<bool>(links.marriages.size(), false));
   std::vector<std::int32_t> inChain(links.marriages.size(), 0);
   std::vector<std::int32_t> ordered;
+  links.written.assign(links.individuals.size(), false);
   for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
     if (!walk.isWritten(rin)) continue;
-    links.people[rin].written = true;
+    links.written[rin] = true;
     orderSpouseFamilies(walk, rin, inChain, nextCounted, ordered);
   }
   return links;

@@ -8,6 +8,7 @@
 // counted, never followed; a chain that runs back into itself ends there.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "database/database.h"
@@ -23,19 +24,24 @@ struct GedcomFamily {
   bool written = false;
 };
 
-struct GedcomPerson {
-  std::vector<std::int32_t> spouseIn;  // FAMS: the marriage chain in the worksheet's order, then by number
-  std::vector<std::int32_t> childIn;   // FAMC, by number
-  bool written = false;
-};
-
+// The families of each individual sit in two flat lists, a run of each per RIN, so that the
+// walk makes no allocation per individual.
 struct GedcomLinks {
   std::vector<IndividualRecord> individuals;  // by RIN; slot 0 unused
   std::vector<MarriageRecord> marriages;      // by marriage number; slot 0 unused
-  std::vector<GedcomPerson> people;           // by RIN
   std::vector<GedcomFamily> families;         // by marriage number
+  std::vector<bool> written;                  // by RIN
+  // FAMS of RIN r: spouseFamilies[spouseStart[r]] up to spouseFamilies[spouseStart[r + 1]],
+  // the marriage chain in the worksheet's order, then by number. FAMC alike, by number.
+  std::vector<std::uint32_t> spouseStart;
+  std::vector<std::int32_t> spouseFamilies;
+  std::vector<std::uint32_t> childStart;
+  std::vector<std::int32_t> childFamilies;
   std::size_t brokenLinks = 0;
 };
+
+std::span<const std::int32_t> gedcomSpouseFamilies(const GedcomLinks& links, std::int32_t rin);
+std::span<const std::int32_t> gedcomChildFamilies(const GedcomLinks& links, std::int32_t rin);
 
 // selected: by RIN, the individuals to write; empty for every one that is not deleted. A family
 // is written when it lists an individual written (without a selection also when it has a

@@ -38,26 +38,6 @@ const std::array<Glyph, 256>& glyphs() {
 
 }  // namespace
 
-void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
-  const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
-  line.bytes = room ? out.block.get() + out.used : line.spare.data();
-  restartGedcomLine(line, head);
-}
-
-void restartGedcomLine(GedcomLine& line, std::string_view head) {
-  const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
-  std::memcpy(line.bytes, head.data(), size);
-  line.bytes[size] = ' ';
-  line.size = line.valueStart = size + 1;
-}
-
-void addGedcomValue(GedcomLine& line, std::string_view value) {
-  const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
-  if (size == 0) return;  // an empty view may have no bytes at all to copy from
-  std::memcpy(line.bytes + line.size, value.data(), size);
-  line.size += size;
-}
-
 void addGedcomText(GedcomLine& line, std::string_view cp437) {
   const std::array<Glyph, 256>& table = glyphs();
   const char* next = cp437.data();
@@ -77,18 +57,7 @@ void addGedcomText(GedcomLine& line, std::string_view cp437) {
   }
 }
 
-void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  if (line.size + count > GedcomLine::kRoom) return;
-  while (count > 0) line.bytes[line.size++] = digits[--count];
-}
-
-void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
+void endLongGedcomLine(OutputBuffer& out, GedcomLine& line) {
   if (line.size == line.valueStart) {
     line.size = line.valueStart - 1;  // no value, no blank
   } else {
@@ -134,13 +103,6 @@ std::string gedcomHostText(std::string_view text) {
     if (c == '@') out += '@';
   }
   return out;
-}
-
-void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value) {
-  GedcomLine line;
-  startGedcomLine(out, line, head);
-  addGedcomValue(line, value);
-  endGedcomLine(out, line);
 }
 
 std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most) {

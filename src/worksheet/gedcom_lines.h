@@ -4,9 +4,11 @@
 // character the screen shows for it; an '@' in a value is doubled, since a single one opens a
 // cross-reference. A line is put together in a GedcomLine (no allocation) and goes to the
 // buffer in one piece.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,49 @@ void addGedcomNumber(GedcomLine& line, std::uint32_t number);
 // included) is cut at the last whole character before; a line without value has no blank.
 void endGedcomLine(OutputBuffer& out, GedcomLine& line);
 
+// Inline, since every line of the file takes them several times.
+inline void restartGedcomLine(GedcomLine& line, std::string_view head) {
+  const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
+  std::memcpy(line.bytes, head.data(), size);
+  line.bytes[size] = ' ';
+  line.size = line.valueStart = size + 1;
+}
+
+inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
+  const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
+  line.bytes = room ? out.block.get() + out.used : line.spare.data();
+  restartGedcomLine(line, head);
+}
+
+inline void addGedcomValue(GedcomLine& line, std::string_view value) {
+  const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
+  if (size == 0) return;  // an empty view may have no bytes at all to copy from
+  std::memcpy(line.bytes + line.size, value.data(), size);
+  line.size += size;
+}
+
+inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  if (line.size + count > GedcomLine::kRoom) return;
+  while (count > 0) line.bytes[line.size++] = digits[--count];
+}
+
+// endGedcomLine for a line that may be too long, or was put together in `spare`.
+void endLongGedcomLine(OutputBuffer& out, GedcomLine& line);
+
+inline void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
+  if (line.size + 2 > kGedcomLineBytes || line.bytes == line.spare.data()) return endLongGedcomLine(out, line);
+  if (line.size == line.valueStart) line.size = line.valueStart - 1;  // no value, no blank
+  line.bytes[line.size++] = '\r';
+  line.bytes[line.size++] = '\n';
+  out.used += line.size;
+}
+
 // Code page 437 text as a GEDCOM value.
 void appendGedcomText(std::string& out, std::string_view cp437);
 std::string gedcomText(std::string_view cp437);
@@ -54,7 +99,12 @@ std::string gedcomHostText(std::string_view text);
 
 // Writes head, a blank and value (already a GEDCOM value) unless it is empty, and CR LF, cut as
 // endGedcomLine cuts.
-void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {});
+inline void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {}) {
+  GedcomLine line;
+  startGedcomLine(out, line, head);
+  addGedcomValue(line, value);
+  endGedcomLine(out, line);
+}
 
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
 // between two characters that are not blanks, so that no reader loses a blank at a join.

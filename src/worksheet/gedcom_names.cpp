@@ -15,16 +15,21 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Where the value of name record `number` is in names.values, looked up the first time.
-GedcomNameSpan spanOf(GedcomNames& names, std::int32_t number) {
-  if (number == 0) return {};
-  const bool kept = number > 0 && static_cast<std::size_t>(number) < names.spans.size();
-  if (kept && names.spans[static_cast<std::size_t>(number)].known) return names.spans[static_cast<std::size_t>(number)];
+// The first look-up of name record `number`, kept when `kept`.
+[[gnu::noinline]] GedcomNameSpan lookUpSpan(GedcomNames& names, std::int32_t number, bool kept) {
   GedcomNameSpan span{static_cast<std::uint32_t>(names.values.size()), 0, true};
   appendGedcomText(names.values, trimmed(lookUpName(*names.database, number)));
   span.size = static_cast<std::uint32_t>(names.values.size() - span.offset);
   if (kept) names.spans[static_cast<std::size_t>(number)] = span;
   return span;
+}
+
+// Where the value of name record `number` is in names.values, looked up the first time.
+inline GedcomNameSpan spanOf(GedcomNames& names, std::int32_t number) {
+  if (number == 0) return {};
+  const bool kept = number > 0 && static_cast<std::size_t>(number) < names.spans.size();
+  if (kept && names.spans[static_cast<std::size_t>(number)].known) return names.spans[static_cast<std::size_t>(number)];
+  return lookUpSpan(names, number, kept);
 }
 
 std::string_view viewOf(const GedcomNames& names, GedcomNameSpan span) {
@@ -99,23 +104,23 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   }
 }
 
-bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry) {
-  for (std::int32_t part : {entry.place1, entry.place2, entry.place3, entry.place4})
-    if (spanOf(names, part).size > 0) return true;
-  return false;
+GedcomPlace gedcomPlace(GedcomNames& names, const EventEntry& entry) {
+  GedcomPlace place{{spanOf(names, entry.place1), spanOf(names, entry.place2), spanOf(names, entry.place3),
+                     spanOf(names, entry.place4)},
+                    4};
+  while (place.count > 0 && place.parts[place.count - 1].size == 0) --place.count;
+  return place;
 }
 
-void writeGedcomPlace(OutputBuffer& out, GedcomNames& names, std::string_view head, const EventEntry& entry) {
-  const std::array<GedcomNameSpan, 4> spans{spanOf(names, entry.place1), spanOf(names, entry.place2),
-                                            spanOf(names, entry.place3), spanOf(names, entry.place4)};
-  std::size_t count = spans.size();
-  while (count > 0 && spans[count - 1].size == 0) --count;
-  if (count == 0) return;
+bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry) { return gedcomPlace(names, entry).count > 0; }
+
+void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place) {
+  if (place.count == 0) return;
   GedcomLine line;
   startGedcomLine(out, line, head);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < place.count; ++i) {
     if (i > 0) addGedcomValue(line, ", ");
-    addGedcomValue(line, viewOf(names, spans[i]));
+    addGedcomValue(line, viewOf(names, place.parts[i]));
   }
   endGedcomLine(out, line);
 }

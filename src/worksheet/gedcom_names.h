@@ -2,6 +2,8 @@
 // The name and place texts of an individual as GEDCOM values: the texts of NAME2.DAT with
 // blanks removed at both ends, an empty text being no text at all. Each text is looked up and
 // converted once per file: a GedcomNames table keeps it by name record number.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,11 +35,18 @@ std::string_view gedcomNameValue(GedcomNames& names, std::int32_t number);
 // The lines of an individual's name: NAME ("Given Names /Surname/ Title", "/Surname/" or "//",
 // a '/' inside a text written as a blank), then GIVN, SURN and NSFX for the pieces present.
 void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualRecord& record);
+// The four place parts of an event, each looked up once; count leaves out the absent parts at
+// the end (0: no place).
+struct GedcomPlace {
+  std::array<GedcomNameSpan, 4> parts{};
+  std::size_t count = 0;
+};
+GedcomPlace gedcomPlace(GedcomNames& names, const EventEntry& entry);
 // True when one of the four place parts has a text.
 bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry);
-// `head` ("2 PLAC") with the four place parts joined by ", ", an absent part as an empty text
-// between its commas, absent parts at the end dropped; nothing when all four are absent.
-void writeGedcomPlace(OutputBuffer& out, GedcomNames& names, std::string_view head, const EventEntry& entry);
+// `head` ("2 PLAC") with the place parts joined by ", ", an absent part as an empty text
+// between its commas; nothing when all four are absent.
+void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place);
 // The ID up to a zero byte, blanks removed at both ends (code page 437).
 std::string gedcomReference(const IndividualRecord& record);
 
