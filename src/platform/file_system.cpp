@@ -49,6 +49,14 @@ void FileSystem::replaceWholeFileFrom(const std::string& path, const std::string
   replaceWholeFile(path, bytes.str(), guard);
 }
 
+// A file system of no host of its own (the memory one) takes the bytes in at once.
+void FileSystem::replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
+                                      const std::function<void(const ByteSink& sink)>& produce) {
+  std::string bytes;
+  produce([&bytes](std::string_view piece) { bytes.append(piece); });
+  replaceWholeFile(path, bytes, guard);
+}
+
 std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,
                                                        std::span<const std::string_view> names) {
   std::vector<std::optional<std::string>> found(names.size());

@@ -5,6 +5,7 @@
 // the Linux file system, made where the program is put together; tests and fuzz targets use
 // the memory file system. Failures throw MerlixError with the program's error numbers.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,6 +88,11 @@ class FileSystem {
   // replaceWholeFile with the bytes of hostFile, a file of the machine's own that stays (a
   // spooled document): the machine's file system copies it a block at a time, never whole.
   virtual void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard);
+  // replaceWholeFile with the bytes produce hands its sink, written as they come: a large file
+  // is never held whole. When produce throws, the old file stays and the new one goes.
+  using ByteSink = std::function<void(std::string_view bytes)>;
+  virtual void replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
+                                    const std::function<void(const ByteSink& sink)>& produce);
   // Opens path for appending; a missing file is created.
   virtual std::unique_ptr<AppendingFile> openForAppending(const std::string& path) = 0;
   // The program's standard output as a file appended to; closing it leaves it open.

@@ -68,27 +68,25 @@ int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Dat
   const bool standardOutput = path == "-";
   GedcomHeader header{MERLIX_VERSION, SystemClock().today(), accountUserName(), standardOutput ? "" : fileNameOf(path)};
   OutputBuffer buffer;
-  std::string whole;  // the new file, renamed into place once complete
-  std::unique_ptr<AppendingFile> out;
+  std::size_t leftOut = 0;
   if (standardOutput) {
-    out = files.openStandardOutput();
+    std::unique_ptr<AppendingFile> out = files.openStandardOutput();
     if (const std::optional<FileIdentity> opened = out->identity();
         opened && isDatabaseFile(files, database.directory, *opened))
       fail(kPermissionDenied, "standard output: is a database file");
     buffer.send = [&out](std::string_view bytes) { out->append(bytes); };
+    leftOut = writeGedcom(database, header, selection, buffer);
+    flushBuffer(buffer);
+    out->close();
   } else {
     guardDestination(database, path);
-    // Room for what a typical record takes, so that the text is not copied as it grows; pages
-    // never written to cost nothing.
-    whole.reserve(std::size_t{1024} * static_cast<std::size_t>(std::max(database.individualCount, 0)) + kOutputBlock);
-    buffer.send = [&whole](std::string_view bytes) { whole.append(bytes); };
+    // Each block goes into the new file as it is made; the file is renamed into place once whole.
+    files.replaceWholeFileWith(path, databaseProtection(database), [&](const FileSystem::ByteSink& sink) {
+      buffer.send = sink;
+      leftOut = writeGedcom(database, header, selection, buffer);
+      flushBuffer(buffer);
+    });
   }
-  const std::size_t leftOut = writeGedcom(database, header, selection, buffer);
-  flushBuffer(buffer);
-  if (out)
-    out->close();
-  else
-    files.replaceWholeFile(path, whole, databaseProtection(database));
   if (leftOut > 0) std::cerr << leftOutLinksMessage(leftOut);
   return status;
 }

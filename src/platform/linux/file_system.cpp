@@ -202,6 +202,11 @@ void LinuxFileSystem::replaceWholeFileFrom(const std::string& path, const std::s
   merlix::replaceWholeFileFrom(path, hostFile, guard, replacePauses);
 }
 
+void LinuxFileSystem::replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
+                                           const std::function<void(const ByteSink& sink)>& produce) {
+  merlix::replaceWholeFileWith(path, guard, produce, replacePauses);
+}
+
 std::unique_ptr<AppendingFile> LinuxFileSystem::openForAppending(const std::string& path) {
   const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) failWithErrno(errno, path + ": cannot open");

@@ -15,6 +15,8 @@ class LinuxFileSystem : public FileSystem {
   void replaceFile(const std::string& path, std::string_view bytes) override;
   void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard) override;
   void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard) override;
+  void replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
+                            const std::function<void(const ByteSink& sink)>& produce) override;
   std::unique_ptr<AppendingFile> openForAppending(const std::string& path) override;
   std::unique_ptr<AppendingFile> openStandardOutput() override;
   std::optional<FileIdentity> identify(const std::string& path) const override;

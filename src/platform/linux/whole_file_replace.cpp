@@ -183,6 +183,17 @@ void replaceWholeFile(const std::string& path, std::string_view bytes, const Pro
       path, [bytes](int fd, const std::string& failed) { writeBytes(fd, bytes, failed); }, guard, pauses);
 }
 
+void replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
+                          const std::function<void(const std::function<void(std::string_view)>& sink)>& produce,
+                          const ReplacePauses& pauses) {
+  replaceWith(
+      path,
+      [&produce](int fd, const std::string& failed) {
+        produce([fd, &failed](std::string_view bytes) { writeBytes(fd, bytes, failed); });
+      },
+      guard, pauses);
+}
+
 void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard,
                           const ReplacePauses& pauses) {
   int source;

@@ -21,6 +21,11 @@ void replaceWholeFile(const std::string& path, std::string_view bytes, const Pro
 void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard,
                           const ReplacePauses& pauses = {});
 
+// The same with the bytes produce hands its sink, each written to the new file as it comes.
+void replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
+                          const std::function<void(const std::function<void(std::string_view)>& sink)>& produce,
+                          const ReplacePauses& pauses = {});
+
 // Fails with 70 ("NAME: is a database file") when the open descriptor fd is a protected file.
 void refuseProtectedDescriptor(int fd, const ProtectedFiles& guard, const std::string& name);
 
