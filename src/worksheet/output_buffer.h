@@ -34,6 +34,20 @@ inline void bufferBytes(OutputBuffer& buffer, std::string_view bytes) {
   bufferBytesSlowly(buffer, bytes);
 }
 
+// bufferBytes of bytes and then a CR LF, with one test for room.
+inline void bufferLine(OutputBuffer& buffer, std::string_view bytes) {
+  if (buffer.block && bytes.size() + 2 < kOutputBlock - buffer.used) {
+    char* to = buffer.block.get() + buffer.used;
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+    to[bytes.size()] = '\r';
+    to[bytes.size() + 1] = '\n';
+    buffer.used += bytes.size() + 2;
+    return;
+  }
+  bufferBytesSlowly(buffer, bytes);
+  bufferBytesSlowly(buffer, "\r\n");
+}
+
 // Hands every byte held to the device. They leave the buffer whether that succeeds or fails,
 // so after a failure none of them is sent again by a later flush.
 void flushBuffer(OutputBuffer& buffer);

@@ -30,8 +30,12 @@ constexpr char kFormFeed = 12;
 
 // A line of the File target: no margin, wrapping or codes in a file, the text goes as it is.
 void writeFileLine(WorksheetOutput& out, std::string_view text) {
-  writeFileText(out, text);
-  writeAllToFile(out, "\r\n");
+  if (out.devices.fileEncoding == TextEncoding::Cp437) {
+    bufferLine(fileBuffer(out), text);
+  } else {
+    writeFileText(out, text);
+    writeAllToFile(out, "\r\n");
+  }
   out.column = 0;
 }
 
