@@ -95,7 +95,7 @@ inline std::string_view shownText(const Database& database, std::int32_t number,
   return nameText(database, number, scratch);
 }
 
-void addPart(const Database& database, std::int32_t number, PlaceText& text) {
+void addPart(const Database& database, std::int32_t number, TextRoom& text) {
   if (number == 0) {
     text.add(kNoPlace);
   } else {
@@ -192,10 +192,18 @@ FullNameText fullNameText(const Database& database, std::span<const std::uint8_t
 }
 
 PlaceText placeText(const Database& database, const EventEntry& entry) {
+  PlaceText place;
+  addPlaceText(database, entry, place.room());
+  return place;
+}
+
+void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place) {
   // Most events have no place at all.
   static constexpr std::string_view kNoPlaces = "____________, ____________, ____________";
-  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) return PlaceText(kNoPlaces);
-  PlaceText place;
+  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
+    place.add(kNoPlaces);
+    return;
+  }
   addPart(database, entry.place1, place);
   place.add(", ");
   addPart(database, entry.place2, place);
@@ -206,7 +214,6 @@ PlaceText placeText(const Database& database, const EventEntry& entry) {
     NameSlot scratch;
     place.add(shownText(database, entry.place4, scratch));
   }
-  return place;
 }
 
 std::string fullName(const Database& database, const IndividualRecord& record) {

@@ -67,6 +67,10 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
         endLine(out);
         countLines(out, 1);
       }
+      // The zeros after a zero end nothing and hold nothing: passed over at once.
+      if (record[i] == 0)
+        while (run < record.size() && record[run] == 0) ++run;
+      i = run - 1;
     }
     if (record.size() > run)
       writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, record.size() - run));
