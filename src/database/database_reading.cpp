@@ -61,7 +61,16 @@ struct HeldFiles {
   // From calloc: a table this large comes as zero pages the system fills only where touched,
   // so a worksheet pays for the names it shows, not for the whole table.
   std::unique_ptr<NameTextSlot[], CFree> nameTexts;
+  std::size_t nameRequests = 0;  // before the table is made
 };
+
+namespace {
+
+// A few worksheets' worth of names are read in place; a reading that asks for more of them (a
+// batch run) makes the table. So a single worksheet touches no page of it.
+constexpr std::size_t kNamesBeforeTable = 2048;
+
+}  // namespace
 
 namespace {
 
@@ -219,6 +228,7 @@ NameTextSlot* heldNameTexts(const Database& database) {
   HeldFiles* held = database.reading.held;
   if (!held) return nullptr;
   if (!held->nameTexts) {
+    if (++held->nameRequests <= kNamesBeforeTable) return nullptr;
     auto* slots = static_cast<NameTextSlot*>(std::calloc(kNameTextSlots, sizeof(NameTextSlot)));
     if (!slots) throw std::bad_alloc();
     held->nameTexts.reset(slots);
