@@ -11,7 +11,15 @@
 namespace merlix {
 
 // memcpy for the short pieces texts are made of, without a call: two fixed-size copies that
-// overlap cover any length within their range, and read no byte outside the piece.
+// overlap cover any length within their range, and read no byte outside the piece. Inlined
+// with a short constant piece, the branches for longer ones look to GCC (in builds with less
+// range analysis) as if they read past it; they are never taken, hence the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 [[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t count) {
   if (count >= 16) {
     if (count > 32) {
@@ -32,6 +40,9 @@ namespace merlix {
     to[count - 1] = from[count - 1];
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The free bytes at the end of a ShortText, for a function that appends to texts of any
 // capacity: what it adds lands in place, cut at the capacity as ShortText cuts it.
