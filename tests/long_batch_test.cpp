@@ -20,7 +20,7 @@ using merlix::testing::readFile;
 int batchInto(const std::string& db, const std::string& rins, const std::string& output, bool print) {
   std::string command = "timeout 60 " + quoted(MERLIX_BINARY) + " --rin " + rins +
                         (print ? " --print --printer " : " --output ") + quoted(output) + " " + quoted(db) +
-                        " </dev/null >/dev/null 2>&1";
+                        " </dev/null >" + quoted(output + ".log") + " 2>&1";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
