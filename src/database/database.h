@@ -29,18 +29,32 @@ struct HeldImage {
   std::size_t length = 0;
 };
 
+// The text of one name record as names.h shows it, kept by an open reading once made: without
+// trailing blanks, and the same upper-cased for a surname. A name link reaches records 1 to
+// 32767 only, so a table of kNameTextSlots serves every one.
+constexpr std::size_t kNameTextSlots = 32768;
+constexpr std::size_t kNameTextLength = 17;
+struct NameTextSlot {
+  std::uint8_t made = 0;  // not 0 once the texts below are made
+  std::uint8_t length = 0;
+  char text[kNameTextLength];
+  char upper[kNameTextLength];
+};
+
 // The files an open DatabaseReading holds for a handle, and a quick way to their bytes (by
-// DatabaseFile). A copy of the handle does not take them over: the reading belongs to the
-// one handle it was opened on.
+// DatabaseFile) and to its table of name texts (null until the first name is shown). A copy of the handle does not take
+// them over: the reading belongs to the one handle it was opened on.
 struct ReadingLink {
   HeldFiles* held = nullptr;
   std::array<HeldImage, 4> images{};
+  NameTextSlot* nameTexts = nullptr;
   ReadingLink() = default;
   ReadingLink(const ReadingLink&) {}
   ReadingLink& operator=(const ReadingLink& other) {
     if (this == &other) return *this;  // keeps a reading of its own
     held = nullptr;
     images = {};
+    nameTexts = nullptr;
     return *this;
   }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -51,9 +52,25 @@ struct HeldFile {
   int reads = 0;                        // made into the image so far
 };
 
+struct CFree {
+  void operator()(NameTextSlot* slots) const { std::free(slots); }
+};
+
 struct HeldFiles {
   std::array<HeldFile, 4> files;  // by DatabaseFile
+  // From calloc: a table this large comes as zero pages the system fills only where touched,
+  // so a worksheet pays for the names it shows, not for the whole table.
+  std::unique_ptr<NameTextSlot[], CFree> nameTexts;
+  std::size_t nameRequests = 0;  // before the table is made
 };
+
+namespace {
+
+// A few worksheets' worth of names are read in place; a reading that asks for more of them (a
+// batch run) makes the table. So a single worksheet touches no page of it.
+constexpr std::size_t kNamesBeforeTable = 2048;
+
+}  // namespace
 
 namespace {
 
@@ -164,13 +181,16 @@ DatabaseReading::~DatabaseReading() {
   if (own_ && database_.reading.held == own_.get()) {
     database_.reading.held = nullptr;
     database_.reading.images = {};
+    database_.reading.nameTexts = nullptr;
   }
 }
 
 void DatabaseReading::release() {
   if (HeldFiles* held = database_.reading.held) {
     held->files = {};
+    held->nameTexts.reset();
     database_.reading.images = {};
+    database_.reading.nameTexts = nullptr;
   }
 }
 
@@ -202,6 +222,19 @@ std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t 
   }
   std::memcpy(buffer.data(), held.image.get() + offset, inPages);
   return fromFileIn(held, offset, inPages);
+}
+
+NameTextSlot* heldNameTexts(const Database& database) {
+  HeldFiles* held = database.reading.held;
+  if (!held) return nullptr;
+  if (!held->nameTexts) {
+    if (++held->nameRequests <= kNamesBeforeTable) return nullptr;
+    auto* slots = static_cast<NameTextSlot*>(std::calloc(kNameTextSlots, sizeof(NameTextSlot)));
+    if (!slots) throw std::bad_alloc();
+    held->nameTexts.reset(slots);
+    database.reading.nameTexts = slots;
+  }
+  return held->nameTexts.get();
 }
 
 std::int64_t heldSize(const Database& database, DatabaseFile which) { return heldFile(database, which).size; }

@@ -55,6 +55,9 @@ std::int64_t heldSize(const Database& database, DatabaseFile which);
 // the reading holds (reading the missing ones); empty where they do not.
 std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile which, std::int64_t offset,
                                         std::size_t length);
+// The open reading's table of name texts, by record number (all slots not made yet when it is
+// made); null when no reading is open, and while the reading has asked for few names.
+NameTextSlot* heldNameTexts(const Database& database);
 // As readHeld, without keeping the pages it reads: for one pass over a whole file.
 std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::int64_t offset,
                             std::span<std::uint8_t> buffer);

@@ -10,7 +10,7 @@
 namespace merlix {
 namespace {
 
-constexpr std::array<const char*, 29> kMonthWords{
+constexpr std::array<std::string_view, 29> kMonthWords{
     "",          "Jan",       "Feb",       "Mar",       "Apr",        "May",       "Jun",       "Jul",
     "Aug",       "Sep",       "Oct",       "Nov",       "Dec",        "SEE NOTES", "SUBMITTED", "CLEARED",
     "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",     "DNS/CAN",   "DNS",       "BIC",
@@ -30,7 +30,7 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
 }
 
 // A number of a date after its sign position (a blank; these are never negative).
-void addSignedDigits(std::uint32_t value, DateWords& text) {
+void addSignedDigits(std::uint32_t value, TextRoom& text) {
   char digits[10];
   std::size_t count = 0;
   do {
@@ -45,10 +45,16 @@ void addSignedDigits(std::uint32_t value, DateWords& text) {
 
 std::string monthWord(std::int32_t monthCode) {
   if (monthCode < 0 || monthCode >= static_cast<std::int32_t>(kMonthWords.size())) return {};
-  return kMonthWords[static_cast<std::size_t>(monthCode)];
+  return std::string(kMonthWords[static_cast<std::size_t>(monthCode)]);
 }
 
 DateWords dateWords(std::span<const std::uint8_t> date) {
+  DateWords words;
+  addDateWords(date, words.room());
+  return words;
+}
+
+void addDateWords(std::span<const std::uint8_t> date, TextRoom words) {
   if (date.size() != 3 && date.size() != 4) fail(kBadArgument, "date of " + std::to_string(date.size()) + " bytes");
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
@@ -58,14 +64,16 @@ DateWords dateWords(std::span<const std::uint8_t> date) {
   const std::uint32_t qualifier = n & 3;
   const std::uint32_t dualYear = date.size() == 4 ? date[3] : 0;
   // Most dates are not known at all.
-  if (n == 0 && dualYear == 0) return DateWords(" ___ ____ _____");
+  if (n == 0 && dualYear == 0) {
+    words.add(" ___ ____ _____");
+    return;
+  }
   if (monthCode > 12) {
     const std::string_view word = monthCode < kMonthWords.size() ? kMonthWords[monthCode] : "";
-    DateWords words(word.empty() ? " ___ ____ _____" : " ");
+    words.add(word.empty() ? " ___ ____ _____" : " ");
     words.add(word);
-    return words;
+    return;
   }
-  DateWords words;
   // Every part begins with its blank, so the text does too.
   if (year != 0 && qualifier != 2) words.add(qualifier == 0 ? " BEF " : qualifier == 1 ? " ABT " : " AFT ");
   if (day != 0) {
@@ -74,7 +82,7 @@ DateWords dateWords(std::span<const std::uint8_t> date) {
   } else {
     words.add(" ___ ");
   }
-  words.add(monthCode != 0 ? kMonthWords[monthCode] : "____");
+  words.add(monthCode != 0 ? kMonthWords[monthCode] : std::string_view("____"));
   if (year != 0) {
     addSignedDigits(year, words);
   } else {
@@ -84,7 +92,6 @@ DateWords dateWords(std::span<const std::uint8_t> date) {
     words.add('/');
     addSignedDigits(year + dualYear, words);
   }
-  return words;
 }
 
 std::string dateText(std::span<const std::uint8_t> date) { return dateWords(date).text(); }

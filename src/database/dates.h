@@ -17,6 +17,8 @@ std::string dateText(std::span<const std::uint8_t> date);
 // The same without a string; the longest is " ABT  31 Dec 4095/ 4350".
 using DateWords = ShortText<32>;
 DateWords dateWords(std::span<const std::uint8_t> date);
+// dateWords added to the end of a text, in place.
+void addDateWords(std::span<const std::uint8_t> date, TextRoom words);
 // A date as typed on the search form; byte 4 is always 0.
 EventDate encodeDate(std::string_view typed);
 std::string monthWord(std::int32_t monthCode);

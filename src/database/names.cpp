@@ -62,12 +62,45 @@ inline std::string_view nameText(const Database& database, std::int32_t number, 
   return readNameText(database, number, scratch);
 }
 
-void addPart(const Database& database, std::int32_t number, PlaceText& text) {
+// The open reading's texts of name record number, made from the bytes it holds the first time
+// they are asked for; null where there is no reading, or the bytes are not there to be held
+// (nameText reads them then, failing as it would).
+[[gnu::noinline]] const NameTextSlot* makeTableSlot(const Database& database, std::int32_t number) {
+  NameTextSlot* table = heldNameTexts(database);
+  if (!table) return nullptr;
+  const std::span<const std::uint8_t> held =
+      heldBytes(database, DatabaseFile::Names, static_cast<std::int64_t>(number) * kNameLength, kNameLength);
+  if (held.empty()) return nullptr;
+  const std::string_view text = slotText(held.data());
+  NameTextSlot& slot = table[number];
+  slot.length = static_cast<std::uint8_t>(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    slot.text[i] = text[i];
+    slot.upper[i] = upperAscii(text[i]);
+  }
+  slot.made = 1;
+  return &slot;
+}
+
+inline const NameTextSlot* tableSlot(const Database& database, std::int32_t number) {
+  if (number <= 0) return nullptr;
+  if (const NameTextSlot* table = database.reading.nameTexts; table && table[number].made) return &table[number];
+  if (!database.reading.held) return nullptr;
+  return makeTableSlot(database, number);
+}
+
+// nameText through the reading's table where it can.
+inline std::string_view shownText(const Database& database, std::int32_t number, NameSlot& scratch) {
+  if (const NameTextSlot* slot = tableSlot(database, number)) return {slot->text, slot->length};
+  return nameText(database, number, scratch);
+}
+
+void addPart(const Database& database, std::int32_t number, TextRoom& text) {
   if (number == 0) {
     text.add(kNoPlace);
   } else {
     NameSlot scratch;
-    text.add(nameText(database, number, scratch));
+    text.add(shownText(database, number, scratch));
   }
 }
 
@@ -75,7 +108,7 @@ void addPart(const Database& database, std::int32_t number, PlaceText& text) {
 
 std::string lookUpName(const Database& database, std::int32_t number) {
   NameSlot scratch;
-  return std::string(nameText(database, number, scratch));
+  return std::string(shownText(database, number, scratch));
 }
 
 std::optional<std::int32_t> findName(const Database& database, std::string_view typed) {
@@ -111,10 +144,12 @@ struct NameNumbers {
 FullNameText fullNameOf(const Database& database, const NameNumbers& record) {
   // Read in this order, so a damaged record fails at the same field whichever way it is shown.
   std::array<NameSlot, 4> scratch;
-  const std::string_view surname = nameText(database, record.surname, scratch[0]);
-  const std::string_view given3 = nameText(database, record.given3, scratch[1]);
-  const std::string_view given2 = nameText(database, record.given2, scratch[2]);
-  const std::string_view given1 = nameText(database, record.given1, scratch[3]);
+  const NameTextSlot* surnameSlot = tableSlot(database, record.surname);
+  const std::string_view surname = surnameSlot ? std::string_view(surnameSlot->upper, surnameSlot->length)
+                                               : nameText(database, record.surname, scratch[0]);
+  const std::string_view given3 = shownText(database, record.given3, scratch[1]);
+  const std::string_view given2 = shownText(database, record.given2, scratch[2]);
+  const std::string_view given1 = shownText(database, record.given1, scratch[3]);
   FullNameText name;
   if (given1.empty()) {
     name.add(kNoGivenName);
@@ -130,10 +165,14 @@ FullNameText fullNameOf(const Database& database, const NameNumbers& record) {
     name.add(given3);
     name.add(' ');
   }
-  for (char c : surname) name.add(upperAscii(c));
+  if (surnameSlot) {
+    name.add(surname);
+  } else {
+    for (char c : surname) name.add(upperAscii(c));
+  }
   if (record.title != 0) {
     name.add(' ');
-    name.add(nameText(database, record.title, scratch[0]));
+    name.add(shownText(database, record.title, scratch[0]));
   }
   name.dropTrailingBlanks();
   return name;
@@ -153,10 +192,18 @@ FullNameText fullNameText(const Database& database, std::span<const std::uint8_t
 }
 
 PlaceText placeText(const Database& database, const EventEntry& entry) {
+  PlaceText place;
+  addPlaceText(database, entry, place.room());
+  return place;
+}
+
+void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place) {
   // Most events have no place at all.
   static constexpr std::string_view kNoPlaces = "____________, ____________, ____________";
-  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) return PlaceText(kNoPlaces);
-  PlaceText place;
+  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
+    place.add(kNoPlaces);
+    return;
+  }
   addPart(database, entry.place1, place);
   place.add(", ");
   addPart(database, entry.place2, place);
@@ -165,9 +212,8 @@ PlaceText placeText(const Database& database, const EventEntry& entry) {
   if (entry.place4 != 0) {
     place.add(", ");
     NameSlot scratch;
-    place.add(nameText(database, entry.place4, scratch));
+    place.add(shownText(database, entry.place4, scratch));
   }
-  return place;
 }
 
 std::string fullName(const Database& database, const IndividualRecord& record) {

@@ -27,5 +27,7 @@ FullNameText fullNameText(const Database& database, const IndividualRecord& reco
 // The same from the record's bytes.
 FullNameText fullNameText(const Database& database, std::span<const std::uint8_t, kIndividualLength> record);
 PlaceText placeText(const Database& database, const EventEntry& entry);
+// placeText added to the end of a text, in place.
+void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place);
 
 }  // namespace merlix

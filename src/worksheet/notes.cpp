@@ -60,14 +60,20 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
     // The characters between two line breaks go out as one run.
     std::size_t run = 2;
     for (std::size_t i = nextBreak(record, 2); i < record.size(); i = nextBreak(record, i + 1)) {
-      writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, i - run));
+      // The zeros that fill the end of a record are empty runs: nothing to write.
+      if (i > run) writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, i - run));
       run = i + 1;
       if (record[i] == 1 || record[i - 1] != 0) {
         endLine(out);
         countLines(out, 1);
       }
+      // The zeros after a zero end nothing and hold nothing: passed over at once.
+      if (record[i] == 0)
+        while (run < record.size() && record[run] == 0) ++run;
+      i = run - 1;
     }
-    writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, record.size() - run));
+    if (record.size() > run)
+      writeChars(out, std::string_view(reinterpret_cast<const char*>(record.data()) + run, record.size() - run));
   }
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/short_text.h"
+
 namespace merlix {
 
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
@@ -26,12 +28,25 @@ void bufferBytesSlowly(OutputBuffer& buffer, std::string_view bytes);
 // line at a time.
 inline void bufferBytes(OutputBuffer& buffer, std::string_view bytes) {
   if (buffer.block && bytes.size() < kOutputBlock - buffer.used) {
-    if (bytes.empty()) return;  // an empty view may have no bytes at all to copy from
-    std::memcpy(buffer.block.get() + buffer.used, bytes.data(), bytes.size());
+    copyShort(buffer.block.get() + buffer.used, bytes.data(), bytes.size());  // copies nothing of an empty view
     buffer.used += bytes.size();
     return;
   }
   bufferBytesSlowly(buffer, bytes);
+}
+
+// bufferBytes of bytes and then a CR LF, with one test for room.
+inline void bufferLine(OutputBuffer& buffer, std::string_view bytes) {
+  if (buffer.block && bytes.size() + 2 < kOutputBlock - buffer.used) {
+    char* to = buffer.block.get() + buffer.used;
+    copyShort(to, bytes.data(), bytes.size());
+    to[bytes.size()] = '\r';
+    to[bytes.size() + 1] = '\n';
+    buffer.used += bytes.size() + 2;
+    return;
+  }
+  bufferBytesSlowly(buffer, bytes);
+  bufferBytesSlowly(buffer, "\r\n");
 }
 
 // Hands every byte held to the device. They leave the buffer whether that succeeds or fails,

@@ -129,9 +129,9 @@ void makeEventLine(LineText& line, const Database& database, std::string_view in
     line.add(kUnknownEvent);
     return;
   }
-  line.add(dateWords(entry.date));
+  addDateWords(entry.date, line.room());
   line.add(" at ");
-  line.add(placeText(database, entry));
+  addPlaceText(database, entry, line.room());
 }
 
 void writeEventLine(Walk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {

@@ -30,8 +30,12 @@ constexpr char kFormFeed = 12;
 
 // A line of the File target: no margin, wrapping or codes in a file, the text goes as it is.
 void writeFileLine(WorksheetOutput& out, std::string_view text) {
-  writeFileText(out, text);
-  writeAllToFile(out, "\r\n");
+  if (out.devices.fileEncoding == TextEncoding::Cp437) {
+    bufferLine(fileBuffer(out), text);
+  } else {
+    writeFileText(out, text);
+    writeAllToFile(out, "\r\n");
+  }
   out.column = 0;
 }
 
@@ -102,18 +106,23 @@ struct Piece {
   }
 
   static bool allPrintable(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 32; });
+    // The least byte, without a branch for each: a loop the compiler can do many bytes at a time.
+    unsigned char least = 255;
+    for (char ch : text) least = std::min(least, static_cast<unsigned char>(ch));
+    return least >= 32;
   }
 
   // The next character stands in column c; a line already past it is ended first.
   void tab(int c) {
     if (out.target == OutputTarget::Printer) c = std::min(c, out.lineWidth);
-    if (out.column <= c - 1) {
-      while (out.column < c - 1) put(' ');
-    } else {
-      lineEnd();
-      for (int i = 0; i < c - 1; ++i) put(' ');
+    if (out.column > c - 1) lineEnd();
+    // Blanks short of the line width only move the column: on a printer that draws no sheets
+    // they go at once.
+    if (out.target == OutputTarget::Printer && !sheets() && out.column < c - 1) {
+      bytes.append(static_cast<std::size_t>(c - 1 - out.column), ' ');
+      out.column = c - 1;
     }
+    while (out.column < c - 1) put(' ');
   }
 
   void leftMargin() {
@@ -306,7 +315,32 @@ void writeChars(WorksheetOutput& out, std::string_view text) {
     out.column += static_cast<int>(text.size());
     return;
   }
-  for (char ch : text) writeChar(out, ch);
+  // What writeChar does for each character in turn, sent as one piece.
+  Piece piece{out};
+  if (out.target != OutputTarget::Printer) {
+    for (char ch : text) piece.put(ch);
+    piece.send();
+    return;
+  }
+  while (!text.empty()) {
+    while (out.column < out.margin - 1) piece.put(' ');
+    // Printable characters that end before the line width only move the column (and leave it
+    // past the margin): they go at once.
+    std::size_t run = 0;
+    if (!piece.sheets() && out.column < out.lineWidth - 1) {
+      const auto room = static_cast<std::size_t>(out.lineWidth - 1 - out.column);
+      while (run < text.size() && run < room && static_cast<unsigned char>(text[run]) >= 32) ++run;
+    }
+    if (run > 0) {
+      piece.bytes.append(text.data(), run);
+      out.column += static_cast<int>(run);
+    } else {
+      piece.put(text[0]);
+      run = 1;
+    }
+    text.remove_prefix(run);
+  }
+  piece.send();
 }
 
 void endLine(WorksheetOutput& out) {

@@ -29,6 +29,9 @@ void cutBack() {
 }  // namespace
 
 void holdOutput(int fd, std::int64_t wholeLength) {
+  // Held already (a printer file holds it for every job of a run): nothing to change, and no
+  // two system calls to block the signals for that. A handler only ever clears it.
+  if (gLive.held) return;
   BlockedEndingSignals blocked;
   if (gLive.held) return;
   gLive.fd = fd;
