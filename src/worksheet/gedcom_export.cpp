@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "worksheet/gedcom_dates.h"
@@ -33,10 +34,30 @@ void startPointerLine(OutputBuffer& out, GedcomLine& line, std::string_view head
   addGedcomValue(line, tail);
 }
 
-void writePointerLine(OutputBuffer& out, std::string_view head, char kind, std::int32_t number) {
-  GedcomLine line;
-  startPointerLine(out, line, head, kind, number);
-  endGedcomLine(out, line);
+// "1 TAGG @<kind><number>@" for a head of six bytes: the commonest line of the file, put
+// together in a few stores.
+void writePointerLine(OutputBuffer& out, const char (&head)[7], char kind, std::int32_t number) {
+  constexpr std::size_t kMost = 32;
+  char bytes[kMost]{};
+  std::memcpy(bytes, head, 6);
+  bytes[6] = ' ';
+  bytes[7] = '@';
+  bytes[8] = kind;
+  char digits[10];
+  std::size_t count = 0;
+  for (auto left = static_cast<std::uint32_t>(number); count == 0 || left != 0; left /= 10)
+    digits[count++] = static_cast<char>('0' + left % 10);
+  std::size_t size = 9;
+  while (count > 0) bytes[size++] = digits[--count];
+  bytes[size++] = '@';
+  bytes[size++] = '\r';
+  bytes[size++] = '\n';
+  if (out.block && kOutputBlock - out.used >= kMost) {
+    std::memcpy(out.block.get() + out.used, bytes, kMost);  // a whole number of stores; the rest is overwritten
+    out.used += size;
+    return;
+  }
+  bufferBytes(out, std::string_view(bytes, size));
 }
 
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
@@ -57,7 +78,8 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 }
 
 // An event with its date and place under it, when either is known.
-void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
+template <std::size_t N>
+void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry) {
   const bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
   if (!dated && place.count == 0) return;
