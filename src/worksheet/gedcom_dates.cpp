@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "database/dates.h"
 
@@ -26,16 +27,6 @@ bool phrase(const EventDate& date, GedcomDateText& value) {
   return true;
 }
 
-void addNumber(GedcomDateText& text, std::uint32_t number) {
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) text.add(digits[--count]);
-}
-
 }  // namespace
 
 bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
@@ -53,22 +44,35 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
   if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year)) || dualYear > 1)
     return phrase(date, text);
 
-  text.add(qualifier == 0 ? "BEF " : qualifier == 1 ? "ABT " : qualifier == 3 ? "AFT " : "");
-  if (monthCode != 0) {
-    if (day != 0) {
-      addNumber(text, day);
-      text.add(' ');
-    }
-    text.add(kMonths[monthCode - 1]);
-    text.add(' ');
+  // At most "ABT 31 DEC 4095/96", put together here and added at once.
+  char bytes[24];
+  std::size_t size = 0;
+  if (qualifier != 2) {
+    std::memcpy(bytes, &"BEF ABT     AFT "[4 * qualifier], 4);
+    size = 4;
   }
-  addNumber(text, year);
+  if (monthCode != 0) {
+    if (day >= 10) bytes[size++] = static_cast<char>('0' + day / 10);
+    if (day != 0) {
+      bytes[size++] = static_cast<char>('0' + day % 10);
+      bytes[size++] = ' ';
+    }
+    std::memcpy(bytes + size, &"JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC"[3 * (monthCode - 1)], 3);
+    bytes[size + 3] = ' ';
+    size += 4;
+  }
+  char digits[4];  // the year has 12 bits
+  std::size_t count = 0;
+  for (std::uint32_t left = year; count == 0 || left != 0; left /= 10)
+    digits[count++] = static_cast<char>('0' + left % 10);
+  while (count > 0) bytes[size++] = digits[--count];
   if (dualYear == 1) {
     const std::uint32_t next = (year + 1) % 100;
-    text.add('/');
-    text.add(static_cast<char>('0' + next / 10));
-    text.add(static_cast<char>('0' + next % 10));
+    bytes[size++] = '/';
+    bytes[size++] = static_cast<char>('0' + next / 10);
+    bytes[size++] = static_cast<char>('0' + next % 10);
   }
+  text.add(std::string_view(bytes, size));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "worksheet/gedcom_dates.h"
@@ -22,21 +23,35 @@ struct Export {
   GedcomDateText date;
 };
 
-// "<level> @<kind><number>@<tag>" as a line without value, or the head of one.
-void startPointerLine(OutputBuffer& out, GedcomLine& line, std::string_view head, char kind, std::int32_t number,
-                      std::string_view tail = {}) {
-  startGedcomLine(out, line, head);
-  const char at[2] = {'@', kind};
-  addGedcomValue(line, std::string_view(at, 2));
-  addGedcomNumber(line, static_cast<std::uint32_t>(number));
-  addGedcomValue(line, "@");
-  addGedcomValue(line, tail);
-}
-
-void writePointerLine(OutputBuffer& out, std::string_view head, char kind, std::int32_t number) {
-  GedcomLine line;
-  startPointerLine(out, line, head, kind, number);
-  endGedcomLine(out, line);
+// "<head> @<kind><number>@<tail>" ("1 FAMS @F12@", "0 @I7@ INDI"): the commonest lines of the
+// file, put together in a few stores.
+template <std::size_t H, std::size_t T = 1>
+void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::int32_t number,
+                      const char (&tail)[T] = "") {
+  constexpr std::size_t kMost = 32;
+  static_assert(H + T + 14 <= kMost, "a head, ' @', the number, '@', a tail and CR LF");
+  char bytes[kMost]{};
+  std::memcpy(bytes, head, H - 1);
+  bytes[H - 1] = ' ';
+  bytes[H] = '@';
+  bytes[H + 1] = kind;
+  char digits[10];
+  std::size_t count = 0;
+  for (auto left = static_cast<std::uint32_t>(number); count == 0 || left != 0; left /= 10)
+    digits[count++] = static_cast<char>('0' + left % 10);
+  std::size_t size = H + 2;
+  while (count > 0) bytes[size++] = digits[--count];
+  bytes[size++] = '@';
+  std::memcpy(bytes + size, tail, T - 1);
+  size += T - 1;
+  bytes[size++] = '\r';
+  bytes[size++] = '\n';
+  if (out.block && kOutputBlock - out.used >= kMost) {
+    std::memcpy(out.block.get() + out.used, bytes, kMost);  // a whole number of stores; the rest is overwritten
+    out.used += size;
+    return;
+  }
+  bufferBytes(out, std::string_view(bytes, size));
 }
 
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
@@ -57,7 +72,12 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
 }
 
 // An event with its date and place under it, when either is known.
-void writeEvent(Export& file, std::string_view head, const EventEntry& entry) {
+template <std::size_t N>
+void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry) {
+  // Many events are not filled in: year, month and day 0, and no place.
+  if ((entry.date[0] | entry.date[1] | entry.date[2]) == 0 &&
+      (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0)
+    return;
   const bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
   if (!dated && place.count == 0) return;
@@ -91,11 +111,9 @@ void writeNotes(Export& file, std::int32_t firstNotes) {
 
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
-  const IndividualRecord& record = links.individuals[rin];
+  const IndividualRecord record = readIndividual(file.database, rin);
+  writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
-  startPointerLine(out, line, "0", 'I', rin, " INDI");
-  line.valueStart = 0;  // the whole line is its head
-  endGedcomLine(out, line);
   writeGedcomName(out, file.names, record);
   writeGedcomLine(out, "1 SEX", record.sex == 'M' ? "M" : record.sex == 'F' ? "F" : "U");
   writeEvent(file, "1 BIRT", record.birth);
@@ -117,10 +135,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
 
 void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   const GedcomFamily& family = links.families[number];
-  GedcomLine line;
-  startPointerLine(file.out, line, "0", 'F', number, " FAM");
-  line.valueStart = 0;
-  endGedcomLine(file.out, line);
+  writePointerLine(file.out, "0", 'F', number, " FAM");
   if (family.husband != 0) writePointerLine(file.out, "1 HUSB", 'I', family.husband);
   if (family.wife != 0) writePointerLine(file.out, "1 WIFE", 'I', family.wife);
   for (std::int32_t child : family.children) writePointerLine(file.out, "1 CHIL", 'I', child);

@@ -13,6 +13,7 @@ namespace {
 struct Kin {
   std::int32_t nextSibling = 0;
   std::int32_t parentsMarriage = 0;
+  std::int32_t ownMarriage = 0;
   char sex = 0;
 };
 
@@ -71,7 +72,7 @@ void keepWritten(const Walk& walk, std::int32_t& rin) {
 // ordered is scratch, kept from one individual to the next.
 void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>& inChain,
                          std::vector<std::vector<bool>>& nextCounted, std::vector<std::int32_t>& ordered) {
-  const IndividualRecord& person = walk.links.individuals[rin];
+  const Kin& person = walk.kin[rin];
   GedcomLinks& links = walk.links;
   const std::span<std::int32_t> families(links.spouseFamilies.data() + links.spouseStart[rin],
                                          links.spouseFamilies.data() + links.spouseStart[rin + 1]);  // by number
@@ -115,11 +116,10 @@ std::span<const std::int32_t> gedcomChildFamilies(const GedcomLinks& links, std:
 GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected) {
   GedcomLinks links;
   Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0), {}};
-  links.individuals.resize(static_cast<std::size_t>(walk.highestRin) + 1);
-  walk.kin.resize(links.individuals.size());
+  walk.kin.resize(static_cast<std::size_t>(walk.highestRin) + 1);
   for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
-    const IndividualRecord& record = links.individuals[rin] = readIndividual(database, rin);
-    walk.kin[rin] = {record.nextSibling, record.parentsMarriage, record.sex};
+    const IndividualRecord record = readIndividual(database, rin);
+    walk.kin[rin] = {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
   }
   links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
   links.families.resize(links.marriages.size());
@@ -127,8 +127,8 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
 
   // Each marriage's members from its own links; their broken links count once the family is
   // known to be written (or, without a selection, always).
-  std::vector<std::int32_t> seen(links.individuals.size(), 0);
-  std::vector<bool> inOwnChain(links.individuals.size(), false);
+  std::vector<std::int32_t> seen(walk.kin.size(), 0);
+  std::vector<bool> inOwnChain(walk.kin.size(), false);
   std::vector<std::size_t> brokenOf(links.families.size(), 0);
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
     GedcomFamily& family = links.families[m];
@@ -149,8 +149,8 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   }
 
   // Which families are written, and how many each individual is listed in.
-  links.spouseStart.assign(links.individuals.size() + 1, 0);
-  links.childStart.assign(links.individuals.size() + 1, 0);
+  links.spouseStart.assign(walk.kin.size() + 1, 0);
+  links.childStart.assign(walk.kin.size() + 1, 0);
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
     GedcomFamily& family = links.families[m];
     keepWritten(walk, family.husband);
@@ -186,7 +186,7 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   std::vector<std::vector<bool>> nextCounted(2, std::vector<bool>(links.marriages.size(), false));
   std::vector<std::int32_t> inChain(links.marriages.size(), 0);
   std::vector<std::int32_t> ordered;
-  links.written.assign(links.individuals.size(), false);
+  links.written.assign(walk.kin.size(), false);
   for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
     if (!walk.isWritten(rin)) continue;
     links.written[rin] = true;

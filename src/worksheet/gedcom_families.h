@@ -26,11 +26,12 @@ struct GedcomFamily {
 
 // The families of each individual sit in two flat lists, a run of each per RIN, so that the
 // walk makes no allocation per individual.
+// The individual records themselves are not kept: each is read again as it is written, which
+// costs less than a copy of them all.
 struct GedcomLinks {
-  std::vector<IndividualRecord> individuals;  // by RIN; slot 0 unused
-  std::vector<MarriageRecord> marriages;      // by marriage number; slot 0 unused
-  std::vector<GedcomFamily> families;         // by marriage number
-  std::vector<bool> written;                  // by RIN
+  std::vector<MarriageRecord> marriages;  // by marriage number; slot 0 unused
+  std::vector<GedcomFamily> families;     // by marriage number
+  std::vector<bool> written;              // by RIN; slot 0 unused
   // FAMS of RIN r: spouseFamilies[spouseStart[r]] up to spouseFamilies[spouseStart[r + 1]],
   // the marriage chain in the worksheet's order, then by number. FAMC alike, by number.
   std::vector<std::uint32_t> spouseStart;

@@ -36,6 +36,20 @@ const std::array<Glyph, 256>& glyphs() {
   return table;
 }
 
+// Whether the eight bytes from `bytes` on are all printable ASCII other than '@' (32 to 126
+// but 64), the bytes a value takes as they are.
+inline bool plainWord(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  const std::uint64_t below32 = (word - 32 * kOnes) & ~word;
+  const std::uint64_t above126 = (word + kOnes) | word;
+  const std::uint64_t ats = word ^ (0x40 * kOnes);
+  const std::uint64_t at = (ats - kOnes) & ~ats;
+  return ((below32 | above126 | at) & kHighs) == 0;
+}
+
 }  // namespace
 
 void addGedcomText(GedcomLine& line, std::string_view cp437) {
@@ -45,6 +59,7 @@ void addGedcomText(GedcomLine& line, std::string_view cp437) {
   while (next < end) {
     // Most text is plain ASCII, copied as it is a run at a time.
     const char* const run = next;
+    while (end - next >= 8 && plainWord(next)) next += 8;
     while (next < end && table[static_cast<unsigned char>(*next)].plain) ++next;
     const std::size_t plain = std::min(static_cast<std::size_t>(next - run), GedcomLine::kRoom - line.size);
     std::memcpy(line.bytes + line.size, run, plain);

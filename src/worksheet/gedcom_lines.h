@@ -79,6 +79,17 @@ inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
   while (count > 0) line.bytes[line.size++] = digits[--count];
 }
 
+// startGedcomLine for a head written in the code: its bytes are copied in a few stores.
+template <std::size_t N>
+inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, const char (&head)[N]) {
+  static_assert(N >= 2 && N <= 16, "a head is a level and a tag");
+  const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
+  line.bytes = room ? out.block.get() + out.used : line.spare.data();
+  std::memcpy(line.bytes, head, N - 1);
+  line.bytes[N - 1] = ' ';
+  line.size = line.valueStart = N;
+}
+
 // endGedcomLine for a line that may be too long, or was put together in `spare`.
 void endLongGedcomLine(OutputBuffer& out, GedcomLine& line);
 
@@ -100,6 +111,13 @@ std::string gedcomHostText(std::string_view text);
 // Writes head, a blank and value (already a GEDCOM value) unless it is empty, and CR LF, cut as
 // endGedcomLine cuts.
 inline void writeGedcomLine(OutputBuffer& out, std::string_view head, std::string_view value = {}) {
+  GedcomLine line;
+  startGedcomLine(out, line, head);
+  addGedcomValue(line, value);
+  endGedcomLine(out, line);
+}
+template <std::size_t N>
+inline void writeGedcomLine(OutputBuffer& out, const char (&head)[N], std::string_view value = {}) {
   GedcomLine line;
   startGedcomLine(out, line, head);
   addGedcomValue(line, value);

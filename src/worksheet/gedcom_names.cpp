@@ -20,6 +20,7 @@ std::string_view trimmed(std::string_view text) {
   GedcomNameSpan span{static_cast<std::uint32_t>(names.values.size()), 0, true};
   appendGedcomText(names.values, trimmed(lookUpName(*names.database, number)));
   span.size = static_cast<std::uint32_t>(names.values.size() - span.offset);
+  span.slash = std::string_view(names.values).substr(span.offset).find('/') != std::string_view::npos;
   if (kept) names.spans[static_cast<std::size_t>(number)] = span;
   return span;
 }
@@ -32,15 +33,16 @@ inline GedcomNameSpan spanOf(GedcomNames& names, std::int32_t number) {
   return lookUpSpan(names, number, kept);
 }
 
+// A span is always one that a look-up made.
 std::string_view viewOf(const GedcomNames& names, GedcomNameSpan span) {
-  return std::string_view(names.values).substr(span.offset, span.size);
+  return std::string_view(names.values.data() + span.offset, span.size);
 }
 
 // In the NAME line a '/' would end or start the surname.
-void addWithoutSlashes(GedcomLine& line, std::string_view value) {
+void addWithoutSlashes(GedcomLine& line, const GedcomNames& names, GedcomNameSpan span) {
   const std::size_t from = line.size;
-  addGedcomValue(line, value);
-  std::replace(line.bytes + from, line.bytes + line.size, '/', ' ');
+  addGedcomValue(line, viewOf(names, span));
+  if (span.slash) std::replace(line.bytes + from, line.bytes + line.size, '/', ' ');
 }
 
 }  // namespace
@@ -63,8 +65,10 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   std::size_t givenCount = 0;
   for (std::int32_t given : {record.given1, record.given2, record.given3})
     if (const GedcomNameSpan span = spanOf(names, given); span.size > 0) givenSpans[givenCount++] = span;
-  const std::string_view surname = viewOf(names, spanOf(names, record.surname));
-  const std::string_view title = viewOf(names, spanOf(names, record.title));
+  const GedcomNameSpan surnameSpan = spanOf(names, record.surname);
+  const GedcomNameSpan titleSpan = spanOf(names, record.title);
+  const std::string_view surname = viewOf(names, surnameSpan);
+  const std::string_view title = viewOf(names, titleSpan);
   std::array<std::string_view, 3> given{};
   for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
 
@@ -72,15 +76,15 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   startGedcomLine(out, line, "1 NAME");
   for (std::size_t i = 0; i < givenCount; ++i) {
     if (i > 0) addGedcomValue(line, " ");
-    addWithoutSlashes(line, given[i]);
+    addWithoutSlashes(line, names, givenSpans[i]);
   }
   // Without a given name a text after the surname would be read as one.
-  addGedcomValue(line, givenCount > 0 ? " /" : "/");
-  addWithoutSlashes(line, surname);
+  addGedcomValue(line, givenCount > 0 ? std::string_view(" /") : std::string_view("/"));
+  addWithoutSlashes(line, names, surnameSpan);
   addGedcomValue(line, "/");
   if (givenCount > 0 && !title.empty()) {
     addGedcomValue(line, " ");
-    addWithoutSlashes(line, title);
+    addWithoutSlashes(line, names, titleSpan);
   }
   endGedcomLine(out, line);
 

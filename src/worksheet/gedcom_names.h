@@ -19,6 +19,7 @@ struct GedcomNameSpan {
   std::uint32_t offset = 0;  // in GedcomNames::values
   std::uint32_t size = 0;
   bool known = false;
+  bool slash = false;  // the value holds a '/'
 };
 
 struct GedcomNames {

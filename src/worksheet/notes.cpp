@@ -41,6 +41,17 @@ std::size_t nextBreak(const NotesBytes& record, std::size_t i) {
   return i;
 }
 
+// The index of the first byte from i on that is not 0, or the size of the record.
+std::size_t skipZeros(const NotesBytes& record, std::size_t i) {
+  for (; i + 8 <= record.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, record.data() + i, 8);
+    if (word != 0) break;
+  }
+  while (i < record.size() && record[i] == 0) ++i;
+  return i;
+}
+
 std::int32_t nextNotesOf(const NotesBytes& bytes) { return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 }  // namespace
@@ -102,10 +113,13 @@ void forEachNotesLine(const Database& database, std::int32_t firstNotes, NotesSc
     const NotesBytes record = readNotes(database, n);
     n = nextNotesOf(record);
     std::size_t run = 2;
-    for (std::size_t i = nextBreak(record, 2); i < record.size(); i = nextBreak(record, i + 1)) {
+    for (std::size_t i = nextBreak(record, 2); i < record.size(); i = nextBreak(record, run)) {
       line.append(reinterpret_cast<const char*>(record.data()) + run, i - run);
+      const bool ends = record[i] == 1 || record[i - 1] != 0;
       run = i + 1;
-      if (record[i] == 1 || record[i - 1] != 0) lineEnds();
+      // The zeros after a zero end no line: a record's unused end is passed over at once.
+      if (record[i] == 0) run = skipZeros(record, run);
+      if (ends) lineEnds();
     }
     line.append(reinterpret_cast<const char*>(record.data()) + run, record.size() - run);
   }
