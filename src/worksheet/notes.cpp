@@ -79,8 +79,7 @@ void writeNotesSection(const Database& database, std::int32_t firstNotes, Worksh
         countLines(out, 1);
       }
       // The zeros after a zero end nothing and hold nothing: passed over at once.
-      if (record[i] == 0)
-        while (run < record.size() && record[run] == 0) ++run;
+      if (record[i] == 0) run = skipZeros(record, run);
       i = run - 1;
     }
     if (record.size() > run)
