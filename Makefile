@@ -8,12 +8,16 @@ CMAKE_FLAGS = -G Ninja -DMERLIX_WERROR=ON
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build program run test release sanitize layers bench fuzz install clean tidy format format-check
+.PHONY: all deps test-deps build program run test release sanitize layers bench fuzz install clean tidy format format-check
 
 all: build
 
 deps:
 	@bash tools/ensure-packages.sh
+
+# The outside programs the tests run as judges (GRAMPS, Gedcom.pm), not needed to build or run.
+test-deps:
+	@bash tools/ensure-packages.sh test
 
 # Configured again whenever this file changes, so its flags reach an existing build tree.
 $(BUILD)/CMakeCache.txt: Makefile
@@ -30,17 +34,17 @@ program: deps $(BUILD)/CMakeCache.txt
 run: program
 	$(BUILD)/merlix $(BUILD)/sample
 
-test: build
+test: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # What a packager builds (-O3, no debug information), here with warnings as errors, and its tests.
-release: deps
+release: deps test-deps
 	mkdir -p $(BUILD)-release && cmake -S . -B $(BUILD)-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release >$(BUILD)-release/configure.log
 	cmake --build $(BUILD)-release -j $(JOBS)
 	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
+sanitize: deps test-deps
 	mkdir -p $(BUILD)-san && cmake -S . -B $(BUILD)-san $(CMAKE_FLAGS) -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >$(BUILD)-san/configure.log
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says how to. With the argument
-# "bench" also those of `make bench`, with "fuzz" those of the fuzz targets (clang and its
-# libFuzzer runtime), with "lint" clang-format and clang-tidy.
+# "test" also the two outside programs that judge the GEDCOM export (GRAMPS and Gedcom.pm), with
+# "bench" those of `make bench`, with "fuzz" those of the fuzz targets (clang and its libFuzzer
+# runtime), with "lint" clang-format and clang-tidy.
 set -euo pipefail
-# Usage: ensure-packages.sh [lint]   (lint: the formatter and clang-tidy, for make format and make tidy)
+# Usage: ensure-packages.sh [test|bench|fuzz|lint]
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
-  libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils libqpdf-dev qpdf gramps
-  libgedcom-perl)
+  libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils libqpdf-dev qpdf)
 if [ "${1:-}" = lint ]; then
   packages=(clang-format clang-tidy)
 fi
+if [ "${1:-}" = test ]; then packages+=(gramps libgedcom-perl); fi
 if [ "${1:-}" = bench ]; then packages+=(strace hyperfine); fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
