@@ -72,11 +72,7 @@ keys 2
 wait_for "Present values:"
 keys 0
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "The printer is not on.  Turn it on and hit any key to continue."
 keys x
 wait_for "The printer is not on.  Turn it on and hit any key to continue."
@@ -92,11 +88,7 @@ wait_for "Identify Starting Individual"
 
 # Escape at the message gives the worksheet up.
 cupsreject sheet
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "The printer is not on.  Turn it on and hit any key to continue."
 cupsaccept sheet
 keys Escape

@@ -16,21 +16,13 @@ keys 2
 wait_for "Present values:"
 keys 0
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "Hit <Enter>"
 wait_for "Printed on $PDF."
 [ "$(text "$PDF")" = "$(text "$WORK/one.pdf")" ] || die "after one worksheet the PDF is not RIN 1's pages"
 keys Enter
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 4 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 4
 wait_for "Hit <Enter>"
 keys Enter
 wait_for "Identify Starting Individual"

@@ -10,11 +10,7 @@ keys 3
 wait_for "Location and name of file:"
 keys Enter
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "Hit <Enter>"
 keys Enter
 wait_for "Identify Starting Individual"

@@ -14,11 +14,7 @@ run_merlix "$WORK/long"
 wait_for "What is the location of the output?"
 keys 1
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "PgUp/PgDn to scroll"
 screen | grep -qF "Worksheet for Abel LONGFAMILY" && die "the heading is on the screen before scrolling"
 screen | grep -qF "NOTES:" || die "the worksheet's end is not on the screen"

@@ -26,11 +26,7 @@ run_merlix --printer "$OUT/printer.prn" "$DB"
 wait_for "What is the location of the output?"
 keys 1
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "Hit <Enter>"
 screen | grep -qF "Edmund Josiah Thornbury was the eldest" || die "the worksheet of RIN 1 is not on the screen"
 keys Enter
@@ -49,11 +45,7 @@ keys 3
 wait_for "Location and name of file:"
 keys "$OUT/sheets.txt" Enter
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 4 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 4
 wait_for "Hit <Enter>"
 keys Enter
 wait_for "Identify Starting Individual"

@@ -11,11 +11,7 @@ keys 3
 wait_for "Location and name of file:"
 keys out.txt Enter
 wait_for "Identify Starting Individual"
-keys 1
-wait_for "Which RIN?"
-keys 1 Enter
-wait_for "Is this the individual? (Y/N)"
-keys Y
+know_rin 1
 wait_for "Hit <Enter>"
 screen | tr '\n' ' ' | tr -s ' ' | grep -qF "Written to $WORK/here/out.txt." || die "the status does not name $WORK/here/out.txt"
 keys Enter

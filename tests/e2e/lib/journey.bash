@@ -61,6 +61,15 @@ wait_for() {
   die "waited for: $1"
 }
 
+# At the starting individual menu: "1.  Know RIN", the RIN typed and the individual confirmed.
+know_rin() {
+  keys 1
+  wait_for "Which RIN?"
+  keys "$1" Enter
+  wait_for "Is this the individual? (Y/N)"
+  keys Y
+}
+
 # Waits for the program to end; checks its status and that the terminal is as it was.
 expect_exit() {
   local i
