@@ -24,9 +24,6 @@
 namespace merlix {
 namespace {
 
-// How many skipped RINs are named on standard error, one line each.
-constexpr std::size_t kNamedSkips = kNamedRinListItems;
-
 void report(const MerlixError& error) { std::cerr << errorLine(error) << "\n"; }
 
 // The exit status of a run whose standard output or standard error is a database file.
@@ -82,9 +79,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status);
   if (!commandLine.rinListOut.empty()) {
     // Only the items that are RINs go into the list written; the rest are named as skipped.
-    for (const auto& [place, text] : selection.notNumbers)
-      std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text)
-                << "' is not a RIN; skipped.\n";
+    for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
     if (selection.notNumberPlaces.size() > selection.notNumbers.size())
       std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
                 << " more items skipped\n";
@@ -113,17 +108,15 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     }
   }
 
-  // A list of junk would name every item it skips: the first few are named, the rest counted.
-  std::size_t skipped = 0;
+  SkippedItems skipped{std::cerr};
   auto skip = [&](const std::string& message) {
-    if (++skipped <= kNamedSkips) std::cerr << message;
+    skipped.skip(message);
     status = 1;
   };
   RunHooks hooks;
   hooks.skipped = [&](std::size_t index, std::int32_t rin) {
     if (auto text = selection.notNumbers.find(index); text != selection.notNumbers.end()) {
-      skip("merlix: " + visibleText(commandLine.rinFile) + ": '" + shownItemText(text->second) +
-           "' is not a RIN; skipped.\n");
+      skip(notRinMessage(commandLine.rinFile, text->second));
       return true;
     }
     if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
@@ -146,7 +139,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   };
   SystemClock clock;
   runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
-  if (skipped > kNamedSkips) std::cerr << "... and " << skipped - kNamedSkips << " more items skipped\n";
+  skipped.finish();
   std::cout.flush();
   return selection.indexLost ? 1 : status;
 }

@@ -27,22 +27,21 @@ std::vector<std::int32_t> checkedSelection(const CommandLine& commandLine, const
                                            const std::vector<std::int32_t>& rins,
                                            const std::map<std::size_t, std::string>& notNumbers, int& status) {
   std::vector<std::int32_t> kept;
-  std::size_t skipped = 0;
+  SkippedItems skipped{std::cerr};
   auto skip = [&](const std::string& message) {
-    if (++skipped <= kNamedRinListItems) std::cerr << message;
+    skipped.skip(message);
     status = 1;
   };
   for (std::size_t i = 0; i < rins.size(); ++i) {
     if (auto text = notNumbers.find(i); text != notNumbers.end()) {
-      skip("merlix: " + visibleText(commandLine.rinFile) + ": '" + shownItemText(text->second) +
-           "' is not a RIN; skipped.\n");
+      skip(notRinMessage(commandLine.rinFile, text->second));
     } else if (std::optional<std::string> message = skippedRinMessage(rins[i], database)) {
       skip(*message);
     } else {
       kept.push_back(rins[i]);
     }
   }
-  if (skipped > kNamedRinListItems) std::cerr << "... and " << skipped - kNamedRinListItems << " more items skipped\n";
+  skipped.finish();
   return kept;
 }
 

@@ -15,6 +15,18 @@ std::string outOfRangeMessage(std::int32_t rin, std::int32_t highest) {
   return "merlix: RIN " + std::to_string(rin) + " is not between 1 and " + std::to_string(highest) + "; skipped.\n";
 }
 
+std::string notRinMessage(const std::string& listFile, const std::string& itemText) {
+  return "merlix: " + visibleText(listFile) + ": '" + shownItemText(itemText) + "' is not a RIN; skipped.\n";
+}
+
+void SkippedItems::skip(const std::string& message) {
+  if (++count <= kNamedRinListItems) errors << message;
+}
+
+void SkippedItems::finish() const {
+  if (count > kNamedRinListItems) errors << "... and " << count - kNamedRinListItems << " more items skipped\n";
+}
+
 std::string deletedMessage(std::int32_t rin) {
   return "RIN " + std::to_string(rin) + ": Individual record is deleted.\n";
 }

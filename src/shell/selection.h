@@ -45,6 +45,18 @@ struct RunSelection {
   bool indexLost = false;  // the end-of-line index could not be written on errors
 };
 
+// The line that names an item of the RIN list file that is no RIN.
+std::string notRinMessage(const std::string& listFile, const std::string& itemText);
+
+// What a run says of the items it skips: a list of junk would name every one, so the first few
+// are named on errors and the rest counted at the end.
+struct SkippedItems {
+  std::ostream& errors;
+  std::size_t count = 0;
+  void skip(const std::string& message);
+  void finish() const;  // "... and N more items skipped"
+};
+
 // The RINs of --rin, else of --rin-file ("-": standard input), else of the walk; what is wrong with them is said on
 // errors, each line beginning "merlix: ".
 RunSelection batchSelection(const CommandLine& commandLine, const Database& database, FileSystem& files,
