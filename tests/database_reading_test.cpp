@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/database_file_access.h"
@@ -351,6 +352,47 @@ TEST(DatabaseReading, AWorksheetWhoseFilesAreCutShortOnTheWayEndsNormally) {
   EXPECT_NE(sheet.find("Adam LEE"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("Child: (M) Carl LEE"), std::string::npos) << sheet;
   EXPECT_EQ(sheet.find("Zed"), std::string::npos) << sheet;
+}
+
+// A reading held whole serves handles of other threads with the files as they were read once,
+// and reading through it changes nothing, so that they can read at the same time.
+TEST(DatabaseReading, AReadingHeldWholeServesHandlesOfOtherThreads) {
+  const TempDatabase built(largeFamily());
+  CountingFileSystem counting(testing::hostFiles());
+  Database database = databaseAt(counting, built.dir);
+  readRecordCounts(database);
+  std::vector<std::string> alone;
+  for (std::int32_t rin = 1; rin <= 1200; rin += 100) alone.push_back(worksheetOf(database, rin));
+
+  std::vector<int> opensBefore;
+  for (const char* name : kFiles) opensBefore.push_back(counting.opensOf(name));
+  DatabaseReading reading(database);
+  ASSERT_TRUE(reading.holdWhole());
+  makeEveryNameText(database);
+  const std::size_t held = reading.heldBytes();
+  for (const char* file : {"INDIV2.DAT", "NAME2.DAT"}) std::filesystem::resize_file(built.dir + file, 0);
+  std::vector<std::vector<std::string>> byThread(4);
+  std::vector<std::thread> threads;
+  for (std::vector<std::string>& sheets : byThread)
+    threads.emplace_back([&database, &sheets] {
+      Database handle = database;
+      shareReading(database, handle);
+      for (std::int32_t rin = 1; rin <= 1200; rin += 100) sheets.push_back(worksheetOf(handle, rin));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::vector<std::string>& sheets : byThread) EXPECT_EQ(sheets, alone);
+  EXPECT_EQ(reading.heldBytes(), held);
+  for (std::size_t file = 0; file < kFiles.size(); ++file)
+    EXPECT_EQ(counting.opensOf(kFiles[file]), opensBefore[file] + 1) << kFiles[file];
+}
+
+TEST(DatabaseReading, AReadingWithAFileMissingIsNotHeldWhole) {
+  const TempDatabase built(kFamily);
+  std::filesystem::remove(built.dir + "NOTES2.DAT");
+  const Database database = testing::hostDatabase(built.dir);
+  DatabaseReading reading(database);
+  EXPECT_FALSE(reading.holdWhole());
+  EXPECT_EQ(fullName(database, readIndividual(database, 1)), "Adam LEE");
 }
 
 }  // namespace

@@ -202,6 +202,34 @@ std::size_t DatabaseReading::heldBytes() const {
   return bytes;
 }
 
+bool DatabaseReading::holdWhole() {
+  for (std::size_t which = 0; which < kRecordLengths.size(); ++which) {
+    try {
+      HeldFile& held = heldFile(database_, static_cast<DatabaseFile>(which));
+      // Each stretch of pages not read yet in one read.
+      for (std::size_t first = 0; first < held.read.size();) {
+        if (held.read[first]) {
+          ++first;
+          continue;
+        }
+        std::size_t last = first;
+        while (last + 1 < held.read.size() && !held.read[last + 1]) ++last;
+        readRun(held, first, last);
+        first = last + 1;
+      }
+    } catch (const MerlixError&) {
+      return false;  // each read fails or is retried as it would on its own
+    }
+  }
+  return true;
+}
+
+void shareReading(const Database& whole, const Database& handle) {
+  handle.reading.held = whole.reading.held;
+  handle.reading.images = whole.reading.images;
+  handle.reading.nameTexts = whole.reading.nameTexts;
+}
+
 std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t offset,
                      std::span<std::uint8_t> buffer) {
   HeldFile& held = heldFile(database, which);
@@ -224,11 +252,11 @@ std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t 
   return fromFileIn(held, offset, inPages);
 }
 
-NameTextSlot* heldNameTexts(const Database& database) {
+NameTextSlot* heldNameTexts(const Database& database, bool atOnce) {
   HeldFiles* held = database.reading.held;
   if (!held) return nullptr;
   if (!held->nameTexts) {
-    if (++held->nameRequests <= kNamesBeforeTable) return nullptr;
+    if (++held->nameRequests <= kNamesBeforeTable && !atOnce) return nullptr;
     auto* slots = static_cast<NameTextSlot*>(std::calloc(kNameTextSlots, sizeof(NameTextSlot)));
     if (!slots) throw std::bad_alloc();
     held->nameTexts.reset(slots);

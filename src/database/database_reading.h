@@ -40,11 +40,23 @@ class DatabaseReading {
   void release();
   // The bytes held in memory now, over the four files: the pages read so far.
   std::size_t heldBytes() const;
+  // Reads every page of the four files the reading holds now, and makes its table of name
+  // texts whole (names.h: makeEveryNameText does the texts). Gives true when every file was
+  // opened and every page came in: from then on no read of the reading changes it, so that
+  // handles sharing it (shareReading) may read on several threads at once. False when a file
+  // cannot be opened or a page cannot be read; the reading then goes on as before, for one
+  // thread, each read failing as it would.
+  bool holdWhole();
 
  private:
   const Database& database_;
   std::unique_ptr<HeldFiles> own_;  // null when this reading joined an open one
 };
+
+// Lets handle read through the reading open on whole, which holdWhole has filled: the same
+// files as they were read, with no file opened again. For a handle of another thread; it must
+// not open a reading of its own, release the shared one, or be used once whole's reading ends.
+void shareReading(const Database& whole, const Database& handle);
 
 // --- For database_file_access.cpp, the one place the files are read ---
 
@@ -56,8 +68,9 @@ std::int64_t heldSize(const Database& database, DatabaseFile which);
 std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile which, std::int64_t offset,
                                         std::size_t length);
 // The open reading's table of name texts, by record number (all slots not made yet when it is
-// made); null when no reading is open, and while the reading has asked for few names.
-NameTextSlot* heldNameTexts(const Database& database);
+// made); null when no reading is open, and while the reading has asked for few names (unless
+// atOnce).
+NameTextSlot* heldNameTexts(const Database& database, bool atOnce = false);
 // As readHeld, without keeping the pages it reads: for one pass over a whole file.
 std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::int64_t offset,
                             std::span<std::uint8_t> buffer);

@@ -216,6 +216,13 @@ void addPlaceText(const Database& database, const EventEntry& entry, TextRoom pl
   }
 }
 
+void makeEveryNameText(const Database& database) {
+  const NameTextSlot* table = heldNameTexts(database, true);
+  if (!table) return;
+  for (std::int32_t number = 1; number < static_cast<std::int32_t>(kNameTextSlots); ++number)
+    if (!table[number].made) makeTableSlot(database, number);
+}
+
 std::string fullName(const Database& database, const IndividualRecord& record) {
   return fullNameText(database, record).text();
 }

@@ -27,6 +27,9 @@ FullNameText fullNameText(const Database& database, const IndividualRecord& reco
 // The same from the record's bytes.
 FullNameText fullNameText(const Database& database, std::span<const std::uint8_t, kIndividualLength> record);
 PlaceText placeText(const Database& database, const EventEntry& entry);
+// Makes the open reading's table of name texts for every record at once, so that showing a
+// name no longer changes the reading: for a reading shared between threads (holdWhole).
+void makeEveryNameText(const Database& database);
 // placeText added to the end of a text, in place.
 void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place);
 
