@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/linux/live_output.h"
 #include "platform/linux/live_temporary.h"
+#include "platform/side_thread.h"
 #include "support/temp_dir.h"
 
 namespace merlix {
@@ -57,6 +59,27 @@ TEST(EndingSignals, OneCleanupLetGoLeavesTheOthersInPlace) {
     EXPECT_EQ(std::filesystem::file_size(output), c.releaseOutput ? 100u : 40u);
     EXPECT_EQ(std::filesystem::exists(temporary), !c.releaseOutput);
   }
+}
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+// A thread working on the side of a run never takes an ending signal: the handler must run on
+// the thread whose changes it reads.
+TEST(EndingSignals, ASideThreadKeepsTheEndingSignalsOff) {
+  sigset_t mask;
+  std::thread side([&mask] {
+    keepEndingSignalsOffThisThread();
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  });
+  side.join();
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(sigismember(&mask, sig), 1) << sig;
+  sigset_t own;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &own);
+  EXPECT_EQ(sigismember(&own, SIGINT), 0);
 }
 
 }  // namespace

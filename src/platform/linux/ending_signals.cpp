@@ -1,5 +1,9 @@
 #include "platform/linux/ending_signals.h"
 
+#include <pthread.h>
+
+#include "platform/side_thread.h"
+
 namespace merlix {
 namespace {
 
@@ -56,5 +60,12 @@ BlockedEndingSignals::BlockedEndingSignals() {
 }
 
 BlockedEndingSignals::~BlockedEndingSignals() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+void keepEndingSignalsOffThisThread() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 }  // namespace merlix
