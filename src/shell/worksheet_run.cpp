@@ -71,12 +71,12 @@ bool mayFormatAhead(const RunDestination& destination, const RunScreen& screen, 
 // The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
 // into the held output, the printer's calls to the printer; a failure goes on as it would have
 // from the worksheet.
-WorksheetResult writeFormatted(AheadWorksheet& formatted, HeldOutput& held, const WorksheetSettings& settings,
-                               const WorksheetDevices& devices) {
+WorksheetResult writeFormatted(const WorksheetsAhead& ahead, const AheadWorksheet& formatted, HeldOutput& held,
+                               const WorksheetSettings& settings, const WorksheetDevices& devices) {
   if (settings.outputTarget == OutputTarget::Printer) {
-    replayPrinterCalls(formatted.printer, settings, devices);
+    replayPrinterCalls(printerJobOf(ahead, formatted), settings, devices);
   } else if (!formatted.failure && formatted.result == WorksheetResult::Written) {
-    writeHeldWorksheet(held, formatted.bytes);
+    writeHeldWorksheet(held, heldBytesOf(ahead, formatted));
   }
   if (formatted.failure) std::rethrow_exception(formatted.failure);
   return formatted.result;
@@ -127,6 +127,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (whole->holdWhole()) {
       makeEveryNameText(database);
       ahead.emplace(database, settings, rins, devices.fileEncoding, aheadThreads(rins.size()));
+      if (ahead->workers.empty()) ahead.reset();
     } else {
       whole.reset();
     }
@@ -146,7 +147,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
         openHeldHere(held, settings, devices);
       AheadWorksheet* formatted = ahead ? &worksheetAhead(*ahead, i, clock) : nullptr;
       if (formatted && formatted->formatted) {
-        result = writeFormatted(*formatted, held, settings, devices);
+        result = writeFormatted(*ahead, *formatted, held, settings, devices);
       } else {
         result = writeWorksheet(database, rin, individual, marriage, settings, devices);
       }

@@ -18,8 +18,8 @@
 
 namespace merlix {
 
-struct HeldOutput;    // worksheet_output.h
-struct PrinterCalls;  // printer_calls.h
+struct HeldOutput;  // worksheet_output.h
+struct PrinterLog;  // printer_calls.h
 
 // Called when the printer fails with 24, 27 or 70: returns when the output is to be tried
 // again, or throws OutputAbandoned to give up the worksheet. It is given the failure, or only
@@ -69,7 +69,7 @@ struct WorksheetDevices {
   // More worksheets of the same run follow this one: the printer job ends in series.
   bool moreJobsFollow = false;
   // When set, the printer is recording its calls here: a worksheet that fails marks where.
-  PrinterCalls* printerCalls = nullptr;
+  PrinterLog* printerLog = nullptr;
 };
 
 inline void noteOutputFailed(const WorksheetDevices& devices) {

@@ -114,7 +114,7 @@ void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices&
   withPrinterRetry(out, [&] { devices.printer->endSeries(); });
 }
 
-void replayPrinterCalls(const PrinterCalls& recorded, const WorksheetSettings& settings,
+void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& settings,
                         const WorksheetDevices& devices) {
   const WorksheetOutput out{settings, devices};
   Printer& device = printer(out);
@@ -123,7 +123,7 @@ void replayPrinterCalls(const PrinterCalls& recorded, const WorksheetSettings& s
   bool givingUp = false;
   try {
     for (const PrinterCall& call : recorded.calls) {
-      const std::string_view bytes = std::string_view(recorded.bytes).substr(call.from, call.length);
+      const std::string_view bytes = recorded.bytes.substr(call.from, call.length);
       switch (call.kind) {
         case PrinterCall::Kind::StartJob: withPrinterRetry(out, [&] { device.startJob(bytes); }); break;
         case PrinterCall::Kind::Write:

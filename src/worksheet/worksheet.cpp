@@ -364,7 +364,7 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
     // A printer device cannot take back what it was given: it gets what was written before
     // the failure. A file, and a printer that is one, keeps only whole worksheets.
     if (out.target == OutputTarget::Printer) {
-      if (devices.printerCalls) markWorksheetFailed(*devices.printerCalls);
+      if (devices.printerLog) markWorksheetFailed(*devices.printerLog);
       try {
         sendWrittenBytes(out);
       } catch (const MerlixError&) {

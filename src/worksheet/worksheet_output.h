@@ -19,7 +19,7 @@
 namespace merlix {
 
 // One piece of a tabbed line: a tab to a 1-based column (0: no tab), then the text.
-struct PrinterCalls;  // printer_calls.h
+struct RecordedJob;  // printer_calls.h
 
 struct TabbedPiece {
   int tabColumn = 0;
@@ -111,7 +111,7 @@ void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices&
 // Makes the printer calls a worksheet recorded elsewhere (printer_calls.h) to the devices'
 // printer, with the message and retry of a worksheet printed there; a printer failure gives the
 // job up and goes on, as it does from within the worksheet.
-void replayPrinterCalls(const PrinterCalls& recorded, const WorksheetSettings& settings,
+void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& settings,
                         const WorksheetDevices& devices);
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
