@@ -139,6 +139,7 @@ WorksheetsAhead::WorksheetsAhead(const Database& database, const WorksheetSettin
       auto worker = std::make_unique<AheadWorker>(database);
       AheadWorker* self = worker.get();
       for (std::string& round : worker->bytes) round.reserve(kRoundBytes);
+      for (PrinterLog& round : worker->logs) round.bytes.reserve(kRoundBytes);
       worker->held.buffer.send = [self](std::string_view bytes) {
         self->into->append(bytes);
         self->held.sent += bytes.size();
