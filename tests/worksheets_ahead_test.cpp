@@ -115,6 +115,8 @@ struct RunCase {
   OutputTarget target;
   std::map<int, int> printerFailures;  // as CallLog's failAt
   int failingAppend = 0;               // of the output file, as CountingFileSystem's
+  const char* damage = "";             // builder lines after the families
+  bool heldWhole = true;               // the damage leaves the reading whole: threads format ahead
 };
 
 const RunCase kRuns[] = {
@@ -123,6 +125,9 @@ const RunCase kRuns[] = {
     {"ToAPrinter", OutputTarget::Printer, {}},
     {"ToAPrinterThatFailsPartWay", OutputTarget::Printer, {{1500, kOutOfPaper}}},
     {"ToAPrinterThatFailsAtTheNextCall", OutputTarget::Printer, {{1501, kDeviceTimeout}}},
+    // A file that cannot be read leaves the run to itself; one cut short is read as it is.
+    {"WithoutANotesFile", OutputTarget::File, {}, 0, "omit NOTES2.DAT\n", false},
+    {"WithAShortIndividualsFile", OutputTarget::Printer, {}, 0, "truncate INDIV2.DAT 20000\n"},
 };
 
 struct RunRecord {
@@ -138,7 +143,7 @@ class AheadRuns : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   const RunCase& run = GetParam();
-  const testing::TempDatabase built(peopleInFamilies());
+  const testing::TempDatabase built(peopleInFamilies() + run.damage);
   std::vector<std::int32_t> rins;
   for (std::int32_t rin = 1; rin <= 330; ++rin) rins.push_back(rin);
   for (std::int32_t rin = 320; rin >= 100; rin -= 7) rins.push_back(rin);
@@ -178,6 +183,8 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
       result.said.push_back("RIN " + std::to_string(rin) + " failed " + std::to_string(failure.number) + " " +
                             failure.detail);
     };
+    // The whole run is one reading, as in the batch mode.
+    const DatabaseReading reading(database);
     result.error = testing::errorOf(
         [&] { runWorksheets(database, settings, rins, destination, clock, files, RunScreen{}, hooks); });
     if (built.has(settings.outputFileName)) result.bytes = built.readFile(settings.outputFileName);
@@ -190,13 +197,16 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   const RunRecord ahead = record(false);
 
   EXPECT_EQ(inRun.threads, before);
-  if (std::thread::hardware_concurrency() > 1) {
+  if (!run.heldWhole) {
+    EXPECT_EQ(ahead.threads, before) << "threads formatted ahead without a whole reading";
+  } else if (std::thread::hardware_concurrency() > 1) {
     EXPECT_GT(ahead.threads, before) << "no thread formatted ahead";
   }
   EXPECT_EQ(ahead.said, inRun.said);
   EXPECT_EQ(ahead.error, inRun.error);
   EXPECT_EQ(ahead.bytes, inRun.bytes);
   EXPECT_EQ(ahead.calls, inRun.calls);
+  EXPECT_EQ(ahead.opens, inRun.opens);
   for (const auto& [name, opens] : ahead.opens) EXPECT_EQ(opens, 1) << name;
   // What the case is about happened: every item answered, two worksheets failed half way; or a
   // failure of the output well into the run ended it.
@@ -206,11 +216,13 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
     EXPECT_GT(inRun.said.size(), 100U);
   } else {
     EXPECT_EQ(inRun.said.size(), rins.size());
-    for (const char* failed : {"RIN 178 failed", "RIN 179 failed"})
+    for (const char* failed : {"RIN 178 failed", "RIN 179 failed"}) {
+      if (*run.damage != 0) break;
       EXPECT_EQ(std::count_if(inRun.said.begin(), inRun.said.end(),
                               [&](const std::string& line) { return line.starts_with(failed); }),
                 1)
           << failed;
+    }
   }
 }
 
