@@ -2,9 +2,17 @@
 // A thread that works on the side of a run (formatting ahead) never takes the signals that end
 // the run: their handler reads what the main thread changes with those signals blocked, which
 // only holds when the handler runs on the main thread.
+#include <functional>
+#include <thread>
+
 namespace merlix {
 
 // Called first on such a thread.
 void keepEndingSignalsOffThisThread();
+
+// Starts work on such a thread, with the signals blocked from its first instruction on (they
+// are blocked on the caller while the thread is made, so none reaches it in between). Throws
+// std::system_error when the thread cannot be started.
+std::thread startSideThread(std::function<void()> work);
 
 }  // namespace merlix

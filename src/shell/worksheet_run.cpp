@@ -1,13 +1,17 @@
 #include "shell/worksheet_run.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 
+#include "database/database_reading.h"
 #include "database/destination_guard.h"
+#include "database/names.h"
 #include "database/records.h"
 #include "platform/error.h"
 #include "platform/printed_pages.h"
 #include "platform/terminal_text.h"
+#include "shell/worksheets_ahead.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {
@@ -53,6 +57,31 @@ void openHeldHere(HeldOutput& held, const WorksheetSettings& settings, const Wor
   }
 }
 
+// A long run that shows nothing as it goes, to the held output or to a printer that takes the
+// bytes alone (no PDF, no sheets, no message to wait at), may be formatted ahead.
+bool mayFormatAhead(const RunDestination& destination, const RunScreen& screen, const RunHooks& hooks,
+                    const WorksheetDevices& devices, std::size_t worksheets) {
+  if (screen.console || screen.screenLines || screen.fileStatus.opened || screen.fileStatus.titled ||
+      screen.printerTrap || hooks.progress || hooks.printerRefused || aheadThreads(worksheets) < 2)
+    return false;
+  if (devices.heldOutput) return true;
+  return devices.printer && !destination.pdf && !devices.printedPages;
+}
+
+// The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
+// into the held output, the printer's calls to the printer; a failure goes on as it would have
+// from the worksheet.
+WorksheetResult writeFormatted(const WorksheetsAhead& ahead, const AheadWorksheet& formatted, HeldOutput& held,
+                               const WorksheetSettings& settings, const WorksheetDevices& devices) {
+  if (settings.outputTarget == OutputTarget::Printer) {
+    replayPrinterCalls(printerJobOf(ahead, formatted), settings, devices);
+  } else if (!formatted.failure && formatted.result == WorksheetResult::Written) {
+    writeHeldWorksheet(held, heldBytesOf(ahead, formatted));
+  }
+  if (formatted.failure) std::rethrow_exception(formatted.failure);
+  return formatted.result;
+}
+
 }  // namespace
 
 void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,
@@ -89,6 +118,20 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
 
   IndividualRecord individual;
   MarriageRecord marriage;
+  // The threads read through the run's reading, held whole; a reading that cannot be (a file
+  // missing or unreadable) leaves the run to itself, reading as it always does.
+  std::optional<DatabaseReading> whole;
+  std::optional<WorksheetsAhead> ahead;
+  if (mayFormatAhead(destination, screen, hooks, devices, rins.size())) {
+    whole.emplace(database);
+    if (whole->holdWhole()) {
+      makeEveryNameText(database);
+      ahead.emplace(database, settings, rins, devices.fileEncoding, aheadThreads(rins.size()));
+      if (ahead->workers.empty()) ahead.reset();
+    } else {
+      whole.reset();
+    }
+  }
   for (std::size_t i = 0; i < rins.size(); ++i) {
     const std::int32_t rin = rins[i];
     if (hooks.skipped && hooks.skipped(i, rin)) continue;
@@ -102,7 +145,12 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       // Opened for the first worksheet written: a run that writes none leaves no file behind.
       if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
         openHeldHere(held, settings, devices);
-      result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+      AheadWorksheet* formatted = ahead ? &worksheetAhead(*ahead, i, clock) : nullptr;
+      if (formatted && formatted->formatted) {
+        result = writeFormatted(*ahead, *formatted, held, settings, devices);
+      } else {
+        result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+      }
     } catch (const MerlixError& failure) {
       if (hooks.worksheetFailed && !outputFailed && !held.broken) {
         hooks.worksheetFailed(rin, failure);

@@ -19,6 +19,7 @@
 namespace merlix {
 
 struct HeldOutput;  // worksheet_output.h
+struct PrinterLog;  // printer_calls.h
 
 // Called when the printer fails with 24, 27 or 70: returns when the output is to be tried
 // again, or throws OutputAbandoned to give up the worksheet. It is given the failure, or only
@@ -67,6 +68,8 @@ struct WorksheetDevices {
   bool* outputFailed = nullptr;
   // More worksheets of the same run follow this one: the printer job ends in series.
   bool moreJobsFollow = false;
+  // When set, the printer is recording its calls here: a worksheet that fails marks where.
+  PrinterLog* printerLog = nullptr;
 };
 
 inline void noteOutputFailed(const WorksheetDevices& devices) {

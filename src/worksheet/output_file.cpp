@@ -101,6 +101,29 @@ std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings
   return file;
 }
 
+// The held output as it stood where the worksheet being written began.
+void abandonHeldWorksheet(HeldOutput& held) noexcept {
+  if (held.broken) {
+    // Already cut back to its whole worksheets.
+    clearBuffer(held.buffer);
+  } else if (held.sent <= held.worksheetStart) {
+    held.buffer.used = static_cast<std::size_t>(held.worksheetStart - held.sent);
+  } else {
+    clearBuffer(held.buffer);
+    try {
+      if (held.file) held.file->truncateBackTo(held.worksheetStart);
+      held.sent = held.worksheetStart;
+      held.wholeSent = held.worksheetStart;
+      if (held.file) held.file->keepWholeOnSignal(held.wholeSent);
+    } catch (const MerlixError&) {
+      // Dropped: this runs while the failure that gave the worksheet up is on its way up, and
+      // that one is reported; the output is marked so that nothing more is sent.
+      held.broken = true;
+    }
+  }
+  std::erase_if(held.worksheetEnds, [&held](std::uint64_t end) { return end > held.worksheetStart; });
+}
+
 }  // namespace
 
 void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices) {
@@ -120,6 +143,18 @@ void closeHeldOutput(HeldOutput& held) {
     const std::unique_ptr<AppendingFile> file = std::move(held.file);
     file->close();
   }
+}
+
+void writeHeldWorksheet(HeldOutput& held, std::string_view bytes) {
+  if (!held.buffer.send) fail(kDeviceUnavailable, "the held output is not open");
+  held.worksheetStart = heldPosition(held);
+  try {
+    bufferBytes(held.buffer, bytes);
+  } catch (...) {
+    abandonHeldWorksheet(held);
+    throw;
+  }
+  held.worksheetEnds.push_back(heldPosition(held));
 }
 
 void openFileOutput(WorksheetOutput& out) {
@@ -152,25 +187,7 @@ void closeFileOutput(WorksheetOutput& out) {
 
 void abandonFileOutput(WorksheetOutput& out) noexcept {
   if (HeldOutput* held = out.devices.heldOutput) {
-    if (held->broken) {
-      // Already cut back to its whole worksheets.
-      clearBuffer(held->buffer);
-    } else if (held->sent <= held->worksheetStart) {
-      held->buffer.used = static_cast<std::size_t>(held->worksheetStart - held->sent);
-    } else {
-      clearBuffer(held->buffer);
-      try {
-        if (held->file) held->file->truncateBackTo(held->worksheetStart);
-        held->sent = held->worksheetStart;
-        held->wholeSent = held->worksheetStart;
-        if (held->file) held->file->keepWholeOnSignal(held->wholeSent);
-      } catch (const MerlixError&) {
-        // Dropped: this runs while the failure that gave the worksheet up is on its way up, and
-        // that one is reported; the output is marked so that nothing more is sent.
-        held->broken = true;
-      }
-    }
-    std::erase_if(held->worksheetEnds, [held](std::uint64_t end) { return end > held->worksheetStart; });
+    abandonHeldWorksheet(*held);
     return;
   }
   if (!out.file) return;

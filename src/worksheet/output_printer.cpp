@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "worksheet/output_parts.h"
+#include "worksheet/printer_calls.h"
 
 namespace merlix {
 namespace {
@@ -111,6 +112,46 @@ void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices&
   noSheets.printedPages = nullptr;
   const WorksheetOutput out{settings, noSheets};
   withPrinterRetry(out, [&] { devices.printer->endSeries(); });
+}
+
+void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& settings,
+                        const WorksheetDevices& devices) {
+  const WorksheetOutput out{settings, devices};
+  Printer& device = printer(out);
+  // After a failure on the database the worksheet only hands over what it wrote, and a printer
+  // failing then is dropped: the failure that gave the worksheet up is the one that goes on.
+  bool givingUp = false;
+  try {
+    for (const PrinterCall& call : recorded.calls) {
+      const std::string_view bytes = recorded.bytes.substr(call.from, call.length);
+      switch (call.kind) {
+        case PrinterCall::Kind::StartJob: withPrinterRetry(out, [&] { device.startJob(bytes); }); break;
+        case PrinterCall::Kind::Write:
+          if (!givingUp) {
+            writeToPrinter(out, bytes);
+            break;
+          }
+          try {
+            writeToPrinter(out, bytes);
+          } catch (const MerlixError&) {
+            // Dropped, as above.
+          }
+          break;
+        case PrinterCall::Kind::FinishJob: withPrinterRetry(out, [&] { device.finishJob(); }); break;
+        case PrinterCall::Kind::FinishJobInSeries: withPrinterRetry(out, [&] { device.finishJobInSeries(); }); break;
+        case PrinterCall::Kind::WorksheetFailed: givingUp = true; break;
+      }
+    }
+  } catch (const MerlixError&) {
+    device.abandonJob();
+    throw;
+  } catch (const OutputAbandoned&) {
+    // Given up at the message while handing over what a failed worksheet wrote, the job is
+    // left as it is, as it is then in the worksheet itself.
+    if (!givingUp) device.abandonJob();
+    throw;
+  }
+  if (recorded.abandoned) device.abandonJob();
 }
 
 int printerLineWidth(const PrinterSettings& printer) {

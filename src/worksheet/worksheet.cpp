@@ -12,6 +12,7 @@
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "worksheet/notes.h"
+#include "worksheet/printer_calls.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {
@@ -363,6 +364,7 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
     // A printer device cannot take back what it was given: it gets what was written before
     // the failure. A file, and a printer that is one, keeps only whole worksheets.
     if (out.target == OutputTarget::Printer) {
+      if (devices.printerLog) markWorksheetFailed(*devices.printerLog);
       try {
         sendWrittenBytes(out);
       } catch (const MerlixError&) {

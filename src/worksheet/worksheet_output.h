@@ -19,6 +19,8 @@
 namespace merlix {
 
 // One piece of a tabbed line: a tab to a 1-based column (0: no tab), then the text.
+struct RecordedJob;  // printer_calls.h
+
 struct TabbedPiece {
   int tabColumn = 0;
   std::string text;
@@ -94,6 +96,9 @@ void sendWrittenBytes(WorksheetOutput& out);
 void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices);
 // Sends what the held output still holds and closes its file. After a failed send, only closes.
 void closeHeldOutput(HeldOutput& held);
+// A whole worksheet's File bytes, formatted elsewhere, into the held output as writing it there
+// would have put them; a failure of the output leaves it as it stood before the worksheet.
+void writeHeldWorksheet(HeldOutput& held, std::string_view bytes);
 // Gives up a worksheet that failed half way: its bytes still on their way are dropped, and the
 // output file is cut back to the length it had where the worksheet began, so that it holds only
 // whole worksheets; a file of its own is closed. Nothing printed can be taken back.
@@ -102,6 +107,12 @@ void abandonOutput(WorksheetOutput& out) noexcept;
 // After the last worksheet of a run on the printer: what the printer still holds of the jobs it
 // finished in series is written, with the printer's message and retry as within a worksheet.
 void endPrinterSeries(const WorksheetSettings& settings, const WorksheetDevices& devices);
+
+// Makes the printer calls a worksheet recorded elsewhere (printer_calls.h) to the devices'
+// printer, with the message and retry of a worksheet printed there; a printer failure gives the
+// job up and goes on, as it does from within the worksheet.
+void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& settings,
+                        const WorksheetDevices& devices);
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);

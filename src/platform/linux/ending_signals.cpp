@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <utility>
+
 #include "platform/side_thread.h"
 
 namespace merlix {
@@ -66,6 +68,23 @@ void keepEndingSignalsOffThisThread() {
   sigemptyset(&set);
   for (int sig : kEndingSignals) sigaddset(&set, sig);
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+std::thread startSideThread(std::function<void()> work) {
+  // A new thread starts with the mask of the thread that makes it.
+  sigset_t set;
+  sigset_t old;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_BLOCK, &set, &old);
+  try {
+    std::thread thread(std::move(work));
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return thread;
+  } catch (...) {
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    throw;
+  }
 }
 
 }  // namespace merlix

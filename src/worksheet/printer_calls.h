@@ -1,0 +1,69 @@
+#pragma once
+// Printer calls kept in memory, to be made to the real printer later: a run that formats its
+// worksheets ahead on other threads has each of them print to a RecordingPrinter, and hands
+// each worksheet's calls to the printer in list order (replayPrinterCalls, worksheet_output.h)
+// with the same retry and message as a worksheet printed there, so that the printer sees the
+// same calls with the same bytes in the same pieces.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer.h"
+
+namespace merlix {
+
+struct PrinterCall {
+  enum class Kind : std::uint8_t { StartJob, Write, FinishJob, FinishJobInSeries, WorksheetFailed };
+  Kind kind = Kind::Write;
+  // The title of StartJob, the bytes of Write: a stretch of the log's bytes.
+  std::size_t from = 0;
+  std::size_t length = 0;
+};
+
+// The calls of one or more worksheets, one after another.
+struct PrinterLog {
+  std::vector<PrinterCall> calls;
+  std::string bytes;
+};
+
+// One worksheet's calls in a log.
+struct RecordedJob {
+  std::span<const PrinterCall> calls;
+  std::string_view bytes;  // the log's bytes
+  bool abandoned = false;  // the job was given up after the calls: always the last call made
+};
+
+// Where a worksheet failed on the database: the calls after it only give the worksheet up
+// (what was written before the failure, then the job abandoned).
+inline void markWorksheetFailed(PrinterLog& log) {
+  log.calls.push_back({PrinterCall::Kind::WorksheetFailed, log.bytes.size(), 0});
+}
+
+// A printer that takes every call and keeps it in the log it is pointed at. It never fails,
+// and draws no sheets: a run records only for a printer that prints the bytes.
+class RecordingPrinter : public Printer {
+ public:
+  PrinterLog* log = nullptr;
+  bool* abandoned = nullptr;  // made true by abandonJob
+
+  void startJob(std::string_view title) override { keep(PrinterCall::Kind::StartJob, title); }
+  void write(std::string_view bytes, std::size_t& done) override {
+    keep(PrinterCall::Kind::Write, bytes.substr(done));
+    done = bytes.size();
+  }
+  void finishJob() override { keep(PrinterCall::Kind::FinishJob, {}); }
+  void finishJobInSeries() override { keep(PrinterCall::Kind::FinishJobInSeries, {}); }
+  void abandonJob() noexcept override { *abandoned = true; }
+  bool wantsSheets() const override { return false; }
+
+ private:
+  void keep(PrinterCall::Kind kind, std::string_view bytes) {
+    log->calls.push_back({kind, log->bytes.size(), bytes.size()});
+    log->bytes.append(bytes);
+  }
+};
+
+}  // namespace merlix
