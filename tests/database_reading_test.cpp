@@ -386,13 +386,30 @@ TEST(DatabaseReading, AReadingHeldWholeServesHandlesOfOtherThreads) {
     EXPECT_EQ(counting.opensOf(kFiles[file]), opensBefore[file] + 1) << kFiles[file];
 }
 
-TEST(DatabaseReading, AReadingWithAFileMissingIsNotHeldWhole) {
+// A file that cannot be opened does not keep a reading from being held whole: each read of it
+// fails as without a reading. One whose pages cannot be read does: its reads are tried again.
+TEST(DatabaseReading, OnlyAFileThatCannotBeReadKeepsAReadingFromBeingHeldWhole) {
   const TempDatabase built(kFamily);
   std::filesystem::remove(built.dir + "NOTES2.DAT");
-  const Database database = testing::hostDatabase(built.dir);
+  {
+    const Database database = testing::hostDatabase(built.dir);
+    const int alone = errorOf([&] { readLastRecordNumber(database, DatabaseFile::Notes); });
+    ASSERT_NE(alone, 0);
+    DatabaseReading reading(database);
+    EXPECT_TRUE(reading.holdWhole());
+    EXPECT_EQ(errorOf([&] { readLastRecordNumber(database, DatabaseFile::Notes); }), alone);
+    EXPECT_EQ(fullName(database, readIndividual(database, 1)), "Adam LEE");
+  }
+  CountingFileSystem counting(testing::hostFiles());
+  bool failing = true;
+  counting.beforeRead = [&](const std::string& name, std::int64_t, std::size_t) {
+    if (failing && name == "MARR2.DAT") fail(kDeviceIoError, "MARR2.DAT: cannot be read");
+  };
+  const Database database = databaseAt(counting, built.dir);
   DatabaseReading reading(database);
   EXPECT_FALSE(reading.holdWhole());
-  EXPECT_EQ(fullName(database, readIndividual(database, 1)), "Adam LEE");
+  failing = false;
+  EXPECT_EQ(readMarriage(database, 1).husband, 5);
 }
 
 }  // namespace

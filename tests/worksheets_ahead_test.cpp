@@ -117,6 +117,7 @@ struct RunCase {
   int failingAppend = 0;               // of the output file, as CountingFileSystem's
   const char* damage = "";             // builder lines after the families
   bool heldWhole = true;               // the damage leaves the reading whole: threads format ahead
+  const char* unreadable = nullptr;    // a file whose reads of more than a page fail
 };
 
 const RunCase kRuns[] = {
@@ -125,9 +126,13 @@ const RunCase kRuns[] = {
     {"ToAPrinter", OutputTarget::Printer, {}},
     {"ToAPrinterThatFailsPartWay", OutputTarget::Printer, {{1500, kOutOfPaper}}},
     {"ToAPrinterThatFailsAtTheNextCall", OutputTarget::Printer, {{1501, kDeviceTimeout}}},
-    // A file that cannot be read leaves the run to itself; one cut short is read as it is.
-    {"WithoutANotesFile", OutputTarget::File, {}, 0, "omit NOTES2.DAT\n", false},
+    // A file missing fails every read of it the same way on every thread; one cut short is read
+    // as it is.
+    {"WithoutANotesFile", OutputTarget::File, {}, 0, "omit NOTES2.DAT\n"},
     {"WithAShortIndividualsFile", OutputTarget::Printer, {}, 0, "truncate INDIV2.DAT 20000\n"},
+    // One whose pages cannot be read together leaves the run to itself, reading a record at a
+    // time where a page fails.
+    {"WithAnIndividualsFileThatCannotBeRead", OutputTarget::File, {}, 0, "", false, "INDIV2.DAT"},
 };
 
 struct RunRecord {
@@ -154,6 +159,10 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
     testing::CountingFileSystem files(testing::hostFiles());
     files.failingAppend = run.failingAppend;
     files.failingAppendTakes = 1000;
+    files.beforeRead = [&run](const std::string& name, std::int64_t, std::size_t length) {
+      if (run.unreadable && name == run.unreadable && length > kHeldPage)
+        fail(kDeviceIoError, name + ": cannot be read");
+    };
     Database database = databaseAt(files, built.dir);
     readRecordCounts(database);
     for (const char* name : kDatabaseFileNames) result.opens[name] = -files.opensOf(name);

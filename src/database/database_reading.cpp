@@ -204,8 +204,16 @@ std::size_t DatabaseReading::heldBytes() const {
 
 bool DatabaseReading::holdWhole() {
   for (std::size_t which = 0; which < kRecordLengths.size(); ++which) {
+    HeldFile& held = database_.reading.held->files[which];
+    if (!held.opened) {
+      try {
+        load(held, database_, static_cast<DatabaseFile>(which));
+      } catch (const MerlixError&) {
+        // Kept: every read of the file fails as this one did, and changes nothing.
+      }
+    }
+    if (held.failure) continue;
     try {
-      HeldFile& held = heldFile(database_, static_cast<DatabaseFile>(which));
       // Each stretch of pages not read yet in one read.
       for (std::size_t first = 0; first < held.read.size();) {
         if (held.read[first]) {

@@ -41,11 +41,11 @@ class DatabaseReading {
   // The bytes held in memory now, over the four files: the pages read so far.
   std::size_t heldBytes() const;
   // Reads every page of the four files the reading holds now, and makes its table of name
-  // texts whole (names.h: makeEveryNameText does the texts). Gives true when every file was
-  // opened and every page came in: from then on no read of the reading changes it, so that
-  // handles sharing it (shareReading) may read on several threads at once. False when a file
-  // cannot be opened or a page cannot be read; the reading then goes on as before, for one
-  // thread, each read failing as it would.
+  // texts whole (names.h: makeEveryNameText does the texts). Gives true when every page of the
+  // files that could be opened came in (a file that cannot be opened fails every read as its
+  // first did): from then on no read of the reading changes it, so that handles sharing it
+  // (shareReading) may read on several threads at once. False when a page cannot be read; the
+  // reading then goes on as before, for one thread, each read failing as it would.
   bool holdWhole();
 
  private:
