@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/database_file_access.h"
 #include "worksheet/gedcom_dates.h"
 #include "worksheet/gedcom_names.h"
 
@@ -30,6 +31,20 @@ struct Walk {
   bool isPerson(std::int32_t rin) const { return isRin(rin) && kin[rin].sex != 'D'; }
   bool isWritten(std::int32_t rin) const { return isPerson(rin) && (selected.empty() || selected[rin]); }
 };
+
+// The kin fields of an individual, read in place where the reading holds its record (as
+// readIndividual reads it), without decoding the rest of the record.
+Kin kinOf(const Database& database, std::int32_t rin) {
+  namespace at = individual_offset;
+  const std::int64_t offset = static_cast<std::int64_t>(rin) * static_cast<std::int64_t>(kIndividualLength);
+  if (const std::span<const std::uint8_t> held =
+          heldBytes(database, DatabaseFile::Individuals, offset, kIndividualLength);
+      !held.empty())
+    return {readWord(held, at::kNextSibling), readWord(held, at::kParentsMarriage), readWord(held, at::kOwnMarriage),
+            static_cast<char>(held[at::kSex])};
+  const IndividualRecord record = readIndividual(database, rin);
+  return {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
+}
 
 // A husband or wife link: the RIN when it names an individual, else 0 (counted unless none).
 std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
@@ -117,10 +132,7 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   GedcomLinks links;
   Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0), {}};
   walk.kin.resize(static_cast<std::size_t>(walk.highestRin) + 1);
-  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
-    const IndividualRecord record = readIndividual(database, rin);
-    walk.kin[rin] = {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
-  }
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) walk.kin[rin] = kinOf(database, rin);
   links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
   links.families.resize(links.marriages.size());
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) links.marriages[m] = readMarriage(database, m);
