@@ -154,10 +154,12 @@ struct RecordStretch {
   std::int32_t end = 0;
 };
 
-// The individuals, then the families, cut into stretches of about `records` records written.
+// The individuals, then the families, cut into stretches of `records` records written. The
+// first ones are shorter, so that the sending starts soon.
 std::vector<RecordStretch> stretchesOf(const GedcomLinks& links, std::size_t records, std::size_t& written) {
   std::vector<RecordStretch> stretches;
   records = std::max<std::size_t>(records, 1);
+  std::size_t most = std::min<std::size_t>(records, 32);
   written = 0;
   auto cut = [&](bool families, std::size_t size, auto&& isWritten) {
     std::size_t inStretch = 0;
@@ -165,7 +167,8 @@ std::vector<RecordStretch> stretchesOf(const GedcomLinks& links, std::size_t rec
     for (std::size_t n = 1; n < size; ++n) {
       if (!isWritten(n)) continue;
       ++written;
-      if (++inStretch > records) {
+      if (++inStretch > most) {
+        most = std::min(records, 2 * most);
         stretch.end = static_cast<std::int32_t>(n);
         stretches.push_back(stretch);
         stretch.first = stretch.end;

@@ -28,7 +28,7 @@ struct GedcomHeader {
 struct GedcomThreads {
   std::size_t fromRecords = 4096;    // individuals and families written, at the least
   unsigned workers = 0;              // 0: one a core, up to 6
-  std::size_t stretchRecords = 512;  // records in each piece of work
+  std::size_t stretchRecords = 512;  // records in each piece of work, at most
 };
 
 // selection: the RINs to write (in any order, repeats allowed; RINs that name no individual

@@ -54,10 +54,11 @@ std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
 }
 
 // The child chain of a marriage in the worksheet's order. seen holds for each RIN the last
-// marriage whose chain passed it.
-std::vector<std::int32_t> chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32_t>& seen,
-                                        std::size_t& broken) {
-  std::vector<std::int32_t> chain;
+// marriage whose chain passed it; chain is scratch, kept from one marriage to the next, so that
+// each family's list is made with one allocation.
+void chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32_t>& seen, std::size_t& broken,
+                   std::vector<std::int32_t>& chain, std::vector<std::int32_t>& children) {
+  chain.clear();
   for (std::int32_t rin = walk.links.marriages[number].childChainHead; rin != 0;) {
     if (!walk.isRin(rin)) {
       ++broken;
@@ -73,8 +74,7 @@ std::vector<std::int32_t> chainChildren(const Walk& walk, std::int32_t number, s
       chain.push_back(rin);
     rin = next.nextSibling;
   }
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+  children.assign(chain.rbegin(), chain.rend());
 }
 
 void keepWritten(const Walk& walk, std::int32_t& rin) {
@@ -142,11 +142,12 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   std::vector<std::int32_t> seen(walk.kin.size(), 0);
   std::vector<bool> inOwnChain(walk.kin.size(), false);
   std::vector<std::size_t> brokenOf(links.families.size(), 0);
+  std::vector<std::int32_t> chain;
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
     GedcomFamily& family = links.families[m];
     family.husband = spouse(walk, links.marriages[m].husband, brokenOf[m]);
     family.wife = spouse(walk, links.marriages[m].wife, brokenOf[m]);
-    family.children = chainChildren(walk, m, seen, brokenOf[m]);
+    chainChildren(walk, m, seen, brokenOf[m], chain, family.children);
     for (std::int32_t child : family.children)
       if (walk.kin[child].parentsMarriage == m) inOwnChain[child] = true;
   }
