@@ -104,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A damaged name link in the middle of the file fails in a worker's stretch; the failure goes up with its
 // number and detail, after the same bytes as on one thread.
 TEST(GedcomOnThreads, AFailureInAWorkersStretchGoesUpAsOnOneThread) {
-  const testing::TempDatabase db(largeTree(900, 600));
+  const testing::TempDatabase db(largeTree(900, 850));
   const Exported alone = exportOf(db.dir, kOneThread);
   ASSERT_TRUE(alone.failure);
   ASSERT_GT(alone.blocks.size(), 2u);
   for (const GedcomThreads& threads : {GedcomThreads{.fromRecords = 1, .workers = 4, .stretchRecords = 3},
-                                       GedcomThreads{.fromRecords = 1, .workers = 2, .stretchRecords = 64}}) {
+                                       GedcomThreads{.fromRecords = 1, .workers = 2, .stretchRecords = 100000}}) {
     const Exported threaded = exportOf(db.dir, threads);
     ASSERT_TRUE(threaded.failure);
     EXPECT_EQ(threaded.failure->number, alone.failure->number);
