@@ -91,6 +91,27 @@ TEST(WholeFileReplace, ANameOfTwoHundredAndFiftyFourCharactersIsReplacedWithNoth
   EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{name});
 }
 
+// The writeback started along the way must not lose or move a byte: pieces of uneven sizes,
+// across several MiB, come out as one file in order.
+TEST(WholeFileReplace, AFileOfSeveralMegabytesWrittenInUnevenPiecesComesOutWhole) {
+  TempDir out{"merlix-out"};
+  const fs::path target = out.path() / "big.ged";
+  writeHostFile(target, "old");
+  std::string expected;
+  for (std::size_t i = 0; expected.size() < (std::size_t{7} << 19); ++i)
+    expected += std::string(1 + (i * 7919) % 70000, static_cast<char>('a' + i % 26));
+  LinuxFileSystem files;
+  files.replaceWholeFileWith(target.string(), {}, [&](const FileSystem::ByteSink& sink) {
+    for (std::size_t at = 0, i = 0; at < expected.size(); ++i) {
+      const std::size_t size = std::min(expected.size() - at, 1 + (i * 104729) % 300000);
+      sink(std::string_view(expected).substr(at, size));
+      at += size;
+    }
+  });
+  EXPECT_EQ(readFile(target.string()), expected);
+  EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{"big.ged"});
+}
+
 TEST(WholeFileReplace, ALinkIsFollowedAndItsTargetReplacedInItsOwnDirectory) {
   TempDir out{"merlix-out"};
   fs::create_directory(out.path() / "real");

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <thread>
 
+#include "database/database_reading.h"
+#include "database/names.h"
 #include "worksheet/gedcom_dates.h"
 #include "worksheet/gedcom_families.h"
 #include "worksheet/gedcom_lines.h"
 #include "worksheet/gedcom_names.h"
+#include "worksheet/gedcom_stretches.h"
 #include "worksheet/notes.h"
 
 namespace merlix {
@@ -142,10 +147,90 @@ void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   writeEvent(file, "1 MARR", links.marriages[number].marriage);
 }
 
+// A run of RINs or marriage numbers, from first to before end.
+struct RecordStretch {
+  bool families = false;
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+};
+
+// The individuals, then the families, cut into stretches of `records` records written. The
+// first ones are shorter, so that the sending starts soon.
+std::vector<RecordStretch> stretchesOf(const GedcomLinks& links, std::size_t records, std::size_t& written) {
+  std::vector<RecordStretch> stretches;
+  records = std::max<std::size_t>(records, 1);
+  std::size_t most = std::min<std::size_t>(records, 32);
+  written = 0;
+  auto cut = [&](bool families, std::size_t size, auto&& isWritten) {
+    std::size_t inStretch = 0;
+    RecordStretch stretch{families, 1, 1};
+    for (std::size_t n = 1; n < size; ++n) {
+      if (!isWritten(n)) continue;
+      ++written;
+      if (++inStretch > most) {
+        most = std::min(records, 2 * most);
+        stretch.end = static_cast<std::int32_t>(n);
+        stretches.push_back(stretch);
+        stretch.first = stretch.end;
+        inStretch = 1;
+      }
+    }
+    stretch.end = static_cast<std::int32_t>(size);
+    if (inStretch > 0) stretches.push_back(stretch);
+  };
+  cut(false, links.written.size(), [&](std::size_t rin) { return links.written[rin]; });
+  cut(true, links.families.size(), [&](std::size_t number) { return links.families[number].written; });
+  return stretches;
+}
+
+void writeStretch(Export& file, const GedcomLinks& links, const RecordStretch& stretch) {
+  for (std::int32_t n = stretch.first; n < stretch.end; ++n) {
+    if (!stretch.families && links.written[static_cast<std::size_t>(n)]) writeIndividual(file, links, n);
+    if (stretch.families && links.families[static_cast<std::size_t>(n)].written) writeFamily(file, links, n);
+  }
+}
+
+unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
+  if (written < threads.fromRecords) return 0;
+  if (threads.workers > 0) return threads.workers;
+  return std::min(std::thread::hardware_concurrency(), 6u);
+}
+
+// A worker's own handle of the database, reading through the reading held whole, and its own
+// scratch and copy of the name texts (each worker looks up what it meets).
+struct Worker {
+  Database handle;
+  Export file;
+  Worker(const Database& whole, const GedcomNames& names, OutputBuffer& out)
+      : handle(whole), file{out, handle, names, {}, {}} {
+    shareReading(whole, handle);
+    file.names.database = &handle;
+  }
+};
+
+// Formats the stretches on threads when the reading can be held whole; false, having written
+// nothing, when it cannot.
+bool writeOnThreads(Export& file, const GedcomLinks& links, const std::vector<RecordStretch>& stretches,
+                    unsigned workers) {
+  DatabaseReading reading(file.database);  // joins the run's reading, if one is open
+  if (!reading.holdWhole()) return false;
+  makeEveryNameText(file.database);
+  const GedcomNames& names = file.names;
+  writeStretchesOnThreads(
+      stretches.size(), workers,
+      [&](OutputBuffer& out) -> StretchFormatter {
+        auto worker = std::make_shared<Worker>(file.database, names, out);
+        return [worker, &links, &stretches](std::size_t s) { writeStretch(worker->file, links, stretches[s]); };
+      },
+      file.out);
+  return true;
+}
+
 }  // namespace
 
 std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
-                        const std::optional<std::vector<std::int32_t>>& selection, OutputBuffer& out) {
+                        const std::optional<std::vector<std::int32_t>>& selection, OutputBuffer& out,
+                        const GedcomThreads& threads) {
   std::vector<bool> selected;
   if (selection) {
     selected.assign(static_cast<std::size_t>(std::max(database.individualCount, 0)) + 1, false);
@@ -155,10 +240,11 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
   Export file{out, database, gedcomNames(database), {}, {}};
   const GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
-  for (std::size_t rin = 1; rin < links.written.size(); ++rin)
-    if (links.written[rin]) writeIndividual(file, links, static_cast<std::int32_t>(rin));
-  for (std::size_t number = 1; number < links.families.size(); ++number)
-    if (links.families[number].written) writeFamily(file, links, static_cast<std::int32_t>(number));
+  std::size_t written = 0;
+  const std::vector<RecordStretch> stretches = stretchesOf(links, threads.stretchRecords, written);
+  const unsigned workers = workersFor(threads, written);
+  if (workers < 2 || !writeOnThreads(file, links, stretches, workers))
+    for (const RecordStretch& stretch : stretches) writeStretch(file, links, stretch);
   writeGedcomLine(out, "0 TRLR");
   return links.brokenLinks;
 }

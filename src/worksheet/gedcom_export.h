@@ -23,10 +23,19 @@ struct GedcomHeader {
   std::string fileName;   // without its directory; empty leaves the FILE line out
 };
 
+// When the export is large and the database can be held in memory whole, its records are
+// formatted on several threads (gedcom_stretches.h), with the same bytes as on one.
+struct GedcomThreads {
+  std::size_t fromRecords = 4096;    // individuals and families written, at the least
+  unsigned workers = 0;              // 0: one a core, up to 6
+  std::size_t stretchRecords = 512;  // records in each piece of work, at most
+};
+
 // selection: the RINs to write (in any order, repeats allowed; RINs that name no individual
 // are passed over); nullopt for every individual that is not deleted. Gives the number of
 // links that name no record and were left out.
 std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
-                        const std::optional<std::vector<std::int32_t>>& selection, OutputBuffer& out);
+                        const std::optional<std::vector<std::int32_t>>& selection, OutputBuffer& out,
+                        const GedcomThreads& threads = {});
 
 }  // namespace merlix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/database_file_access.h"
 #include "worksheet/gedcom_dates.h"
 #include "worksheet/gedcom_names.h"
 
@@ -31,6 +32,20 @@ struct Walk {
   bool isWritten(std::int32_t rin) const { return isPerson(rin) && (selected.empty() || selected[rin]); }
 };
 
+// The kin fields of an individual, read in place where the reading holds its record (as
+// readIndividual reads it), without decoding the rest of the record.
+Kin kinOf(const Database& database, std::int32_t rin) {
+  namespace at = individual_offset;
+  const std::int64_t offset = static_cast<std::int64_t>(rin) * static_cast<std::int64_t>(kIndividualLength);
+  if (const std::span<const std::uint8_t> held =
+          heldBytes(database, DatabaseFile::Individuals, offset, kIndividualLength);
+      !held.empty())
+    return {readWord(held, at::kNextSibling), readWord(held, at::kParentsMarriage), readWord(held, at::kOwnMarriage),
+            static_cast<char>(held[at::kSex])};
+  const IndividualRecord record = readIndividual(database, rin);
+  return {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
+}
+
 // A husband or wife link: the RIN when it names an individual, else 0 (counted unless none).
 std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
   if (walk.isPerson(rin)) return rin;
@@ -39,10 +54,11 @@ std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
 }
 
 // The child chain of a marriage in the worksheet's order. seen holds for each RIN the last
-// marriage whose chain passed it.
-std::vector<std::int32_t> chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32_t>& seen,
-                                        std::size_t& broken) {
-  std::vector<std::int32_t> chain;
+// marriage whose chain passed it; chain is scratch, kept from one marriage to the next, so that
+// each family's list is made with one allocation.
+void chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32_t>& seen, std::size_t& broken,
+                   std::vector<std::int32_t>& chain, std::vector<std::int32_t>& children) {
+  chain.clear();
   for (std::int32_t rin = walk.links.marriages[number].childChainHead; rin != 0;) {
     if (!walk.isRin(rin)) {
       ++broken;
@@ -58,8 +74,7 @@ std::vector<std::int32_t> chainChildren(const Walk& walk, std::int32_t number, s
       chain.push_back(rin);
     rin = next.nextSibling;
   }
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+  children.assign(chain.rbegin(), chain.rend());
 }
 
 void keepWritten(const Walk& walk, std::int32_t& rin) {
@@ -117,10 +132,7 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   GedcomLinks links;
   Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0), {}};
   walk.kin.resize(static_cast<std::size_t>(walk.highestRin) + 1);
-  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) {
-    const IndividualRecord record = readIndividual(database, rin);
-    walk.kin[rin] = {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
-  }
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) walk.kin[rin] = kinOf(database, rin);
   links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
   links.families.resize(links.marriages.size());
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) links.marriages[m] = readMarriage(database, m);
@@ -130,11 +142,12 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   std::vector<std::int32_t> seen(walk.kin.size(), 0);
   std::vector<bool> inOwnChain(walk.kin.size(), false);
   std::vector<std::size_t> brokenOf(links.families.size(), 0);
+  std::vector<std::int32_t> chain;
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
     GedcomFamily& family = links.families[m];
     family.husband = spouse(walk, links.marriages[m].husband, brokenOf[m]);
     family.wife = spouse(walk, links.marriages[m].wife, brokenOf[m]);
-    family.children = chainChildren(walk, m, seen, brokenOf[m]);
+    chainChildren(walk, m, seen, brokenOf[m], chain, family.children);
     for (std::int32_t child : family.children)
       if (walk.kin[child].parentsMarriage == m) inOwnChain[child] = true;
   }

@@ -64,23 +64,44 @@ std::string finalTarget(const std::string& path) {
   fail(kPathAccessError, path + ": a loop of symbolic links");
 }
 
-// Writes the new file's bytes to fd; failed is the detail of a write that fails.
-using WriteOut = std::function<void(int fd, const std::string& failed)>;
+// The file being written: its descriptor, the detail of a write that fails, and how far the
+// system has been asked to start writing it back.
+struct NewFile {
+  int fd = -1;
+  std::string failed;
+  bool startWriteback = false;  // not for standard output, which may be a pipe or a terminal
+  off_t written = 0;
+  off_t handedOver = 0;  // bytes before this are on their way to the disk
+};
 
-void writeBytes(int fd, std::string_view bytes, const std::string& failed) {
+// Starting the writeback of each MiB as it is written leaves little for the fsync before the
+// rename to wait for, so the disk works while the rest is made.
+constexpr off_t kWritebackStep = off_t{1} << 20;
+
+// Writes the new file's bytes.
+using WriteOut = std::function<void(NewFile& file)>;
+
+void writeBytes(NewFile& file, std::string_view bytes) {
   std::size_t done = 0;
-  if (std::optional<int> err = writeAll(fd, bytes, done)) failWithErrno(*err, failed);
+  const std::optional<int> err = writeAll(file.fd, bytes, done);
+  file.written += static_cast<off_t>(done);
+  if (err) failWithErrno(*err, file.failed);
+  if (file.startWriteback && file.written - file.handedOver >= kWritebackStep) {
+    // Only a hint: a file system that cannot take it (EINVAL, ENOSYS, ESPIPE) writes back later.
+    ::sync_file_range(file.fd, file.handedOver, file.written - file.handedOver, SYNC_FILE_RANGE_WRITE);
+    file.handedOver = file.written;
+  }
 }
 
-// Copies the file open as source to fd a block at a time.
-void copyFile(int source, const std::string& sourceName, int fd, const std::string& failed) {
+// Copies the file open as source to the new file a block at a time.
+void copyFile(int source, const std::string& sourceName, NewFile& file) {
   std::string block(std::size_t{1} << 16, '\0');
   for (;;) {
     const ssize_t got = ::read(source, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failWithErrno(errno, sourceName);
     if (got == 0) return;
-    writeBytes(fd, std::string_view(block.data(), static_cast<std::size_t>(got)), failed);
+    writeBytes(file, std::string_view(block.data(), static_cast<std::size_t>(got)));
   }
 }
 
@@ -145,7 +166,8 @@ void replaceWith(const std::string& path, const WriteOut& write, const Protected
                  const ReplacePauses& pauses) {
   if (path == "-") {
     refuseProtectedDescriptor(STDOUT_FILENO, guard, "standard output");
-    return write(STDOUT_FILENO, "standard output");
+    NewFile file{.fd = STDOUT_FILENO, .failed = "standard output"};
+    return write(file);
   }
   const std::string target = finalTarget(path);
   const std::string name = nameOf(target);
@@ -158,7 +180,8 @@ void replaceWith(const std::string& path, const WriteOut& write, const Protected
   holdTemporary(directory.fd(), temporary);
   try {
     if (oldMode) ::fchmod(fd, *oldMode);
-    write(fd, path + ": cannot write");
+    NewFile file{.fd = fd, .failed = path + ": cannot write", .startWriteback = true};
+    write(file);
     if (::fsync(fd) != 0 && errno != EINVAL) failWithErrno(errno, path);
     const int closed = ::close(fd);
     const int err = errno;
@@ -180,18 +203,15 @@ void replaceWith(const std::string& path, const WriteOut& write, const Protected
 void replaceWholeFile(const std::string& path, std::string_view bytes, const ProtectedFiles& guard,
                       const ReplacePauses& pauses) {
   replaceWith(
-      path, [bytes](int fd, const std::string& failed) { writeBytes(fd, bytes, failed); }, guard, pauses);
+      path, [bytes](NewFile& file) { writeBytes(file, bytes); }, guard, pauses);
 }
 
 void replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
                           const std::function<void(const std::function<void(std::string_view)>& sink)>& produce,
                           const ReplacePauses& pauses) {
   replaceWith(
-      path,
-      [&produce](int fd, const std::string& failed) {
-        produce([fd, &failed](std::string_view bytes) { writeBytes(fd, bytes, failed); });
-      },
-      guard, pauses);
+      path, [&produce](NewFile& file) { produce([&file](std::string_view bytes) { writeBytes(file, bytes); }); }, guard,
+      pauses);
 }
 
 void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard,
@@ -203,7 +223,7 @@ void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, 
   if (source < 0) failWithErrno(errno, hostFile);
   try {
     replaceWith(
-        path, [&](int fd, const std::string& failed) { copyFile(source, hostFile, fd, failed); }, guard, pauses);
+        path, [&](NewFile& file) { copyFile(source, hostFile, file); }, guard, pauses);
   } catch (...) {
     ::close(source);
     throw;
