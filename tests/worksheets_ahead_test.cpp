@@ -129,6 +129,7 @@ const RunCase kRuns[] = {
     // A file missing fails every read of it the same way on every thread; one cut short is read
     // as it is.
     {"WithoutANotesFile", OutputTarget::File, {}, 0, "omit NOTES2.DAT\n"},
+    {"WithoutANamesFile", OutputTarget::Printer, {}, 0, "omit NAME2.DAT\n"},
     {"WithAShortIndividualsFile", OutputTarget::Printer, {}, 0, "truncate INDIV2.DAT 20000\n"},
     // One whose pages cannot be read together leaves the run to itself, reading a record at a
     // time where a page fails.
@@ -215,8 +216,12 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   EXPECT_EQ(ahead.error, inRun.error);
   EXPECT_EQ(ahead.bytes, inRun.bytes);
   EXPECT_EQ(ahead.calls, inRun.calls);
-  EXPECT_EQ(ahead.opens, inRun.opens);
-  for (const auto& [name, opens] : ahead.opens) EXPECT_EQ(opens, 1) << name;
+  // Each file once for the run; one the run in itself never came to (every worksheet failed
+  // before it) is opened by the reading held whole.
+  for (const auto& [name, opens] : ahead.opens) {
+    EXPECT_EQ(opens, 1) << name;
+    EXPECT_LE(inRun.opens.at(name), 1) << name;
+  }
   // What the case is about happened: every item answered, two worksheets failed half way; or a
   // failure of the output well into the run ended it.
   const bool failing = run.failingAppend != 0 || !run.printerFailures.empty();

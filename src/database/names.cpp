@@ -219,7 +219,16 @@ void addPlaceText(const Database& database, const EventEntry& entry, TextRoom pl
 void makeEveryNameText(const Database& database) {
   const NameTextSlot* table = heldNameTexts(database, true);
   if (!table) return;
-  for (std::int32_t number = 1; number < static_cast<std::int32_t>(kNameTextSlots); ++number)
+  std::int64_t size = 0;
+  try {
+    size = databaseFileSize(database, DatabaseFile::Names);
+  } catch (const MerlixError&) {
+    return;  // the reading keeps the failure: every name read fails as it would without a table
+  }
+  // Slots past the end of the file read as empty texts, table or not.
+  const auto records =
+      std::min<std::int64_t>(static_cast<std::int64_t>(kNameTextSlots), (size + kNameLength - 1) / kNameLength);
+  for (std::int32_t number = 1; number < records; ++number)
     if (!table[number].made) makeTableSlot(database, number);
 }
 
