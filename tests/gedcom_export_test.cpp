@@ -6,6 +6,7 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "support/exported_gedcom.h"
 #include "support/host_files.h"
 #include "support/temp_database.h"
 #include "worksheet/gedcom_dates.h"
@@ -14,25 +15,12 @@
 namespace merlix {
 namespace {
 
-struct Exported {
-  std::string text;
-  std::size_t leftOut = 0;
-  std::vector<std::size_t> blocks;
-};
+using Exported = testing::ExportedGedcom;
 
 Exported exportOf(const std::string& description, std::optional<std::vector<std::int32_t>> selection = {}) {
   const testing::TempDatabase db(description);
-  Database database = testing::hostDatabase(db.dir);
-  readRecordCounts(database);
-  const DatabaseReading reading(database);
-  Exported exported;
-  OutputBuffer buffer;
-  buffer.send = [&](std::string_view bytes) {
-    exported.text.append(bytes);
-    exported.blocks.push_back(bytes.size());
-  };
-  exported.leftOut = writeGedcom(database, {"9.9", {2026, 12, 21}, "A@B", "x.ged"}, selection, buffer);
-  flushBuffer(buffer);
+  Exported exported = testing::exportedGedcom(db.dir, {"9.9", {2026, 12, 21}, "A@B", "x.ged"}, selection);
+  if (exported.failure) ADD_FAILURE() << "the export failed: " << exported.failure->detail;
   return exported;
 }
 

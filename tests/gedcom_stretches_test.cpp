@@ -7,6 +7,7 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "support/exported_gedcom.h"
 #include "support/host_files.h"
 #include "support/temp_database.h"
 #include "worksheet/gedcom_export.h"
@@ -14,33 +15,13 @@
 namespace merlix {
 namespace {
 
-struct Exported {
-  std::string text;
-  std::vector<std::size_t> blocks;
-  std::size_t leftOut = 0;
-  std::optional<MerlixError> failure;
-};
+using Exported = testing::ExportedGedcom;
 
 constexpr GedcomThreads kOneThread{.fromRecords = std::numeric_limits<std::size_t>::max()};
 
 Exported exportOf(const std::string& dir, const GedcomThreads& threads,
                   const std::optional<std::vector<std::int32_t>>& selection = {}) {
-  Database database = testing::hostDatabase(dir);
-  readRecordCounts(database);
-  const DatabaseReading reading(database);
-  Exported exported;
-  OutputBuffer buffer;
-  buffer.send = [&](std::string_view bytes) {
-    exported.text.append(bytes);
-    exported.blocks.push_back(bytes.size());
-  };
-  try {
-    exported.leftOut = writeGedcom(database, {"9.9", {2026, 12, 21}, "A", "x.ged"}, selection, buffer, threads);
-    flushBuffer(buffer);
-  } catch (const MerlixError& error) {
-    exported.failure = error;  // what went out before it stays in exported
-  }
-  return exported;
+  return testing::exportedGedcom(dir, {"9.9", {2026, 12, 21}, "A", "x.ged"}, selection, threads);
 }
 
 // A family tree with some of everything: names and places looked up in many records, notes of
@@ -71,7 +52,7 @@ struct ThreadsCase {
   const char* name;
   GedcomThreads threads;
   bool withSelection = false;
-  bool withoutNotesFile = false;  // a reading that cannot be held whole
+  bool withoutNotesFile = false;  // a file missing: its reads fail alike on every thread
 };
 
 class GedcomOnThreads : public ::testing::TestWithParam<ThreadsCase> {};
