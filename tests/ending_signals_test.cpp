@@ -71,10 +71,7 @@ namespace {
 // the thread whose changes it reads.
 TEST(EndingSignals, ASideThreadKeepsTheEndingSignalsOff) {
   sigset_t mask;
-  std::thread side([&mask] {
-    keepEndingSignalsOffThisThread();
-    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  });
+  std::thread side = startSideThread([&mask] { ::pthread_sigmask(SIG_BLOCK, nullptr, &mask); });
   side.join();
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(sigismember(&mask, sig), 1) << sig;
   sigset_t own;

@@ -7,9 +7,6 @@
 
 namespace merlix {
 
-// Called first on such a thread.
-void keepEndingSignalsOffThisThread();
-
 // Starts work on such a thread, with the signals blocked from its first instruction on (they
 // are blocked on the caller while the thread is made, so none reaches it in between). Throws
 // std::system_error when the thread cannot be started.

@@ -105,10 +105,7 @@ void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchF
   Workers running{shared, {}};
   for (unsigned w = 0; w < workers; ++w) {
     try {
-      running.threads.emplace_back([&shared, &makeFormatter] {
-        keepEndingSignalsOffThisThread();
-        work(shared, makeFormatter);
-      });
+      running.threads.push_back(startSideThread([&shared, &makeFormatter] { work(shared, makeFormatter); }));
     } catch (const std::system_error&) {
       break;  // no more threads to be had: those started do the work
     }

@@ -63,13 +63,6 @@ BlockedEndingSignals::BlockedEndingSignals() {
 
 BlockedEndingSignals::~BlockedEndingSignals() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
-void keepEndingSignalsOffThisThread() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kEndingSignals) sigaddset(&set, sig);
-  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 std::thread startSideThread(std::function<void()> work) {
   // A new thread starts with the mask of the thread that makes it.
   sigset_t set;
