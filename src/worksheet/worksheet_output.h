@@ -18,9 +18,9 @@
 
 namespace merlix {
 
-// One piece of a tabbed line: a tab to a 1-based column (0: no tab), then the text.
 struct RecordedJob;  // printer_calls.h
 
+// One piece of a tabbed line: a tab to a 1-based column (0: no tab), then the text.
 struct TabbedPiece {
   int tabColumn = 0;
   std::string text;
