@@ -85,6 +85,33 @@ TEST(RecordConditions, InPlaceTestsAgreeWithTheDecodedRecord) {
   EXPECT_LT(matched, 18000);
 }
 
+// The scan's walk over a block agrees with the decoded records whatever condition leads: the
+// sex, a number, a date, a pattern's numbers.
+TEST(RecordConditions, NextMatchAgreesWithTheDecodedRecordsForEveryKindOfCondition) {
+  std::mt19937 random(31);
+  std::size_t matched = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<std::uint8_t> block;
+    std::vector<IndividualRecord> records;
+    for (int i = 0; i < 12; ++i) {
+      const Slot slot = randomSlot(random);
+      block.insert(block.end(), slot.begin(), slot.end());
+      records.push_back(decodeIndividual(slot));
+    }
+    const SearchCriteria criteria = randomCriteria(random, records[random() % records.size()]);
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (testing::matchesCriteria(criteria, records[i])) expected.push_back(i);
+    const RecordConditions conditions = recordConditions(criteria);
+    std::vector<std::size_t> found;
+    for (std::size_t i = nextMatch(conditions, block, 0); i < records.size(); i = nextMatch(conditions, block, i + 1))
+      found.push_back(i);
+    ASSERT_EQ(found, expected) << "trial " << trial;
+    matched += found.size();
+  }
+  EXPECT_GT(matched, 500u) << "the trials find records as well as pass them by";
+}
+
 TEST(RecordConditions, NumbersAreComparedAsTheSigned16BitFieldsRead) {
   Slot slot{};
   slot[0] = 0xFF;  // surname FF FF reads as -1

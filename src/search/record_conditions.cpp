@@ -1,5 +1,7 @@
 #include "search/record_conditions.h"
 
+#include <cstring>
+
 namespace merlix {
 namespace {
 
@@ -81,9 +83,37 @@ bool meetsConditions(const RecordConditions& conditions, std::span<const std::ui
   return !conditions.impossible && meets(conditions, record.data());
 }
 
+namespace {
+
+// The first field condition alone decides most records of a scan: it is compared as one word
+// in a tight loop, and the others are tested only where it holds.
+template <typename Word>
+std::size_t nextLeadMatch(const RecordConditions& conditions, const std::uint8_t* records, std::size_t first,
+                          std::size_t count) {
+  const FieldCondition& lead = conditions.fields.front();
+  Word wanted{};
+  std::memcpy(&wanted, lead.bytes.data(), sizeof wanted);
+  const std::uint8_t* at = records + lead.offset;
+  for (std::size_t i = first; i < count; ++i) {
+    Word word{};
+    std::memcpy(&word, at + i * kIndividualLength, sizeof word);
+    if (word == wanted && meets(conditions, records + i * kIndividualLength)) return i;
+  }
+  return count;
+}
+
+}  // namespace
+
 std::size_t nextMatch(const RecordConditions& conditions, std::span<const std::uint8_t> records, std::size_t first) {
   const std::size_t count = records.size() / kIndividualLength;
   if (conditions.impossible) return count;
+  if (!conditions.fields.empty()) {
+    switch (conditions.fields.front().width) {
+      case 1: return nextLeadMatch<std::uint8_t>(conditions, records.data(), first, count);
+      case 2: return nextLeadMatch<std::uint16_t>(conditions, records.data(), first, count);
+      default: return nextLeadMatch<std::uint32_t>(conditions, records.data(), first, count);
+    }
+  }
   for (std::size_t i = first; i < count; ++i)
     if (meets(conditions, records.data() + i * kIndividualLength)) return i;
   return count;
