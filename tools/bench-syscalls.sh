@@ -8,7 +8,8 @@
 #
 #   tools/bench-syscalls.sh [BUILD_DIR]    (default build-bench, as `make bench` builds it)
 #
-# RUNS sets the number of start-up runs of each program (default 300).
+# RUNS sets the number of whole-process runs of each program (default 300), in ROUNDS
+# alternating rounds when hyperfine times them (default 10).
 set -euo pipefail
 
 BUILD=${1:-build-bench}
@@ -67,13 +68,28 @@ for name in total write openat getdents64 newfstatat; do
 done
 
 # The medians, in seconds, of RUNS interleaved whole-process runs of two commands (words split
-# on blanks): "CASE_SECONDS BASELINE_SECONDS".
+# on blanks): "CASE_SECONDS BASELINE_SECONDS". hyperfine runs all of one command before the
+# other, so it is run in ROUNDS rounds that alternate the two, and each side's figure is the
+# median of its round medians: a change of the machine's load in between falls on both alike.
 medians() {
   local first=$1 second=$2
+  median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
   if [ -n "$(type -P hyperfine)" ]; then
-    hyperfine -N --style basic --warmup 20 --runs "$RUNS" --export-csv "$WORK/times.csv" "$first" "$second" \
-      2>&1 | grep -E "Time|Range|Benchmark" >&2
-    awk -F, 'NR == 2 { m = $4 } NR == 3 { e = $4 } END { print m, e }' "$WORK/times.csv"
+    local rounds=${ROUNDS:-10}
+    local per=$(((RUNS + rounds - 1) / rounds))
+    [ "$per" -ge 3 ] || per=3
+    : >"$WORK/first.medians"
+    : >"$WORK/second.medians"
+    for round in $(seq "$rounds"); do
+      local warmup=3
+      [ "$round" -gt 1 ] || warmup=20
+      hyperfine -N --style none --warmup "$warmup" --runs "$per" --export-csv "$WORK/times.csv" "$first" "$second" \
+        >/dev/null 2>&1
+      awk -F, 'NR == 2 { print $4 }' "$WORK/times.csv" >>"$WORK/first.medians"
+      awk -F, 'NR == 3 { print $4 }' "$WORK/times.csv" >>"$WORK/second.medians"
+    done
+    echo "hyperfine: $rounds alternating rounds of $per runs of each" >&2
+    echo "$(median "$WORK/first.medians") $(median "$WORK/second.medians")"
   else
     # Interleaved runs timed from this shell: both sides carry the same fork and exec of bash.
     : >"$WORK/first.times"
@@ -84,8 +100,7 @@ medians() {
       start=$(date +%s%N); $second; end=$(date +%s%N)
       echo $((end - start)) >>"$WORK/second.times"
     done
-    median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1e9 }'; }
-    echo "$(median "$WORK/first.times") $(median "$WORK/second.times")"
+    echo "$(median "$WORK/first.times" | awk '{ print $1 / 1e9 }') $(median "$WORK/second.times" | awk '{ print $1 / 1e9 }')"
   fi
 }
 # "NAME: case X ms, baseline Y ms, ratio Rx (goal <= G x): met" or "... MISSED".
