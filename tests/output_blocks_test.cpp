@@ -102,6 +102,38 @@ TEST_P(FileBlocks, TheStreamGetsOneWriteForEach64KiB) {
 INSTANTIATE_TEST_SUITE_P(Sizes, FileBlocks, ::testing::ValuesIn(kSizes),
                          [](const ::testing::TestParamInfo<SizeCase>& entry) { return entry.param.name; });
 
+// Whatever pieces the bytes come in, small or of several blocks at once, the device gets them
+// in the same 64 KiB blocks; a block that fails is gone, and nothing is sent twice.
+TEST(OutputBuffer, BytesOfAnySizeGoOutInTheSameBlocks) {
+  const std::vector<std::vector<std::size_t>> pieces = {
+      {10}, {kOutputBlock}, {3 * kOutputBlock + 5}, {100, 3 * kOutputBlock}, {kOutputBlock - 1, 1, kOutputBlock + 1}};
+  for (const std::vector<std::size_t>& sizes : pieces) {
+    std::string whole;
+    std::vector<std::string> sent;
+    OutputBuffer buffer;
+    buffer.send = [&](std::string_view bytes) { sent.emplace_back(bytes); };
+    for (std::size_t size : sizes) {
+      std::string piece(size, '\0');
+      for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (whole.size() + i) % 23);
+      bufferBytes(buffer, piece);
+      whole += piece;
+    }
+    flushBuffer(buffer);
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < whole.size(); at += kOutputBlock) expected.push_back(whole.substr(at, kOutputBlock));
+    EXPECT_EQ(sent, expected) << sizes.size() << " pieces, the first of " << sizes[0];
+  }
+
+  OutputBuffer failing;
+  int sends = 0;
+  failing.send = [&](std::string_view) {
+    if (++sends == 2) fail(kDiskFull, "full");
+  };
+  EXPECT_EQ(testing::errorOf([&] { bufferBytes(failing, std::string(3 * kOutputBlock, 'x')); }), kDiskFull);
+  flushBuffer(failing);
+  EXPECT_EQ(sends, 2);
+}
+
 // A full disk in the middle of the second block: the first block is in the file, the second
 // as far as it went, the error is the file's, and nothing is written again afterwards.
 TEST(FileBlocks, AFailedBlockIsReportedAndNeverWrittenAgain) {

@@ -25,7 +25,6 @@ constexpr std::size_t kFirstPerThread = 8;
 // The room a thread's bytes of a round take at the start: a round of typical worksheets fits,
 // so that the bytes are not moved as they grow. A larger one grows as a string does.
 constexpr std::size_t kRoundBytes = kMostPerThread * 4096;
-constexpr std::size_t kMostThreads = 6;
 // Shorter runs are formatted in the run itself: starting threads would cost more than it gains.
 constexpr std::size_t kFewestAhead = 256;
 
@@ -195,7 +194,7 @@ WorksheetsAhead::~WorksheetsAhead() { stopWorkers(*this); }
 
 std::size_t aheadThreads(std::size_t worksheets) {
   if (worksheets < kFewestAhead) return 1;
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+  return sideThreadCount();
 }
 
 AheadWorksheet& worksheetAhead(WorksheetsAhead& ahead, std::size_t index, const Clock& clock) {

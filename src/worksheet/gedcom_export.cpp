@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 #include "database/database_reading.h"
 #include "database/names.h"
+#include "platform/side_thread.h"
 #include "worksheet/gedcom_dates.h"
 #include "worksheet/gedcom_families.h"
 #include "worksheet/gedcom_lines.h"
@@ -193,7 +193,7 @@ void writeStretch(Export& file, const GedcomLinks& links, const RecordStretch& s
 unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
   if (written < threads.fromRecords) return 0;
   if (threads.workers > 0) return threads.workers;
-  return std::min(std::thread::hardware_concurrency(), 6u);
+  return sideThreadCount();
 }
 
 // A worker's own handle of the database, reading through the reading held whole, and its own

@@ -87,17 +87,6 @@ struct Workers {
 
 }  // namespace
 
-void bufferLargeBytes(OutputBuffer& out, std::string_view bytes) {
-  if (bytes.size() < kOutputBlock - out.used) return bufferBytes(out, bytes);
-  if (out.used > 0) {
-    const std::size_t fill = kOutputBlock - out.used;
-    bufferBytes(out, bytes.substr(0, fill));  // fills the block, which goes out
-    bytes.remove_prefix(fill);
-  }
-  for (; bytes.size() >= kOutputBlock; bytes.remove_prefix(kOutputBlock)) out.send(bytes.substr(0, kOutputBlock));
-  bufferBytes(out, bytes);
-}
-
 void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchFormatterMaker& makeFormatter,
                              OutputBuffer& out) {
   Stretches shared;
@@ -116,7 +105,7 @@ void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchF
       std::unique_lock lock(shared.mutex);
       shared.finished.wait(lock, [&stretch] { return stretch.done; });
     }
-    bufferLargeBytes(out, stretch.bytes);
+    bufferBytes(out, stretch.bytes);
     std::string().swap(stretch.bytes);
     if (stretch.failure) std::rethrow_exception(stretch.failure);
   }

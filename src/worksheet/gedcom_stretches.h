@@ -8,7 +8,6 @@
 // then the failure is thrown again. A failure of the sending ends the workers before it goes up.
 #include <cstddef>
 #include <functional>
-#include <string_view>
 
 #include "worksheet/output_buffer.h"
 
@@ -24,9 +23,5 @@ using StretchFormatterMaker = std::function<StretchFormatter(OutputBuffer& out)>
 // When the system gives no thread at all, the calling thread formats them itself.
 void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchFormatterMaker& makeFormatter,
                              OutputBuffer& out);
-
-// bufferBytes for many bytes at once: the blocks are the same, but whole ones go to the device
-// straight from bytes, without a copy.
-void bufferLargeBytes(OutputBuffer& out, std::string_view bytes);
 
 }  // namespace merlix

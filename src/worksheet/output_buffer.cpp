@@ -8,6 +8,13 @@ void bufferBytesSlowly(OutputBuffer& buffer, std::string_view bytes) {
   if (!buffer.block) buffer.block = std::make_unique_for_overwrite<char[]>(kOutputBlock);
   // Whole blocks go out as they fill; the rest waits for more.
   while (!bytes.empty()) {
+    if (buffer.used == 0 && bytes.size() >= kOutputBlock) {
+      // A whole block of the bytes themselves goes out as it is, without a copy.
+      const std::string_view whole = bytes.substr(0, kOutputBlock);
+      bytes.remove_prefix(kOutputBlock);
+      buffer.send(whole);
+      continue;
+    }
     const std::size_t now = std::min(bytes.size(), kOutputBlock - buffer.used);
     std::memcpy(buffer.block.get() + buffer.used, bytes.data(), now);
     buffer.used += now;

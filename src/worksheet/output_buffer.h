@@ -24,8 +24,8 @@ struct OutputBuffer {
 
 void bufferBytesSlowly(OutputBuffer& buffer, std::string_view bytes);
 
-// Adds bytes; a full block goes to the device at once. Inline: a worksheet adds its bytes a
-// line at a time.
+// Adds bytes; a full block goes to the device at once (a whole block of the bytes themselves
+// without a copy). Inline: a worksheet adds its bytes a line at a time.
 inline void bufferBytes(OutputBuffer& buffer, std::string_view bytes) {
   if (buffer.block && bytes.size() < kOutputBlock - buffer.used) {
     copyShort(buffer.block.get() + buffer.used, bytes.data(), bytes.size());  // copies nothing of an empty view
