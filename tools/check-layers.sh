@@ -6,7 +6,8 @@
 # before anything is built.
 #
 # The arrows: platform at the bottom; database -> platform; screen -> platform;
-# search -> database, screen, platform; worksheet -> database, platform; shell -> all of them.
+# search -> database, screen, platform; worksheet -> database, platform; gedcom -> database,
+# platform; run -> worksheet, database, platform; shell -> all of them.
 # platform/linux (the Linux side of the platform) is included only by itself and by the
 # files that put the program together. The memory file system (tests/support) is for the tests
 # and the fuzz targets: nothing in src/ includes it.
@@ -21,7 +22,9 @@ declare -A allowed=(
   [screen]="screen platform"
   [search]="search database screen platform"
   [worksheet]="worksheet database platform"
-  [shell]="shell search worksheet database screen platform"
+  [gedcom]="gedcom database platform"
+  [run]="run worksheet database platform"
+  [shell]="shell run gedcom search worksheet database screen platform"
 )
 
 # The files that put the program together: they may include everything.
@@ -68,7 +71,7 @@ while IFS= read -r file; do
   layer_of "${file#src/}"
   from=$layer
   if [[ -z $from || -z ${allowed[$from]+set} ]]; then
-    report "$file" 1 "not in a folder of the layers (platform, platform/linux, database, screen, search, worksheet, shell)"
+    report "$file" 1 "not in a folder of the layers (platform, platform/linux, database, screen, search, worksheet, gedcom, run, shell)"
     continue
   fi
   while IFS=: read -r line text; do

@@ -7,13 +7,13 @@
 
 #include "database/destination_guard.h"
 #include "database/records.h"
+#include "gedcom/gedcom_export.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/output_buffer.h"
 #include "platform/user_account.h"
 #include "shell/rin_list.h"
 #include "shell/selection.h"
-#include "worksheet/gedcom_export.h"
-#include "worksheet/output_buffer.h"
 
 namespace merlix {
 namespace {

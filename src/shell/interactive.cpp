@@ -7,9 +7,9 @@
 #include "platform/clock.h"
 #include "platform/linux/ncurses_terminal.h"
 #include "platform/printer.h"
+#include "run/pdf_run.h"
 #include "screen/menu_window.h"
 #include "shell/main_flow.h"
-#include "shell/pdf_run.h"
 
 namespace merlix {
 

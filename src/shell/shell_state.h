@@ -15,8 +15,8 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "platform/text_encoding.h"
+#include "run/pdf_run.h"
 #include "screen/menu_window.h"
-#include "shell/pdf_run.h"
 #include "worksheet/screen_lines.h"
 #include "worksheet/worksheet_settings.h"
 

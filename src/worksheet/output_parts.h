@@ -4,7 +4,7 @@
 // rest of the program uses worksheet_output.h only.
 #include <string_view>
 
-#include "worksheet/output_buffer.h"
+#include "platform/output_buffer.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

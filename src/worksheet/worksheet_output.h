@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/output_buffer.h"
 #include "platform/printed_pages.h"
 #include "worksheet/devices.h"
-#include "worksheet/output_buffer.h"
 #include "worksheet/worksheet_settings.h"
 
 namespace merlix {

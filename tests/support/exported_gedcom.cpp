@@ -2,8 +2,8 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "platform/output_buffer.h"
 #include "support/host_files.h"
-#include "worksheet/output_buffer.h"
 
 namespace merlix::testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_export.h"
 #include "platform/error.h"
-#include "worksheet/gedcom_export.h"
 
 namespace merlix::testing {
 

@@ -13,7 +13,7 @@
 
 #include "database/database.h"
 #include "database/records.h"
-#include "worksheet/gedcom_names.h"
+#include "gedcom/gedcom_names.h"
 
 namespace merlix {
 

@@ -1,4 +1,4 @@
-#include "worksheet/gedcom_export.h"
+#include "gedcom/gedcom_export.h"
 
 #include <algorithm>
 #include <array>
@@ -8,13 +8,13 @@
 
 #include "database/database_reading.h"
 #include "database/names.h"
+#include "database/notes_chain.h"
+#include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_families.h"
+#include "gedcom/gedcom_lines.h"
+#include "gedcom/gedcom_names.h"
+#include "gedcom/gedcom_stretches.h"
 #include "platform/side_thread.h"
-#include "worksheet/gedcom_dates.h"
-#include "worksheet/gedcom_families.h"
-#include "worksheet/gedcom_lines.h"
-#include "worksheet/gedcom_names.h"
-#include "worksheet/gedcom_stretches.h"
-#include "worksheet/notes.h"
 
 namespace merlix {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/worksheets_ahead.h"
+#include "run/worksheets_ahead.h"
 
 #include <algorithm>
 #include <new>
@@ -7,9 +7,9 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "platform/output_buffer.h"
 #include "platform/side_thread.h"
 #include "worksheet/devices.h"
-#include "worksheet/output_buffer.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

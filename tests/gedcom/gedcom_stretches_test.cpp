@@ -7,10 +7,10 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "gedcom/gedcom_export.h"
 #include "support/exported_gedcom.h"
 #include "support/host_files.h"
 #include "support/temp_database.h"
-#include "worksheet/gedcom_export.h"
 
 namespace merlix {
 namespace {

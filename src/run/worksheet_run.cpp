@@ -1,4 +1,4 @@
-#include "shell/worksheet_run.h"
+#include "run/worksheet_run.h"
 
 #include <exception>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "platform/printed_pages.h"
 #include "platform/terminal_text.h"
-#include "shell/worksheets_ahead.h"
+#include "run/worksheets_ahead.h"
 #include "worksheet/worksheet_output.h"
 
 namespace merlix {

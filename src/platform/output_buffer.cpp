@@ -1,4 +1,4 @@
-#include "worksheet/output_buffer.h"
+#include "platform/output_buffer.h"
 
 #include <algorithm>
 

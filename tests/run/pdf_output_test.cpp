@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/key_codes.h"
+#include "run/pdf_run.h"
 #include "shell/configuration.h"
-#include "shell/pdf_run.h"
 #include "support/host_text.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "worksheet/output_buffer.h"
+#include "platform/output_buffer.h"
 
 namespace merlix {
 

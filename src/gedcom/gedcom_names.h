@@ -11,7 +11,7 @@
 
 #include "database/database.h"
 #include "database/records.h"
-#include "worksheet/gedcom_lines.h"
+#include "gedcom/gedcom_lines.h"
 
 namespace merlix {
 

@@ -1,4 +1,4 @@
-#include "worksheet/gedcom_stretches.h"
+#include "gedcom/gedcom_stretches.h"
 
 #include <condition_variable>
 #include <exception>

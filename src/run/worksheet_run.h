@@ -22,7 +22,7 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "platform/text_encoding.h"
-#include "shell/pdf_run.h"
+#include "run/pdf_run.h"
 #include "worksheet/devices.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_settings.h"

@@ -1,4 +1,4 @@
-#include "shell/pdf_run.h"
+#include "run/pdf_run.h"
 
 #include "database/destination_guard.h"
 #include "platform/error.h"

@@ -1,4 +1,4 @@
-#include "worksheet/gedcom_export.h"
+#include "gedcom/gedcom_export.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_lines.h"
 #include "support/exported_gedcom.h"
 #include "support/host_files.h"
 #include "support/temp_database.h"
-#include "worksheet/gedcom_dates.h"
-#include "worksheet/gedcom_lines.h"
 
 namespace merlix {
 namespace {

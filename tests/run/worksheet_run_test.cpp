@@ -1,4 +1,4 @@
-#include "shell/worksheet_run.h"
+#include "run/worksheet_run.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "database/database.h"
 #include "platform/clock.h"
-#include "worksheet/output_buffer.h"
+#include "platform/output_buffer.h"
 
 namespace merlix {
 

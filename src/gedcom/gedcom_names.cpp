@@ -1,4 +1,4 @@
-#include "worksheet/gedcom_names.h"
+#include "gedcom/gedcom_names.h"
 
 #include <algorithm>
 #include <array>

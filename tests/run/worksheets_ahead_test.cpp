@@ -16,7 +16,7 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
-#include "shell/worksheet_run.h"
+#include "run/worksheet_run.h"
 #include "support/counting_files.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"

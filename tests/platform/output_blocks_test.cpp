@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/output_buffer.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
 #include "support/counting_files.h"
@@ -21,7 +22,6 @@
 #include "support/memory_printer.h"
 #include "support/temp_database.h"
 #include "support/temp_dir.h"
-#include "worksheet/output_buffer.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_output.h"
 

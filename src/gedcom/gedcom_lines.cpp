@@ -1,4 +1,4 @@
-#include "worksheet/gedcom_lines.h"
+#include "gedcom/gedcom_lines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "worksheet/output_buffer.h"
+#include "platform/output_buffer.h"
 
 namespace merlix {
 

@@ -1,10 +1,10 @@
-#include "worksheet/gedcom_families.h"
+#include "gedcom/gedcom_families.h"
 
 #include <algorithm>
 
 #include "database/database_file_access.h"
-#include "worksheet/gedcom_dates.h"
-#include "worksheet/gedcom_names.h"
+#include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_names.h"
 
 namespace merlix {
 namespace {

@@ -1,4 +1,4 @@
-#include "worksheet/gedcom_dates.h"
+#include "gedcom/gedcom_dates.h"
 
 #include <array>
 #include <cstdint>
