@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Lists every include in src/ that goes against the layers, and every header outside
-# src/platform that is not one of the C++ standard library's (POSIX, ncurses, CUPS, C headers);
+# Lists every include in src/ that goes against the layers, every header outside
+# src/platform/linux that is not one of the C++ standard library's (POSIX, ncurses, CUPS, cairo,
+# C headers), every header of ours written in angle brackets, and every mutable object at
+# namespace scope that is not one of the few the signal handlers must reach (the list below);
 # exits 1 when there is any. The build refuses most of these too (each library sees only the
 # headers of the libraries it links); this check reads the sources alone, so it also runs
 # before anything is built.
@@ -29,6 +31,16 @@ declare -A allowed=(
 
 # The files that put the program together: they may include everything.
 startup=(src/shell/main.cpp src/shell/interactive.cpp)
+
+# The program's mutable globals, "file name": the state the one handler of the ending signals and
+# the terminal's restore must reach from a signal. Nothing else lives at namespace scope unless
+# it is constant.
+globals=(
+  "src/platform/linux/ending_signals.cpp gEnding"
+  "src/platform/linux/live_output.cpp gLive"
+  "src/platform/linux/live_temporary.cpp gLive"
+  "src/platform/linux/terminal_restore.cpp gRestore"
+)
 
 # "file include" pairs allowed against the arrows for a while; none today.
 temporary=()
@@ -88,12 +100,38 @@ while IFS= read -r file; do
       fi
     elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
       name=${BASH_REMATCH[1]}
+      layer_of "$name"
+      if [[ -n $layer && -n ${allowed[$layer]+set} ]]; then
+        report "$file" "$line" "<$name>: a header of ours is included as \"$name\""
       # The C++ standard library's headers have neither a directory nor a suffix.
-      if [[ $from != platform && $from != platform/linux && $name == *[./]* ]] && ! is_temporary "$file" "$name"; then
-        report "$file" "$line" "<$name> outside src/platform (only the C++ standard library here)"
+      elif [[ $from != platform/linux && $name == *[./]* ]] && ! is_temporary "$file" "$name"; then
+        report "$file" "$line" "<$name> outside src/platform/linux (only the C++ standard library here)"
       fi
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(find src -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+# Mutable objects at namespace scope. The code is formatted so that namespace scope starts at
+# the first column; a definition there that is not constant, a type, a function or a using is an
+# object the whole program shares.
+is_listed_global() {
+  local entry
+  for entry in "${globals[@]}"; do [[ $entry == "$1 $2" ]] && return 0; done
+  return 1
+}
+object_pattern='^((static|inline|thread_local|volatile)[[:space:]]+)*[A-Za-z_][][A-Za-z0-9_:<>,*&[:space:]]*[[:space:]*&]([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*(\[[^]]*\])?[[:space:]]*(=[^=]|\{|;)'
+not_object='^((static|inline)[[:space:]]+)*(constexpr|const|consteval|constinit[[:space:]]+const)[[:space:]]|^(using|namespace|struct|class|union|enum|template|typedef|extern|friend|return|public|private|protected|case|default|goto|else)([[:space:]]|$)'
+while IFS= read -r file; do
+  while IFS=: read -r line text; do
+    [[ $text =~ $not_object ]] && continue
+    [[ $text =~ $object_pattern ]] || continue
+    name=${BASH_REMATCH[3]}
+    # A function declaration or definition has its parameters before any = { or ;.
+    head=${text%%[=\{;]*}
+    [[ $head == *"("* ]] && continue
+    is_listed_global "$file" "$name" ||
+      report "$file" "$line" "\"$name\": a mutable object at namespace scope (not in the list of globals)"
+  done < <(grep -n '^[A-Za-z_]' "$file" || true)
 done < <(find src -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 for entry in "${temporary[@]}"; do
