@@ -10,6 +10,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/linux/loaded_library.h"
 #include "platform/pdf_document.h"
 
 namespace merlix {
@@ -45,35 +46,32 @@ namespace {
 // Null with the reason in problem when the library or one of its functions is missing.
 std::unique_ptr<CupsLibrary> openCups(const std::string& name, std::string& problem) {
   auto cups = std::make_unique<CupsLibrary>();
-  cups->handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!cups->handle) {
-    const char* reason = ::dlerror();
-    problem = "CUPS cannot be used: " + std::string(reason ? reason : name + " cannot be loaded");
+  const LibraryNeeded needed{
+      .what = "CUPS", .purpose = "to print to a CUPS queue", .package = "libcups2", .sonames = name};
+  const LoadedLibrary loaded = loadLibrary(needed);
+  if (!loaded.handle) {
+    problem = "CUPS cannot be used: " + loaded.problem;
     return nullptr;
   }
-  bool complete = true;
-  auto bind = [&](auto& function, const char* symbol) {
-    void* address = ::dlsym(cups->handle, symbol);
-    if (!address && complete) {
-      problem = "CUPS cannot be used: " + name + " has no " + symbol;
-      complete = false;
-    }
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(address);
-  };
-  bind(cups->getNamedDest, "cupsGetNamedDest");
-  bind(cups->getOption, "cupsGetOption");
-  bind(cups->freeDests, "cupsFreeDests");
-  bind(cups->lastErrorString, "cupsLastErrorString");
-  bind(cups->createJob, "cupsCreateJob");
-  bind(cups->startDocument, "cupsStartDocument");
-  bind(cups->writeRequestData, "cupsWriteRequestData");
-  bind(cups->finishDocument, "cupsFinishDocument");
-  bind(cups->cancelJob2, "cupsCancelJob2");
-  if (!complete) return nullptr;
-  cups->copyDestInfo = reinterpret_cast<decltype(&::cupsCopyDestInfo)>(::dlsym(cups->handle, "cupsCopyDestInfo"));
-  cups->getDestMediaDefault =
-      reinterpret_cast<decltype(&::cupsGetDestMediaDefault)>(::dlsym(cups->handle, "cupsGetDestMediaDefault"));
-  cups->freeDestInfo = reinterpret_cast<decltype(&::cupsFreeDestInfo)>(::dlsym(cups->handle, "cupsFreeDestInfo"));
+  cups->handle = loaded.handle;
+  std::string missing;
+  bindFunction(loaded, cups->getNamedDest, "cupsGetNamedDest", missing);
+  bindFunction(loaded, cups->getOption, "cupsGetOption", missing);
+  bindFunction(loaded, cups->freeDests, "cupsFreeDests", missing);
+  bindFunction(loaded, cups->lastErrorString, "cupsLastErrorString", missing);
+  bindFunction(loaded, cups->createJob, "cupsCreateJob", missing);
+  bindFunction(loaded, cups->startDocument, "cupsStartDocument", missing);
+  bindFunction(loaded, cups->writeRequestData, "cupsWriteRequestData", missing);
+  bindFunction(loaded, cups->finishDocument, "cupsFinishDocument", missing);
+  bindFunction(loaded, cups->cancelJob2, "cupsCancelJob2", missing);
+  if (!missing.empty()) {
+    problem = "CUPS cannot be used: " + tooOldLibrary(loaded, needed, missing);
+    return nullptr;
+  }
+  std::string optional;
+  bindFunction(loaded, cups->copyDestInfo, "cupsCopyDestInfo", optional);
+  bindFunction(loaded, cups->getDestMediaDefault, "cupsGetDestMediaDefault", optional);
+  bindFunction(loaded, cups->freeDestInfo, "cupsFreeDestInfo", optional);
   return cups;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/linux/loaded_library.h"
 #include "platform/pdf_document.h"
 #include "platform/text_encoding.h"
 
@@ -60,27 +60,19 @@ struct Cairo {
   // Document information came with cairo 1.16; older libraries make the document without it.
   decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
 
-  explicit Cairo(const char* name) {
-    // Never unloaded once loaded: cairo and fontconfig keep their font caches for the rest of
-    // the run, and the next document finds them ready.
-    library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!library) {
-      const char* why = ::dlerror();
-      fail(kDeviceFault, std::string("cannot load the cairo library ") + name +
-                             " to make the PDF (Debian package libcairo2): " + (why ? why : "not found"));
-    }
+  explicit Cairo(const char* sonames) {
+    const LibraryNeeded needed{
+        .what = "cairo", .purpose = "to make the PDF", .package = "libcairo2", .sonames = sonames};
+    const LoadedLibrary loaded = loadLibrary(needed);
+    if (!loaded.handle) fail(kDeviceFault, loaded.problem);
+    library = loaded.handle;
     std::string missing;
-#define MERLIX_CAIRO_LOAD(function)                                                \
-  function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function)); \
-  if (!(function) && missing.empty()) missing = #function;
+#define MERLIX_CAIRO_LOAD(function) bindFunction(loaded, function, #function, missing);
     MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_LOAD)
 #undef MERLIX_CAIRO_LOAD
-    cairo_pdf_surface_set_metadata = reinterpret_cast<decltype(&::cairo_pdf_surface_set_metadata)>(
-        ::dlsym(library, "cairo_pdf_surface_set_metadata"));
-    if (!missing.empty()) {
-      ::dlclose(library);
-      fail(kDeviceFault, std::string(name) + " has no " + missing + ": the cairo library is too old for PDF");
-    }
+    std::string optional;
+    bindFunction(loaded, cairo_pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata", optional);
+    if (!missing.empty()) fail(kDeviceFault, tooOldLibrary(loaded, needed, missing));
   }
   Cairo(const Cairo&) = delete;
   Cairo& operator=(const Cairo&) = delete;

@@ -1,28 +1,24 @@
 #include "platform/linux/qpdf_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "platform/error.h"
+#include "platform/linux/loaded_library.h"
 
 namespace merlix {
 
-QpdfLibrary loadQpdfLibrary(const char* name) {
+QpdfLibrary loadQpdfLibrary(const char* sonames) {
+  const LibraryNeeded needed{
+      .what = "qpdf", .purpose = "to put the PDF together", .package = "libqpdf30 or libqpdf29", .sonames = sonames};
+  const LoadedLibrary loaded = loadLibrary(needed);
+  if (!loaded.handle) fail(kDeviceFault, loaded.problem);
   QpdfLibrary qpdf;
-  qpdf.library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!qpdf.library) {
-    const char* why = ::dlerror();
-    fail(kDeviceFault, std::string("cannot load the qpdf library ") + name +
-                           " to put the PDF together (Debian package libqpdf29): " + (why ? why : "not found"));
-  }
+  qpdf.library = loaded.handle;
   std::string missing;
-#define MERLIX_QPDF_LOAD(function)                                                           \
-  qpdf.function = reinterpret_cast<decltype(&::function)>(::dlsym(qpdf.library, #function)); \
-  if (!qpdf.function && missing.empty()) missing = #function;
-  MERLIX_QPDF_FUNCTIONS(MERLIX_QPDF_LOAD)
-#undef MERLIX_QPDF_LOAD
-  if (!missing.empty()) fail(kDeviceFault, std::string(name) + " has no " + missing + ": the qpdf library is too old");
+#define MERLIX_QPDF_BIND(function) bindFunction(loaded, qpdf.function, #function, missing);
+  MERLIX_QPDF_FUNCTIONS(MERLIX_QPDF_BIND)
+#undef MERLIX_QPDF_BIND
+  if (!missing.empty()) fail(kDeviceFault, tooOldLibrary(loaded, needed, missing));
   return qpdf;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The qpdf library of the system, through its C interface, loaded by its file name when the first
-// spooled part of a PDF is read: the program is not linked with it, so a run that makes no long
-// PDF never loads it. A missing library fails with 25 (device fault), saying what to install.
+// spooled part of a PDF is read (platform/linux/loaded_library.h): the program is not linked with
+// it, so a run that makes no long PDF never loads it. A missing library fails with 25 (device
+// fault), saying what to install.
 #include <qpdf/qpdf-c.h>
 
 namespace merlix {
 
-inline constexpr const char* kQpdfLibrary = "libqpdf.so.29";
+// Tried in order: qpdf 12 and qpdf 11 keep the C functions used here.
+inline constexpr const char* kQpdfLibrary = "libqpdf.so.30 libqpdf.so.29";
 
 // clang-format off (one function a line; the formatter does not settle on a layout of its own)
 #define MERLIX_QPDF_FUNCTIONS(X)            \
@@ -50,8 +52,8 @@ struct QpdfLibrary {
 #undef MERLIX_QPDF_FIELD
 };
 
-// The library of that name with its functions. Never unloaded once loaded: loading it again for
-// the next part finds it there.
-QpdfLibrary loadQpdfLibrary(const char* name = kQpdfLibrary);
+// The first of the sonames that loads, with its functions. Never unloaded once loaded: loading
+// it again for the next part finds it there.
+QpdfLibrary loadQpdfLibrary(const char* sonames = kQpdfLibrary);
 
 }  // namespace merlix
