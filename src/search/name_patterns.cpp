@@ -6,6 +6,7 @@
 #include "database/name_list.h"
 #include "database/soundex.h"
 #include "platform/ascii_text.h"
+#include "platform/wildcard.h"
 
 namespace merlix {
 namespace {
@@ -21,30 +22,6 @@ bool hasLetter(std::string_view text) {
 
 bool isNamePattern(std::string_view typed) {
   return (!typed.empty() && typed.front() == '~') || typed.find_first_of("*?") != std::string_view::npos;
-}
-
-bool wildcardMatches(std::string_view pattern, std::string_view text) {
-  // The usual greedy walk with one point to return to: the last * and where its run ended.
-  std::size_t p = 0;
-  std::size_t t = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(text[t]))) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 std::vector<std::int32_t> namesMatching(const Database& database, std::string_view pattern) {

@@ -14,9 +14,6 @@ namespace merlix {
 
 bool isNamePattern(std::string_view typed);
 
-// True when the wildcard pattern covers all of text.
-bool wildcardMatches(std::string_view pattern, std::string_view text);
-
 // The record numbers, in ascending order, of the name texts the pattern stands for; empty
 // when none does (and for a ~ without any letter after it).
 std::vector<std::int32_t> namesMatching(const Database& database, std::string_view pattern);

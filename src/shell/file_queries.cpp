@@ -5,34 +5,12 @@
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/wildcard.h"
 
 namespace merlix {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// * and ? as the file search knows them, without case; a leading dot is an ordinary character
-// so hidden files match too.
-bool wildcardMatch(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0;
-  std::size_t starAt = std::string_view::npos, resumeAt = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starAt = p++;
-      resumeAt = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
-      ++p;
-      ++n;
-    } else if (starAt != std::string_view::npos) {
-      p = starAt + 1;
-      n = ++resumeAt;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 bool isOfType(const FileSystem& files, const std::string& path, FileType type) {
   const std::optional<FileIdentity> found = files.identify(path);
@@ -51,7 +29,7 @@ bool anyEntryMatches(const FileSystem& files, const std::string& host, FileType 
   const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory);
   if (!entries) return false;
   for (const DirectoryEntry& entry : *entries)
-    if (entry.type == type && wildcardMatch(pattern, entry.name)) return true;
+    if (entry.type == type && wildcardMatches(pattern, entry.name)) return true;
   return false;
 }
 

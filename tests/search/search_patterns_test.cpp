@@ -6,6 +6,7 @@
 
 #include "database/names.h"
 #include "platform/key_codes.h"
+#include "platform/wildcard.h"
 #include "search/name_patterns.h"
 #include "search_session.h"
 #include "support/host_files.h"
