@@ -1,6 +1,7 @@
 #include "database/dates.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "platform/ascii_text.h"
@@ -32,13 +33,9 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
 // A number of a date after its sign position (a blank; these are never negative).
 void addSignedDigits(std::uint32_t value, TextRoom& text) {
   char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   text.add(' ');
-  while (count > 0) text.add(digits[--count]);
+  for (const char* digit = digits; digit != end; ++digit) text.add(*digit);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ascii_text.h"
 
+#include <charconv>
+
 namespace merlix {
 
 std::string upperAscii(std::string_view text) {
@@ -22,15 +24,11 @@ std::string withoutTrailingBlanks(std::string_view text) {
 
 void appendSignedDigits(std::int64_t value, std::string& text) {
   // The magnitude as unsigned, so the lowest value does not overflow.
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   char digits[21];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  *--first = value < 0 ? '-' : ' ';
-  text.append(first, static_cast<std::size_t>(digits + sizeof digits - first));
+  digits[0] = value < 0 ? '-' : ' ';
+  const char* end = std::to_chars(digits + 1, digits + sizeof digits, magnitude).ptr;
+  text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string signedDigits(std::int64_t value) {
