@@ -140,7 +140,6 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   SystemClock clock;
   runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
   skipped.finish();
-  std::cout.flush();
   return selection.indexLost ? 1 : status;
 }
 
@@ -151,7 +150,6 @@ int runBatch(const CommandLine& commandLine, FileSystem& files) {
   try {
     return writeAll(commandLine, files, settings);
   } catch (const MerlixError& error) {
-    std::cout.flush();
     report(error);
   } catch (const std::bad_alloc&) {
     report(MerlixError{kOutOfMemory, {}});
