@@ -231,7 +231,9 @@ namerecord 1 2 2 Loop
 namerecord 2 1 1 Pat
 )");
   ProgramRun run = merlix({db.dir, "--rin", "1,2"});
-  EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.err;
+  // Every loop is cut where it closes: both worksheets are written, nothing is skipped.
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Worksheet for "), std::string::npos);
 }
 
