@@ -11,21 +11,25 @@ namespace {
 
 [[noreturn]] void usageError(std::string message) { throw UsageError{std::move(message)}; }
 
-// Walks argv, handing out option values given as "--name value" or "--name=value".
-struct Arguments {
-  int argc;
-  char** argv;
-  int next = 1;
+}  // namespace
 
-  bool done() const { return next >= argc; }
-  std::string_view take() { return argv[next++]; }
+// What the options given so far have set, beside the command line itself: what the cross-checks
+// after the last option look at.
+struct OptionParsing {
+  CommandLine line;
+  std::vector<std::string_view> given;  // the name of every option given, once each
+  int lineages = 0;                     // --ancestors, --end-of-line and --descendants, each time
 
-  std::string value(std::string_view name, std::optional<std::string_view> inlineValue) {
-    if (inlineValue) return std::string(*inlineValue);
-    if (done()) usageError(std::string(name) + " needs a value");
-    return std::string(take());
+  bool has(std::string_view name) const { return std::find(given.begin(), given.end(), name) != given.end(); }
+  template <class... Names>
+  bool hasAny(Names... names) const {
+    return (has(names) || ...);
   }
 };
+
+namespace {
+
+using Parsing = OptionParsing;
 
 // RIN or RIN:GENERATIONS, for --ancestors, --end-of-line and --descendants.
 LineageOption lineageOption(std::string_view name, const std::string& text) {
@@ -45,117 +49,267 @@ LineageOption lineageOption(std::string_view name, const std::string& text) {
   return option;
 }
 
+std::string fileName(std::string_view name, std::string value, const char* needed = " needs a file name") {
+  if (value.empty()) usageError(std::string(name) + needed);
+  return value;
+}
+
+void takeLineage(Parsing& p, std::string_view name, std::string value) {
+  p.line.lineage = lineageOption(name, value);
+  ++p.lineages;
+}
+
+void takePrinter(Parsing& p, std::string_view, std::string value) {
+  CommandLine& line = p.line;
+  line.printer = std::move(value);
+  line.pdfFile.clear();
+  if (line.printer.starts_with("pdf:")) {
+    line.pdfFile = line.printer.substr(4);
+    if (line.pdfFile.empty()) usageError("--printer pdf:FILE needs a file name");
+  }
+}
+
+void takePrinterFormat(Parsing& p, std::string_view, std::string value) {
+  if (sameIgnoringCase(value, "raw")) {
+    p.line.printerFormat = PrintFormat::Raw;
+  } else if (sameIgnoringCase(value, "pdf")) {
+    p.line.printerFormat = PrintFormat::Pdf;
+  } else {
+    usageError("--printer-format wants raw or pdf, not \"" + value + "\"");
+  }
+}
+
+void takeEncoding(Parsing& p, std::string_view, std::string value) {
+  if (sameIgnoringCase(value, "cp437")) {
+    p.line.encoding = TextEncoding::Cp437;
+  } else if (sameIgnoringCase(value, "utf-8") || sameIgnoringCase(value, "utf8")) {
+    p.line.encoding = TextEncoding::Utf8;
+  } else {
+    usageError("--encoding wants cp437 or utf-8, not \"" + value + "\"");
+  }
+}
+
+void takeRins(Parsing& p, std::string_view, std::string value) {
+  std::vector<std::int32_t>& rins = p.line.rins;
+  RinArgument more = readRinArgument(value, kMostRinListItems - std::min(rins.size(), kMostRinListItems));
+  if (!more.fault.empty()) usageError("--rin wants RINs and ranges separated by commas (12,30-40,7): " + more.fault);
+  rins.insert(rins.end(), more.rins.begin(), more.rins.end());
+}
+
+// Every option, in the order --help lists them within each group. A flag's `take` gets an empty
+// value; an option with a value gets it from "--name value" or "--name=value".
+const CommandOption kOptions[] = {
+    {.name = "--rin",
+     .value = "LIST",
+     .group = OptionGroup::Selection,
+     .help = {"--rin LIST", "these RINs, in this order: 12,30-40,7 is 12, 30 to 40, then 7"},
+     .take = takeRins},
+    {.name = "--rin-file",
+     .value = "FILE",
+     .group = OptionGroup::Selection,
+     .help = {"--rin-file FILE", "the RINs listed in FILE (numbers separated by blanks, commas\nor line ends)"},
+     .take = [](Parsing& p, std::string_view name, std::string value) { p.line.rinFile = fileName(name, value); }},
+    {.name = "--ancestors",
+     .value = "RIN[:G]",
+     .group = OptionGroup::Selection,
+     .help = {"--ancestors RIN[:G]",
+              "the individual and its ancestors in Ahnentafel order (the\nindividual is 1, the father of n is 2n, the "
+              "mother 2n+1)"},
+     .take = takeLineage},
+    {.name = "--end-of-line",
+     .value = "RIN[:G]",
+     .group = OptionGroup::Selection,
+     .help = {"--end-of-line RIN[:G]",
+              "those of the ancestors whose father or mother is unknown, and\nfor each a line on standard error:\n"
+              "Ahnentafel N, generation G, RIN R: NAME"},
+     .take = takeLineage},
+    {.name = "--descendants",
+     .value = "RIN[:G]",
+     .group = OptionGroup::Selection,
+     .help = {"--descendants RIN[:G]",
+              "the individual and its descendants, generation by generation,\nmarriages and children in the order of "
+              "the worksheets"},
+     .take = takeLineage},
+    {.name = "--drive",
+     .value = "X=DIR",
+     .help = {"--drive X=DIR",
+              "let drive letter X: stand for the host directory DIR\n(C: is the home directory unless mapped "
+              "otherwise)"},
+     .take =
+         [](Parsing& p, std::string_view, std::string value) {
+           if (!addDriveMapping(p.line.drives, value)) usageError("--drive wants X=DIR, not \"" + value + "\"");
+         }},
+    {.name = "--printer",
+     .value = "DEST",
+     .help = {"--printer DEST",
+              "the printer: a print queue or a device or file path\n(default: the system's default "
+              "printer)"},
+     .moreHelp = {"--printer pdf:FILE",
+                  "print into one PDF document, FILE, the pages as the printer\nwould print them; every worksheet "
+                  "printed in the run goes in,\nand FILE is always a complete document"},
+     .take = takePrinter},
+    {.name = "--paper",
+     .value = "a4|letter|legal|a5",
+     .help = {"--paper a4|letter|legal|a5",
+              "the paper of a PDF: the printed page centred on it, made\nsmaller where it would not fit inside a "
+              "quarter inch border"},
+     .take =
+         [](Parsing& p, std::string_view, std::string value) {
+           p.line.paper = paperNamed(value);
+           if (!p.line.paper) usageError("--paper wants " + std::string(paperNames()) + ", not \"" + value + "\"");
+         }},
+    {.name = "--printer-format",
+     .value = "raw|pdf",
+     .help = {"--printer-format raw|pdf",
+              "what a CUPS queue gets: the printer stream as it is, or a PDF\nof its pages (default: raw for a queue "
+              "without a driver, a\n\"Local Raw Printer\", else PDF)"},
+     .take = takePrinterFormat},
+    {.name = "--encoding",
+     .value = "cp437|utf-8",
+     .help = {"--encoding cp437|utf-8",
+              "the text of the worksheets written to a file or to standard\noutput: the DOS code page 437 bytes "
+              "(default), or UTF-8 with\nevery character as the screen shows it; on a terminal the\nbatch mode always "
+              "writes what the terminal can show"},
+     .take = takeEncoding},
+    {.name = "--output",
+     .value = "FILE",
+     .help = {"--output FILE",
+              "append the worksheets to FILE (lines end in CR LF);\n\"-\", or neither --output nor --print: standard "
+              "output"},
+     .take = [](Parsing& p, std::string_view name, std::string value) { p.line.outputFile = fileName(name, value); }},
+    {.name = "--print",
+     .help = {"--print", "print the worksheets with the printer settings of the\ndatabase's MERLIX.CFG"},
+     .take = [](Parsing& p, std::string_view, std::string) { p.line.print = true; }},
+    {.name = "--notes",
+     .help = {"--notes", "end every worksheet with the individual's notes"},
+     .take = [](Parsing& p, std::string_view, std::string) { p.line.notes = true; }},
+    {.name = "--no-notes",
+     .help = {"--no-notes", "leave the notes out (default: as MERLIX.CFG says, else on)"},
+     .take = [](Parsing& p, std::string_view, std::string) { p.line.notes = false; }},
+    {.name = "--rin-list-out",
+     .value = "FILE",
+     .help = {"--rin-list-out FILE",
+              "write no worksheet: replace FILE with the selection as a RIN\nlist (one RIN a line, CR LF) for the "
+              "menus' File input"},
+     .take = [](Parsing& p, std::string_view name, std::string value) { p.line.rinListOut = fileName(name, value); }},
+    {.name = "--gedcom",
+     .value = "FILE",
+     .help = {"--gedcom FILE",
+              "write no worksheet: replace FILE (\"-\": standard output) with\na GEDCOM 5.5.1 file of the SELECTION, "
+              "or of every individual\nwithout one, for other genealogy programs"},
+     .take =
+         [](Parsing& p, std::string_view name, std::string value) {
+           p.line.gedcomFile = fileName(name, value, " needs a file name (- for standard output)");
+         }},
+    {.name = "--help",
+     .alias = "-h",
+     .help = {"--help", "show this text"},
+     .take = [](Parsing& p, std::string_view, std::string) { p.line.help = true; }},
+    {.name = "--version",
+     .help = {"--version", "show the version"},
+     .take = [](Parsing& p, std::string_view, std::string) { p.line.version = true; }},
+};
+
+const CommandOption* optionNamed(std::string_view name) {
+  for (const CommandOption& option : kOptions)
+    if (name == option.name || (!option.alias.empty() && name == option.alias)) return &option;
+  return nullptr;
+}
+
+// The rules between options, checked in this order once every option is read.
+void checkTogether(const Parsing& p) {
+  const CommandLine& line = p.line;
+  if (p.has("--gedcom") && p.hasAny("--print", "--output", "--notes", "--no-notes", "--rin-list-out", "--encoding"))
+    usageError(
+        "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
+        "do not go with it");
+  const int selections = (p.has("--rin") ? 1 : 0) + (p.has("--rin-file") ? 1 : 0) + p.lineages;
+  if (selections > 1)
+    usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
+  if (p.has("--print") && p.has("--output")) usageError("--print and --output cannot be used together");
+  if (!line.pdfFile.empty() && line.printerFormat != PrintFormat::Automatic)
+    usageError("--printer-format is for a print queue; --printer pdf:FILE always writes a PDF");
+  if (p.has("--rin-list-out") && p.hasAny("--print", "--output", "--notes", "--no-notes"))
+    usageError("--rin-list-out writes no worksheet, so --print, --output and --notes do not go with it");
+  if (p.hasAny("--print", "--output", "--notes", "--no-notes", "--rin-list-out") && !line.batch)
+    usageError(
+        "--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
+        "--end-of-line or --descendants");
+  if (line.batch && line.databaseText.empty()) usageError("the batch mode needs a DATABASE directory");
+}
+
+// One option of argv, with its value when it takes one; `next` moves past what it used.
+void takeOption(Parsing& p, std::string_view arg, int argc, char** argv, int& next) {
+  std::string_view name = arg;
+  std::optional<std::string_view> inlineValue;
+  if (std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+    name = arg.substr(0, equals);
+    inlineValue = arg.substr(equals + 1);
+  }
+  const CommandOption* option = optionNamed(name);
+  if (!option) usageError("unknown option " + std::string(arg));
+  std::string value;
+  if (option->value.empty()) {
+    if (inlineValue) usageError(std::string(name) + " takes no value");
+  } else if (inlineValue) {
+    value = std::string(*inlineValue);
+  } else if (next < argc) {
+    value = argv[next++];
+  } else {
+    usageError(std::string(name) + " needs a value");
+  }
+  option->take(p, name, std::move(value));
+  if (!p.has(option->name)) p.given.push_back(option->name);
+}
+
+// The help of one option: its head, then its text from column 21, on the head's row when the
+// head leaves room.
+void appendHelp(std::string& text, const OptionHelp& help) {
+  constexpr std::size_t kTextColumn = 20;
+  std::string head = "  " + std::string(help.head);
+  if (head.size() + 2 > kTextColumn) head += "\n" + std::string(kTextColumn, ' ');
+  head.resize(std::max(head.size(), kTextColumn), ' ');
+  text += head;
+  std::string_view rest = help.text;
+  for (bool first = true; !rest.empty(); first = false) {
+    const std::size_t end = rest.find('\n');
+    if (!first) text += std::string(kTextColumn, ' ');
+    text.append(rest.substr(0, end)).append("\n");
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  }
+}
+
+std::string helpOf(OptionGroup group) {
+  std::string text;
+  for (const CommandOption& option : kOptions) {
+    if (option.group != group) continue;
+    appendHelp(text, option.help);
+    if (!option.moreHelp.head.empty()) appendHelp(text, option.moreHelp);
+  }
+  return text;
+}
+
 }  // namespace
 
-CommandLine parseCommandLine(int argc, char** argv) {
-  CommandLine line;
-  line.drives = defaultDriveMap();
-  Arguments args{argc, argv};
-  std::vector<std::string> words;
-  bool hasRin = false;
-  int lineages = 0;
-  bool hasOutput = false;
-  bool hasEncoding = false;
-  bool batchOnly = false;
-  bool optionsEnded = false;
+std::span<const CommandOption> commandOptions() { return kOptions; }
 
-  while (!args.done()) {
-    std::string_view arg = args.take();
+CommandLine parseCommandLine(int argc, char** argv) {
+  Parsing p;
+  p.line.drives = defaultDriveMap();
+  std::vector<std::string> words;
+  bool optionsEnded = false;
+  for (int next = 1; next < argc;) {
+    std::string_view arg = argv[next++];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       words.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
+    } else if (arg == "--") {
       optionsEnded = true;
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> inlineValue;
-    if (std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
-      name = arg.substr(0, equals);
-      inlineValue = arg.substr(equals + 1);
-    }
-    auto flag = [&] {
-      if (inlineValue) usageError(std::string(name) + " takes no value");
-    };
-
-    if (name == "--help" || name == "-h") {
-      flag();
-      line.help = true;
-    } else if (name == "--version") {
-      flag();
-      line.version = true;
-    } else if (name == "--drive") {
-      std::string mapping = args.value(name, inlineValue);
-      if (!addDriveMapping(line.drives, mapping)) usageError("--drive wants X=DIR, not \"" + mapping + "\"");
-    } else if (name == "--printer") {
-      line.printer = args.value(name, inlineValue);
-      line.pdfFile.clear();
-      if (line.printer.starts_with("pdf:")) {
-        line.pdfFile = line.printer.substr(4);
-        if (line.pdfFile.empty()) usageError("--printer pdf:FILE needs a file name");
-      }
-    } else if (name == "--paper") {
-      std::string paper = args.value(name, inlineValue);
-      line.paper = paperNamed(paper);
-      if (!line.paper) usageError("--paper wants " + std::string(paperNames()) + ", not \"" + paper + "\"");
-    } else if (name == "--printer-format") {
-      std::string format = args.value(name, inlineValue);
-      if (sameIgnoringCase(format, "raw")) {
-        line.printerFormat = PrintFormat::Raw;
-      } else if (sameIgnoringCase(format, "pdf")) {
-        line.printerFormat = PrintFormat::Pdf;
-      } else {
-        usageError("--printer-format wants raw or pdf, not \"" + format + "\"");
-      }
-    } else if (name == "--encoding") {
-      std::string encoding = args.value(name, inlineValue);
-      hasEncoding = true;
-      if (sameIgnoringCase(encoding, "cp437")) {
-        line.encoding = TextEncoding::Cp437;
-      } else if (sameIgnoringCase(encoding, "utf-8") || sameIgnoringCase(encoding, "utf8")) {
-        line.encoding = TextEncoding::Utf8;
-      } else {
-        usageError("--encoding wants cp437 or utf-8, not \"" + encoding + "\"");
-      }
-    } else if (name == "--rin") {
-      std::string text = args.value(name, inlineValue);
-      RinArgument rins = readRinArgument(text, kMostRinListItems - std::min(line.rins.size(), kMostRinListItems));
-      if (!rins.fault.empty())
-        usageError("--rin wants RINs and ranges separated by commas (12,30-40,7): " + rins.fault);
-      line.rins.insert(line.rins.end(), rins.rins.begin(), rins.rins.end());
-      hasRin = true;
-    } else if (name == "--rin-file") {
-      line.rinFile = args.value(name, inlineValue);
-      if (line.rinFile.empty()) usageError("--rin-file needs a file name");
-    } else if (name == "--ancestors" || name == "--end-of-line" || name == "--descendants") {
-      line.lineage = lineageOption(name, args.value(name, inlineValue));
-      ++lineages;
-    } else if (name == "--rin-list-out") {
-      line.rinListOut = args.value(name, inlineValue);
-      if (line.rinListOut.empty()) usageError("--rin-list-out needs a file name");
-      batchOnly = true;
-    } else if (name == "--gedcom") {
-      line.gedcomFile = args.value(name, inlineValue);
-      if (line.gedcomFile.empty()) usageError("--gedcom needs a file name (- for standard output)");
-    } else if (name == "--print") {
-      flag();
-      line.print = true;
-      batchOnly = true;
-    } else if (name == "--output") {
-      line.outputFile = args.value(name, inlineValue);
-      if (line.outputFile.empty()) usageError("--output needs a file name");
-      hasOutput = true;
-      batchOnly = true;
-    } else if (name == "--notes" || name == "--no-notes") {
-      flag();
-      line.notes = name == "--notes";
-      batchOnly = true;
     } else {
-      usageError("unknown option " + std::string(arg));
+      takeOption(p, arg, argc, argv, next);
     }
   }
 
+  CommandLine& line = p.line;
   for (const std::string& word : words) {
     if (!line.databaseText.empty()) line.databaseText += ' ';
     line.databaseText += word;
@@ -165,94 +319,34 @@ CommandLine parseCommandLine(int argc, char** argv) {
   line.databaseText = upperAscii(line.databaseText);
   line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
 
-  const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
-  line.batch = selections > 0 || !line.gedcomFile.empty();
+  line.batch = p.hasAny("--rin", "--rin-file", "--ancestors", "--end-of-line", "--descendants", "--gedcom");
   if (line.help || line.version) return line;
-  if (!line.gedcomFile.empty() && (line.print || hasOutput || line.notes || !line.rinListOut.empty() || hasEncoding))
-    usageError(
-        "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
-        "do not go with it");
-  if (selections > 1)
-    usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
-  if (line.print && hasOutput) usageError("--print and --output cannot be used together");
-  if (!line.pdfFile.empty() && line.printerFormat != PrintFormat::Automatic)
-    usageError("--printer-format is for a print queue; --printer pdf:FILE always writes a PDF");
-  if (!line.rinListOut.empty() && (line.print || hasOutput || line.notes))
-    usageError("--rin-list-out writes no worksheet, so --print, --output and --notes do not go with it");
-  if (batchOnly && !line.batch)
-    usageError(
-        "--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
-        "--end-of-line or --descendants");
-  if (line.batch && line.databaseText.empty()) usageError("the batch mode needs a DATABASE directory");
+  checkTogether(p);
   return line;
 }
 
 std::string usageText() {
-  return "usage: merlix [--drive X=DIR]... [OUTPUT OPTIONS] [DATABASE]\n"
-         "       merlix [--drive X=DIR]... [OUTPUT OPTIONS] DATABASE SELECTION\n"
-         "              [--print | --output FILE] [--notes | --no-notes]\n"
-         "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
-         "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [SELECTION]\n"
-         "       merlix --help | --version\n"
-         "\n"
-         "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"
-         "holding NAME2.DAT, INDIV2.DAT, MARR2.DAT and NOTES2.DAT). The database is only read.\n"
-         "\n"
-         "Without a SELECTION the full-screen menus start, at the output menu when DATABASE\n"
-         "is given. DATABASE may be a DOS path such as C:\\PAF\\DATA; the arguments that are\n"
-         "not options are joined by blanks and read without regard to case.\n"
-         "\n"
-         "SELECTION, exactly one of:\n"
-         "  --rin LIST        these RINs, in this order: 12,30-40,7 is 12, 30 to 40, then 7\n"
-         "  --rin-file FILE   the RINs listed in FILE (numbers separated by blanks, commas\n"
-         "                    or line ends)\n"
-         "  --ancestors RIN[:G]\n"
-         "                    the individual and its ancestors in Ahnentafel order (the\n"
-         "                    individual is 1, the father of n is 2n, the mother 2n+1)\n"
-         "  --end-of-line RIN[:G]\n"
-         "                    those of the ancestors whose father or mother is unknown, and\n"
-         "                    for each a line on standard error:\n"
-         "                    Ahnentafel N, generation G, RIN R: NAME\n"
-         "  --descendants RIN[:G]\n"
-         "                    the individual and its descendants, generation by generation,\n"
-         "                    marriages and children in the order of the worksheets\n"
+  return std::string(
+             "usage: merlix [--drive X=DIR]... [OUTPUT OPTIONS] [DATABASE]\n"
+             "       merlix [--drive X=DIR]... [OUTPUT OPTIONS] DATABASE SELECTION\n"
+             "              [--print | --output FILE] [--notes | --no-notes]\n"
+             "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
+             "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [SELECTION]\n"
+             "       merlix --help | --version\n"
+             "\n"
+             "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"
+             "holding NAME2.DAT, INDIV2.DAT, MARR2.DAT and NOTES2.DAT). The database is only read.\n"
+             "\n"
+             "Without a SELECTION the full-screen menus start, at the output menu when DATABASE\n"
+             "is given. DATABASE may be a DOS path such as C:\\PAF\\DATA; the arguments that are\n"
+             "not options are joined by blanks and read without regard to case.\n"
+             "\n"
+             "SELECTION, exactly one of:\n") +
+         helpOf(OptionGroup::Selection) +
          "G counts the generations, the individual being generation 1 (default: all).\n"
          "\n"
-         "Options:\n"
-         "  --drive X=DIR     let drive letter X: stand for the host directory DIR\n"
-         "                    (C: is the home directory unless mapped otherwise)\n"
-         "  --printer DEST    the printer: a print queue or a device or file path\n"
-         "                    (default: the system's default printer)\n"
-         "  --printer pdf:FILE\n"
-         "                    print into one PDF document, FILE, the pages as the printer\n"
-         "                    would print them; every worksheet printed in the run goes in,\n"
-         "                    and FILE is always a complete document\n"
-         "  --paper a4|letter|legal|a5\n"
-         "                    the paper of a PDF: the printed page centred on it, made\n"
-         "                    smaller where it would not fit inside a quarter inch border\n"
-         "  --printer-format raw|pdf\n"
-         "                    what a CUPS queue gets: the printer stream as it is, or a PDF\n"
-         "                    of its pages (default: raw for a queue without a driver, a\n"
-         "                    \"Local Raw Printer\", else PDF)\n"
-         "  --encoding cp437|utf-8\n"
-         "                    the text of the worksheets written to a file or to standard\n"
-         "                    output: the DOS code page 437 bytes (default), or UTF-8 with\n"
-         "                    every character as the screen shows it; on a terminal the\n"
-         "                    batch mode always writes what the terminal can show\n"
-         "  --output FILE     append the worksheets to FILE (lines end in CR LF);\n"
-         "                    \"-\", or neither --output nor --print: standard output\n"
-         "  --print           print the worksheets with the printer settings of the\n"
-         "                    database's MERLIX.CFG\n"
-         "  --notes           end every worksheet with the individual's notes\n"
-         "  --no-notes        leave the notes out (default: as MERLIX.CFG says, else on)\n"
-         "  --rin-list-out FILE\n"
-         "                    write no worksheet: replace FILE with the selection as a RIN\n"
-         "                    list (one RIN a line, CR LF) for the menus' File input\n"
-         "  --gedcom FILE     write no worksheet: replace FILE (\"-\": standard output) with\n"
-         "                    a GEDCOM 5.5.1 file of the SELECTION, or of every individual\n"
-         "                    without one, for other genealogy programs\n"
-         "  --help            show this text\n"
-         "  --version         show the version\n"
+         "Options:\n" +
+         helpOf(OptionGroup::Other) +
          "OUTPUT OPTIONS are --printer, --printer-format and --encoding.\n"
          "Options may also be written --option=value.\n"
          "\n"

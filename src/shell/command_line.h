@@ -3,7 +3,9 @@
 // joined by blanks).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/lineage.h"
@@ -49,6 +51,25 @@ struct CommandLine {
 struct UsageError {
   std::string message;
 };
+
+// The one table of the options: the parser takes each option through it, and --help, the
+// manual page's check and the shell completion read their names and texts from it.
+struct OptionParsing;  // what the options given so far have set
+enum class OptionGroup { Other, Selection };
+struct OptionHelp {
+  std::string_view head = {};  // "--rin LIST"
+  std::string_view text = {};  // its lines, separated by '\n'
+};
+struct CommandOption {
+  std::string_view name = {};   // "--rin"
+  std::string_view alias = {};  // "-h", or empty
+  std::string_view value = {};  // what the value is called ("LIST"); empty for an option without one
+  OptionGroup group = OptionGroup::Other;
+  OptionHelp help = {};
+  OptionHelp moreHelp = {};  // a second form of the same option (--printer pdf:FILE), or none
+  void (*take)(OptionParsing&, std::string_view name, std::string value) = nullptr;
+};
+std::span<const CommandOption> commandOptions();
 
 // Throws UsageError for a malformed command line.
 CommandLine parseCommandLine(int argc, char** argv);
