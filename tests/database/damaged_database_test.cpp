@@ -24,6 +24,7 @@
 #include "search/search_form.h"
 #include "search/search_scan.h"
 #include "shell/worksheet_messages.h"
+#include "support/ash_family.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/memory_printer.h"
@@ -509,42 +510,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DamagedDatabase, ::testing::ValuesIn(kRandomRuns
 // Hand-made damage: each link below 1 that a worksheet follows ends in 63 for the error trap.
 struct BadLinkCase {
   const char* name;
-  std::string record;  // "person 1", "family 2": the block of kLinkFamily to damage
+  std::string record;  // "person 1", "family 2": the block of the Ash family to damage
   std::string field;   // a "set" line of the builder: field and value
   int error = kBadRecordNumber;
 };
 
 void PrintTo(const BadLinkCase& c, std::ostream* out) { *out << c.name; }
-
-// Individual 1 (a man) with parents, a wife, a son with a wife and a grandchild.
-const char* const kLinkFamily = R"(
-person 1
-  name Al /Ash/
-  sex M
-person 2
-  name Bea /Birch/
-person 3
-  name Cy /Ash/
-  sex M
-person 4
-  name Di /Dale/
-person 5
-  name Ed /Ash/
-person 6
-  name Fa /Ash/
-  sex M
-family 1
-  husband 1
-  wife 2
-  children 3
-family 2
-  husband 3
-  wife 4
-  children 5
-family 3
-  husband 6
-  children 1
-)";
 
 const BadLinkCase kBadLinkCases[] = {
     {"SoundLinksGiveTheWorksheet", "person 1", "parentsMarriage 3", 0},
@@ -565,10 +536,7 @@ const BadLinkCase kBadLinkCases[] = {
 class BadLink : public ::testing::TestWithParam<BadLinkCase> {};
 
 TEST_P(BadLink, EndsTheWorksheetWithItsError) {
-  std::string description = kLinkFamily;
-  const std::string block = "\n" + GetParam().record + "\n";
-  description.insert(description.find(block) + block.size(), "  set " + GetParam().field + "\n");
-  const testing::TempDatabase database(description);
+  const testing::TempDatabase database(testing::ashFamilyWith(GetParam().record, "set " + GetParam().field));
   const std::string& dir = database.dir;
   const Files before = readFiles(dir);
   WorksheetSettings settings;

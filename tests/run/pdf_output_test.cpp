@@ -15,6 +15,7 @@
 #include "platform/key_codes.h"
 #include "run/pdf_run.h"
 #include "shell/configuration.h"
+#include "support/ash_family.h"
 #include "support/host_text.h"
 #include "support/pdf_reading.h"
 #include "support/printed_stream.h"
@@ -137,35 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Batch, SampleToPdf, ::testing::ValuesIn(kSettingsCases)
 
 // Ed (5) has a next sibling that is no record, so the worksheets of his father Cy (3) and
 // grandfather Al (1) end with an error half way; Fa (6) and Ed himself are sound.
-const char* const kBrokenFamily = R"(
-person 1
-  name Al /Ash/
-  sex M
-person 2
-  name Bea /Birch/
-person 3
-  name Cy /Ash/
-  sex M
-person 4
-  name Di /Dale/
-person 5
-  name Ed /Ash/
-  set nextSibling -9
-person 6
-  name Fa /Ash/
-  sex M
-family 1
-  husband 1
-  wife 2
-  children 3
-family 2
-  husband 3
-  wife 4
-  children 5
-family 3
-  husband 6
-  children 1
-)";
+const std::string kBrokenFamily = testing::ashFamilyWith("person 5", "set nextSibling -9");
 
 TEST(PdfBatch, AWorksheetFailingHalfPrintedLeavesTheOnesBeforeItAsAWholeDocument) {
   TempDatabase db(kBrokenFamily);
