@@ -45,6 +45,31 @@ LineageOption lineageOption(std::string_view name, const std::string& text) {
   return option;
 }
 
+// Four level names separated by commas, each of printable characters, at most 120 bytes in
+// all; the names without their blanks, joined by ", ".
+std::string placeForm(const std::string& text) {
+  constexpr std::size_t kMostBytes = 120;
+  std::string form;
+  std::size_t names = 0;
+  bool sound = text.size() <= kMostBytes;
+  for (std::size_t from = 0; sound && from <= text.size(); ++names) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    std::string_view name = std::string_view(text).substr(from, comma - from);
+    name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+    name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));
+    sound = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+    form += (names > 0 ? ", " : "") + std::string(name);
+    from = comma + 1;
+  }
+  if (!sound || names != 4)
+    usageError(
+        "--place-form wants the names of the four place levels separated by commas, such as \"Parish, County, "
+        "Region, Country\", each of printable characters and at most 120 bytes in all");
+  return form;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -138,6 +163,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     } else if (name == "--gedcom") {
       line.gedcomFile = args.value(name, inlineValue);
       if (line.gedcomFile.empty()) usageError("--gedcom needs a file name (- for standard output)");
+    } else if (name == "--place-form") {
+      line.placeForm = placeForm(args.value(name, inlineValue));
     } else if (name == "--print") {
       flag();
       line.print = true;
@@ -172,6 +199,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     usageError(
         "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
         "do not go with it");
+  if (!line.placeForm.empty() && line.gedcomFile.empty()) usageError("--place-form goes with --gedcom only");
   if (selections > 1)
     usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
   if (line.print && hasOutput) usageError("--print and --output cannot be used together");
@@ -192,7 +220,7 @@ std::string usageText() {
          "       merlix [--drive X=DIR]... [OUTPUT OPTIONS] DATABASE SELECTION\n"
          "              [--print | --output FILE] [--notes | --no-notes]\n"
          "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
-         "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [SELECTION]\n"
+         "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [--place-form FORM] [SELECTION]\n"
          "       merlix --help | --version\n"
          "\n"
          "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"
@@ -251,6 +279,8 @@ std::string usageText() {
          "  --gedcom FILE     write no worksheet: replace FILE (\"-\": standard output) with\n"
          "                    a GEDCOM 5.5.1 file of the SELECTION, or of every individual\n"
          "                    without one, for other genealogy programs\n"
+         "  --place-form FORM the levels of the four place parts, for the GEDCOM file\n"
+         "                    (default: \"City, County, State, Country\")\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "OUTPUT OPTIONS are --printer, --printer-format and --encoding.\n"
