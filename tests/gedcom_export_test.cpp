@@ -170,11 +170,11 @@ const PlaceCase kPlaces[] = {
 class GedcomPlaces : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(GedcomPlaces, WriteAllFourPositions) {
-  const Exported exported =
-      exportOf(std::string("person 1\n birth @ ") + GetParam().parts + "\nfamily 1\n marriage @ " + GetParam().parts + "\n");
-  const std::vector<std::string> expected =
-      GetParam().expected ? std::vector<std::string>{std::string("2 PLAC ") + GetParam().expected}
-                          : std::vector<std::string>{};
+  const Exported exported = exportOf(std::string("person 1\n birth @ ") + GetParam().parts +
+                                     "\nfamily 1\n marriage @ " + GetParam().parts + "\n");
+  const std::vector<std::string> expected = GetParam().expected
+                                                ? std::vector<std::string>{std::string("2 PLAC ") + GetParam().expected}
+                                                : std::vector<std::string>{};
   EXPECT_EQ(linesWith(recordLines(exported.text, "I1"), "2 PLAC"), expected);
   EXPECT_EQ(linesWith(recordLines(exported.text, "F1"), "2 PLAC"), expected);
 }
@@ -190,9 +190,9 @@ struct StatusCase {
 void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.word; }
 
 const StatusCase kStatusWords[] = {
-    {"SEE NOTES", nullptr}, {"SUBMITTED", nullptr}, {"CLEARED", nullptr},   {"UNCLEARED", nullptr},
-    {"COMPLETED", nullptr}, {"CANCELLED", nullptr}, {"STILLBORN", "STILLBORN"}, {"INFANT", "INFANT"},
-    {"DNS/CAN", nullptr},   {"DNS", nullptr},       {"BIC", nullptr},       {"CHILD", "CHILD"},
+    {"SEE NOTES", nullptr},   {"SUBMITTED", nullptr}, {"CLEARED", nullptr},       {"UNCLEARED", nullptr},
+    {"COMPLETED", nullptr},   {"CANCELLED", nullptr}, {"STILLBORN", "STILLBORN"}, {"INFANT", "INFANT"},
+    {"DNS/CAN", nullptr},     {"DNS", nullptr},       {"BIC", nullptr},           {"CHILD", "CHILD"},
     {"Not Married", nullptr},
 };
 
@@ -220,8 +220,8 @@ TEST_P(GedcomStatusWords, InEveryEvent) {
   const std::vector<std::string> marriage =
       word == "Not Married" ? std::vector<std::string>{"1 MARR", "2 TYPE Unmarried", "2 PLAC Chapel, , ,"}
                             : std::vector<std::string>{"1 MARR", phrase, "2 PLAC Chapel, , ,"};
-  EXPECT_EQ(family, (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", marriage[0], marriage[1], marriage[2],
-                                              "1 RIN 1"}));
+  EXPECT_EQ(family,
+            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", marriage[0], marriage[1], marriage[2], "1 RIN 1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GedcomStatusWords, ::testing::ValuesIn(kStatusWords));
@@ -289,8 +289,8 @@ TEST(GedcomHostText, InvalidUtf8BecomesReplacementCharactersAndControlBytesGo) {
       {"caf\xC3\xA9 @home", "caf\u00E9 @@home"},
       {"tab\there\x7F", "tabhere"},
       {"\xF0\x9F\x98\x80", "\U0001F600"},
-      {"\xE2\x82x", "\uFFFDx"},              // a sequence cut short is one character
-      {"\xC0\xAF", "\uFFFD\uFFFD"},           // no overlong form
+      {"\xE2\x82x", "\uFFFDx"},                // a sequence cut short is one character
+      {"\xC0\xAF", "\uFFFD\uFFFD"},            // no overlong form
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // no surrogate
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"end\xF0\x9F", "end\uFFFD"},
@@ -334,31 +334,47 @@ TEST(GedcomFile, NotesWithoutACharacterGiveNoNote) {
 
 TEST(GedcomPieces, SplitBetweenTwoCharactersThatAreNoBlanks) {
   EXPECT_EQ(gedcomPieces("abc def", 5), (std::vector<std::string_view>{"abc d", "ef"}));
-  EXPECT_EQ(gedcomPieces("ab cd", 3), (std::vector<std::string_view>{"a", "b c", "d"}));
+  EXPECT_EQ(gedcomPieces("ab cd", 3, 5), (std::vector<std::string_view>{"a", "b c", "d"}));
   EXPECT_EQ(gedcomPieces("a    b", 3), (std::vector<std::string_view>{"a  ", "  b"}));  // no such place
   EXPECT_EQ(gedcomPieces("x@@y", 3), (std::vector<std::string_view>{"x@", "@y"}));      // '@' is two bytes
   EXPECT_EQ(gedcomPieces("\xDB\xDB\xDB", 7), (std::vector<std::string_view>{"\xDB\xDB", "\xDB"}));
 }
 
-// GRAMPS reads a blank into the join after a value of exactly four characters.
-TEST(GedcomPieces, NoPieceOfFourCharactersBeforeAnother) {
-  EXPECT_EQ(gedcomPieces("abcdefgh", 4), (std::vector<std::string_view>{"abc", "def", "gh"}));
+// GRAMPS reads a blank into the join when the value a CONC continues has exactly four
+// characters, counting what the value held before the line.
+TEST(GedcomPieces, NoCutLeavesTheValueAtFourCharacters) {
+  EXPECT_EQ(gedcomPieces("abcdefgh", 4), (std::vector<std::string_view>{"abc", "defg", "h"}));
   EXPECT_EQ(gedcomPieces("abcde   fg", 6), (std::vector<std::string_view>{"abc", "de   f", "g"}));
   EXPECT_EQ(gedcomPieces("abcdef", 5), (std::vector<std::string_view>{"abcde", "f"}));
-  EXPECT_EQ(gedcomPieces("abcd", 4), (std::vector<std::string_view>{"abcd"}));  // the last piece may
+  EXPECT_EQ(gedcomPieces("abcd", 4), (std::vector<std::string_view>{"abcd"}));        // no CONC follows
   EXPECT_EQ(gedcomPieces("x@yzw", 5), (std::vector<std::string_view>{"x@y", "zw"}));  // characters, not bytes
-  const std::string note = std::string(150, 'a') + " b" + std::string(200, ' ') + "cd";
-  for (std::size_t most : {3u, 5u, 8u, 200u}) {
-    const std::vector<std::string_view> pieces = gedcomPieces(note, most);
-    std::string joined;
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      if (p + 1 < pieces.size()) {
-        EXPECT_NE(pieces[p].size(), 4u) << most << ": " << p;
+  EXPECT_EQ(gedcomPieces("abcdef", 3, 1), (std::vector<std::string_view>{"ab", "cde", "f"}));
+  EXPECT_EQ(gedcomPieces("abcdef", 3, 5), (std::vector<std::string_view>{"abc", "def"}));
+  const std::string note = "abcde" + std::string(200, ' ') + "and on, " + std::string(150, 'a') + " b";
+  for (std::size_t before : {0u, 1u, 2u, 3u})
+    for (std::size_t most : {3u, 5u, 8u, 200u}) {
+      const std::vector<std::string_view> pieces = gedcomPieces(note, most, before);
+      std::string joined;
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        joined += pieces[p];
+        if (p + 1 < pieces.size()) {
+          EXPECT_NE(before + joined.size(), 4u) << most << ", " << before << ": " << p;
+        }
       }
-      joined += pieces[p];
+      EXPECT_EQ(joined, note) << most;
     }
-    EXPECT_EQ(joined, note) << most;
-  }
+}
+
+TEST(GedcomFile, ANoteThatGoesOnInConcNeverHasFourCharactersBeforeOne) {
+  const std::string blanks(200, ' ');
+  const Exported exported =
+      exportOf("person 1\n note \"abcde" + blanks + "x\"\nperson 2\n note x\n note \"abc" + blanks + "x\"\n");
+  EXPECT_EQ(linesWith(recordLines(exported.text, "I1"), "1 NOTE"), std::vector<std::string>{"1 NOTE abc"});
+  // The first line and its line end are two characters: "ab" would make four.
+  const std::vector<std::string> second = recordLines(exported.text, "I2");
+  const auto note = std::find(second.begin(), second.end(), "1 NOTE x");
+  ASSERT_LE(note + 3, second.end());
+  EXPECT_EQ(std::vector<std::string>(note, note + 3), (std::vector<std::string>{"1 NOTE x", "2 CONT a", "2 CONC bc"}));
 }
 
 TEST(GedcomLines, NoLinePassesTheLimitWithItsLineEnd) {

@@ -57,9 +57,8 @@ std::string placeForm(const std::string& text) {
     std::string_view name = std::string_view(text).substr(from, comma - from);
     name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
     name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));
-    sound = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    sound = !name.empty() && std::none_of(name.begin(), name.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
     form += (names > 0 ? ", " : "") + std::string(name);
     from = comma + 1;
   }

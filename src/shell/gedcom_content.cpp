@@ -20,9 +20,9 @@ std::string lastComponent(std::string path) {
 }
 
 std::string lineageText(const LineageOption& lineage, const Database& database) {
-  std::string text = lineage.walk == LineageWalk::Ancestors     ? "Ancestors"
-                     : lineage.walk == LineageWalk::EndOfLine   ? "Brick walls"
-                                                                : "Descendants";
+  std::string text = lineage.walk == LineageWalk::Ancestors   ? "Ancestors"
+                     : lineage.walk == LineageWalk::EndOfLine ? "Brick walls"
+                                                              : "Descendants";
   text += " of RIN " + std::to_string(lineage.rin);
   if (!skippedRinMessage(lineage.rin, database))
     text += " (" + cp437ToUtf8(fullName(database, readIndividual(database, lineage.rin))) + ")";

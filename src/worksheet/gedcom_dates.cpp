@@ -29,7 +29,8 @@ bool phrase(const EventDate& date, std::uint32_t monthCode, std::uint32_t year, 
             GedcomDateText& value) {
   const std::string text = dateText(date);
   value.add('(');
-  if (year == 0 && monthCode <= 12 && qualifier != 2) value.add(std::string_view(&"BEF ABT     AFT "[4 * qualifier], 4));
+  if (year == 0 && monthCode <= 12 && qualifier != 2)
+    value.add(std::string_view(&"BEF ABT     AFT "[4 * qualifier], 4));
   value.add(std::string_view(text).substr(text.starts_with(' ') ? 1 : 0));
   value.add(')');
   return true;

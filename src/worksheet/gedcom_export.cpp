@@ -122,14 +122,17 @@ void writeNotes(Export& file, std::int32_t firstNotes) {
   if (firstNotes == 0) return;
   std::string_view head = "1 NOTE";
   GedcomLine line;
+  std::size_t characters = 0;  // of the note so far, a line end counting one, as a reader joins them
   forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
     startGedcomLine(file.out, line, head);
+    const std::size_t before = characters + (head == "1 NOTE" ? 0 : 1);
+    characters = before + text.size();
     head = "2 CONT";
     if (text.size() <= kGedcomNotePiece) {  // a value takes a byte for each character at least
       addGedcomText(line, text);
       if (line.size - line.valueStart <= kGedcomNotePiece) return endGedcomLine(file.out, line);
     }
-    const std::vector<std::string_view> pieces = gedcomPieces(text);
+    const std::vector<std::string_view> pieces = gedcomPieces(text, kGedcomNotePiece, before);
     for (std::size_t p = 0; p < pieces.size(); ++p) {
       if (p > 0) startGedcomLine(file.out, line, "2 CONC");
       line.size = line.valueStart;

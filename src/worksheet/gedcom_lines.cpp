@@ -167,7 +167,7 @@ std::string gedcomHostText(std::string_view text) {
   return out;
 }
 
-std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most) {
+std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most, std::size_t before) {
   const std::array<Glyph, 256>& table = glyphs();
   auto encodedWidth = [&table](unsigned char byte) -> std::size_t { return table[byte].size; };
   std::vector<std::string_view> pieces;
@@ -186,10 +186,13 @@ std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t m
     std::size_t cut = end;
     while (cut > start + 1 && blankAt(cut)) --cut;
     if (cut == start + 1 && blankAt(cut)) cut = end;
-    if (cut - start == 4) {
-      // One more character when it fits and the join is as good, else one less.
-      const bool longer = cut + 1 < cp437.size() && cut + 1 <= end && !blankAt(cut + 1);
-      cut = longer ? cut + 1 : cut - 1;
+    if (before + cut == 4) {
+      // One more character when it fits and the join is as good (or one less would leave the
+      // piece empty), else one less.
+      if (cut + 1 <= end && (!blankAt(cut + 1) || cut - 1 == start))
+        ++cut;
+      else if (cut - 1 > start)
+        --cut;
     }
     pieces.push_back(cp437.substr(start, cut - start));
     start = cut;

@@ -125,9 +125,11 @@ inline void writeGedcomLine(OutputBuffer& out, const char (&head)[N], std::strin
 }
 
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
-// between two characters that are not blanks, so that no reader loses a blank at a join. No
-// piece but the last holds exactly four characters (the cut moves by one where it can): GRAMPS
-// puts a blank after a value of four characters that a CONC continues.
-std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most = kGedcomNotePiece);
+// between two characters that are not blanks, so that no reader loses a blank at a join.
+// GRAMPS puts a blank after a value of exactly four characters that a CONC continues: no cut
+// leaves the value at four characters, counting the `before` characters it held already (the
+// cut moves by one where it can).
+std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most = kGedcomNotePiece,
+                                           std::size_t before = 0);
 
 }  // namespace merlix
