@@ -143,6 +143,7 @@ TEST(GedcomRun, TheHeaderNamesTheDatabaseAndTheSelection) {
       {{"--rin", "3,1-2"}, "RINs 3, 1-2"},
       {{"--rin", "2"}, "RIN 2"},
       {{"--rin-file", lists.dir() + "kin.rin"}, "RINs listed in kin.rin"},
+      {{"--rin-file", "-"}, "RINs read from standard input"},
       {{"--ancestors", "3:5"}, "Ancestors of RIN 3 (Ann SMITH), 5 generations,"},
       {{"--descendants", "1"}, "Descendants of RIN 1 (John SMITH), all generations,"},
       {{"--end-of-line", "3:1"}, "Brick walls of RIN 3 (Ann SMITH), 1 generation,"},

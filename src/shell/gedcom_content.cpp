@@ -57,7 +57,8 @@ std::string gedcomContentNote(const CommandLine& commandLine, const Database& da
   if (commandLine.lineage) {
     selection = lineageText(*commandLine.lineage, database);
   } else if (!commandLine.rinFile.empty()) {
-    selection = "RINs listed in " + lastComponent(commandLine.rinFile);
+    selection = commandLine.rinFile == "-" ? "RINs read from standard input"
+                                           : "RINs listed in " + lastComponent(commandLine.rinFile);
   } else if (!commandLine.rins.empty()) {
     selection = (commandLine.rins.size() == 1 ? "RIN " : "RINs ") + rinRangesText(commandLine.rins, kMostRinText);
   } else {
