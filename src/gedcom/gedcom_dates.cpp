@@ -14,14 +14,23 @@ constexpr std::array<const char*, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY",
 
 bool leapYear(std::uint32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-std::uint32_t daysIn(std::uint32_t month, std::uint32_t year) {
+// A dual year is written where the year began in March: its February lies in the new-style
+// year (year + 1), and dual dating belongs to the Julian calendar, whose leap years are those
+// divisible by 4.
+std::uint32_t daysIn(std::uint32_t month, std::uint32_t year, bool dual) {
   constexpr std::array<std::uint32_t, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
+  if (month != 2) return kDays[month - 1];
+  return (dual ? (year + 1) % 4 == 0 : leapYear(year)) ? 29 : 28;
 }
 
-bool phrase(const EventDate& date, GedcomDateText& value) {
+// The worksheet's text in parentheses. The worksheet shows no qualifier for a date without its
+// year; the phrase keeps it all the same, so that nothing the record says is lost.
+bool phrase(const EventDate& date, std::uint32_t monthCode, std::uint32_t year, std::uint32_t qualifier,
+            GedcomDateText& value) {
   const std::string text = dateText(date);
   value.add('(');
+  if (year == 0 && monthCode <= 12 && qualifier != 2)
+    value.add(std::string_view(&"BEF ABT     AFT "[4 * qualifier], 4));
   value.add(std::string_view(text).substr(text.starts_with(' ') ? 1 : 0));
   value.add(')');
   return true;
@@ -38,11 +47,12 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
   const std::uint32_t dualYear = date[3];
-  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrase(date, text);
+  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrase(date, monthCode, year, qualifier, text);
   if (monthCode > 12) return false;
   if (year == 0 && monthCode == 0 && day == 0) return false;
-  if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year)) || dualYear > 1)
-    return phrase(date, text);
+  if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year, dualYear == 1)) ||
+      dualYear > 1)
+    return phrase(date, monthCode, year, qualifier, text);
 
   // At most "ABT 31 DEC 4095/96", put together here and added at once.
   char bytes[24];
@@ -61,9 +71,9 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
     bytes[size + 3] = ' ';
     size += 4;
   }
-  char digits[4];  // the year has 12 bits
+  char digits[4];  // the year has 12 bits; at least three digits are written ("076")
   std::size_t count = 0;
-  for (std::uint32_t left = year; count == 0 || left != 0; left /= 10)
+  for (std::uint32_t left = year; count < 3 || left != 0; left /= 10)
     digits[count++] = static_cast<char>('0' + left % 10);
   while (count > 0) bytes[size++] = digits[--count];
   if (dualYear == 1) {

@@ -64,6 +64,7 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
   writeGedcomLine(out, "1 SOUR", "MERLIX");
   writeGedcomLine(out, "2 VERS", gedcomHostText(header.version));
   writeGedcomLine(out, "2 NAME", "Merlix");
+  if (!header.databaseName.empty()) writeGedcomLine(out, "2 DATA", gedcomHostText(header.databaseName));
   writeGedcomLine(out, "1 DATE", gedcomDay(header.today));
   writeGedcomLine(out, "1 SUBM", "@U1@");
   if (!header.fileName.empty()) writeGedcomLine(out, "1 FILE", gedcomHostText(header.fileName));
@@ -71,23 +72,47 @@ void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
   writeGedcomLine(out, "2 VERS", "5.5.1");
   writeGedcomLine(out, "2 FORM", "LINEAGE-LINKED");
   writeGedcomLine(out, "1 CHAR", "UTF-8");
+  writeGedcomLine(out, "1 PLAC");
+  writeGedcomLine(out, "2 FORM", gedcomHostText(header.placeForm));
+  if (!header.content.empty()) writeGedcomLine(out, "1 NOTE", gedcomHostText(header.content));
   writeGedcomLine(out, "0 @U1@ SUBM");
   const std::string name = gedcomHostText(header.submitter);
   writeGedcomLine(out, "1 NAME", name.empty() ? "Unknown" : name);
 }
 
-// An event with its date and place under it, when either is known.
+// What an event's status word means beyond its phrase.
+enum class EventKind { Plain, Death, Marriage };
+
+constexpr std::uint32_t kStillborn = 19, kInfant = 20, kChild = 24, kNotMarried = 28;
+
+std::uint32_t monthCodeOf(const EventDate& date) {
+  return static_cast<std::uint32_t>(date[1] & 0x0F) << 1 | static_cast<std::uint32_t>(date[2]) >> 7;
+}
+
+// An event with its date and place under it, when either is known. A death or burial at an
+// age GEDCOM has a word for also gets it as AGE; a marriage whose date says "Not Married" is
+// one of TYPE Unmarried, without a date.
 template <std::size_t N>
-void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry) {
+void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, EventKind kind = EventKind::Plain) {
   // Many events are not filled in: year, month and day 0, and no place.
   if ((entry.date[0] | entry.date[1] | entry.date[2]) == 0 &&
       (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0)
     return;
-  const bool dated = gedcomDateText(entry.date, file.date);
+  bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
   if (!dated && place.count == 0) return;
   writeGedcomLine(file.out, head);
+  const std::uint32_t monthCode = dated && kind != EventKind::Plain ? monthCodeOf(entry.date) : 0;
+  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
+    writeGedcomLine(file.out, "2 TYPE", "Unmarried");
+    dated = false;
+  }
   if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
+  if (kind == EventKind::Death) {
+    if (monthCode == kStillborn) writeGedcomLine(file.out, "2 AGE", "STILLBORN");
+    if (monthCode == kInfant) writeGedcomLine(file.out, "2 AGE", "INFANT");
+    if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");
+  }
   writeGedcomPlace(file.out, file.names, "2 PLAC", place);
 }
 
@@ -97,14 +122,17 @@ void writeNotes(Export& file, std::int32_t firstNotes) {
   if (firstNotes == 0) return;
   std::string_view head = "1 NOTE";
   GedcomLine line;
+  std::size_t characters = 0;  // of the note so far, a line end counting one, as a reader joins them
   forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
     startGedcomLine(file.out, line, head);
+    const std::size_t before = characters + (head == "1 NOTE" ? 0 : 1);
+    characters = before + text.size();
     head = "2 CONT";
     if (text.size() <= kGedcomNotePiece) {  // a value takes a byte for each character at least
       addGedcomText(line, text);
       if (line.size - line.valueStart <= kGedcomNotePiece) return endGedcomLine(file.out, line);
     }
-    const std::vector<std::string_view> pieces = gedcomPieces(text);
+    const std::vector<std::string_view> pieces = gedcomPieces(text, kGedcomNotePiece, before);
     for (std::size_t p = 0; p < pieces.size(); ++p) {
       if (p > 0) startGedcomLine(file.out, line, "2 CONC");
       line.size = line.valueStart;
@@ -123,8 +151,8 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   writeGedcomLine(out, "1 SEX", record.sex == 'M' ? "M" : record.sex == 'F' ? "F" : "U");
   writeEvent(file, "1 BIRT", record.birth);
   writeEvent(file, "1 CHR", record.christening);
-  writeEvent(file, "1 DEAT", record.death);
-  writeEvent(file, "1 BURI", record.burial);
+  writeEvent(file, "1 DEAT", record.death, EventKind::Death);
+  writeEvent(file, "1 BURI", record.burial, EventKind::Death);
   for (std::int32_t family : gedcomSpouseFamilies(links, rin)) writePointerLine(out, "1 FAMS", 'F', family);
   for (std::int32_t family : gedcomChildFamilies(links, rin)) writePointerLine(out, "1 FAMC", 'F', family);
   if (const std::string reference = gedcomReference(record); !reference.empty()) {
@@ -144,7 +172,12 @@ void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   if (family.husband != 0) writePointerLine(file.out, "1 HUSB", 'I', family.husband);
   if (family.wife != 0) writePointerLine(file.out, "1 WIFE", 'I', family.wife);
   for (std::int32_t child : family.children) writePointerLine(file.out, "1 CHIL", 'I', child);
-  writeEvent(file, "1 MARR", links.marriages[number].marriage);
+  writeEvent(file, "1 MARR", links.marriages[number].marriage, EventKind::Marriage);
+  // The marriage number, for the user of a program that numbers the families anew.
+  GedcomLine line;
+  startGedcomLine(file.out, line, "1 RIN");
+  addGedcomNumber(line, static_cast<std::uint32_t>(number));
+  endGedcomLine(file.out, line);
 }
 
 // A run of RINs or marriage numbers, from first to before end.

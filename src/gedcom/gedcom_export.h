@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/database.h"
@@ -16,11 +17,18 @@
 
 namespace merlix {
 
+// The levels the place positions of a database mean unless the user says otherwise.
+inline constexpr std::string_view kGedcomPlaceForm = "City, County, State, Country";
+
 struct GedcomHeader {
   std::string version;    // the program's version
   CalendarDate today;     // the file's date
   std::string submitter;  // the user's name (host text)
   std::string fileName;   // without its directory; empty leaves the FILE line out
+  // The levels of the four place positions, as the PLAC FORM of the header (host text).
+  std::string placeForm = std::string(kGedcomPlaceForm);
+  std::string databaseName{};  // the database directory's name, as SOUR DATA (host text); empty: none
+  std::string content{};       // what the file holds, in one line, as the header's NOTE (host text)
 };
 
 // When the export is large and the database can be held in memory whole, its records are

@@ -110,17 +110,64 @@ std::string gedcomText(std::string_view cp437) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 sequence that begins at `at` of a text of at least one byte above 127: how many
+// bytes it takes, and whether they form a character. A sequence cut short counts as its longest
+// start that could still have been one (one replacement character for it, as readers show it).
+struct Utf8Sequence {
+  std::size_t size = 1;
+  bool valid = false;
+};
+
+Utf8Sequence utf8Sequence(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  const unsigned lead = byte(at);
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return {};
+  }
+  if (byte(at + 1) < low || byte(at + 1) > high) return {};
+  for (std::size_t i = 2; i < length; ++i)
+    if ((byte(at + i) & 0xC0) != 0x80) return {i, false};
+  return {length, true};
+}
+
+}  // namespace
+
 std::string gedcomHostText(std::string_view text) {
   std::string out;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
-    out += c;
-    if (c == '@') out += '@';
+  for (std::size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) {
+      ++at;
+      if (c < 32 || c == 127) continue;
+      out += static_cast<char>(c);
+      if (c == '@') out += '@';
+      continue;
+    }
+    const Utf8Sequence sequence = utf8Sequence(text, at);
+    if (sequence.valid)
+      out.append(text.substr(at, sequence.size));
+    else
+      out += "\xEF\xBF\xBD";  // U+FFFD
+    at += sequence.size;
   }
   return out;
 }
 
-std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most) {
+std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most, std::size_t before) {
   const std::array<Glyph, 256>& table = glyphs();
   auto encodedWidth = [&table](unsigned char byte) -> std::size_t { return table[byte].size; };
   std::vector<std::string_view> pieces;
@@ -135,9 +182,18 @@ std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t m
       return pieces;
     }
     if (end == start) ++end;  // a piece holds one character at least
+    const auto blankAt = [&](std::size_t at) { return cp437[at - 1] == ' ' || cp437[at] == ' '; };
     std::size_t cut = end;
-    while (cut > start + 1 && (cp437[cut - 1] == ' ' || cp437[cut] == ' ')) --cut;
-    if (cut == start + 1 && (cp437[cut - 1] == ' ' || cp437[cut] == ' ')) cut = end;
+    while (cut > start + 1 && blankAt(cut)) --cut;
+    if (cut == start + 1 && blankAt(cut)) cut = end;
+    if (before + cut == 4) {
+      // One more character when it fits and the join is as good (or one less would leave the
+      // piece empty), else one less.
+      if (cut + 1 <= end && (!blankAt(cut + 1) || cut - 1 == start))
+        ++cut;
+      else if (cut - 1 > start)
+        --cut;
+    }
     pieces.push_back(cp437.substr(start, cut - start));
     start = cut;
   }

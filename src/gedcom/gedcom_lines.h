@@ -104,8 +104,8 @@ inline void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
 // Code page 437 text as a GEDCOM value.
 void appendGedcomText(std::string& out, std::string_view cp437);
 std::string gedcomText(std::string_view cp437);
-// Text of the host (a login name, a file name; UTF-8 already) as a value: '@' doubled, control
-// bytes left out.
+// Text of the host (a login name, a file name; meant to be UTF-8) as a value: '@' doubled,
+// control bytes left out, and bytes that form no UTF-8 character each run of them as U+FFFD.
 std::string gedcomHostText(std::string_view text);
 
 // Writes head, a blank and value (already a GEDCOM value) unless it is empty, and CR LF, cut as
@@ -126,6 +126,10 @@ inline void writeGedcomLine(OutputBuffer& out, const char (&head)[N], std::strin
 
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
 // between two characters that are not blanks, so that no reader loses a blank at a join.
-std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most = kGedcomNotePiece);
+// GRAMPS puts a blank after a value of exactly four characters that a CONC continues: no cut
+// leaves the value at four characters, counting the `before` characters it held already (the
+// cut moves by one where it can).
+std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most = kGedcomNotePiece,
+                                           std::size_t before = 0);
 
 }  // namespace merlix

@@ -82,9 +82,11 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   addGedcomValue(line, givenCount > 0 ? std::string_view(" /") : std::string_view("/"));
   addWithoutSlashes(line, names, surnameSpan);
   addGedcomValue(line, "/");
-  if (givenCount > 0 && !title.empty()) {
+  // A title holding a '/' ("Jr/Sr") has no blank form that reads back as itself: NSFX alone
+  // carries it.
+  if (givenCount > 0 && !title.empty() && !titleSpan.slash) {
     addGedcomValue(line, " ");
-    addWithoutSlashes(line, names, titleSpan);
+    addGedcomValue(line, title);
   }
   endGedcomLine(out, line);
 
@@ -122,10 +124,12 @@ void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_v
   if (place.count == 0) return;
   GedcomLine line;
   startGedcomLine(out, line, head);
-  for (std::size_t i = 0; i < place.count; ++i) {
+  // Every position, so that each part keeps its level of the header's FORM.
+  for (std::size_t i = 0; i < place.parts.size(); ++i) {
     if (i > 0) addGedcomValue(line, ", ");
     addGedcomValue(line, viewOf(names, place.parts[i]));
   }
+  while (line.size > line.valueStart && line.bytes[line.size - 1] == ' ') --line.size;
   endGedcomLine(out, line);
 }
 

@@ -34,7 +34,8 @@ GedcomNames gedcomNames(const Database& database);
 std::string_view gedcomNameValue(GedcomNames& names, std::int32_t number);
 
 // The lines of an individual's name: NAME ("Given Names /Surname/ Title", "/Surname/" or "//",
-// a '/' inside a text written as a blank), then GIVN, SURN and NSFX for the pieces present.
+// a '/' inside a given name or surname written as a blank, a title holding one left out), then
+// GIVN, SURN and NSFX for the pieces present.
 void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualRecord& record);
 // The four place parts of an event, each looked up once; count leaves out the absent parts at
 // the end (0: no place).
@@ -45,8 +46,9 @@ struct GedcomPlace {
 GedcomPlace gedcomPlace(GedcomNames& names, const EventEntry& entry);
 // True when one of the four place parts has a text.
 bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry);
-// `head` ("2 PLAC") with the place parts joined by ", ", an absent part as an empty text
-// between its commas; nothing when all four are absent.
+// `head` ("2 PLAC") with the four place positions joined by ", ", an absent part as an empty
+// text ("Ashgrove, , Ohio, USA", ", , Utah, USA"), the line's trailing blanks removed
+// ("Harlan, Lancaster, Pennsylvania,"); nothing when all four are absent.
 void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place);
 // The ID up to a zero byte, blanks removed at both ends (code page 437).
 std::string gedcomReference(const IndividualRecord& record);

@@ -54,6 +54,30 @@ std::string fileName(std::string_view name, std::string value, const char* neede
   return value;
 }
 
+// Four level names separated by commas, each of printable characters, at most 120 bytes in
+// all; the names without their blanks, joined by ", ".
+std::string placeForm(const std::string& text) {
+  constexpr std::size_t kMostBytes = 120;
+  std::string form;
+  std::size_t names = 0;
+  bool sound = text.size() <= kMostBytes;
+  for (std::size_t from = 0; sound && from <= text.size(); ++names) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    std::string_view name = std::string_view(text).substr(from, comma - from);
+    name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+    name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));
+    sound = !name.empty() && std::none_of(name.begin(), name.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+    form += (names > 0 ? ", " : "") + std::string(name);
+    from = comma + 1;
+  }
+  if (!sound || names != 4)
+    usageError(
+        "--place-form wants the names of the four place levels separated by commas, such as \"Parish, County, "
+        "Region, Country\", each of printable characters and at most 120 bytes in all");
+  return form;
+}
+
 void takeLineage(Parsing& p, std::string_view name, std::string value) {
   p.line.lineage = lineageOption(name, value);
   ++p.lineages;
@@ -201,6 +225,11 @@ const CommandOption kOptions[] = {
          [](Parsing& p, std::string_view name, std::string value) {
            p.line.gedcomFile = fileName(name, value, " needs a file name (- for standard output)");
          }},
+    {.name = "--place-form",
+     .value = "FORM",
+     .help = {"--place-form FORM",
+              "the levels of the four place parts, for the GEDCOM file\n(default: \"City, County, State, Country\")"},
+     .take = [](Parsing& p, std::string_view, std::string value) { p.line.placeForm = placeForm(value); }},
     {.name = "--help",
      .alias = "-h",
      .help = {"--help", "show this text"},
@@ -223,6 +252,7 @@ void checkTogether(const Parsing& p) {
     usageError(
         "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
         "do not go with it");
+  if (p.has("--place-form") && !p.has("--gedcom")) usageError("--place-form goes with --gedcom only");
   const int selections = (p.has("--rin") ? 1 : 0) + (p.has("--rin-file") ? 1 : 0) + p.lineages;
   if (selections > 1)
     usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
@@ -331,7 +361,7 @@ std::string usageText() {
              "       merlix [--drive X=DIR]... [OUTPUT OPTIONS] DATABASE SELECTION\n"
              "              [--print | --output FILE] [--notes | --no-notes]\n"
              "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
-             "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [SELECTION]\n"
+             "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [--place-form FORM] [SELECTION]\n"
              "       merlix --help | --version\n"
              "\n"
              "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"

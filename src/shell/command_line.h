@@ -41,6 +41,7 @@ struct CommandLine {
   std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
   std::string rinListOut;                // --rin-list-out FILE: the selection as a RIN list file
   std::string gedcomFile;                // --gedcom FILE: the selection (default everyone) as GEDCOM
+  std::string placeForm;                 // --place-form "A, B, C, D": the place levels (empty: default)
   bool print = false;                    // --print
   std::string outputFile;                // --output FILE ("-" standard output)
   std::optional<bool> notes;             // --notes / --no-notes

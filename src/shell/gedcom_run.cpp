@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/output_buffer.h"
 #include "platform/user_account.h"
+#include "shell/gedcom_content.h"
 #include "shell/rin_list.h"
 #include "shell/selection.h"
 
@@ -66,6 +67,9 @@ int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Dat
   const std::string& path = commandLine.gedcomFile;
   const bool standardOutput = path == "-";
   GedcomHeader header{MERLIX_VERSION, SystemClock().today(), accountUserName(), standardOutput ? "" : fileNameOf(path)};
+  if (!commandLine.placeForm.empty()) header.placeForm = commandLine.placeForm;
+  header.databaseName = databaseDirectoryName(database);
+  header.content = gedcomContentNote(commandLine, database);
   OutputBuffer buffer;
   std::size_t leftOut = 0;
   if (standardOutput) {

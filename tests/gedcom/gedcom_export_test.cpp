@@ -19,7 +19,10 @@ using Exported = testing::ExportedGedcom;
 
 Exported exportOf(const std::string& description, std::optional<std::vector<std::int32_t>> selection = {}) {
   const testing::TempDatabase db(description);
-  Exported exported = testing::exportedGedcom(db.dir, {"9.9", {2026, 12, 21}, "A@B", "x.ged"}, selection);
+  GedcomHeader header{"9.9", {2026, 12, 21}, "A@B", "x.ged"};
+  header.databaseName = "PAF";
+  header.content = "Every individual of the PAF 2.x database in PAF";
+  Exported exported = testing::exportedGedcom(db.dir, header, selection);
   if (exported.failure) ADD_FAILURE() << "the export failed: " << exported.failure->detail;
   return exported;
 }
@@ -48,9 +51,10 @@ std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::s
 TEST(GedcomFile, HeaderSubmitterAndTrailerWithCrLf) {
   const Exported exported = exportOf("person 1\n name John /Smith/\n sex M\n");
   EXPECT_TRUE(exported.text.starts_with(
-      "0 HEAD\r\n1 SOUR MERLIX\r\n2 VERS 9.9\r\n2 NAME Merlix\r\n1 DATE 21 DEC 2026\r\n1 SUBM @U1@\r\n1 FILE x.ged\r\n"
-      "1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n0 @U1@ SUBM\r\n1 NAME A@@B\r\n0 @I1@ "
-      "INDI\r\n"));
+      "0 HEAD\r\n1 SOUR MERLIX\r\n2 VERS 9.9\r\n2 NAME Merlix\r\n2 DATA PAF\r\n1 DATE 21 DEC 2026\r\n1 SUBM "
+      "@U1@\r\n1 FILE x.ged\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n1 PLAC\r\n2 FORM "
+      "City, County, State, Country\r\n1 NOTE Every individual of the PAF 2.x database in PAF\r\n0 @U1@ SUBM\r\n1 "
+      "NAME A@@B\r\n0 @I1@ INDI\r\n"));
   EXPECT_TRUE(exported.text.ends_with("1 RIN 1\r\n0 TRLR\r\n"));
   for (std::size_t i = 0; i < exported.text.size(); ++i) {
     if (exported.text[i] == '\n') {
@@ -84,7 +88,23 @@ const DateCase kDates[] = {
     {"Code31", {0x00, 0x0F, 0x82, 0}, nullptr},
     {"Nothing", {0, 0, 0, 0}, nullptr},
     {"NothingButQualifier", {0, 0, 0x02, 0}, nullptr},
-    {"DayAndMonthWithoutYear", {0x00, 0x00, 0xB0, 0}, "(12 Jan _____)"},
+    {"DayAndMonthWithoutYear", {0x00, 0x00, 0xB2, 0}, "(12 Jan _____)"},
+    {"BeforeWithoutYear", {0x00, 0x00, 0xB0, 0}, "(BEF 12 Jan _____)"},
+    {"AboutWithoutYear", {0x00, 0x01, 0xB1, 0}, "(ABT 12 Mar _____)"},
+    {"AfterMonthWithoutYear", {0x00, 0x02, 0x83, 0}, "(AFT ___ May _____)"},
+    {"AboutDayWithoutMonthOrYear", {0x00, 0x00, 0x31, 0}, "(ABT 12 ____ _____)"},
+    {"QualifiedPhraseWithAYear", {0x76, 0x20, 0x30, 0}, "(BEF  12 ____ 1890)"},
+    {"StatusWordKeepsNoQualifier", {0x00, 0x07, 0x01, 0}, "(SUBMITTED)"},
+    {"DualFebruaryInANewStyleLeapYear", {0x6A, 0x31, 0x76, 1}, "29 FEB 1699/00"},
+    {"DualFebruaryOutsideALeapYear", {0x6A, 0x21, 0x76, 1}, "(29 Feb 1698/ 1699)"},
+    {"DualFebruaryOnAJulianCentury", {0x70, 0x71, 0x76, 1}, "29 FEB 1799/00"},
+    {"DualJanuaryIsNoFebruary", {0x6A, 0x30, 0xFE, 1}, "31 JAN 1699/00"},
+    {"GregorianCenturyWithoutADualYear", {0x6A, 0x41, 0x76, 0}, "(29 Feb 1700)"},
+    {"YearOne", {0x00, 0x15, 0x02, 0}, "OCT 001"},
+    {"YearSeventySix", {0x04, 0xC5, 0x02, 0}, "OCT 076"},
+    {"YearNinetyNine", {0x06, 0x30, 0x86, 0}, "1 JAN 099"},
+    {"YearOneHundred", {0x06, 0x40, 0x02, 0}, "100"},
+    {"ShortYearWithADualYear", {0x04, 0xC0, 0x02, 1}, "076/77"},
     {"MonthWithoutYear", {0x00, 0x02, 0x82, 0}, "(___ May _____)"},
     {"DayWithoutMonth", {0x76, 0x20, 0x32, 0}, "(12 ____ 1890)"},
     {"DayBeyondTheMonth", {0x76, 0x21, 0x76, 0}, "(29 Feb 1890)"},
@@ -114,9 +134,102 @@ TEST(GedcomFile, EventsOnlyWhenDateOrPlaceIsKnownAndPlacesKeepAbsentParts) {
   const std::vector<std::string> lines = recordLines(exported.text, "I1");
   EXPECT_EQ(linesWith(lines, "1 BIRT").size(), 1u);
   EXPECT_EQ(linesWith(lines, "2 PLAC"),
-            (std::vector<std::string>{"2 PLAC Ashgrove, , Ohio", "2 PLAC , , , USA", "2 PLAC , Town"}));
+            (std::vector<std::string>{"2 PLAC Ashgrove, , Ohio,", "2 PLAC , , , USA", "2 PLAC , Town, ,"}));
   EXPECT_TRUE(linesWith(lines, "1 DEAT").empty());  // a code without a word says nothing
   EXPECT_EQ(linesWith(lines, "2 DATE"), (std::vector<std::string>{"2 DATE 1890"}));
+}
+
+struct PlaceCase {
+  const char* parts;     // as the description writes them, an empty part absent
+  const char* expected;  // nullptr: no PLAC line
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.parts; }
+
+// Every pattern of absent parts: each keeps its position.
+const PlaceCase kPlaces[] = {
+    {", , , ", nullptr},
+    {"Ashgrove, , , ", "Ashgrove, , ,"},
+    {", Dunmore, , ", ", Dunmore, ,"},
+    {", , Ohio, ", ", , Ohio,"},
+    {", , , USA", ", , , USA"},
+    {"Ashgrove, Dunmore, , ", "Ashgrove, Dunmore, ,"},
+    {"Ashgrove, , Ohio, ", "Ashgrove, , Ohio,"},
+    {"Ashgrove, , , USA", "Ashgrove, , , USA"},
+    {", Dunmore, Ohio, ", ", Dunmore, Ohio,"},
+    {", Dunmore, , USA", ", Dunmore, , USA"},
+    {", , Utah, USA", ", , Utah, USA"},
+    {"Harlan, Lancaster, Pennsylvania, ", "Harlan, Lancaster, Pennsylvania,"},
+    {"Ashgrove, Dunmore, , USA", "Ashgrove, Dunmore, , USA"},
+    {"Ashgrove, , Ohio, USA", "Ashgrove, , Ohio, USA"},
+    {", Dunmore, Ohio, USA", ", Dunmore, Ohio, USA"},
+    {"Ashgrove, Dunmore, Ohio, USA", "Ashgrove, Dunmore, Ohio, USA"},
+    {"\"  \", \" Dunmore \", \" \", \"\"", ", Dunmore, ,"},  // blank texts are absent parts
+};
+
+class GedcomPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(GedcomPlaces, WriteAllFourPositions) {
+  const Exported exported = exportOf(std::string("person 1\n birth @ ") + GetParam().parts +
+                                     "\nfamily 1\n marriage @ " + GetParam().parts + "\n");
+  const std::vector<std::string> expected = GetParam().expected
+                                                ? std::vector<std::string>{std::string("2 PLAC ") + GetParam().expected}
+                                                : std::vector<std::string>{};
+  EXPECT_EQ(linesWith(recordLines(exported.text, "I1"), "2 PLAC"), expected);
+  EXPECT_EQ(linesWith(recordLines(exported.text, "F1"), "2 PLAC"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GedcomPlaces, ::testing::ValuesIn(kPlaces));
+
+// Each status word in each event: its phrase, an age at death, and a marriage that is none.
+struct StatusCase {
+  const char* word;
+  const char* age;  // the AGE of a death or burial, or nullptr
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.word; }
+
+const StatusCase kStatusWords[] = {
+    {"SEE NOTES", nullptr},   {"SUBMITTED", nullptr}, {"CLEARED", nullptr},       {"UNCLEARED", nullptr},
+    {"COMPLETED", nullptr},   {"CANCELLED", nullptr}, {"STILLBORN", "STILLBORN"}, {"INFANT", "INFANT"},
+    {"DNS/CAN", nullptr},     {"DNS", nullptr},       {"BIC", nullptr},           {"CHILD", "CHILD"},
+    {"Not Married", nullptr},
+};
+
+class GedcomStatusWords : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(GedcomStatusWords, InEveryEvent) {
+  const std::string word = GetParam().word;
+  const std::string date = "\"" + word + "\" @ Chapel";
+  const Exported exported = exportOf("person 1\n birth " + date + "\n christening " + date + "\n death " + date +
+                                     "\n burial " + date + "\nfamily 1\n husband 1\n marriage " + date + "\n");
+  const std::vector<std::string> person = recordLines(exported.text, "I1");
+  const std::string phrase = "2 DATE (" + word + ")";
+  for (const char* event : {"1 BIRT", "1 CHR", "1 DEAT", "1 BURI"}) {
+    auto at = std::find(person.begin(), person.end(), event);
+    ASSERT_NE(at, person.end()) << event;
+    std::vector<std::string> lines{event, phrase};
+    const bool death = std::string_view(event) == "1 DEAT" || std::string_view(event) == "1 BURI";
+    if (death && GetParam().age) lines.push_back(std::string("2 AGE ") + GetParam().age);
+    lines.push_back("2 PLAC Chapel, , ,");
+    EXPECT_EQ(std::vector<std::string>(at, std::min(at + static_cast<std::ptrdiff_t>(lines.size()), person.end())),
+              lines)
+        << event;
+  }
+  const std::vector<std::string> family = recordLines(exported.text, "F1");
+  const std::vector<std::string> marriage =
+      word == "Not Married" ? std::vector<std::string>{"1 MARR", "2 TYPE Unmarried", "2 PLAC Chapel, , ,"}
+                            : std::vector<std::string>{"1 MARR", phrase, "2 PLAC Chapel, , ,"};
+  EXPECT_EQ(family,
+            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", marriage[0], marriage[1], marriage[2], "1 RIN 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GedcomStatusWords, ::testing::ValuesIn(kStatusWords));
+
+TEST(GedcomFile, NotMarriedWithoutAPlaceIsAMarriageOfTypeUnmarriedAlone) {
+  const Exported exported = exportOf("family 3\n marriage \"Not Married\"\n");
+  EXPECT_EQ(recordLines(exported.text, "F3"),
+            (std::vector<std::string>{"0 @F3@ FAM", "1 MARR", "2 TYPE Unmarried", "1 RIN 3"}));
 }
 
 struct NameCase {
@@ -137,6 +250,9 @@ const NameCase kNames[] = {
     {"SecondGivenNameOnly", "name \"\" Ann /Lee/", {"1 NAME Ann /Lee/", "2 GIVN Ann", "2 SURN Lee"}},
     {"BlanksAtBothEndsGo", "name \" Ann \" /\" Lee \"/", {"1 NAME Ann /Lee/", "2 GIVN Ann", "2 SURN Lee"}},
     {"SlashBecomesABlankInTheNameLineOnly", "name \"A/B\" /\"C/D\"/", {"1 NAME A B /C D/", "2 GIVN A/B", "2 SURN C/D"}},
+    {"TitleWithASlashOnlyInItsOwnLine",
+     "name John /Smith/ Jr/Sr",
+     {"1 NAME John /Smith/", "2 GIVN John", "2 SURN Smith", "2 NSFX Jr/Sr"}},
     {"CaseAsStored", "name ann /mcDonald/", {"1 NAME ann /mcDonald/", "2 GIVN ann", "2 SURN mcDonald"}},
 };
 
@@ -167,6 +283,36 @@ TEST(GedcomFile, TextsGoThroughCodePage437WithAtDoubled) {
   EXPECT_EQ(linesWith(lines, "1 REFN"), std::vector<std::string>{"1 REFN R@@1"});
 }
 
+TEST(GedcomHostText, InvalidUtf8BecomesReplacementCharactersAndControlBytesGo) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"caf\xE9.ged", "caf\uFFFD.ged"},
+      {"caf\xC3\xA9 @home", "caf\u00E9 @@home"},
+      {"tab\there\x7F", "tabhere"},
+      {"\xF0\x9F\x98\x80", "\U0001F600"},
+      {"\xE2\x82x", "\uFFFDx"},                // a sequence cut short is one character
+      {"\xC0\xAF", "\uFFFD\uFFFD"},            // no overlong form
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // no surrogate
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"end\xF0\x9F", "end\uFFFD"},
+      {"\x80\xBF", "\uFFFD\uFFFD"},
+  };
+  for (const auto& [host, value] : cases) EXPECT_EQ(gedcomHostText(host), value) << host;
+}
+
+TEST(GedcomFile, HostTextsOfTheHeaderAreValidUtf8) {
+  const testing::TempDatabase db("person 1\n");
+  GedcomHeader header{"9.9", {2026, 12, 21}, "Jos\xE9\x01", "caf\xE9.ged"};
+  header.databaseName = "d\xFFir";
+  header.placeForm = "Parish, County, Region, Country";
+  const Exported exported = testing::exportedGedcom(db.dir, header, std::nullopt);
+  const std::vector<std::string> lines = recordLines("0 @H@ HEAD\r\n" + exported.text.substr(7), "H");
+  EXPECT_EQ(linesWith(lines, "1 FILE"), std::vector<std::string>{"1 FILE caf\uFFFD.ged"});
+  EXPECT_EQ(linesWith(lines, "2 DATA"), std::vector<std::string>{"2 DATA d\uFFFDir"});
+  EXPECT_EQ(linesWith(lines, "2 FORM P"), std::vector<std::string>{"2 FORM Parish, County, Region, Country"});
+  EXPECT_TRUE(linesWith(lines, "1 NOTE").empty());
+  EXPECT_EQ(linesWith(recordLines(exported.text, "U1"), "1 NAME"), std::vector<std::string>{"1 NAME Jos\uFFFD"});
+}
+
 TEST(GedcomFile, NotesOverSeveralRecordsWithEmptyLinesAndALongLine) {
   const std::string longLine = std::string(150, 'a') + " " + std::string(149, 'b');  // 300 bytes
   const Exported exported =
@@ -188,10 +334,47 @@ TEST(GedcomFile, NotesWithoutACharacterGiveNoNote) {
 
 TEST(GedcomPieces, SplitBetweenTwoCharactersThatAreNoBlanks) {
   EXPECT_EQ(gedcomPieces("abc def", 5), (std::vector<std::string_view>{"abc d", "ef"}));
-  EXPECT_EQ(gedcomPieces("ab cd", 3), (std::vector<std::string_view>{"a", "b c", "d"}));
+  EXPECT_EQ(gedcomPieces("ab cd", 3, 5), (std::vector<std::string_view>{"a", "b c", "d"}));
   EXPECT_EQ(gedcomPieces("a    b", 3), (std::vector<std::string_view>{"a  ", "  b"}));  // no such place
   EXPECT_EQ(gedcomPieces("x@@y", 3), (std::vector<std::string_view>{"x@", "@y"}));      // '@' is two bytes
   EXPECT_EQ(gedcomPieces("\xDB\xDB\xDB", 7), (std::vector<std::string_view>{"\xDB\xDB", "\xDB"}));
+}
+
+// GRAMPS reads a blank into the join when the value a CONC continues has exactly four
+// characters, counting what the value held before the line.
+TEST(GedcomPieces, NoCutLeavesTheValueAtFourCharacters) {
+  EXPECT_EQ(gedcomPieces("abcdefgh", 4), (std::vector<std::string_view>{"abc", "defg", "h"}));
+  EXPECT_EQ(gedcomPieces("abcde   fg", 6), (std::vector<std::string_view>{"abc", "de   f", "g"}));
+  EXPECT_EQ(gedcomPieces("abcdef", 5), (std::vector<std::string_view>{"abcde", "f"}));
+  EXPECT_EQ(gedcomPieces("abcd", 4), (std::vector<std::string_view>{"abcd"}));        // no CONC follows
+  EXPECT_EQ(gedcomPieces("x@yzw", 5), (std::vector<std::string_view>{"x@y", "zw"}));  // characters, not bytes
+  EXPECT_EQ(gedcomPieces("abcdef", 3, 1), (std::vector<std::string_view>{"ab", "cde", "f"}));
+  EXPECT_EQ(gedcomPieces("abcdef", 3, 5), (std::vector<std::string_view>{"abc", "def"}));
+  const std::string note = "abcde" + std::string(200, ' ') + "and on, " + std::string(150, 'a') + " b";
+  for (std::size_t before : {0u, 1u, 2u, 3u})
+    for (std::size_t most : {3u, 5u, 8u, 200u}) {
+      const std::vector<std::string_view> pieces = gedcomPieces(note, most, before);
+      std::string joined;
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        joined += pieces[p];
+        if (p + 1 < pieces.size()) {
+          EXPECT_NE(before + joined.size(), 4u) << most << ", " << before << ": " << p;
+        }
+      }
+      EXPECT_EQ(joined, note) << most;
+    }
+}
+
+TEST(GedcomFile, ANoteThatGoesOnInConcNeverHasFourCharactersBeforeOne) {
+  const std::string blanks(200, ' ');
+  const Exported exported =
+      exportOf("person 1\n note \"abcde" + blanks + "x\"\nperson 2\n note x\n note \"abc" + blanks + "x\"\n");
+  EXPECT_EQ(linesWith(recordLines(exported.text, "I1"), "1 NOTE"), std::vector<std::string>{"1 NOTE abc"});
+  // The first line and its line end are two characters: "ab" would make four.
+  const std::vector<std::string> second = recordLines(exported.text, "I2");
+  const auto note = std::find(second.begin(), second.end(), "1 NOTE x");
+  ASSERT_LE(note + 3, second.end());
+  EXPECT_EQ(std::vector<std::string>(note, note + 3), (std::vector<std::string>{"1 NOTE x", "2 CONT a", "2 CONC bc"}));
 }
 
 TEST(GedcomLines, NoLinePassesTheLimitWithItsLineEnd) {
@@ -240,7 +423,7 @@ TEST(GedcomFile, ASelectionCutsFamiliesAtItsEdge) {
   EXPECT_EQ(recordLines(exported.text, "I3").size(), 0u);
   EXPECT_EQ(recordLines(exported.text, "F1").size(), 0u);  // father and second wife are not selected
   const std::vector<std::string> family = recordLines(exported.text, "F2");
-  EXPECT_EQ(family, (std::vector<std::string>{"0 @F2@ FAM", "1 WIFE @I2@", "1 CHIL @I4@"}));
+  EXPECT_EQ(family, (std::vector<std::string>{"0 @F2@ FAM", "1 WIFE @I2@", "1 CHIL @I4@", "1 RIN 2"}));
   EXPECT_EQ(linesWith(recordLines(exported.text, "I2"), "1 FAMS"), std::vector<std::string>{"1 FAMS @F2@"});
   EXPECT_EQ(exported.leftOut, 0u);
 }
@@ -254,8 +437,9 @@ TEST(GedcomFile, LinksThatNameNoRecordAreLeftOutAndCounted) {
   EXPECT_EQ(exported.leftOut, 6u);
   EXPECT_EQ(recordLines(exported.text, "I2").size(), 0u);
   EXPECT_EQ(recordLines(exported.text, "F1"),
-            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I4@", "1 CHIL @I3@"}));
-  EXPECT_EQ(recordLines(exported.text, "F2"), (std::vector<std::string>{"0 @F2@ FAM", "1 MARR", "2 DATE 1900"}));
+            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I4@", "1 CHIL @I3@", "1 RIN 1"}));
+  EXPECT_EQ(recordLines(exported.text, "F2"),
+            (std::vector<std::string>{"0 @F2@ FAM", "1 MARR", "2 DATE 1900", "1 RIN 2"}));
   EXPECT_TRUE(linesWith(recordLines(exported.text, "I1"), "1 FAMC").empty());
 }
 

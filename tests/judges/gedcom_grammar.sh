@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The GEDCOM 5.5.1 grammar of Gedcom.pm finds nothing to warn about in the sample's export nor
-# in that of a database with every kind of record, name, date, place, note and damaged link,
-# and every link between individuals and families has its counterpart. Arguments: the
+# in that of a database with every kind of record, name, date, status word, place, note and
+# damaged link (written with another place form, a selection and a file name that is no UTF-8
+# too), and every link between individuals and families has its counterpart. Arguments: the
 # program, the sample directory, pafbuild.
 set -euo pipefail
 merlix=$1 sample=$2 pafbuild=$3
@@ -56,13 +57,33 @@ family 4
   wife 3
   set husband 4
   set childChainHead 300
+person 7
+  name Hugh /Lane/ Jr/Sr
+  sex M
+  birth "hex 04 C5 02 00" @ , , Utah, USA
+  christening "hex 00 01 B1 00" @ Harlan, Lancaster, Pennsylvania
+  death INFANT @ , Lancaster
+  burial CHILD
+  note "abcde                                                                                                                                                                                                                  and on"
+person 8
+  name Ida /Lane/
+  sex F
+  birth 29 FEB 1699/00
+  christening 1 JAN 1
+  death STILLBORN
+  burial "hex 00 02 83 00"
+family 5
+  husband 7
+  wife 8
+  marriage "Not Married" @ Chapel, , Utah
 DESC
 "$pafbuild" "$work/every.txt" "$work/every" >"$work/pafbuild.log"
 "$merlix" "$sample" --gedcom "$work/sample.ged"
 "$merlix" "$work/every" --gedcom "$work/every.ged" 2>"$work/every.err"
 grep -q "links that name no record were left out" "$work/every.err" || { cat "$work/every.err"; exit 1; }
+"$merlix" "$work/every" --gedcom "$work/"$'lane\xe9.ged' --ancestors 7 --place-form "Parish, County, Region, Country"
 
-for file in "$work/sample.ged" "$work/every.ged"; do
+for file in "$work/sample.ged" "$work/every.ged" "$work/"$'lane\xe9.ged'; do
   perl -MGedcom -e '
     use strict; use warnings;
     my @warnings;

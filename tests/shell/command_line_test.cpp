@@ -230,3 +230,32 @@ TEST(CommandLine, GedcomIsABatchRunWithOrWithoutASelection) {
 
 }  // namespace
 }  // namespace merlix
+
+namespace merlix {
+namespace {
+
+TEST(CommandLine, PlaceFormIsFourNamesOfPrintableCharacters) {
+  EXPECT_EQ(parse({"/paf", "--gedcom", "x.ged", "--place-form", "Parish, County, Region, Country"}).placeForm,
+            "Parish, County, Region, Country");
+  EXPECT_EQ(parse({"/paf", "--gedcom", "x.ged", "--place-form=  Town ,Shire,  Land,Realm "}).placeForm,
+            "Town, Shire, Land, Realm");
+  EXPECT_EQ(parse({"/paf", "--gedcom", "x.ged", "--place-form", "Commune, D\xC3\xA9partement, R\xC3\xA9gion, Pays"})
+                .placeForm,
+            "Commune, D\xC3\xA9partement, R\xC3\xA9gion, Pays");
+  EXPECT_EQ(parse({"/paf", "--gedcom", "x.ged"}).placeForm, "");
+  const std::string longest = std::string(29, 'a') + "," + std::string(30, 'b') + "," + std::string(29, 'c') + "," +
+                              std::string(29, 'd');  // 120 bytes
+  const std::string tooLong = longest + "d";
+  EXPECT_EQ(parse({"/paf", "--gedcom", "x.ged", "--place-form", longest.c_str()}).placeForm.size(), 123u);
+  for (const char* form : {"City, County, State", "City, County, State, Country, Planet", "City, , State, Country",
+                           "City, County, State, ", ",,,", "", "City, Coun\ty, State, Country",
+                           "City, County\x7F, State, Country", tooLong.c_str()})
+    EXPECT_THROW(parse({"/paf", "--gedcom", "x.ged", "--place-form", form}), UsageError) << form;
+  EXPECT_THROW(parse({"/paf", "--gedcom", "x.ged", "--place-form"}), UsageError);
+  // Only the GEDCOM file has places in this form.
+  EXPECT_THROW(parse({"/paf", "--rin", "1", "--place-form", "A, B, C, D"}), UsageError);
+  EXPECT_THROW(parse({"--place-form", "A, B, C, D"}), UsageError);
+}
+
+}  // namespace
+}  // namespace merlix

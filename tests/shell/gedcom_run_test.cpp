@@ -129,6 +129,48 @@ TEST(GedcomRun, OtherOutputOptionsAreUsageErrors) {
   EXPECT_TRUE(namesIn(out.dir()).empty());
 }
 
+TEST(GedcomRun, TheHeaderNamesTheDatabaseAndTheSelection) {
+  const merlix::testing::TempDatabase db(kFamily + std::string("person 4\n sex D\n"));
+  const std::string dir = std::filesystem::path(db.dir).parent_path().filename();
+  const merlix::testing::TempDir lists{"merlix-gedcom-list"};
+  std::ofstream(lists.dir() + "kin.rin") << "1\r\n3\r\n";
+  struct Case {
+    std::vector<std::string> selection;
+    std::string note;
+  };
+  const std::vector<Case> cases{
+      {{}, "Every individual"},
+      {{"--rin", "3,1-2"}, "RINs 3, 1-2"},
+      {{"--rin", "2"}, "RIN 2"},
+      {{"--rin-file", lists.dir() + "kin.rin"}, "RINs listed in kin.rin"},
+      {{"--rin-file", "-"}, "RINs read from standard input"},
+      {{"--ancestors", "3:5"}, "Ancestors of RIN 3 (Ann SMITH), 5 generations,"},
+      {{"--descendants", "1"}, "Descendants of RIN 1 (John SMITH), all generations,"},
+      {{"--end-of-line", "3:1"}, "Brick walls of RIN 3 (Ann SMITH), 1 generation,"},
+      {{"--ancestors", "4"}, "Ancestors of RIN 4, all generations,"},  // deleted: no name
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{db.dir, "--gedcom", "-"};
+    args.insert(args.end(), c.selection.begin(), c.selection.end());
+    const ProgramRun run = merlix(args);
+    EXPECT_TRUE(holds(run.out, "2 NAME Merlix\r\n2 DATA " + dir)) << run.out.substr(0, 200);
+    EXPECT_TRUE(holds(run.out, "1 NOTE " + c.note + " of the PAF 2.x database in " + dir)) << run.out.substr(0, 400);
+  }
+}
+
+TEST(GedcomRun, PlaceFormGoesIntoTheHeaderAndAWrongOneIsAUsageError) {
+  const merlix::testing::TempDatabase db(kFamily);
+  const ProgramRun standard = merlix({db.dir, "--gedcom", "-"});
+  EXPECT_TRUE(holds(standard.out, "1 CHAR UTF-8\r\n1 PLAC\r\n2 FORM City, County, State, Country"));
+  const ProgramRun other = merlix({db.dir, "--gedcom", "-", "--place-form", "Parish,County,Region,Country"});
+  EXPECT_EQ(other.status, 0);
+  EXPECT_TRUE(holds(other.out, "1 PLAC\r\n2 FORM Parish, County, Region, Country"));
+  const ProgramRun wrong = merlix({db.dir, "--gedcom", "-", "--place-form", "Parish, County"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_NE(wrong.err.find("four place levels separated by commas"), std::string::npos) << wrong.err;
+}
+
 TEST(GedcomRun, AReplacedFileKeepsItsOldContentWhenTheWriteFails) {
   std::string description;
   for (int rin = 1; rin <= 200; ++rin) description += "person " + std::to_string(rin) + "\n name John /Smith/\n";
