@@ -1,6 +1,7 @@
 #include "gedcom/gedcom_dates.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -71,11 +72,10 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
     bytes[size + 3] = ' ';
     size += 4;
   }
-  char digits[4];  // the year has 12 bits; at least three digits are written ("076")
-  std::size_t count = 0;
-  for (std::uint32_t left = year; count < 3 || left != 0; left /= 10)
-    digits[count++] = static_cast<char>('0' + left % 10);
-  while (count > 0) bytes[size++] = digits[--count];
+  // The year has 12 bits; at least three digits are written ("076").
+  if (year < 100) bytes[size++] = '0';
+  if (year < 10) bytes[size++] = '0';
+  size = static_cast<std::size_t>(std::to_chars(bytes + size, bytes + sizeof bytes, year).ptr - bytes);
   if (dualYear == 1) {
     const std::uint32_t next = (year + 1) % 100;
     bytes[size++] = '/';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -40,12 +41,8 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   bytes[H - 1] = ' ';
   bytes[H] = '@';
   bytes[H + 1] = kind;
-  char digits[10];
-  std::size_t count = 0;
-  for (auto left = static_cast<std::uint32_t>(number); count == 0 || left != 0; left /= 10)
-    digits[count++] = static_cast<char>('0' + left % 10);
-  std::size_t size = H + 2;
-  while (count > 0) bytes[size++] = digits[--count];
+  std::size_t size = static_cast<std::size_t>(
+      std::to_chars(bytes + H + 2, bytes + kMost, static_cast<std::uint32_t>(number)).ptr - bytes);
   bytes[size++] = '@';
   std::memcpy(bytes + size, tail, T - 1);
   size += T - 1;

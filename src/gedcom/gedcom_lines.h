@@ -6,6 +6,7 @@
 // buffer in one piece.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,13 +71,11 @@ inline void addGedcomValue(GedcomLine& line, std::string_view value) {
 
 inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
   char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
+  const std::size_t count =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
   if (line.size + count > GedcomLine::kRoom) return;
-  while (count > 0) line.bytes[line.size++] = digits[--count];
+  std::memcpy(line.bytes + line.size, digits, count);
+  line.size += count;
 }
 
 // startGedcomLine for a head written in the code: its bytes are copied in a few stores.
