@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,14 +25,26 @@ std::set<std::string> tableNames() {
   return names;
 }
 
-// Every --word of a text; roff writes the dashes as \-.
-std::set<std::string> optionsNamedIn(std::string text, const std::string& dash = "--") {
+bool optionCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
+
+// Every --word of a text; roff writes the dashes as \-, so they are read as plain dashes first.
+std::set<std::string> optionsNamedIn(std::string text, bool roff = false) {
+  if (roff) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '-') ++i;
+      plain += text[i];
+    }
+    text = plain;
+  }
   std::set<std::string> names;
-  const std::regex option(dash == "--" ? R"(--[a-z][a-z0-9-]*[a-z0-9])" : R"(\\-\\-[a-z](?:[a-z0-9]|\\-)*[a-z0-9])");
-  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
-    std::string name = it->str();
-    name = std::regex_replace(name, std::regex(R"(\\-)"), "-");
-    names.insert(name);
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    if (at + 2 >= text.size() || text[at + 2] < 'a' || text[at + 2] > 'z') continue;
+    std::size_t end = at + 2;
+    while (end < text.size() && optionCharacter(text[end])) ++end;
+    while (text[end - 1] == '-') --end;
+    names.insert(text.substr(at, end - at));
+    at = end - 2;
   }
   return names;
 }
@@ -51,7 +62,7 @@ TEST(OptionsTable, TheManualPageHasEveryOptionInAHeadingAndNoOther) {
   std::string headings;
   for (std::string line, previous; std::getline(page, line); previous = line)
     if (previous == ".TP") headings += line + "\n";
-  EXPECT_EQ(optionsNamedIn(headings, "\\-\\-"), tableNames());
+  EXPECT_EQ(optionsNamedIn(headings, true), tableNames());
 }
 
 TEST(OptionsTable, TheReadmeNamesEveryOptionOfTheHelp) {

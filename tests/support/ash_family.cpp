@@ -37,10 +37,13 @@ family 3
 
 std::string ashFamilyWith(std::string_view record, std::string_view line) {
   std::string description = ashFamily();
-  const std::string head = "\n" + std::string(record) + "\n";
+  std::string head(1, '\n');
+  head.append(record).push_back('\n');
   const std::size_t at = description.find(head);
-  if (at == std::string::npos) throw std::invalid_argument("the Ash family has no " + std::string(record));
-  description.insert(at + head.size(), "  " + std::string(line) + "\n");
+  if (at == std::string::npos) throw std::invalid_argument("the Ash family has no record named in the test");
+  std::string added(2, ' ');
+  added.append(line).push_back('\n');
+  description.insert(at + head.size(), added);
   return description;
 }
 
