@@ -39,10 +39,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "research worksheets from Personal Ancestr
 # The summary is the first line of the Description, this the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Merlix is a terminal program for family historians and genealogists. It
-reads a genealogy database kept in the files of Personal Ancestral File
-2.x (PAF 2: NAME2.DAT, INDIV2.DAT, MARR2.DAT and NOTES2.DAT), never
-writing to it, and writes a research worksheet for each individual: the
-parents, birth, christening, death and burial, every marriage with the
+reads a family database of Personal Ancestral File 2.x (PAF 2, the DOS
+program: the files NAME2.DAT, INDIV2.DAT, MARR2.DAT and NOTES2.DAT),
+never writing to it, and writes a research worksheet for each individual:
+the parents, birth, christening, death and burial, every marriage with the
 spouse, children and grandchildren, and the notes, with blanks where data
 is missing, to be filled in at the archive or the library.
 .

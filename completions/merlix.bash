@@ -18,7 +18,7 @@ _merlix_words() {
 # COMPREPLY: the files (or with -d the directories) whose names begin with $2, each after $1.
 _merlix_paths() {
   local prefix=$1 kind=-f path
-  [[ $3 == -d ]] && kind=-d
+  [[ ${3-} == -d ]] && kind=-d
   # bash quotes them as file names and marks a directory with a slash.
   compopt -o filenames 2>/dev/null
   while IFS= read -r path; do

@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libben
 if [ "${1:-}" = lint ]; then
   packages=(clang-format clang-tidy)
 fi
-if [ "${1:-}" = test ]; then packages+=(gramps libgedcom-perl); fi
+if [ "${1:-}" = test ]; then packages+=(gramps libgedcom-perl dpkg-dev lintian); fi
 if [ "${1:-}" = bench ]; then packages+=(strace hyperfine); fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The bash completion, sourced into a bash of its own: registered for merlix; every option of
+# `merlix --help` and no other; the values of --paper, --printer-format and --encoding, also
+# after "="; pdf:, cups and the CUPS queues for --printer, with files after pdf:; files for the
+# file options; directories for the database.
+# Arguments: the program, the source directory (the rest are not used).
+set -euo pipefail
+merlix=$1 source=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/merlix-completion.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/files/paf" "$work/files/pdfs" "$work/bin"
+touch "$work/files/family.pdf" "$work/files/rins.txt"
+# The CUPS queues come from lpstat; this one knows two and never asks a scheduler.
+printf '#!/bin/sh\n[ "$1" = -e ] && printf "LASER\\nDOTS\\n"\n' >"$work/bin/lpstat"
+chmod +x "$work/bin/lpstat"
+
+# The options of --help: each line of its tables that begins with one.
+"$merlix" --help | sed -n 's/^  \(--[a-z][a-z-]*\).*/\1/p' | sort -u >"$work/help-options"
+
+cd "$work/files"
+PATH=$work/bin:$PATH bash --norc --noprofile -s "$source/completions/merlix.bash" "$work" <<'SCRIPT'
+set -u
+source "$1"
+work=$2
+failures=0
+# complete WORD... : what the completion offers for the last word, sorted, one a line.
+complete_words() {
+  COMP_WORDS=(merlix "$@")
+  COMP_CWORD=$#
+  COMP_LINE="merlix $*" COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _merlix
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort
+}
+expect() {
+  local wanted=$1
+  shift
+  local got
+  got=$(complete_words "$@" | tr '\n' ' ')
+  if [ "$got" != "$wanted" ]; then
+    echo "FAILED: merlix $* -> \"$got\", expected \"$wanted\"" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+[[ $(complete -p merlix) == "complete -F _merlix merlix" ]] || { echo "FAILED: complete -p merlix" >&2; failures=$((failures + 1)); }
+complete_words -- >"$work/offered-options"
+diff -u "$work/help-options" "$work/offered-options" >&2 || { echo "FAILED: the options differ from --help" >&2; failures=$((failures + 1)); }
+
+# Bash splits a word at = and : (COMP_WORDBREAKS), so these come as several words.
+expect "--paper " --pa
+expect "a4 a5 legal letter " --paper ""
+expect "legal letter " --paper l
+expect "legal letter " --paper = l
+expect "a4 a5 legal letter " --paper =
+expect "pdf raw " --printer-format ""
+expect "utf-8 " --encoding u
+expect "cp437 utf-8 " --encoding =
+# Where = does not split a word, the value is completed with its option.
+expect "--encoding=cp437 --encoding=utf-8 " --encoding=
+expect "cups cups:DOTS cups:LASER pdf: " --printer ""
+expect "cups cups:DOTS cups:LASER " --printer cu
+expect "DOTS LASER " --printer cups :
+expect "family.pdf paf pdfs rins.txt " --printer pdf :
+expect "pdfs " --printer pdf : pdfs
+expect "family.pdf " --printer = pdf : f
+expect "family.pdf paf pdfs rins.txt " --output ""
+expect "rins.txt " --rin-file r
+expect "rins.txt " --gedcom r
+expect "paf pdfs " ""
+expect "paf pdfs " --print ""
+expect "pdfs " --rin 1 pd
+expect "paf " --drive D = pa
+expect "" --rin ""
+exit $((failures > 0))
+SCRIPT
+echo "the completion offers what --help lists"
