@@ -3,11 +3,14 @@
 # `merlix --help` and no other; the values of --paper, --printer-format and --encoding, also
 # after "="; pdf:, cups and the CUPS queues for --printer, with files after pdf:; files for the
 # file options; directories for the database.
-# Arguments: the program, the source directory (the rest are not used).
+# Arguments: the program, the source directory (the rest are not used). Needs tmux.
 set -euo pipefail
 merlix=$1 source=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/merlix-completion.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$source/tests/e2e/lib/temp.bash"
+sockets=$(socket_dir "$work")
+tmx() { tmux -S "$sockets/tmux" "$@"; }
+trap 'tmx kill-server 2>/dev/null || true; rm -rf "$work" "$sockets"' EXIT
 
 mkdir -p "$work/files/paf" "$work/files/pdfs" "$work/bin"
 touch "$work/files/family.pdf" "$work/files/rins.txt"
@@ -75,4 +78,35 @@ expect "paf " --drive D = pa
 expect "" --rin ""
 exit $((failures > 0))
 SCRIPT
+
+# The same in an interactive bash in tmux, which splits the words itself: Tab completes the line.
+printf 'PS1="$ "\nPATH=%q:$PATH\nsource %q\n' "$work/bin" "$source/completions/merlix.bash" >"$work/rc"
+tmx -f /dev/null new-session -d -x 80 -y 25 -c "$work/files" "bash --rcfile $(printf %q "$work/rc") -i"
+# Keys typed before the first prompt would be echoed in front of it.
+for i in $(seq 150); do
+  tmx capture-pane -p | grep -qx '\$' && break
+  sleep 0.1
+done
+# typed KEYS... EXPECTED: the line after the keys (a Tab among them) shows EXPECTED.
+typed() {
+  local expected=${*: -1} i
+  tmx send-keys "${@:1:$#-1}"
+  for i in $(seq 150); do
+    tmx capture-pane -p | grep -qxF "\$ $expected" && break
+    sleep 0.1
+  done
+  tmx capture-pane -p | grep -qxF "\$ $expected" || {
+    tmx capture-pane -p >&2
+    echo "FAILED: the line is not \"$expected\"" >&2
+    exit 1
+  }
+  # The line is kept as a comment, so the next one starts afresh.
+  tmx send-keys C-a '# ' Enter
+}
+typed 'merlix --printer pdf:fa' Tab 'merlix --printer pdf:family.pdf'
+typed 'merlix --printer p' Tab fa Tab 'merlix --printer pdf:family.pdf'
+typed 'merlix --printer cups:L' Tab 'merlix --printer cups:LASER'
+typed 'merlix --encoding=u' Tab 'merlix --encoding=utf-8'
+typed 'merlix --drive D=pa' Tab 'merlix --drive D=paf/'
+typed 'merlix pa' Tab 'merlix paf/'
 echo "the completion offers what --help lists"
