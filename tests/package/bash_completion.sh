@@ -2,7 +2,8 @@
 # The bash completion, sourced into a bash of its own: registered for merlix; every option of
 # `merlix --help` and no other; the values of --paper, --printer-format and --encoding, also
 # after "="; pdf:, cups and the CUPS queues for --printer, with files after pdf:; files for the
-# file options; directories for the database.
+# file options; directories for the database. Then lines completed by an interactive bash in
+# tmux, which splits the words at : and = itself.
 # Arguments: the program, the source directory (the rest are not used). Needs tmux.
 set -euo pipefail
 merlix=$1 source=$2
