@@ -69,7 +69,7 @@ bench:
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)
 
-# The program, stripped, and its manual page.
+# The program, stripped, its manual page and the bash completion.
 install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
@@ -89,3 +89,21 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-san $(BUILD)-fuzz $(BENCH_BUILD)
+
+# The Debian package, $(DEB_BUILD)/merlix_VERSION_ARCH.deb: a Release build with Debian's
+# compiler and linker flags (hardening included), installed under /usr and packed by CPack.
+DEB_BUILD ?= build-deb
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+.PHONY: deb
+deb:
+	@bash tools/ensure-packages.sh deb
+	mkdir -p $(DEB_BUILD) && cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DMERLIX_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >$(DEB_BUILD)/configure.log
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target merlix deb_docs
+	cd $(DEB_BUILD) && cpack -G DEB
+
+clean: clean-deb
+.PHONY: clean-deb
+clean-deb:
+	rm -rf $(DEB_BUILD)

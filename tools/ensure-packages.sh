@@ -2,17 +2,19 @@
 # Installs the Debian packages the build and the tests need, or says how to. With the argument
 # "test" also the two outside programs that judge the GEDCOM export (GRAMPS and Gedcom.pm), with
 # "bench" those of `make bench`, with "fuzz" those of the fuzz targets (clang and its libFuzzer
-# runtime), with "lint" clang-format and clang-tidy.
+# runtime), with "lint" clang-format and clang-tidy, with "deb" dpkg-shlibdeps for `make deb`.
+# The test set includes lintian and dpkg-dev for the test of the Debian package.
 set -euo pipefail
-# Usage: ensure-packages.sh [test|bench|fuzz|lint]
+# Usage: ensure-packages.sh [test|bench|fuzz|lint|deb]
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux locales
   libcups2-dev cups-daemon cups-client cups-ppdc libcairo2-dev fonts-dejavu-core poppler-utils libqpdf-dev qpdf)
 if [ "${1:-}" = lint ]; then
   packages=(clang-format clang-tidy)
 fi
-if [ "${1:-}" = test ]; then packages+=(gramps libgedcom-perl); fi
+if [ "${1:-}" = test ]; then packages+=(gramps libgedcom-perl dpkg-dev lintian); fi
 if [ "${1:-}" = bench ]; then packages+=(strace hyperfine); fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
+if [ "${1:-}" = deb ]; then packages+=(dpkg-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   # An unknown package is one that is missing: dpkg-query's complaint is no status.

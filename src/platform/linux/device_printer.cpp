@@ -129,7 +129,10 @@ void DevicePrinter::abandonJob() noexcept {
     held_.resize(heldDone_ + static_cast<std::size_t>(std::max<off_t>(*jobStart_ - unwritten, 0)));
     writeHeldNoThrow();
     const off_t cut = *jobStart_ <= fileEnd_ ? *jobStart_ : wholeEnd_;
-    if (regular_ && cut < fileEnd_) static_cast<void>(::ftruncate(fd_, cut));
+    if (regular_ && cut < fileEnd_) {
+      // The job is given up either way: a file that cannot be cut keeps the bytes.
+      [[maybe_unused]] const int cutStatus = ::ftruncate(fd_, cut);
+    }
     fileEnd_ = wholeEnd_ = std::min(cut, fileEnd_);
     held_.clear();
     heldDone_ = 0;

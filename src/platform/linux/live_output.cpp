@@ -23,7 +23,8 @@ LiveOutput gLive;
 void cutBack() {
   if (!gLive.held) return;
   gLive.held = 0;
-  static_cast<void>(::ftruncate(gLive.fd, static_cast<off_t>(gLive.wholeLength.load())));
+  // Nothing more can be done in a signal handler when the cut fails.
+  [[maybe_unused]] const int cutStatus = ::ftruncate(gLive.fd, static_cast<off_t>(gLive.wholeLength.load()));
 }
 
 }  // namespace

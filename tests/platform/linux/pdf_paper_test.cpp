@@ -205,7 +205,7 @@ TEST(PdfBookmarks, EachWorksheetHasABookmarkAtItsFirstPage) {
   ASSERT_EQ(run("/usr/bin/pdfinfo " + quoted(pdf), info), 0);
   const std::string information = readFile(info);
   EXPECT_NE(information.find(" Merlix worksheets: " + sample.dir), std::string::npos) << information;
-  EXPECT_NE(information.find(" Merlix 0"), std::string::npos) << information;
+  EXPECT_NE(information.find("Creator:         Merlix " MERLIX_VERSION "\n"), std::string::npos) << information;
   EXPECT_NE(information.find("CreationDate:"), std::string::npos) << information;
 }
 
