@@ -43,7 +43,7 @@ std::string rinRangesText(std::span<const std::int32_t> rins, std::size_t most) 
     std::size_t last = i;
     while (last + 1 < rins.size() && rins[last + 1] == rins[last] + 1) ++last;
     std::string item = std::to_string(rins[i]);
-    if (last > i) item += "-" + std::to_string(rins[last]);
+    if (last > i) item.append(1, '-').append(std::to_string(rins[last]));
     const std::string separator = text.empty() ? "" : ", ";
     if (text.size() + separator.size() + item.size() > most) return text + separator + "...";
     text += separator + item;
