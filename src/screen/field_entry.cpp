@@ -42,7 +42,7 @@ void typeCharacter(Console& console, std::string& text, std::size_t& position, b
 
 }  // namespace
 
-int editLine(Console& console, std::string& fieldText, int maxLength) {
+int editLine(Console& console, std::string& fieldText, int maxLength, EscapeKey escape) {
   TextScreen& screen = console.screen;
   const int startRow = screen.row;
   const int startColumn = screen.column;
@@ -63,6 +63,11 @@ int editLine(Console& console, std::string& fieldText, int maxLength) {
 
     int key = waitKey(console);
     if (endingKey(key, exitCode)) break;
+    if (key == key::kEscape && escape == EscapeKey::LeavesEdit) {
+      fieldText = startingText;
+      exitCode = field_exit::kEscaped;
+      break;
+    }
     switch (key) {
       case key::kInsert: insert = !insert; break;
       case key::kBackspace:

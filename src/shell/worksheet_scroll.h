@@ -1,6 +1,8 @@
 #pragma once
 // Reading back at the pause what worksheets put on the screen: rows 1 to 23 show the kept rows
 // of the screen lines from a chosen one on, while the pause itself stays on row 24.
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/terminal.h"
@@ -20,5 +22,13 @@ std::string_view scrollHint(const ScreenLines& lines);
 // starts where the screen stands after the worksheets: their last rows, or all of them when
 // they fit. Rows 24 and 25, the cursor and the colours are left as they were.
 int waitScrolling(Console& console, const ScreenLines& lines);
+
+// The first row of the view that shows the last rows.
+std::size_t lastTopRow(const ScreenLines& lines);
+// Rows 1 to 23 show the rows from top on (blank rows after the last); the cursor and the
+// colours are left as they were.
+void showRowsFrom(TextScreen& screen, const ScreenLines& lines, std::size_t top);
+// The view's first row after a key, or nothing when the key is not one that scrolls.
+std::optional<std::size_t> scrolledTop(int key, std::size_t top, std::size_t last);
 
 }  // namespace merlix
