@@ -9,8 +9,8 @@
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
 #include "screen/keys.h"
-#include "search/record_conditions.h"
 #include "search/match_list.h"
+#include "search/record_conditions.h"
 #include "search/record_form.h"
 #include "search/search_matches.h"
 

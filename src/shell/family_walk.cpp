@@ -63,8 +63,7 @@ void writeStatus(TextScreen& screen, std::string_view text, ColourPair colours) 
 // "RIN 10: Josiah Abel THORNBURY" and the keys, the keys shortened when the whole is too long.
 std::string personStatus(const NamedPerson& person, bool canGoBack) {
   const std::string who = "RIN " + std::to_string(person.rin) + ": " + person.name;
-  const std::string keys =
-      canGoBack ? "Enter: open  Backspace: back  Esc: no choice" : "Enter: open  Esc: no choice";
+  const std::string keys = canGoBack ? "Enter: open  Backspace: back  Esc: no choice" : "Enter: open  Esc: no choice";
   const std::string brief = canGoBack ? "Enter Bksp Esc" : "Enter Esc";
   for (const std::string& tail : {keys, brief}) {
     const std::string whole = who + "   " + tail;

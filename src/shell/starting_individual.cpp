@@ -151,6 +151,7 @@ bool openRelative(ShellState& state, std::int32_t rin) {
   }
   state.currentRin = rin;
   state.screenLines.rows.clear();
+  setColours(state.console.screen, kNormalColours);
   writeWorksheets(state, std::array{rin});
   return true;
 }

@@ -206,8 +206,7 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
     if (slots[k] == 0) continue;
     const RecordBytes grandchild = readPerson(walk, slots[k]);
     startBlock(walk.out, 2);
-    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), fullNameText(walk.database, grandchild),
-                   slots[k]);
+    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), fullNameText(walk.database, grandchild), slots[k]);
     writeEventLine(walk, "          ", "Birth:", eventOf(grandchild, kBirth));
   }
 }
