@@ -32,9 +32,11 @@ void showList(const Database& database, TextScreen& screen, ColourPair normal, c
     const std::size_t index = view.top + line;
     std::string text;
     if (index < matches.size()) text = matchRowText(database, matches.rins[index], matches.record(index));
-    text.resize(kScreenColumns, ' ');
+    const int row = kFirstListRow + static_cast<int>(line);
+    // A character in the last column of row 24 would scroll the screen.
+    text.resize(row == kScrollBottomRow ? kScreenColumns - 1 : kScreenColumns, ' ');
     setColours(screen, index < matches.size() && index == view.highlighted ? kHighlightColours : normal);
-    writeAt(screen, kFirstListRow + static_cast<int>(line), 1, text);
+    writeAt(screen, row, 1, text);
   }
   setColours(screen, normal);
 }
@@ -68,8 +70,10 @@ std::string matchCountText(std::size_t count) {
 std::string matchRowText(const Database& database, std::int32_t rin,
                          std::span<const std::uint8_t, kIndividualLength> record) {
   const EventEntry birth = decodeEventEntry(record, individual_offset::kBirth);
-  std::string date = dateText(birth.date);
-  date.erase(0, date.find_first_not_of(' '));
+  // An unknown date is left blank rather than drawn as the worksheet's blanks to fill in.
+  const bool noDate = (birth.date[0] | birth.date[1] | birth.date[2] | birth.date[3]) == 0;
+  std::string date = noDate ? std::string() : dateText(birth.date);
+  date.erase(0, std::min(date.size(), date.find_first_not_of(' ')));
   auto sex = static_cast<char>(record[individual_offset::kSex]);
   if (static_cast<unsigned char>(sex) < 32) sex = ' ';
   std::string number = std::to_string(rin);
