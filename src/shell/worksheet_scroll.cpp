@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/key_codes.h"
-#include "screen/keys.h"
 
 namespace merlix {
 
@@ -48,20 +47,6 @@ std::optional<std::size_t> scrolledTop(int key, std::size_t top, std::size_t las
 
 std::string_view scrollHint(const ScreenLines& lines) {
   return lines.rows.size() > kScrollRows ? "   PgUp/PgDn to scroll" : "";
-}
-
-int waitScrolling(Console& console, const ScreenLines& lines) {
-  const std::size_t last = lastTopRow(lines);
-  std::size_t top = last;
-  for (;;) {
-    const int key = waitKey(console);
-    // With nothing to scroll every key ends the pause.
-    if (lines.rows.size() <= kScrollRows) return key;
-    const std::optional<std::size_t> next = scrolledTop(key, top, last);
-    if (!next) return key;
-    if (*next != top) showRowsFrom(console.screen, lines, *next);
-    top = *next;
-  }
 }
 
 }  // namespace merlix
