@@ -1,6 +1,7 @@
 #include "search/match_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "database/dates.h"
 #include "database/names.h"
@@ -26,12 +27,16 @@ struct ListView {
   std::size_t highlighted = 0;
 };
 
-void showList(const Database& database, TextScreen& screen, ColourPair normal, const SearchMatches& matches,
+void showList(const Database& database, TextScreen& screen, ColourPair normal, std::span<const std::int32_t> matches,
               const ListView& view) {
+  std::array<std::uint8_t, kIndividualLength> record{};
   for (std::size_t line = 0; line < kListRows; ++line) {
     const std::size_t index = view.top + line;
     std::string text;
-    if (index < matches.size()) text = matchRowText(database, matches.rins[index], matches.record(index));
+    if (index < matches.size()) {
+      readIndividualBytes(database, matches[index], record);
+      text = matchRowText(database, matches[index], record);
+    }
     const int row = kFirstListRow + static_cast<int>(line);
     // A character in the last column of row 24 would scroll the screen.
     text.resize(row == kScrollBottomRow ? kScreenColumns - 1 : kScreenColumns, ' ');
@@ -86,7 +91,7 @@ std::string matchRowText(const Database& database, std::int32_t rin,
 }
 
 std::optional<std::size_t> chooseMatch(const Database& database, Console& console, ColourPair normal,
-                                       const SearchMatches& matches, DatabaseReading& reading) {
+                                       std::span<const std::int32_t> matches, DatabaseReading& reading) {
   TextScreen& screen = console.screen;
   setColours(screen, normal);
   clearScreen(screen);

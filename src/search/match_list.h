@@ -10,8 +10,8 @@
 
 #include "database/database.h"
 #include "database/database_reading.h"
+#include "database/records.h"
 #include "platform/terminal.h"
-#include "search/search_matches.h"
 
 namespace merlix {
 
@@ -22,9 +22,10 @@ std::string matchCountText(std::size_t count);
 std::string matchRowText(const Database& database, std::int32_t rin,
                          std::span<const std::uint8_t, kIndividualLength> record);
 
-// Shows the list and gives the index of the match chosen with Enter, or nothing on Escape.
-// The screen is the list's until then. reading is let go before each wait for a key.
+// Shows the list of the RINs of matches and gives the index of the one chosen with Enter, or
+// nothing on Escape. The screen is the list's until then. The records of the rows shown are
+// read through reading, which is let go before each wait for a key.
 std::optional<std::size_t> chooseMatch(const Database& database, Console& console, ColourPair normal,
-                                       const SearchMatches& matches, DatabaseReading& reading);
+                                       std::span<const std::int32_t> matches, DatabaseReading& reading);
 
 }  // namespace merlix

@@ -13,8 +13,9 @@ constexpr std::int64_t kBlockRecords = 4096;
 
 }  // namespace
 
-SearchMatches gatherMatches(const Database& database, const RecordConditions& conditions, std::int64_t last) {
-  SearchMatches matches;
+std::vector<std::int32_t> gatherMatches(const Database& database, const RecordConditions& conditions,
+                                        std::int64_t last) {
+  std::vector<std::int32_t> matches;
   if (last < 1) return matches;
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
@@ -30,9 +31,7 @@ SearchMatches gatherMatches(const Database& database, const RecordConditions& co
     const std::span<const std::uint8_t> records(buffer.get(), tested * kIndividualLength);
     for (std::size_t i = nextMatch(conditions, records, first == 0 ? 1 : 0); i < tested;
          i = nextMatch(conditions, records, i + 1)) {
-      matches.rins.push_back(static_cast<std::int32_t>(first + static_cast<std::int64_t>(i)));
-      const auto* start = buffer.get() + i * kIndividualLength;
-      matches.bytes.insert(matches.bytes.end(), start, start + kIndividualLength);
+      matches.push_back(static_cast<std::int32_t>(first + static_cast<std::int64_t>(i)));
     }
     if (tested < count) break;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
@@ -66,12 +67,12 @@ void ask(const Offering& offering, std::string_view question) {
 
 // Every match as a list: true when the user chose one, rin and record then holding it.
 bool chosenFromList(const Offering& offering, std::int32_t& rin, IndividualRecord& record) {
-  const SearchMatches matches = gatherMatches(offering.database, offering.conditions, offering.last);
+  const std::vector<std::int32_t> matches = gatherMatches(offering.database, offering.conditions, offering.last);
   const std::optional<std::size_t> chosen =
       chooseMatch(offering.database, offering.console, offering.normal, matches, offering.reading);
   if (!chosen) return false;
-  rin = matches.rins[*chosen];
-  record = decodeIndividual(matches.record(*chosen));
+  rin = matches[*chosen];
+  record = readIndividual(offering.database, rin);
   return true;
 }
 
