@@ -165,6 +165,7 @@ void askToFind(Pause& pause) {
   const int cursorRow = screen.row;
   const int cursorColumn = screen.column;
   const bool cursorShown = screen.cursorVisible;
+  const CursorShape cursorShape = screen.cursorShape;
   const ColourPair before{screen.fg, screen.bg};
   writeStatus(screen, "Find: ", kNormalColours);
   setColours(screen, kNormalColours);
@@ -172,6 +173,7 @@ void askToFind(Pause& pause) {
   std::string text;
   const int exit = editLine(pause.console, text, kFindLength, EscapeKey::LeavesEdit);
   showCursor(screen, cursorShown);
+  setCursorShape(screen, cursorShape);
   locate(screen, cursorRow, cursorColumn);
   setColours(screen, before);
   if (exit != field_exit::kNext || text.empty()) {
@@ -222,9 +224,13 @@ bool actOnKey(Pause& pause, int key, PauseEnd& end) {
       if (!pause.canGoBack) return false;
       end.kind = EndKind::Back;
       return false;
-    case '/': askToFind(pause); return true;
+    case '/':
+      // Nothing on the screen to find in (a worksheet printed, say): a key like any other.
+      if (pause.lines.rows.empty()) return false;
+      askToFind(pause);
+      return true;
     case 'n':
-      if (pause.finding.text.empty()) return false;
+      if (pause.finding.text.empty() || pause.lines.rows.empty()) return false;
       findNext(pause, pause.finding.last ? *pause.finding.last + 1 : pause.top + 1);
       return true;
     default: return false;
