@@ -63,11 +63,6 @@ int editLine(Console& console, std::string& fieldText, int maxLength, EscapeKey 
 
     int key = waitKey(console);
     if (endingKey(key, exitCode)) break;
-    if (key == key::kEscape && escape == EscapeKey::LeavesEdit) {
-      fieldText = startingText;
-      exitCode = field_exit::kEscaped;
-      break;
-    }
     switch (key) {
       case key::kInsert: insert = !insert; break;
       case key::kBackspace:
@@ -95,6 +90,7 @@ int editLine(Console& console, std::string& fieldText, int maxLength, EscapeKey 
         shownLength = fieldText.size();
         position = 0;
         insert = true;
+        if (escape == EscapeKey::LeavesEdit) exitCode = field_exit::kEscaped;
         break;
       default:
         if (key >= 32 && key <= 255) {
@@ -103,6 +99,10 @@ int editLine(Console& console, std::string& fieldText, int maxLength, EscapeKey 
           errorTone(console);
         }
         break;
+    }
+    if (exitCode == field_exit::kEscaped) {
+      writeAt(screen, startRow, startColumn, fieldText);
+      break;
     }
   }
 
