@@ -279,6 +279,28 @@ TEST(FamilyWalk, AWorksheetThatFitsTheScreenHasItsLinksToo) {
   EXPECT_EQ(scrollEnds.text(10, 25, 28), "Identify Starting Individual") << "nothing to scroll: any key ends";
 }
 
+TEST(FamilyWalk, AListOfWorksheetsIsWalkedAsOneAndComeBackToWithItsPause) {
+  TempDatabase db{kFamily};
+  db.writeFile("INPUT.RIN", "8 0 10");
+  auto listed = [&db](const std::vector<int>& keys) {
+    ShellRun run(db.typed());
+    run.terminal.type(
+        "1"
+        "3\r");
+    for (int key : keys) run.terminal.press(key);
+    run.run();
+    EXPECT_TRUE(run.scriptEnded);
+    return run;
+  };
+  // Frank's worksheet, then Mabel's: Tab goes on from Frank's parents to Mabel's.
+  ShellRun third = listed({kHome, kTab, kTab, kTab});
+  EXPECT_EQ(trimmed(third.row(25)), "RIN 3: Henry THORNBURY" + kKeys);
+  ShellRun back = listed({kHome, kTab, kEnter, kBackspace});
+  EXPECT_NE(back.row(1).find("Worksheet for Frank THORNBURY"), std::string::npos);
+  EXPECT_EQ(trimmed(back.row(24)), std::string(18, ' ') + "1 RIN skipped.  Hit <Enter>   PgUp/PgDn to scroll");
+  EXPECT_EQ(back.cell(24, 19), (Cell{'1', 14, 4}));
+}
+
 // Find: the view moves so that the row found is its top line.
 TEST(FamilyWalk, FindMovesTheViewToTheNextLineHoldingTheText) {
   TempDatabase db{kFamily};
