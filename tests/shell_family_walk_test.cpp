@@ -301,6 +301,20 @@ TEST(FamilyWalk, AListOfWorksheetsIsWalkedAsOneAndComeBackToWithItsPause) {
   EXPECT_EQ(back.cell(24, 19), (Cell{'1', 14, 4}));
 }
 
+TEST(FamilyWalk, RowTwentyFiveShortensTheKeysToFitALongName) {
+  TempDatabase db{
+      "person 1\n name Abcdefghijklmnopq Bcdefghijklmnopqr /Cdefghijklmnopqrs/\n sex M\n"
+      "person 2\n name Abcdefghijklmnopq Bcdefghijklmnopqr Defghijklmnopqrst /Cdefghijklmnopqrs/ Efghijklmnopqrstu\n"
+      "person 3\n name Child /Cdefghijklmnopqrs/\n"
+      "family 1\n husband 1\n wife 2\n children 3\n"};
+  ShellRun father = walk(db, "3", {kTab});
+  EXPECT_EQ(trimmed(father.row(25)), "RIN 1: Abcdefghijklmnopq Bcdefghijklmnopqr CDEFGHIJKLMNOPQRS   Enter Esc");
+  ShellRun mother = walk(db, "3", {kTab, kTab});
+  EXPECT_EQ(
+      mother.row(25),
+      std::string("RIN 2: Abcdefghijklmnopq Bcdefghijklmnopqr Defghijklmnopqrst CDEFGHIJKLMNOPQRS E").substr(0, 80));
+}
+
 // Find: the view moves so that the row found is its top line.
 TEST(FamilyWalk, FindMovesTheViewToTheNextLineHoldingTheText) {
   TempDatabase db{kFamily};

@@ -62,12 +62,13 @@ void writeStatus(TextScreen& screen, std::string_view text, ColourPair colours) 
 
 // "RIN 10: Josiah Abel THORNBURY" and the keys, the keys shortened when the whole is too long.
 std::string personStatus(const NamedPerson& person, bool canGoBack) {
-  const std::string who = "RIN " + std::to_string(person.rin) + ": " + person.name;
-  const std::string keys = canGoBack ? "Enter: open  Backspace: back  Esc: no choice" : "Enter: open  Esc: no choice";
-  const std::string brief = canGoBack ? "Enter Bksp Esc" : "Enter Esc";
-  for (const std::string& tail : {keys, brief}) {
-    const std::string whole = who + "   " + tail;
-    if (whole.size() <= kScreenColumns) return whole;
+  std::string who = "RIN " + std::to_string(person.rin) + ": ";
+  who += person.name;
+  const std::string_view keys =
+      canGoBack ? "Enter: open  Backspace: back  Esc: no choice" : "Enter: open  Esc: no choice";
+  const std::string_view brief = canGoBack ? "Enter Bksp Esc" : "Enter Esc";
+  for (const std::string_view tail : {keys, brief}) {
+    if (who.size() + 3 + tail.size() <= kScreenColumns) return who.append("   ").append(tail);
   }
   return who;
 }
