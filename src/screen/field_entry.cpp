@@ -42,7 +42,7 @@ void typeCharacter(Console& console, std::string& text, std::size_t& position, b
 
 }  // namespace
 
-int editLine(Console& console, std::string& fieldText, int maxLength) {
+int editLine(Console& console, std::string& fieldText, int maxLength, EscapeKey escape) {
   TextScreen& screen = console.screen;
   const int startRow = screen.row;
   const int startColumn = screen.column;
@@ -90,6 +90,7 @@ int editLine(Console& console, std::string& fieldText, int maxLength) {
         shownLength = fieldText.size();
         position = 0;
         insert = true;
+        if (escape == EscapeKey::LeavesEdit) exitCode = field_exit::kEscaped;
         break;
       default:
         if (key >= 32 && key <= 255) {
@@ -98,6 +99,10 @@ int editLine(Console& console, std::string& fieldText, int maxLength) {
           errorTone(console);
         }
         break;
+    }
+    if (exitCode == field_exit::kEscaped) {
+      writeAt(screen, startRow, startColumn, fieldText);
+      break;
     }
   }
 

@@ -14,11 +14,16 @@ constexpr int kDown = -1;      // Down arrow
 constexpr int kPrevious = -2;  // Shift+Tab
 constexpr int kSearch = 100;   // F1
 constexpr int kQuit = -100;    // F2
+constexpr int kEscaped = -3;   // Escape, where it leaves the edit
 }  // namespace field_exit
 
+// What Escape does in editLine.
+enum class EscapeKey { RestoresText, LeavesEdit };
+
 // Edits fieldText in place at the cursor; returns the exit code. The text comes back without
-// trailing blanks.
-int editLine(Console& console, std::string& fieldText, int maxLength);
+// trailing blanks. Escape puts back the text as it was; with LeavesEdit it also ends the edit
+// (kEscaped), as a one-line prompt wants.
+int editLine(Console& console, std::string& fieldText, int maxLength, EscapeKey escape = EscapeKey::RestoresText);
 // Up to three digits at the cursor: "" (Enter at once) or exactly three digits.
 std::string enterDigits(Console& console);
 

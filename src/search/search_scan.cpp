@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
 #include "screen/keys.h"
+#include "search/match_list.h"
 #include "search/record_conditions.h"
 #include "search/record_form.h"
+#include "search/search_matches.h"
 
 namespace merlix {
 namespace {
@@ -28,31 +32,88 @@ void showRow23(Console& console, ColourPair colours, std::string_view text) {
   writeAt(console.screen, 23, 1, text);
 }
 
-// Waits until the key is Y or N (either case), ignoring every other key.
-bool askYesNo(Console& console) {
+enum class Reply { Yes, No, List };
+
+// Waits until the key is Y, N or L (either case), ignoring every other key.
+Reply askYesNoOrList(Console& console) {
   for (;;) {
     int key = waitKey(console);
-    if (key == 'Y' || key == 'y') return true;
-    if (key == 'N' || key == 'n') return false;
+    if (key == 'Y' || key == 'y') return Reply::Yes;
+    if (key == 'N' || key == 'n') return Reply::No;
+    if (key == 'L' || key == 'l') return Reply::List;
+  }
+}
+
+constexpr std::string_view kListHint = "L: all matches as a list";
+
+// What a question about a candidate needs besides the candidate.
+struct Offering {
+  const Database& database;
+  DatabaseReading& reading;
+  Console& console;
+  ColourPair normal;
+  ColourPair alert;
+  const RecordConditions& conditions;
+  std::int64_t last;
+};
+
+// The question on row 23, the key of the list under it; the cursor ends after the question.
+void ask(const Offering& offering, std::string_view question) {
+  setColours(offering.console.screen, offering.normal);
+  writeAt(offering.console.screen, 24, 1, kListHint);
+  showRow23(offering.console, offering.alert, question);
+  setColours(offering.console.screen, offering.normal);
+}
+
+// Every match as a list: true when the user chose one, rin and record then holding it.
+bool chosenFromList(const Offering& offering, std::int32_t& rin, IndividualRecord& record) {
+  const std::vector<std::int32_t> matches = gatherMatches(offering.database, offering.conditions, offering.last);
+  const std::optional<std::size_t> chosen =
+      chooseMatch(offering.database, offering.console, offering.normal, matches, offering.reading);
+  if (!chosen) return false;
+  rin = matches[*chosen];
+  record = readIndividual(offering.database, rin);
+  return true;
+}
+
+// Asks question until Y or N; L shows the list, and Escape there comes back to the candidate
+// and the question. Accepted also when a match was chosen from the list.
+Reply askAbout(const Offering& offering, std::string_view question, std::int32_t& rin, IndividualRecord& record) {
+  ask(offering, question);
+  for (;;) {
+    const Reply reply = askYesNoOrList(offering.console);
+    if (reply != Reply::List) return reply;
+    if (chosenFromList(offering, rin, record)) return Reply::List;
+    {
+      const DatabaseReading again(offering.database);
+      showIndividualForm(offering.database, offering.console, offering.normal, record);
+    }
+    offering.reading.release();
+    ask(offering, question);
   }
 }
 
 enum class Answer { Accepted, Continue, Stop };
 
-Answer offerCandidate(const Database& database, DatabaseReading& reading, Console& console, ColourPair normal,
-                      ColourPair alert, std::int32_t rin, const IndividualRecord& record) {
-  showIndividualForm(database, console, normal, record);
+Answer offerCandidate(const Offering& offering, std::int32_t& rin, IndividualRecord& record) {
+  Console& console = offering.console;
+  showIndividualForm(offering.database, console, offering.normal, record);
   // Nothing of the database is held while the user decides; the scan reads on afresh.
-  reading.release();
-  showRow23(console, alert, "RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)");
-  setColours(console.screen, normal);
-  if (askYesNo(console)) return Answer::Accepted;
+  offering.reading.release();
+  const std::string matchQuestion = "RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)";
+  const Reply match = askAbout(offering, matchQuestion, rin, record);
+  if (match != Reply::No) return Answer::Accepted;
 
-  showRow23(console, normal, std::string(46, ' '));
-  showRow23(console, alert, "Continue with the search? (Y/N)");
-  setColours(console.screen, normal);
-  if (!askYesNo(console)) return Answer::Stop;
+  showRow23(console, offering.normal, std::string(46, ' '));
+  const Reply more = askAbout(offering, "Continue with the search? (Y/N)", rin, record);
+  if (more == Reply::List) return Answer::Accepted;
+  if (more == Reply::No) return Answer::Stop;
   writeText(console.screen, " Y");
+  // The key of the list goes with the question.
+  const int row = console.screen.row;
+  const int column = console.screen.column;
+  writeAt(console.screen, 24, 1, std::string(kListHint.size(), ' '));
+  locate(console.screen, row, column);
   console.terminal.present(console.screen);
   return Answer::Continue;
 }
@@ -71,6 +132,7 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
   const RecordConditions conditions = recordConditions(criteria);
   const std::array<std::uint8_t, kIndividualLength> zeroSlot{};
   const bool zeroMatches = meetsConditions(conditions, zeroSlot);
+  const Offering offering{database, reading, console, normal, alert, conditions, last};
   // Not cleared: every block is read into it before it is tested.
   const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(
       static_cast<std::size_t>(kBlockRecords) * kIndividualLength + kPage);
@@ -100,8 +162,9 @@ std::int32_t scanIndividuals(const Database& database, Console& console, ColourP
          i < tested; i = nextMatch(conditions, std::span(block, tested * kIndividualLength), i + 1)) {
       record = decodeIndividual(slot(i));
       const auto rin = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
-      switch (offerCandidate(database, reading, console, normal, alert, rin, record)) {
-        case Answer::Accepted: return rin;
+      std::int32_t chosen = rin;
+      switch (offerCandidate(offering, chosen, record)) {
+        case Answer::Accepted: return chosen;
         case Answer::Stop: return kSearchLeft;
         case Answer::Continue: break;
       }

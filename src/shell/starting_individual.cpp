@@ -15,6 +15,7 @@
 #include "search/record_form.h"
 #include "search/search.h"
 #include "shell/error_screens.h"
+#include "shell/family_walk.h"
 #include "shell/file_queries.h"
 #include "shell/kept_rows.h"
 #include "shell/rin_list.h"
@@ -119,6 +120,42 @@ Outcome knowRin(ShellState& state) {
   return Outcome::Written;
 }
 
+// A message of the walk on row 25, in the alert colours, until a key.
+void tellOnStatusRow(Console& console, const std::string& message) {
+  TextScreen& screen = console.screen;
+  const ColourPair before{screen.fg, screen.bg};
+  setColours(screen, kAlertColours);
+  std::string row = message.substr(0, kScreenColumns);
+  row.resize(kScreenColumns, ' ');
+  writeAt(screen, 25, 1, row);
+  setColours(screen, before);
+  waitKey(console);
+}
+
+// A relative opened from the pause: the worksheet "Know RIN" writes once the user has said Y,
+// or the message it gives instead.
+bool openRelative(ShellState& state, std::int32_t rin) {
+  const std::int32_t highest = state.settings.individualCount;
+  if (rin < 1 || rin > highest) {
+    tellOnStatusRow(state.console, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
+    return false;
+  }
+  const Database& database = state.database.value();
+  {
+    const DatabaseReading reading(database);
+    state.individual = readIndividual(database, rin);
+  }
+  if (state.individual.sex == 'D') {
+    tellOnStatusRow(state.console, "Individual record is deleted.  Hit <Enter>");
+    return false;
+  }
+  state.currentRin = rin;
+  state.screenLines.rows.clear();
+  setColours(state.console.screen, kNormalColours);
+  writeWorksheets(state, std::array{rin});
+  return true;
+}
+
 Outcome searchForRin(ShellState& state) {
   TextScreen& screen = state.console.screen;
   state.currentRin = 0;
@@ -203,14 +240,9 @@ std::vector<std::int32_t> rinsToWrite(const std::vector<std::int32_t>& listed, s
   return rins;
 }
 
-void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& shown) {
+void pauseAfterWorksheets(Console& console, int skipped, ScreenLines& shown, const OpenWorksheet& open) {
+  walkFamily(console, skipped, shown, open);
   TextScreen& screen = console.screen;
-  std::string prefix;
-  if (skipped == 1) prefix = "1 RIN skipped.  ";
-  if (skipped > 1) prefix = std::to_string(skipped) + " RINs skipped.  ";
-  setColours(screen, kAlertColours);
-  writeAt(screen, 24, 35 - static_cast<int>(prefix.size()), prefix + "Hit <Enter>" + std::string(scrollHint(shown)));
-  waitScrolling(console, shown);
   setColours(screen, kNormalColours);
   clearScreen(screen);
 }
@@ -235,7 +267,10 @@ Step runStartingIndividual(ShellState& state) {
     } catch (const OutputAbandoned&) {
       continue;  // the user gave up at a printer message: straight back to the menu
     }
-    if (outcome == Outcome::Written) pauseAfterWorksheets(state.console, skipped, state.screenLines);
+    if (outcome == Outcome::Written) {
+      pauseAfterWorksheets(state.console, skipped, state.screenLines,
+                           [&state](std::int32_t rin) { return openRelative(state, rin); });
+    }
     state.screenLines.rows.clear();
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/family_walk.h"
 #include "shell/shell_state.h"
 
 namespace merlix {
@@ -12,8 +13,9 @@ namespace merlix {
 Step runStartingIndividual(ShellState& state);
 
 // The pause after worksheets, with the number of list RINs that were skipped, if any; the
-// rows the worksheets showed on the screen can be scrolled over while it waits.
-void pauseAfterWorksheets(Console& console, int skipped, const ScreenLines& shown);
+// rows the worksheets showed on the screen can be scrolled over while it waits, and the
+// persons they name opened with open (family_walk.h).
+void pauseAfterWorksheets(Console& console, int skipped, ScreenLines& shown, const OpenWorksheet& open);
 
 // The RINs of a list that are written, in order; the others (0, negative, above the highest
 // RIN) are counted in skipped.

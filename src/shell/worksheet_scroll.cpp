@@ -6,16 +6,14 @@
 #include <string>
 
 #include "platform/key_codes.h"
-#include "screen/keys.h"
 
 namespace merlix {
-namespace {
 
-std::size_t lastTop(const ScreenLines& lines) {
+std::size_t lastTopRow(const ScreenLines& lines) {
   return lines.rows.size() > kScrollRows ? lines.rows.size() - kScrollRows : 0;
 }
 
-void showFrom(TextScreen& screen, const ScreenLines& lines, std::size_t top) {
+void showRowsFrom(TextScreen& screen, const ScreenLines& lines, std::size_t top) {
   const int cursorRow = screen.row;
   const int cursorColumn = screen.column;
   const ColourPair colours{screen.fg, screen.bg};
@@ -34,8 +32,7 @@ void showFrom(TextScreen& screen, const ScreenLines& lines, std::size_t top) {
   setColours(screen, colours);
 }
 
-// The view's first row after a key, or nothing when the key is not one that scrolls.
-std::optional<std::size_t> scrolled(int key, std::size_t top, std::size_t last) {
+std::optional<std::size_t> scrolledTop(int key, std::size_t top, std::size_t last) {
   const std::size_t page = kScrollRows;
   switch (key) {
     case key::kUp: return top > 0 ? top - 1 : 0;
@@ -48,24 +45,8 @@ std::optional<std::size_t> scrolled(int key, std::size_t top, std::size_t last) 
   }
 }
 
-}  // namespace
-
 std::string_view scrollHint(const ScreenLines& lines) {
   return lines.rows.size() > kScrollRows ? "   PgUp/PgDn to scroll" : "";
-}
-
-int waitScrolling(Console& console, const ScreenLines& lines) {
-  const std::size_t last = lastTop(lines);
-  std::size_t top = last;
-  for (;;) {
-    const int key = waitKey(console);
-    // With nothing to scroll every key ends the pause.
-    if (lines.rows.size() <= kScrollRows) return key;
-    const std::optional<std::size_t> next = scrolled(key, top, last);
-    if (!next) return key;
-    if (*next != top) showFrom(console.screen, lines, *next);
-    top = *next;
-  }
 }
 
 }  // namespace merlix

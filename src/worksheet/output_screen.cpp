@@ -14,7 +14,8 @@ Console& console(const WorksheetOutput& out) {
 void putOnScreen(WorksheetOutput& out, char ch) {
   TextScreen& screen = console(out).screen;
   ScreenLines* lines = out.devices.screenLines;
-  if (lines && out.screenRow.text.empty()) out.screenRow = ScreenRow{{}, screen.fg, screen.bg};
+  if (lines && out.screenRow.text.empty())
+    out.screenRow = ScreenRow{{}, screen.fg, screen.bg, std::exchange(out.nextPerson, {})};
   writeText(screen, std::string_view(&ch, 1));
   ++out.column;
   if (!lines) return;

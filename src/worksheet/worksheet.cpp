@@ -162,25 +162,36 @@ void writeEventLines(Walk& walk) {
   for (const LineText& line : walk.events) writeWorksheetLine(walk.out, line.view());
 }
 
-FullNameText parentName(Walk& walk, std::int32_t rin) {
-  if (!withinCount(rin, walk.settings.individualCount)) return FullNameText(kUnknownName);
-  return fullNameText(walk.database, readPerson(walk, rin));
+// A parent the worksheet names by RIN; rin 0 when the name is the placeholder.
+struct NamedParent {
+  FullNameText name{kUnknownName};
+  std::int32_t rin = 0;
+};
+
+NamedParent parentName(Walk& walk, std::int32_t rin) {
+  if (!withinCount(rin, walk.settings.individualCount)) return {};
+  return {fullNameText(walk.database, readPerson(walk, rin)), rin};
 }
 
-// "<head>(<sex>) <name>".
-void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameText& name) {
+// "<head>(<sex>) <name>", naming rin.
+void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameText& name, std::int32_t rin) {
   LineText line(head);
   line.add(sex);
   line.add(") ");
+  const std::size_t nameColumn = line.size();
   line.add(name);
-  writeWorksheetLine(walk.out, line.view());
+  writeNamingLine(walk.out, line.view(), rin, nameColumn);
 }
 
-// "<head><text>".
-void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text) {
+// "<head><text>", naming rin unless it is 0.
+void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text, std::int32_t rin) {
   LineText line(head);
   line.add(text);
-  writeWorksheetLine(walk.out, line.view());
+  if (rin == 0) {
+    writeWorksheetLine(walk.out, line.view());
+  } else {
+    writeNamingLine(walk.out, line.view(), rin, head.size());
+  }
 }
 
 void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
@@ -195,7 +206,7 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
     if (slots[k] == 0) continue;
     const RecordBytes grandchild = readPerson(walk, slots[k]);
     startBlock(walk.out, 2);
-    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), fullNameText(walk.database, grandchild));
+    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), fullNameText(walk.database, grandchild), slots[k]);
     writeEventLine(walk, "          ", "Birth:", eventOf(grandchild, kBirth));
   }
 }
@@ -213,7 +224,7 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
     if (spouse != 0) spouseName = fullNameText(walk.database, readPerson(walk, spouse));
     startBlock(walk.out, 2);
     writeEventLine(walk, "    ", "Marriage date:", current.marriage);
-    writeJoinedLine(walk, "    Spouse: ", spouseName);
+    writeJoinedLine(walk, "    Spouse: ", spouseName, spouse);
     writeGrandchildren(walk, current.childChainHead);
     number = isMan(child.sex) ? current.husbandNextMarriage : current.wifeNextMarriage;
   }
@@ -238,7 +249,7 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
     eventLines(walk, record, "    ");
     startBlock(walk.out, 6);
     writeBlank(walk.out);
-    writeNamedLine(walk, "  Child: (", child.sex, name);
+    writeNamedLine(walk, "  Child: (", child.sex, name, child.rin);
     writeEventLines(walk);
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
@@ -280,7 +291,7 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
       line.add(" at ");
       line.add(slot.place);
       writeWorksheetLine(walk.out, line.view());
-      writeJoinedLine(walk, "Spouse: ", name);
+      writeJoinedLine(walk, "Spouse: ", name, slot.spouse);
       writeEventLines(walk);
     }
     writeChildren(walk, slot.childChainHead);
@@ -298,8 +309,8 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
   LineText title("Worksheet for ");
   title.add(fullNameText(database, self));
   const std::string soundex = soundexCode(lookUpName(database, self.surname));
-  FullNameText father(kUnknownName);
-  FullNameText mother(kUnknownName);
+  NamedParent father;
+  NamedParent mother;
   if (self.parentsMarriage != 0) {
     marriage = readMarriage(database, self.parentsMarriage);
     const MarriageRecord parents = marriage;
@@ -321,9 +332,9 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
                                         {69, todayText(devices.clock)}};
   writeTabbedLine(out, identification);
   writeBlank(out);
-  writeJoinedLine(walk, "Father: ", father);
+  writeJoinedLine(walk, "Father: ", father.name, father.rin);
   writeBlank(out);
-  writeJoinedLine(walk, "Mother: ", mother);
+  writeJoinedLine(walk, "Mother: ", mother.name, mother.rin);
   writeBlank(out);
   writeEventLines(walk);
 

@@ -237,6 +237,13 @@ void writeWorksheetLine(WorksheetOutput& out, std::string_view text) {
   writeDeviceLine(out, text);
 }
 
+void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t rin, std::size_t nameColumn) {
+  if (out.target == OutputTarget::Screen && out.devices.screenLines && nameColumn <= text.size())
+    out.nextPerson = NamedPerson{rin, nameColumn, std::string(text.substr(nameColumn))};
+  writeWorksheetLine(out, text);
+  out.nextPerson = {};
+}
+
 void writeBlank(WorksheetOutput& out) {
   if (out.target == OutputTarget::File) {
     writeAllToFile(out, "\r\n");

@@ -48,6 +48,8 @@ struct WorksheetOutput {
   PrintedPagesMark sheetsAtOpen;
   // The Screen target's row so far, kept in the devices' screen lines once complete.
   ScreenRow screenRow;
+  // The person the next row begun on the screen names (writeNamingLine).
+  NamedPerson nextPerson;
   // The printer's and the File target's bytes on their way (the File target of a held output
   // uses the held one's).
   OutputBuffer buffer;
@@ -78,6 +80,10 @@ void openOutput(WorksheetOutput& out);
 void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle);
 // One line of the worksheet: on the printer with the left margin, wrapped at the line width.
 void writeWorksheetLine(WorksheetOutput& out, std::string_view text);
+// writeWorksheetLine for a line that names a person by RIN, the name from column nameColumn
+// (0-based) of text: the screen rows kept for the pause carry the RIN. The bytes are those of
+// writeWorksheetLine.
+void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t rin, std::size_t nameColumn);
 void writeBlank(WorksheetOutput& out);
 void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
 void startBlock(WorksheetOutput& out, int lines);

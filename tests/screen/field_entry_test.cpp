@@ -145,6 +145,22 @@ TEST_F(FieldFixture, EscapeScreenShowsNoLeftovers) {
   EXPECT_EQ(console.screen.cursorShape, CursorShape::Underline);
 }
 
+TEST_F(FieldFixture, EscapeCanLeaveTheEditWithTheTextAsItWas) {
+  terminal.type("XYZ");
+  terminal.press(key::kEscape);
+  std::string text = "AB";
+  EXPECT_EQ(editLine(console, text, 17, EscapeKey::LeavesEdit), field_exit::kEscaped);
+  EXPECT_EQ(text, "AB");
+  EXPECT_EQ(shown(6), "AB    ");
+  std::string empty;
+  locate(console.screen, 5, 10);
+  terminal.type("find");
+  terminal.press(key::kEscape);
+  EXPECT_EQ(editLine(console, empty, 40, EscapeKey::LeavesEdit), field_exit::kEscaped);
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(shown(6), "      ");
+}
+
 TEST_F(FieldFixture, EmptyFieldMovesAndOverwriteStoreNothing) {
   terminal.press(key::kRight);
   terminal.press(key::kEnd);

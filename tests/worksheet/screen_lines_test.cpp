@@ -95,5 +95,42 @@ TEST(ScreenLinesStore, KeepsOnlyTheNewestRows) {
   EXPECT_EQ(lines.rows.back().text, std::to_string(kKeptScreenRows + 2));
 }
 
+// A line naming a person: its first row carries the RIN, the name's column and the name; the
+// rows around it and a wrapped row after it name no one; the bytes are those of a plain line.
+TEST_F(ScreenRows, ALineNamingAPersonCarriesItsRinOnItsFirstRow) {
+  const std::string longName(90, 'N');
+  WorksheetDevices devices{.clock = kClock, .console = &console};
+  devices.screenLines = &lines;
+  WorksheetOutput out{settings, devices};
+  openOutput(out);
+  writeTitle(out, "  T", "T");
+  writeNamingLine(out, "Father: Josiah Abel THORNBURY", 10, 8);
+  writeWorksheetLine(out, "plain");
+  writeNamingLine(out, "Spouse: " + longName, 99, 8);
+  closeOutput(out);
+  ASSERT_EQ(lines.rows.size(), 5u);
+  EXPECT_EQ(lines.rows[0].person.rin, 0);
+  EXPECT_EQ(lines.rows[1].person.rin, 10);
+  EXPECT_EQ(lines.rows[1].person.nameColumn, 8u);
+  EXPECT_EQ(lines.rows[1].person.name, "Josiah Abel THORNBURY");
+  EXPECT_EQ(lines.rows[2].person.rin, 0);
+  EXPECT_EQ(lines.rows[3].person.rin, 99);
+  EXPECT_EQ(lines.rows[3].person.name, longName);
+  EXPECT_EQ(lines.rows[4].person.rin, 0) << "the wrapped rest of the line";
+  EXPECT_EQ(lines.rows[4].text, std::string(18, 'N'));
+
+  // Without kept rows the screen shows the same.
+  const TextScreen shown = console.screen;
+  WorksheetDevices plain{.clock = kClock, .console = &console};
+  WorksheetOutput again{settings, plain};
+  openOutput(again);
+  writeTitle(again, "  T", "T");
+  writeWorksheetLine(again, "Father: Josiah Abel THORNBURY");
+  writeWorksheetLine(again, "plain");
+  writeWorksheetLine(again, "Spouse: " + longName);
+  closeOutput(again);
+  EXPECT_EQ(console.screen.cells, shown.cells);
+}
+
 }  // namespace
 }  // namespace merlix
