@@ -14,4 +14,13 @@ int waitKey(Console& console) {
   return key;
 }
 
+char waitForLetter(Console& console, std::string_view letters) {
+  for (;;) {
+    const int key = waitKey(console);
+    const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    if (upper > 0 && upper < 128 && letters.find(static_cast<char>(upper)) != std::string_view::npos)
+      return static_cast<char>(upper);
+  }
+}
+
 }  // namespace merlix

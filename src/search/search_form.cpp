@@ -80,15 +80,10 @@ bool convertField(const Database& database, Console& console, const FormField& f
 
 // "Are you sure? (Y/N)" until Y or N; true when the user wants to quit.
 bool confirmQuit(Console& console) {
-  for (;;) {
-    writeAt(console.screen, 23, 1, "Are you sure? (Y/N)");
-    int key = waitKey(console);
-    if (key == 'Y' || key == 'y') return true;
-    if (key == 'N' || key == 'n') {
-      writeAt(console.screen, 23, 1, std::string(60, ' '));
-      return false;
-    }
-  }
+  writeAt(console.screen, 23, 1, "Are you sure? (Y/N)");
+  if (waitForLetter(console, "YN") == 'Y') return true;
+  writeAt(console.screen, 23, 1, std::string(60, ' '));
+  return false;
 }
 
 }  // namespace

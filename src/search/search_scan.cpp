@@ -34,13 +34,11 @@ void showRow23(Console& console, ColourPair colours, std::string_view text) {
 
 enum class Reply { Yes, No, List };
 
-// Waits until the key is Y, N or L (either case), ignoring every other key.
 Reply askYesNoOrList(Console& console) {
-  for (;;) {
-    int key = waitKey(console);
-    if (key == 'Y' || key == 'y') return Reply::Yes;
-    if (key == 'N' || key == 'n') return Reply::No;
-    if (key == 'L' || key == 'l') return Reply::List;
+  switch (waitForLetter(console, "YNL")) {
+    case 'Y': return Reply::Yes;
+    case 'N': return Reply::No;
+    default: return Reply::List;
   }
 }
 

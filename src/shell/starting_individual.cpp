@@ -111,11 +111,7 @@ Outcome knowRin(ShellState& state) {
   setColours(screen, kAlertColours);
   writeAt(screen, 23, 1, "RIN =" + signedNumberText(rin) + " Is this the individual? (Y/N)");
   setColours(screen, kNormalColours);
-  for (;;) {
-    const int key = waitKey(state.console);
-    if (key == 'N' || key == 'n') return Outcome::NothingWritten;
-    if (key == 'Y' || key == 'y') break;
-  }
+  if (waitForLetter(state.console, "YN") == 'N') return Outcome::NothingWritten;
   writeWorksheets(state, std::array{rin});
   return Outcome::Written;
 }
