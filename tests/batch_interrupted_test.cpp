@@ -1,6 +1,7 @@
 // A batch run interrupted or hindered part way, run as the program itself: the output keeps
 // whole worksheets only, the streams are held against the database, and a worksheet that
 // fails on the database is skipped.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -78,10 +79,13 @@ off_t sizeOf(const std::string& path) {
 }
 
 // Runs args, stops the program once path holds at least `reached` bytes, sends sig and lets
-// it go on: the signal arrives wherever the program stood, mostly inside a worksheet.
-int interruptedRun(const std::vector<std::string>& args, const std::string& path, off_t reached, int sig) {
+// it go on: the signal arrives wherever the program stood, mostly inside a worksheet. The
+// program starts with sig ignored when `ignored` (as a job in the background or under nohup).
+int interruptedRun(const std::vector<std::string>& args, const std::string& path, off_t reached, int sig,
+                   bool ignored = false) {
   const pid_t child = ::fork();
   if (child == 0) {
+    if (ignored) ::signal(sig, SIG_IGN);
     std::vector<char*> argv;
     static std::string binary = MERLIX_BINARY;
     argv.push_back(binary.data());
@@ -125,7 +129,7 @@ TEST(BatchInterrupted, AnEndingSignalLeavesWholeWorksheetsOnly) {
   const std::string list = longList(scratch, 40000);
   const std::string earlier = "earlier\r\n";
   for (const char* target : {"--output", "--printer"}) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       for (off_t reached : {off_t{1}, static_cast<off_t>(sheet.size() * 3 + 7), off_t{1} << 20}) {
         const std::string file = scratch.dir() + "sheets.txt";
         std::ofstream(file, std::ios::binary) << earlier;
@@ -157,6 +161,67 @@ TEST(BatchInterrupted, AnEndingSignalLeavesWholeWorksheetsOnly) {
       }
     }
   }
+}
+
+// A signal ignored when the program started stays ignored: the run is not cut back, goes on
+// and ends well, its output whole and complete.
+TEST(BatchInterrupted, ASignalIgnoredFromTheStartLeavesTheRunWhole) {
+  TempDatabase db(kOne);
+  const std::string sheet = worksheetOfOne(db);
+  TempDir scratch;
+  constexpr int kItems = 40000;
+  const std::string list = longList(scratch, kItems);
+  std::string whole;
+  for (int i = 0; i < kItems; ++i) whole += sheet;
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT}) {
+    for (off_t reached : {off_t{1}, static_cast<off_t>(sheet.size() * 3 + 7)}) {
+      const std::string where = "signal " + std::to_string(sig) + " after " + std::to_string(reached);
+      const std::string file = scratch.dir() + "sheets.txt";
+      std::filesystem::remove(file);
+      const int status = interruptedRun({db.dir, "--rin-file", list, "--output", file}, file, reached, sig, true);
+      ASSERT_NE(status, -2) << where << ": the run ended before the signal; make the list longer";
+      EXPECT_EQ(status, 0) << where;
+      const std::string text = readFile(file);
+      EXPECT_EQ(text.size(), whole.size()) << where;
+      EXPECT_TRUE(text == whole) << where << ": not every worksheet, each whole";
+    }
+  }
+  std::filesystem::remove(scratch.dir() + "sheets.txt");
+}
+
+// nohup, as a user starts a long run: SIGHUP is ignored, so the run outlives its terminal.
+TEST(BatchInterrupted, UnderNohupAHangupLeavesTheRunWhole) {
+  TempDatabase db(kOne);
+  const std::string sheet = worksheetOfOne(db);
+  TempDir scratch;
+  constexpr int kItems = 40000;
+  const std::string list = longList(scratch, kItems);
+  const std::string file = scratch.dir() + "sheets.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Standard output is a file of the test's, so nohup makes no nohup.out of its own.
+    const int out = ::open((scratch.dir() + "nohup.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::execlp("nohup", "nohup", MERLIX_BINARY, db.dir.c_str(), "--rin-file", list.c_str(), "--output", file.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  bool signalled = false;
+  while (::waitpid(child, &raw, WNOHANG) == 0) {
+    if (!signalled && sizeOf(file) > 0) {
+      ::kill(child, SIGHUP);
+      signalled = true;
+    }
+    ::usleep(200);
+  }
+  ASSERT_TRUE(signalled) << "the run ended before the hangup; make the list longer";
+  EXPECT_EQ(statusOf(raw), 0);
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.size(), sheet.size() * kItems);
+  std::string whole;
+  for (int i = 0; i < kItems; ++i) whole += sheet;
+  EXPECT_TRUE(text == whole) << "not every worksheet, each whole";
 }
 
 // Standard output or standard error that is a database file: nothing is written, exit 70.
