@@ -243,6 +243,26 @@ TEST(BatchStreams, AStreamThatIsADatabaseFileStopsTheRunBeforeAnyByte) {
   EXPECT_EQ(db.readFile("NAME2.DAT"), names);
 }
 
+// A standard stream closed when the program starts is no database file opened in its place:
+// standard input reads no RIN list out of INDIV2.DAT, and a worksheet to standard output fails
+// as a write does.
+TEST(BatchStreams, AClosedStreamIsNeverADatabaseFile) {
+  TempDatabase db(kOne);
+  TempDir scratch;
+  const std::string base = program() + " " + merlix::testing::quoted(db.dir);
+  const std::string file = scratch.dir() + "out.txt";
+  ProgramRun listed = shell(base + " --rin-file - --output " + merlix::testing::quoted(file) + " <&-", scratch);
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(readFile(file), "");
+  ProgramRun written = shell(base + " --rin 1 </dev/null >&-", scratch);
+  EXPECT_EQ(written.status, 1);
+  EXPECT_EQ(written.err, "merlix: error 57: device input/output error (standard output: cannot write)\n");
+  std::filesystem::remove(scratch.dir() + "err");
+  std::filesystem::remove(file);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
 // The index asked for with --end-of-line that cannot be written is a failure of the run.
 TEST(BatchStreams, AnIndexThatIsLostExitsOne) {
   TempDatabase db(kOne);
