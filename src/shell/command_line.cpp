@@ -123,13 +123,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
       RinArgument rins = readRinArgument(text, kMostRinListItems - std::min(line.rins.size(), kMostRinListItems));
       if (!rins.fault.empty())
         usageError("--rin wants RINs and ranges separated by commas (12,30-40,7): " + rins.fault);
+      for (auto& [place, typed] : rins.typed) line.typedRins.emplace(line.rins.size() + place, std::move(typed));
       line.rins.insert(line.rins.end(), rins.rins.begin(), rins.rins.end());
       hasRin = true;
     } else if (name == "--rin-file") {
       line.rinFile = args.value(name, inlineValue);
       if (line.rinFile.empty()) usageError("--rin-file needs a file name");
     } else if (name == "--ancestors" || name == "--end-of-line" || name == "--descendants") {
-      line.lineage = lineageOption(name, args.value(name, inlineValue));
+      const std::string text = args.value(name, inlineValue);
+      line.lineage = lineageOption(name, text);
+      line.lineageRinText = atRinNumberEnd(line.lineage->rin) ? text.substr(0, text.find(':')) : "";
       ++lineages;
     } else if (name == "--rin-list-out") {
       line.rinListOut = args.value(name, inlineValue);
