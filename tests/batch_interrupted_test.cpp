@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -353,6 +354,43 @@ TEST(BatchSkipsDamage, AWorksheetFailingOnTheDatabaseIsSkipped) {
   EXPECT_TRUE(run.err.starts_with("merlix: RIN 2: error 63 (bad record number: ")) << run.err;
   EXPECT_TRUE(run.err.ends_with("); skipped.\n")) << run.err;
   EXPECT_EQ(readFile(file), good + good);
+}
+
+// A printer that is a FIFO stays open for the whole run: a worksheet that fails on the
+// database hands it on to the next, so the reader, which ends at the first close, gets every
+// whole worksheet and the run goes on.
+TEST(BatchSkipsDamage, AFifoPrinterStaysOpenPastAWorksheetThatFails) {
+  TempDatabase db(kBrokenName);
+  TempDir scratch;
+  const std::string file = scratch.dir() + "one.prn";
+  shell(program() + " " + merlix::testing::quoted(db.dir) + " --rin 1,1 --print --printer " +
+            merlix::testing::quoted(file) + " </dev/null",
+        scratch);
+  const std::string good = readFile(file);
+  ASSERT_FALSE(good.empty());
+  const std::string fifo = scratch.dir() + "printer";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string received = scratch.dir() + "received.prn";
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    const int in = ::open(fifo.c_str(), O_RDONLY);
+    const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char block[4096];
+    for (ssize_t got; (got = ::read(in, block, sizeof block)) > 0;)
+      if (::write(out, block, static_cast<std::size_t>(got)) != got) ::_exit(1);
+    ::_exit(0);
+  }
+  ProgramRun run = shell(program() + " " + merlix::testing::quoted(db.dir) + " --rin 2,1,2,1 --print --printer " +
+                             merlix::testing::quoted(fifo) + " </dev/null",
+                         scratch);
+  int raw = 0;
+  ::waitpid(reader, &raw, 0);
+  EXPECT_EQ(run.status, 1);
+  const std::string skipped = "; skipped.\n";
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  EXPECT_TRUE(run.err.starts_with("merlix: RIN 2: error 63 (")) << run.err;
+  EXPECT_EQ(run.err.find("error 24"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(received), good);
 }
 
 }  // namespace
