@@ -386,7 +386,6 @@ TEST(BatchSkipsDamage, AFifoPrinterStaysOpenPastAWorksheetThatFails) {
   int raw = 0;
   ::waitpid(reader, &raw, 0);
   EXPECT_EQ(run.status, 1);
-  const std::string skipped = "; skipped.\n";
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
   EXPECT_TRUE(run.err.starts_with("merlix: RIN 2: error 63 (")) << run.err;
   EXPECT_EQ(run.err.find("error 24"), std::string::npos) << run.err;

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -345,6 +347,58 @@ TEST(PdfMenus, EverythingPrintedInTheSessionIsOneDocument) {
   EXPECT_EQ(session.status, 0);
   expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1, 7, 12}), kLetterPaper);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
+}
+
+// TMPDIR set for as long as it lives, the old value put back.
+class TmpdirSet {
+ public:
+  explicit TmpdirSet(const std::string& value) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~TmpdirSet() { old_ ? ::setenv("TMPDIR", old_->c_str(), 1) : ::unsetenv("TMPDIR"); }
+  TmpdirSet(const TmpdirSet&) = delete;
+  TmpdirSet& operator=(const TmpdirSet&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A spool that cannot be made in the menus fails that print as a printer that is off does: the
+// reason on row 2, a key to try again once it is mended, Escape to give the worksheet up, and
+// the session goes on.
+TEST(PdfMenus, ASpoolThatCannotBeMadeFailsThatPrintWithTheReasonOnRowTwo) {
+  TempDatabase db{testing::kShellFamily};
+  TempDir out{"merlix-pdf-out"};
+  const std::string pdf = out.dir() + "session.pdf";
+  const std::string missing = out.dir() + "missing";
+  const std::string reason = "cannot make a spool directory for the PDF in " + missing;
+
+  testing::ShellRun waiting(db.typed());
+  waiting.commandLine.pdfFile = pdf;
+  waiting.terminal.type(kToPrinter);
+  waiting.terminal.type(knownRin(12));
+  {
+    const TmpdirSet tmpdir(missing);
+    waiting.run();
+  }
+  ASSERT_TRUE(waiting.scriptEnded);
+  EXPECT_EQ(waiting.text(1, 1, 22), "The printer is not on.");
+  EXPECT_EQ(waiting.text(2, 1, reason.size()), reason);
+
+  testing::ShellRun givenUp(db.typed());
+  givenUp.commandLine.pdfFile = pdf;
+  givenUp.terminal.type(kToPrinter);
+  givenUp.terminal.type(knownRin(12));
+  givenUp.terminal.press(key::kEscape);
+  givenUp.terminal.type("0");
+  {
+    const TmpdirSet tmpdir(missing);
+    givenUp.run();
+  }
+  EXPECT_EQ(givenUp.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_EQ(entriesIn(out.dir()), 0u);
 }
 
 // The printer writes one worksheet takes from the menus: the failures it left untouched tell.
