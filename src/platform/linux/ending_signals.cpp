@@ -20,7 +20,7 @@ struct EndingHandler {
   void (*volatile cleanups[kSlots])() = {};
   volatile sig_atomic_t installed = 0;
   volatile sig_atomic_t caught[kSignalCount] = {};  // this handler took the signal over
-  struct sigaction previous[kSignalCount]{};
+  struct sigaction previous[kSignalCount] {};
 };
 EndingHandler gEnding;
 
