@@ -620,6 +620,11 @@ TEST(BatchArguments, ARinBeyondThe32BitRangeIsSkippedAsTyped) {
     EXPECT_EQ(exported.status, 1) << c.typed;
     EXPECT_EQ(exported.err, std::string("merlix: RIN ") + c.typed + " is not between 1 and 3; skipped.\n");
   }
+  // An item that only begins with a number names that number as written, too.
+  std::ofstream(list, std::ios::binary) << "1\r\n-99999999999x\r\n";
+  EXPECT_EQ(merlix({db.dir, "--rin-file", list}).err,
+            "merlix: " + list + ": '-99999999999x' read as RIN -99999999999.\n" +
+                "merlix: RIN -99999999999 is not between 1 and 3; skipped.\n");
   // The selection written out as a list keeps the RIN as it was typed.
   EXPECT_EQ(merlix({db.dir, "--rin", "4294967297,1", "--rin-list-out", list}).status, 0);
   EXPECT_EQ(readFile(list), "4294967297\r\n1\r\n");

@@ -139,7 +139,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     }
     if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
       std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
-                << "' read as RIN " << rin << ".\n";
+                << "' read as RIN "
+                << (selection.typedRins.contains(index) ? selection.typedRins.at(index) : std::to_string(rin)) << ".\n";
     if (rin < 1 || rin > settings.individualCount) {
       const auto typed = selection.typedRins.find(index);
       skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, settings.individualCount)

@@ -32,6 +32,11 @@ std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* b
   return static_cast<std::int32_t>(std::min(number.magnitude, kLimit - 1));
 }
 
+// The sign and digits an item begins with.
+std::string leadingNumberText(std::string_view item) {
+  return std::string(item.substr(0, readDecimal(item, 1, SignRule::OptionalSign).length));
+}
+
 }  // namespace
 
 void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListItem>& items) {
@@ -97,14 +102,15 @@ RinListFile readRinList(const std::function<std::size_t(std::span<std::uint8_t>)
         list.limit = RinListLimit::Items;
         break;
       }
+      // The number as written, read before the item's text is taken.
+      if (item.isNumber && atRinNumberEnd(item.rin) && list.typedRins.size() < kNamedRinListItems)
+        list.typedRins.emplace(list.rins.size(), leadingNumberText(item.text));
       if (!item.isNumber && !item.text.empty()) {
         list.notNumberPlaces.push_back(list.rins.size());
         if (list.notNumbers.size() < kNamedRinListItems)
           list.notNumbers.emplace(list.rins.size(), std::move(item.text));
       } else if (item.isNumber && !item.whole && list.partNumbers.size() < kNamedRinListItems) {
         list.partNumbers.emplace(list.rins.size(), std::move(item.text));
-      } else if (item.whole && atRinNumberEnd(item.rin) && list.typedRins.size() < kNamedRinListItems) {
-        list.typedRins.emplace(list.rins.size(), std::move(item.text));
       }
       list.rins.push_back(item.rin);
     }

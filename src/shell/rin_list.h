@@ -59,9 +59,9 @@ struct RinListFile {
   // The texts of the first kNamedRinListItems items that only begin with a number, read as
   // that number (as the menus have always read them), by their place in rins.
   std::map<std::size_t, std::string> partNumbers;
-  // The texts of the first kNamedRinListItems items whose number lies beyond the 32-bit range
-  // (held in rins at the end of the range on its side), by their place in rins, for the
-  // messages to name them as written.
+  // The numbers, as written, of the first kNamedRinListItems items whose number lies beyond the
+  // 32-bit range (held in rins at the end of the range on its side), by their place in rins, for
+  // the messages to name them as written.
   std::map<std::size_t, std::string> typedRins;
   RinListLimit limit = RinListLimit::None;  // which limit the file passed; rins is then cut short
 };
