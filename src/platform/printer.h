@@ -31,6 +31,10 @@ class Printer {
   // Gives the job up: a printer that is a regular file is cut back to where the job began, so
   // that it keeps whole worksheets only; a device cannot take back what it was given.
   virtual void abandonJob() noexcept {}
+  // Gives the job up as abandonJob does while more worksheets of the same run follow: a printer
+  // file (a FIFO's reader above all, which would take the close for the end of its input) stays
+  // open for them.
+  virtual void abandonJobInSeries() noexcept { abandonJob(); }
   // Ends a worksheet that more of the same run follow. A printer file stays open and keeps
   // its bytes in large blocks until finishJob of the last one, or endSeries.
   virtual void finishJobInSeries() { finishJob(); }

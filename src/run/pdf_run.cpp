@@ -67,11 +67,20 @@ void PdfRunPrinter::jobSheets(std::span<const PrintedPage> sheets) {
 }
 
 void PdfRunPrinter::finishJob() {
-  if (beside_) beside_->finishJob();
-  if (!job_.empty()) {
-    if (!run_.spool)
+  if (!job_.empty() && !run_.spool) {
+    try {
       run_.spool =
           std::make_unique<PdfSpool>(run_.paper, PdfInformation{"Merlix worksheets: " + run_.databaseDirectory});
+    } catch (const MerlixError& failure) {
+      // Beside the menus' printer a spool that cannot be made (TMPDIR missing or full) is a
+      // printer not ready: its message says why, and the print is tried again once mended or
+      // given up, while the session goes on.
+      if (beside_) fail(kDeviceTimeout, failure.detail);
+      throw;
+    }
+  }
+  if (beside_) beside_->finishJob();
+  if (!job_.empty()) {
     run_.spool->addWorksheet(job_, "RIN " + std::to_string(run_.rin) + ": " + std::string(personOf(title_)));
   }
   job_.clear();

@@ -44,6 +44,22 @@ bool refuseDatabaseStreams(const FileSystem& files, const Database& database) {
   return output || error;
 }
 
+// The RINs given beyond the 32-bit range by their place in the list written (the items that are
+// no numbers left out), so that the list holds them as they were typed.
+std::map<std::size_t, std::string> listedTexts(const RunSelection& selection) {
+  std::map<std::size_t, std::string> texts;
+  std::size_t before = 0;  // the items left out before the place
+  auto left = selection.notNumberPlaces.begin();
+  for (const auto& [place, text] : selection.typedRins) {
+    while (left != selection.notNumberPlaces.end() && *left < place) {
+      ++left;
+      ++before;
+    }
+    texts.emplace(place - before, text);
+  }
+  return texts;
+}
+
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
   if (!checked.database) {
@@ -76,7 +92,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   if (selection.refused) return 1;
   int& status = selection.status;
   if (!commandLine.gedcomFile.empty())
-    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status);
+    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status,
+                           selection.typedRins);
   if (!commandLine.rinListOut.empty()) {
     // Only the items that are RINs go into the list written; the rest are named as skipped.
     for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
@@ -84,7 +101,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
                 << " more items skipped\n";
     if (status == 0)
-      writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database);
+      writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database,
+                       listedTexts(selection));
     return selection.notNumberPlaces.empty() && !selection.indexLost ? status : 1;
   }
 
@@ -121,9 +139,12 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     }
     if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
       std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
-                << "' read as RIN " << rin << ".\n";
+                << "' read as RIN "
+                << (selection.typedRins.contains(index) ? selection.typedRins.at(index) : std::to_string(rin)) << ".\n";
     if (rin < 1 || rin > settings.individualCount) {
-      skip(outOfRangeMessage(rin, settings.individualCount));
+      const auto typed = selection.typedRins.find(index);
+      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, settings.individualCount)
+                                              : outOfRangeMessage(rin, settings.individualCount));
       return true;
     }
     return false;

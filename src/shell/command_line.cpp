@@ -80,6 +80,7 @@ std::string placeForm(const std::string& text) {
 
 void takeLineage(Parsing& p, std::string_view name, std::string value) {
   p.line.lineage = lineageOption(name, value);
+  p.line.lineageRinText = atRinNumberEnd(p.line.lineage->rin) ? value.substr(0, value.find(':')) : "";
   ++p.lineages;
 }
 
@@ -117,6 +118,7 @@ void takeRins(Parsing& p, std::string_view, std::string value) {
   std::vector<std::int32_t>& rins = p.line.rins;
   RinArgument more = readRinArgument(value, kMostRinListItems - std::min(rins.size(), kMostRinListItems));
   if (!more.fault.empty()) usageError("--rin wants RINs and ranges separated by commas (12,30-40,7): " + more.fault);
+  for (auto& [place, typed] : more.typed) p.line.typedRins.emplace(rins.size() + place, std::move(typed));
   rins.insert(rins.end(), more.rins.begin(), more.rins.end());
 }
 

@@ -2,6 +2,7 @@
 // The command line: options first, then the database directory (the rest of the arguments
 // joined by blanks).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +46,10 @@ struct CommandLine {
   bool print = false;                    // --print
   std::string outputFile;                // --output FILE ("-" standard output)
   std::optional<bool> notes;             // --notes / --no-notes
+  // The RINs of --rin beyond the 32-bit range, as typed, by their place in rins; the walk's RIN
+  // as typed when it is beyond the range, else empty.
+  std::map<std::size_t, std::string> typedRins;
+  std::string lineageRinText;
   bool help = false;
   bool version = false;
 };

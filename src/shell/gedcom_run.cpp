@@ -26,7 +26,8 @@ bool selectionGiven(const CommandLine& commandLine) {
 // The RINs that get a record, each skipped one named (the first few) on standard error.
 std::vector<std::int32_t> checkedSelection(const CommandLine& commandLine, const Database& database,
                                            const std::vector<std::int32_t>& rins,
-                                           const std::map<std::size_t, std::string>& notNumbers, int& status) {
+                                           const std::map<std::size_t, std::string>& notNumbers,
+                                           const std::map<std::size_t, std::string>& typedRins, int& status) {
   std::vector<std::int32_t> kept;
   SkippedItems skipped{std::cerr};
   auto skip = [&](const std::string& message) {
@@ -37,7 +38,8 @@ std::vector<std::int32_t> checkedSelection(const CommandLine& commandLine, const
     if (auto text = notNumbers.find(i); text != notNumbers.end()) {
       skip(notRinMessage(commandLine.rinFile, text->second));
     } else if (std::optional<std::string> message = skippedRinMessage(rins[i], database)) {
-      skip(*message);
+      const auto typed = typedRins.find(i);
+      skip(typed != typedRins.end() ? outOfRangeMessage(typed->second, database.individualCount) : *message);
     } else {
       kept.push_back(rins[i]);
     }
@@ -60,9 +62,10 @@ std::string leftOutLinksMessage(std::size_t links) {
 
 int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Database& database,
                     const std::vector<std::int32_t>& rins, const std::map<std::size_t, std::string>& notNumbers,
-                    int status) {
+                    int status, const std::map<std::size_t, std::string>& typedRins) {
   std::optional<std::vector<std::int32_t>> selection;
-  if (selectionGiven(commandLine)) selection = checkedSelection(commandLine, database, rins, notNumbers, status);
+  if (selectionGiven(commandLine))
+    selection = checkedSelection(commandLine, database, rins, notNumbers, typedRins, status);
 
   const std::string& path = commandLine.gedcomFile;
   const bool standardOutput = path == "-";

@@ -20,7 +20,7 @@ namespace merlix {
 // makes the status 1; the count of links left out goes there in one line. Returns the status.
 int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Database& database,
                     const std::vector<std::int32_t>& rins, const std::map<std::size_t, std::string>& notNumbers,
-                    int status);
+                    int status, const std::map<std::size_t, std::string>& typedRins = {});
 
 // "merlix: 3 links that name no record were left out."
 std::string leftOutLinksMessage(std::size_t links);

@@ -4,6 +4,7 @@
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/linux/file_system.h"
+#include "platform/linux/standard_streams.h"
 #include "platform/paper_size.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv) {
   using namespace merlix;
+  // Before anything is opened: a closed stream's number is never given to a database file.
+  occupyClosedStandardStreams();
   CommandLine commandLine;
   try {
     commandLine = parseCommandLine(argc, argv);

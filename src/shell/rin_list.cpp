@@ -32,6 +32,11 @@ std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* b
   return static_cast<std::int32_t>(std::min(number.magnitude, kLimit - 1));
 }
 
+// The sign and digits an item begins with.
+std::string leadingNumberText(std::string_view item) {
+  return std::string(item.substr(0, readDecimal(item, 1, SignRule::OptionalSign).length));
+}
+
 }  // namespace
 
 void scanRinText(RinTextScan& scan, std::string_view piece, std::vector<RinListItem>& items) {
@@ -97,6 +102,9 @@ RinListFile readRinList(const std::function<std::size_t(std::span<std::uint8_t>)
         list.limit = RinListLimit::Items;
         break;
       }
+      // The number as written, read before the item's text is taken.
+      if (item.isNumber && atRinNumberEnd(item.rin) && list.typedRins.size() < kNamedRinListItems)
+        list.typedRins.emplace(list.rins.size(), leadingNumberText(item.text));
       if (!item.isNumber && !item.text.empty()) {
         list.notNumberPlaces.push_back(list.rins.size());
         if (list.notNumbers.size() < kNamedRinListItems)
@@ -178,6 +186,10 @@ std::string shownItemText(std::string_view text) {
   return shown;
 }
 
+bool atRinNumberEnd(std::int32_t rin) {
+  return rin == std::numeric_limits<std::int32_t>::max() || rin == std::numeric_limits<std::int32_t>::min();
+}
+
 std::optional<std::int32_t> parseRinNumber(std::string_view text) {
   bool whole = false;
   std::int32_t rin = leadingNumber(text, &whole);
@@ -204,13 +216,15 @@ RinArgument readRinArgument(std::string_view text, std::size_t room) {
       result.fault = std::string("\"").append(item).append("\" is neither a RIN nor a range of RINs");
       return result;
     }
-    for (const std::string_view end :
-         {item.substr(0, dash), item.substr(dash == std::string_view::npos ? 0 : dash + 1)}) {
-      if (const std::optional<std::int32_t> value = parseRinNumber(end);
-          value &&
-          (*value == std::numeric_limits<std::int32_t>::max() || *value == std::numeric_limits<std::int32_t>::min())) {
-        result.fault = std::string("RIN ").append(end).append(" is beyond every RIN");
-        return result;
+    if (dash == std::string_view::npos) {
+      // One RIN, whatever its size, is a RIN outside the database when it is no RIN of it.
+      if (atRinNumberEnd(*first)) result.typed.emplace(result.rins.size(), item);
+    } else {
+      for (const std::string_view end : {item.substr(0, dash), item.substr(dash + 1)}) {
+        if (atRinNumberEnd(*parseRinNumber(end))) {
+          result.fault = std::string("RIN ").append(end).append(" is beyond every RIN");
+          return result;
+        }
       }
     }
     if (*last < *first) {
@@ -236,9 +250,12 @@ RinArgument readRinArgument(std::string_view text, std::size_t room) {
   return result;
 }
 
-std::string rinListText(const std::vector<std::int32_t>& rins) {
+std::string rinListText(const std::vector<std::int32_t>& rins, const std::map<std::size_t, std::string>& typed) {
   std::string text;
-  for (std::int32_t rin : rins) text += std::to_string(rin) + "\r\n";
+  for (std::size_t i = 0; i < rins.size(); ++i) {
+    const auto written = typed.find(i);
+    text += (written != typed.end() ? written->second : std::to_string(rins[i])) + "\r\n";
+  }
   return text;
 }
 

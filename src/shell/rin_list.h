@@ -59,6 +59,10 @@ struct RinListFile {
   // The texts of the first kNamedRinListItems items that only begin with a number, read as
   // that number (as the menus have always read them), by their place in rins.
   std::map<std::size_t, std::string> partNumbers;
+  // The numbers, as written, of the first kNamedRinListItems items whose number lies beyond the
+  // 32-bit range (held in rins at the end of the range on its side), by their place in rins, for
+  // the messages to name them as written.
+  std::map<std::size_t, std::string> typedRins;
   RinListLimit limit = RinListLimit::None;  // which limit the file passed; rins is then cut short
 };
 
@@ -85,17 +89,26 @@ std::string shownItemText(std::string_view text);
 constexpr std::int64_t kLongestRinRange = 32767;
 struct RinArgument {
   std::vector<std::int32_t> rins;
+  // The RINs typed beyond the 32-bit range, as typed, by their place in rins (held there at the
+  // end of the range on their side, so outside every database's RINs).
+  std::map<std::size_t, std::string> typed;
   std::string fault;
 };
 // room is how many more RINs the selection may take (the list file's kMostRinListItems over
-// every --rin together); a list past it is a fault. A number beyond the 32-bit range is one
-// too, named as typed.
+// every --rin together); a list past it is a fault. A range that reaches beyond the 32-bit range
+// is one too, its end named as typed; a single RIN beyond it is no fault but a RIN outside
+// every database, kept in typed.
 RinArgument readRinArgument(std::string_view text, std::size_t room = kMostRinListItems);
 
 // A decimal number as a RIN argument gives it: an optional sign, then digits and nothing else.
+// One beyond the 32-bit range is held at the end of the range on its side.
 std::optional<std::int32_t> parseRinNumber(std::string_view text);
+// Whether parseRinNumber's value may stand for a number beyond the 32-bit range, so that a
+// message names the number as typed.
+bool atRinNumberEnd(std::int32_t rin);
 
-// The RINs as a RIN list file: one a line, each line ended by CR LF.
-std::string rinListText(const std::vector<std::int32_t>& rins);
+// The RINs as a RIN list file: one a line, each line ended by CR LF; a RIN with a text in typed
+// (by its place) is written as that text.
+std::string rinListText(const std::vector<std::int32_t>& rins, const std::map<std::size_t, std::string>& typed = {});
 
 }  // namespace merlix

@@ -6,9 +6,9 @@
 namespace merlix {
 
 void writeRinListFile(FileSystem& files, const std::string& path, const std::vector<std::int32_t>& rins,
-                      const Database& database) {
+                      const Database& database, const std::map<std::size_t, std::string>& typed) {
   if (path != "-") guardDestination(database, path);
-  files.replaceWholeFile(path, rinListText(rins), databaseProtection(database));
+  files.replaceWholeFile(path, rinListText(rins, typed), databaseProtection(database));
 }
 
 }  // namespace merlix

@@ -11,8 +11,12 @@
 
 namespace merlix {
 
+std::string outOfRangeMessage(std::string_view rinText, std::int32_t highest) {
+  return "merlix: RIN " + visibleText(rinText) + " is not between 1 and " + std::to_string(highest) + "; skipped.\n";
+}
+
 std::string outOfRangeMessage(std::int32_t rin, std::int32_t highest) {
-  return "merlix: RIN " + std::to_string(rin) + " is not between 1 and " + std::to_string(highest) + "; skipped.\n";
+  return outOfRangeMessage(std::to_string(rin), highest);
 }
 
 std::string notRinMessage(const std::string& listFile, const std::string& itemText) {
@@ -38,9 +42,9 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
 }
 
 std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database, std::ostream& err,
-                                           int& status, TextEncoding nameEncoding) {
+                                           int& status, TextEncoding nameEncoding, std::string_view rinText) {
   if (std::optional<std::string> skipped = skippedRinMessage(option.rin, database)) {
-    err << *skipped;
+    err << (rinText.empty() ? *skipped : outOfRangeMessage(rinText, database.individualCount));
     status = 1;
     return {};
   }
@@ -61,6 +65,7 @@ RunSelection batchSelection(const CommandLine& commandLine, const Database& data
                             std::ostream& errors) {
   RunSelection selection;
   selection.rins = commandLine.rins;
+  selection.typedRins = commandLine.typedRins;
   if (!commandLine.rinFile.empty()) {
     RinListFile list =
         commandLine.rinFile == "-" ? readRinListStream(std::cin) : readRinListFile(files, commandLine.rinFile);
@@ -75,11 +80,13 @@ RunSelection batchSelection(const CommandLine& commandLine, const Database& data
     selection.rins = std::move(list.rins);
     selection.notNumbers = std::move(list.notNumbers);
     selection.partNumbers = std::move(list.partNumbers);
+    selection.typedRins = std::move(list.typedRins);
     selection.notNumberPlaces = std::move(list.notNumberPlaces);
   }
   if (commandLine.lineage)
-    selection.rins = lineageSelection(*commandLine.lineage, database, errors, selection.status,
-                                      standardErrorTerminalEncoding().value_or(TextEncoding::Cp437));
+    selection.rins =
+        lineageSelection(*commandLine.lineage, database, errors, selection.status,
+                         standardErrorTerminalEncoding().value_or(TextEncoding::Cp437), commandLine.lineageRinText);
   // The index was asked for: one that did not reach its reader is a failure of the run.
   if (commandLine.lineage && commandLine.lineage->walk == LineageWalk::EndOfLine && !errors.flush())
     selection.indexLost = true;

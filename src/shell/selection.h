@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/database.h"
@@ -20,6 +21,7 @@ namespace merlix {
 // The lines for standard error when a RIN gets no worksheet: outside 1 to the highest RIN, or a
 // deleted individual.
 std::string outOfRangeMessage(std::int32_t rin, std::int32_t highest);
+std::string outOfRangeMessage(std::string_view rinText, std::int32_t highest);
 std::string deletedMessage(std::int32_t rin);
 // Either of them for rin, or nullopt when it gets a worksheet.
 std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& database);
@@ -27,9 +29,11 @@ std::optional<std::string> skippedRinMessage(std::int32_t rin, const Database& d
 // The RINs of a walk, in its order. A starting RIN that would get no worksheet is reported on
 // err, sets status to 1 and selects nothing. The end-of-line walk also writes one line on err
 // for each individual it selects: "Ahnentafel N, generation G, RIN R: NAME", the name in the
-// encoding given (a terminal's, so that no byte of it is taken for a control code).
+// encoding given (a terminal's, so that no byte of it is taken for a control code). rinText is
+// the starting RIN as typed, when it was beyond the 32-bit range, for the message.
 std::vector<std::int32_t> lineageSelection(const LineageOption& option, const Database& database, std::ostream& err,
-                                           int& status, TextEncoding nameEncoding = TextEncoding::Cp437);
+                                           int& status, TextEncoding nameEncoding = TextEncoding::Cp437,
+                                           std::string_view rinText = {});
 
 // What the command line selects, in order.
 struct RunSelection {
@@ -38,6 +42,8 @@ struct RunSelection {
   std::map<std::size_t, std::string> notNumbers;
   // The items that only begin with a number, read as that number, by their place in rins.
   std::map<std::size_t, std::string> partNumbers;
+  // The RINs given beyond the 32-bit range (by --rin or the file), as typed, by their place in rins.
+  std::map<std::size_t, std::string> typedRins;
   // The places in rins of every item of the file that is no number at all.
   std::vector<std::size_t> notNumberPlaces;
   int status = 0;          // 1 when a starting RIN of a walk gets no worksheet

@@ -151,7 +151,8 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
     if (!givingUp) device.abandonJob();
     throw;
   }
-  if (recorded.abandoned) device.abandonJob();
+  // It failed on the database: the run goes on with the printer as it is.
+  if (recorded.abandoned) devices.moreJobsFollow ? device.abandonJobInSeries() : device.abandonJob();
 }
 
 int printerLineWidth(const PrinterSettings& printer) {

@@ -363,7 +363,11 @@ void endLine(WorksheetOutput& out) {
 
 void abandonOutput(WorksheetOutput& out) noexcept {
   clearBuffer(out.buffer);
-  if (out.target == OutputTarget::Printer && out.devices.printer) out.devices.printer->abandonJob();
+  if (out.target == OutputTarget::Printer && out.devices.printer) {
+    // A worksheet that failed on the database leaves the printer to the ones that follow.
+    const bool runGoesOn = out.devices.moreJobsFollow && !(out.devices.outputFailed && *out.devices.outputFailed);
+    runGoesOn ? out.devices.printer->abandonJobInSeries() : out.devices.printer->abandonJob();
+  }
   if (out.target == OutputTarget::File || !out.devices.heldOutput) abandonFileOutput(out);
 }
 

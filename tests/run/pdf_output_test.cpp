@@ -3,12 +3,15 @@
 // and the file is always a whole document.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -179,6 +182,8 @@ TEST(PdfBatch, ARunKilledWhileItPrintsLeavesAWholeDocument) {
     description += "person " + std::to_string(rin) + "\n name Given" + std::to_string(rin) + " /Person/\n";
   TempDatabase db(description);
   TempDir out{"merlix-pdf-out"};
+  // The spool a killed run leaves behind lies in the test's own directory, removed with it.
+  TempDir spool{"merlix-pdf-spool"};
   const std::string pdf = out.dir() + "worksheets.pdf";
   const std::string selection = "1-" + std::to_string(kPersons);
 
@@ -187,6 +192,7 @@ TEST(PdfBatch, ARunKilledWhileItPrintsLeavesAWholeDocument) {
   if (child == 0) {
     const std::string printer = "pdf:" + pdf;
     ::setenv("PAPERSIZE", "a4", 1);
+    ::setenv("TMPDIR", spool.path().c_str(), 1);
     ::execl(MERLIX_BINARY, MERLIX_BINARY, db.dir.c_str(), "--rin", selection.c_str(), "--print", "--printer",
             printer.c_str(), "--no-notes", static_cast<char*>(nullptr));
     ::_exit(127);
@@ -209,6 +215,47 @@ TEST(PdfBatch, ARunKilledWhileItPrintsLeavesAWholeDocument) {
     ASSERT_GT(lines.size(), 6u) << "page " << i + 1;
     const std::string title = "Worksheet for Given" + std::to_string(i + 1) + " PERSON";
     EXPECT_NE(testing::utf8Of(lines[6]).find(title), std::string::npos) << "page " << i + 1;
+  }
+}
+
+// Every ending signal, the quit of Ctrl-\ among them, leaves no spool in TMPDIR and no
+// temporary beside the document, and ends the run with 128 + n.
+TEST(PdfBatch, AnEndingSignalLeavesNoSpoolAndNoTemporary) {
+  std::string description;
+  constexpr int kPersons = 1500;
+  for (int rin = 1; rin <= kPersons; ++rin) description += "person " + std::to_string(rin) + "\n name A /B/\n";
+  TempDatabase db(description);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    TempDir out{"merlix-pdf-out"};
+    TempDir spool{"merlix-pdf-spool"};
+    const std::string pdf = out.dir() + "worksheets.pdf";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit noCore {};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::setenv("PAPERSIZE", "a4", 1);
+      ::setenv("TMPDIR", spool.path().c_str(), 1);
+      const std::string printer = "pdf:" + pdf;
+      ::execl(MERLIX_BINARY, MERLIX_BINARY, db.dir.c_str(), "--rin", "1-1500", "--print", "--printer", printer.c_str(),
+              "--no-notes", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The spool is made before the first worksheet and the document after it: both in use.
+    int status = 0;
+    bool ended = false;
+    while (!std::filesystem::exists(pdf) && !ended) {
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(ended) << "the run ended before the signal";
+    ::kill(child, sig);
+    ::waitpid(child, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    EXPECT_EQ(code, 128 + sig);
+    EXPECT_EQ(entriesIn(spool.dir()), 0u) << "a spool was left";
+    EXPECT_LE(entriesIn(out.dir()), 1u) << "a temporary was left beside the document";
   }
 }
 
@@ -273,6 +320,58 @@ TEST(PdfMenus, EverythingPrintedInTheSessionIsOneDocument) {
   EXPECT_EQ(session.status, 0);
   expectPagesOf(testing::readPdf(pdf), menuStreamSheets(db, {12, 1, 7, 12}), kLetterPaper);
   EXPECT_EQ(entriesIn(out.dir()), 1u);
+}
+
+// TMPDIR set for as long as it lives, the old value put back.
+class TmpdirSet {
+ public:
+  explicit TmpdirSet(const std::string& value) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~TmpdirSet() { old_ ? ::setenv("TMPDIR", old_->c_str(), 1) : ::unsetenv("TMPDIR"); }
+  TmpdirSet(const TmpdirSet&) = delete;
+  TmpdirSet& operator=(const TmpdirSet&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A spool that cannot be made in the menus fails that print as a printer that is off does: the
+// reason on row 2, a key to try again once it is mended, Escape to give the worksheet up, and
+// the session goes on.
+TEST(PdfMenus, ASpoolThatCannotBeMadeFailsThatPrintWithTheReasonOnRowTwo) {
+  TempDatabase db{testing::kShellFamily};
+  TempDir out{"merlix-pdf-out"};
+  const std::string pdf = out.dir() + "session.pdf";
+  const std::string missing = out.dir() + "missing";
+  const std::string reason = "cannot make a spool directory for the PDF in " + missing;
+
+  testing::ShellRun waiting(db.typed());
+  waiting.commandLine.pdfFile = pdf;
+  waiting.terminal.type(kToPrinter);
+  waiting.terminal.type(knownRin(12));
+  {
+    const TmpdirSet tmpdir(missing);
+    waiting.run();
+  }
+  ASSERT_TRUE(waiting.scriptEnded);
+  EXPECT_EQ(waiting.text(1, 1, 22), "The printer is not on.");
+  EXPECT_EQ(waiting.text(2, 1, reason.size()), reason);
+
+  testing::ShellRun givenUp(db.typed());
+  givenUp.commandLine.pdfFile = pdf;
+  givenUp.terminal.type(kToPrinter);
+  givenUp.terminal.type(knownRin(12));
+  givenUp.terminal.press(key::kEscape);
+  givenUp.terminal.type("0");
+  {
+    const TmpdirSet tmpdir(missing);
+    givenUp.run();
+  }
+  EXPECT_EQ(givenUp.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_EQ(entriesIn(out.dir()), 0u);
 }
 
 // The printer writes one worksheet takes from the menus: the failures it left untouched tell.

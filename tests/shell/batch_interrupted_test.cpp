@@ -1,12 +1,14 @@
 // A batch run interrupted or hindered part way, run as the program itself: the output keeps
 // whole worksheets only, the streams are held against the database, and a worksheet that
 // fails on the database is skipped.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,10 +80,13 @@ off_t sizeOf(const std::string& path) {
 }
 
 // Runs args, stops the program once path holds at least `reached` bytes, sends sig and lets
-// it go on: the signal arrives wherever the program stood, mostly inside a worksheet.
-int interruptedRun(const std::vector<std::string>& args, const std::string& path, off_t reached, int sig) {
+// it go on: the signal arrives wherever the program stood, mostly inside a worksheet. The
+// program starts with sig ignored when `ignored` (as a job in the background or under nohup).
+int interruptedRun(const std::vector<std::string>& args, const std::string& path, off_t reached, int sig,
+                   bool ignored = false) {
   const pid_t child = ::fork();
   if (child == 0) {
+    if (ignored) ::signal(sig, SIG_IGN);
     std::vector<char*> argv;
     static std::string binary = MERLIX_BINARY;
     argv.push_back(binary.data());
@@ -125,7 +130,7 @@ TEST(BatchInterrupted, AnEndingSignalLeavesWholeWorksheetsOnly) {
   const std::string list = longList(scratch, 40000);
   const std::string earlier = "earlier\r\n";
   for (const char* target : {"--output", "--printer"}) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       for (off_t reached : {off_t{1}, static_cast<off_t>(sheet.size() * 3 + 7), off_t{1} << 20}) {
         const std::string file = scratch.dir() + "sheets.txt";
         std::ofstream(file, std::ios::binary) << earlier;
@@ -159,6 +164,67 @@ TEST(BatchInterrupted, AnEndingSignalLeavesWholeWorksheetsOnly) {
   }
 }
 
+// A signal ignored when the program started stays ignored: the run is not cut back, goes on
+// and ends well, its output whole and complete.
+TEST(BatchInterrupted, ASignalIgnoredFromTheStartLeavesTheRunWhole) {
+  TempDatabase db(kOne);
+  const std::string sheet = worksheetOfOne(db);
+  TempDir scratch;
+  constexpr int kItems = 40000;
+  const std::string list = longList(scratch, kItems);
+  std::string whole;
+  for (int i = 0; i < kItems; ++i) whole += sheet;
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT}) {
+    for (off_t reached : {off_t{1}, static_cast<off_t>(sheet.size() * 3 + 7)}) {
+      const std::string where = "signal " + std::to_string(sig) + " after " + std::to_string(reached);
+      const std::string file = scratch.dir() + "sheets.txt";
+      std::filesystem::remove(file);
+      const int status = interruptedRun({db.dir, "--rin-file", list, "--output", file}, file, reached, sig, true);
+      ASSERT_NE(status, -2) << where << ": the run ended before the signal; make the list longer";
+      EXPECT_EQ(status, 0) << where;
+      const std::string text = readFile(file);
+      EXPECT_EQ(text.size(), whole.size()) << where;
+      EXPECT_TRUE(text == whole) << where << ": not every worksheet, each whole";
+    }
+  }
+  std::filesystem::remove(scratch.dir() + "sheets.txt");
+}
+
+// nohup, as a user starts a long run: SIGHUP is ignored, so the run outlives its terminal.
+TEST(BatchInterrupted, UnderNohupAHangupLeavesTheRunWhole) {
+  TempDatabase db(kOne);
+  const std::string sheet = worksheetOfOne(db);
+  TempDir scratch;
+  constexpr int kItems = 40000;
+  const std::string list = longList(scratch, kItems);
+  const std::string file = scratch.dir() + "sheets.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Standard output is a file of the test's, so nohup makes no nohup.out of its own.
+    const int out = ::open((scratch.dir() + "nohup.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::execlp("nohup", "nohup", MERLIX_BINARY, db.dir.c_str(), "--rin-file", list.c_str(), "--output", file.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  bool signalled = false;
+  while (::waitpid(child, &raw, WNOHANG) == 0) {
+    if (!signalled && sizeOf(file) > 0) {
+      ::kill(child, SIGHUP);
+      signalled = true;
+    }
+    ::usleep(200);
+  }
+  ASSERT_TRUE(signalled) << "the run ended before the hangup; make the list longer";
+  EXPECT_EQ(statusOf(raw), 0);
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.size(), sheet.size() * kItems);
+  std::string whole;
+  for (int i = 0; i < kItems; ++i) whole += sheet;
+  EXPECT_TRUE(text == whole) << "not every worksheet, each whole";
+}
+
 // Standard output or standard error that is a database file: nothing is written, exit 70.
 TEST(BatchStreams, AStreamThatIsADatabaseFileStopsTheRunBeforeAnyByte) {
   TempDatabase db(kOne);
@@ -176,6 +242,26 @@ TEST(BatchStreams, AStreamThatIsADatabaseFileStopsTheRunBeforeAnyByte) {
   EXPECT_EQ(toOutput.err,
             "merlix: error 70: permission denied (standard output: is a database file; nothing written)\n");
   EXPECT_EQ(db.readFile("NAME2.DAT"), names);
+}
+
+// A standard stream closed when the program starts is no database file opened in its place:
+// standard input reads no RIN list out of INDIV2.DAT, and a worksheet to standard output fails
+// as a write does.
+TEST(BatchStreams, AClosedStreamIsNeverADatabaseFile) {
+  TempDatabase db(kOne);
+  TempDir scratch;
+  const std::string base = program() + " " + merlix::testing::quoted(db.dir);
+  const std::string file = scratch.dir() + "out.txt";
+  ProgramRun listed = shell(base + " --rin-file - --output " + merlix::testing::quoted(file) + " <&-", scratch);
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(readFile(file), "");
+  ProgramRun written = shell(base + " --rin 1 </dev/null >&-", scratch);
+  EXPECT_EQ(written.status, 1);
+  EXPECT_EQ(written.err, "merlix: error 57: device input/output error (standard output: cannot write)\n");
+  std::filesystem::remove(scratch.dir() + "err");
+  std::filesystem::remove(file);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 // The index asked for with --end-of-line that cannot be written is a failure of the run.
@@ -268,6 +354,42 @@ TEST(BatchSkipsDamage, AWorksheetFailingOnTheDatabaseIsSkipped) {
   EXPECT_TRUE(run.err.starts_with("merlix: RIN 2: error 63 (bad record number: ")) << run.err;
   EXPECT_TRUE(run.err.ends_with("); skipped.\n")) << run.err;
   EXPECT_EQ(readFile(file), good + good);
+}
+
+// A printer that is a FIFO stays open for the whole run: a worksheet that fails on the
+// database hands it on to the next, so the reader, which ends at the first close, gets every
+// whole worksheet and the run goes on.
+TEST(BatchSkipsDamage, AFifoPrinterStaysOpenPastAWorksheetThatFails) {
+  TempDatabase db(kBrokenName);
+  TempDir scratch;
+  const std::string file = scratch.dir() + "one.prn";
+  shell(program() + " " + merlix::testing::quoted(db.dir) + " --rin 1,1 --print --printer " +
+            merlix::testing::quoted(file) + " </dev/null",
+        scratch);
+  const std::string good = readFile(file);
+  ASSERT_FALSE(good.empty());
+  const std::string fifo = scratch.dir() + "printer";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string received = scratch.dir() + "received.prn";
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    const int in = ::open(fifo.c_str(), O_RDONLY);
+    const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char block[4096];
+    for (ssize_t got; (got = ::read(in, block, sizeof block)) > 0;)
+      if (::write(out, block, static_cast<std::size_t>(got)) != got) ::_exit(1);
+    ::_exit(0);
+  }
+  ProgramRun run = shell(program() + " " + merlix::testing::quoted(db.dir) + " --rin 2,1,2,1 --print --printer " +
+                             merlix::testing::quoted(fifo) + " </dev/null",
+                         scratch);
+  int raw = 0;
+  ::waitpid(reader, &raw, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  EXPECT_TRUE(run.err.starts_with("merlix: RIN 2: error 63 (")) << run.err;
+  EXPECT_EQ(run.err.find("error 24"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(received), good);
 }
 
 }  // namespace

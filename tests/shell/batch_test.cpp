@@ -332,6 +332,8 @@ TEST(Batch, AStartingRinWithoutAWorksheetIsSkipped) {
   } cases[] = {
       {"--ancestors", "6", "merlix: RIN 6 is not between 1 and 5; skipped.\n"},
       {"--end-of-line", "0", "merlix: RIN 0 is not between 1 and 5; skipped.\n"},
+      {"--ancestors", "99999999999", "merlix: RIN 99999999999 is not between 1 and 5; skipped.\n"},
+      {"--end-of-line", "-4294967297:2", "merlix: RIN -4294967297 is not between 1 and 5; skipped.\n"},
       {"--descendants", "3", "RIN 3: Individual record is deleted.\n"},
   };
   for (const auto& c : cases) {
@@ -588,6 +590,46 @@ TEST(BatchArguments, ControlBytesOfAnArgumentReachNoTerminal) {
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\a'), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("\\e]0;X\\x07"), std::string::npos) << run.err;
+}
+
+// A RIN beyond the 32-bit range is a RIN outside the database like any other: named as it was
+// typed, skipped, and the others written.
+TEST(BatchArguments, ARinBeyondThe32BitRangeIsSkippedAsTyped) {
+  Database db(kSmall);
+  Scratch scratch;
+  const std::string one = merlix({db.dir, "--rin", "1"}).out;
+  ASSERT_NE(one.find("Worksheet for "), std::string::npos);
+  const std::string list = scratch.dir() + "list.rin";
+  const struct {
+    std::vector<std::string> selection;
+    const char* typed;
+  } cases[] = {
+      {{"--rin", "1,4294967297"}, "4294967297"},
+      {{"--rin", "1,2147483647"}, "2147483647"},
+      {{"--rin", "-99999999999", "--rin", "1"}, "-99999999999"},
+      {{"--rin-file", list}, "99999999999999999999"},
+  };
+  std::ofstream(list, std::ios::binary) << "99999999999999999999\r\n1\r\n";
+  for (const auto& c : cases) {
+    std::vector<std::string> args{db.dir};
+    args.insert(args.end(), c.selection.begin(), c.selection.end());
+    ProgramRun run = merlix(args);
+    EXPECT_EQ(run.status, 1) << c.typed;
+    EXPECT_EQ(run.err, std::string("merlix: RIN ") + c.typed + " is not between 1 and 3; skipped.\n");
+    EXPECT_EQ(run.out, one) << c.typed;
+    args.insert(args.end(), {"--gedcom", scratch.dir() + "out.ged"});
+    ProgramRun exported = merlix(args);
+    EXPECT_EQ(exported.status, 1) << c.typed;
+    EXPECT_EQ(exported.err, std::string("merlix: RIN ") + c.typed + " is not between 1 and 3; skipped.\n");
+  }
+  // An item that only begins with a number names that number as written, too.
+  std::ofstream(list, std::ios::binary) << "1\r\n-99999999999x\r\n";
+  EXPECT_EQ(merlix({db.dir, "--rin-file", list}).err,
+            "merlix: " + list + ": '-99999999999x' read as RIN -99999999999.\n" +
+                "merlix: RIN -99999999999 is not between 1 and 3; skipped.\n");
+  // The selection written out as a list keeps the RIN as it was typed.
+  EXPECT_EQ(merlix({db.dir, "--rin", "4294967297,1", "--rin-list-out", list}).status, 0);
+  EXPECT_EQ(readFile(list), "4294967297\r\n1\r\n");
 }
 
 TEST(BatchRinFile, OnlyTheFirstTenSkippedItemsAreNamed) {

@@ -146,8 +146,14 @@ TEST(CommandLine, TheWholeSelectionHasTheListFilesLimit) {
             std::string::npos);
 }
 
+// One RIN beyond the 32-bit range is a RIN outside the database, skipped when the run comes to
+// it and named as typed; a range reaching beyond the range cannot be counted out.
 TEST(CommandLine, ARinBeyondThe32BitRangeIsNamedAsTyped) {
-  EXPECT_NE(usageMessageOf({"db", "--rin", "99999999999"}).find("99999999999"), std::string::npos);
+  const CommandLine line = parse({"db", "--rin", "5", "--rin", "99999999999"});
+  EXPECT_EQ(line.rins, (std::vector<std::int32_t>{5, 2147483647}));
+  EXPECT_EQ(line.typedRins, (std::map<std::size_t, std::string>{{1, "99999999999"}}));
+  EXPECT_EQ(parse({"db", "--ancestors", "-99999999999:3"}).lineageRinText, "-99999999999");
+  EXPECT_EQ(parse({"db", "--ancestors", "12:3"}).lineageRinText, "");
   EXPECT_NE(usageMessageOf({"db", "--rin", "1-99999999999"}).find("99999999999"), std::string::npos);
 }
 

@@ -67,6 +67,18 @@ TEST(RinArgument, RangesStandForEveryRinFromStartToEnd) {
   }
 }
 
+// One RIN beyond the 32-bit range is no fault of the list but a RIN outside every database,
+// kept as typed for its message; a range reaching beyond it cannot be counted out.
+TEST(RinArgument, ARinBeyondThe32BitRangeIsKeptAsTyped) {
+  const RinArgument beyond = readRinArgument("1,4294967297,-99999999999,2147483647");
+  EXPECT_EQ(beyond.fault, "");
+  EXPECT_EQ(beyond.rins, (std::vector<std::int32_t>{1, 2147483647, -2147483647 - 1, 2147483647}));
+  EXPECT_EQ(beyond.typed,
+            (std::map<std::size_t, std::string>{{1, "4294967297"}, {2, "-99999999999"}, {3, "2147483647"}}));
+  EXPECT_EQ(readRinArgument("4294967290-4294967297").fault, "RIN 4294967290 is beyond every RIN");
+  EXPECT_EQ(rinListText(beyond.rins, beyond.typed), "1\r\n4294967297\r\n-99999999999\r\n2147483647\r\n");
+}
+
 TEST(RinList, AWrittenListReadsBackAsItWasWritten) {
   const std::vector<std::int32_t> rins{12, 7, 12, 32767};
   EXPECT_EQ(rinListText(rins), "12\r\n7\r\n12\r\n32767\r\n");

@@ -124,6 +124,22 @@ void DevicePrinter::finishJobInSeries() {
 // The job's own bytes are dropped, those of the whole jobs before it still written; then the
 // file is cut back to the last edge of a job it holds.
 void DevicePrinter::abandonJob() noexcept {
+  dropJob();
+  closeDevice();
+}
+
+// A file stays open, held at its whole length, for the worksheets that follow; a port is
+// handed back as after any job.
+void DevicePrinter::abandonJobInSeries() noexcept {
+  dropJob();
+  if (!isFile_) {
+    closeDevice();
+    return;
+  }
+  if (fd_ >= 0 && regular_) keepWholeLength(fd_, wholeEnd_);
+}
+
+void DevicePrinter::dropJob() noexcept {
   if (fd_ >= 0 && isFile_ && jobStart_) {
     const off_t unwritten = fileEnd_;
     held_.resize(heldDone_ + static_cast<std::size_t>(std::max<off_t>(*jobStart_ - unwritten, 0)));
@@ -139,7 +155,6 @@ void DevicePrinter::abandonJob() noexcept {
     edges_.clear();
   }
   jobStart_.reset();
-  closeDevice();
 }
 
 void DevicePrinter::markEdge(off_t edge) {

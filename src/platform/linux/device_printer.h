@@ -53,6 +53,7 @@ class DevicePrinter : public Printer {
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override;
   void abandonJob() noexcept override;
+  void abandonJobInSeries() noexcept override;
   void finishJobInSeries() override;
   void endSeries() override { finishJob(); }
   bool wantsSheets() const override { return false; }
@@ -61,6 +62,7 @@ class DevicePrinter : public Printer {
 
  private:
   void openDevice();
+  void dropJob() noexcept;
   void closeDevice();
   void writeHeld();
   void writeDirect(std::string_view bytes, std::size_t& done);

@@ -37,6 +37,9 @@ class DefaultPrinter : public Printer {
     if (printer_) printer_->jobSheets(sheets);
   }
   void finishJob() override { found().finishJob(); }
+  void abandonJobInSeries() noexcept override {
+    if (printer_) printer_->abandonJobInSeries();
+  }
   void abandonJob() noexcept override {
     if (printer_) printer_->abandonJob();
   }

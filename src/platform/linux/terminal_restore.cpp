@@ -43,14 +43,23 @@ void onFatalSignal(int sig) {
   ::raise(sig);
 }
 
+// A signal ignored from the start (nohup, a job in the background) is left ignored.
+bool isIgnored(int sig) {
+  struct sigaction current {};
+  ::sigaction(sig, nullptr, &current);
+  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void installHandlers() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = onEndingSignal;
-  for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+  for (int sig : kEndingSignals)
+    if (!isIgnored(sig)) sigaction(sig, &action, nullptr);
   action.sa_handler = onFatalSignal;
   action.sa_flags = SA_RESETHAND;
-  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+  for (int sig : kFatalSignals)
+    if (!isIgnored(sig)) sigaction(sig, &action, nullptr);
 }
 
 // Gathered now, because the handler may not call into curses.
@@ -89,8 +98,10 @@ void endForLostTerminal() {
 }
 
 void removeSignalHandlers() {
-  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
-  for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
+  for (int sig : kEndingSignals)
+    if (!isIgnored(sig)) ::signal(sig, SIG_DFL);
+  for (int sig : kFatalSignals)
+    if (!isIgnored(sig)) ::signal(sig, SIG_DFL);
 }
 
 }  // namespace merlix

@@ -73,11 +73,68 @@ TEST(EndingSignals, ASideThreadKeepsTheEndingSignalsOff) {
   sigset_t mask;
   std::thread side = startSideThread([&mask] { ::pthread_sigmask(SIG_BLOCK, nullptr, &mask); });
   side.join();
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(sigismember(&mask, sig), 1) << sig;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) EXPECT_EQ(sigismember(&mask, sig), 1) << sig;
   sigset_t own;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &own);
   EXPECT_EQ(sigismember(&own, SIGINT), 0);
 }
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+void returnsAtOnce(int) {}
+
+// The end of a child that holds 100 bytes of output as 40 whole ones, then meets sig with the
+// disposition `before` in place from its start.
+struct ChildEnd {
+  int status = -1;  // the exit status, or 128 + the signal that ended it; 0: it went on
+  std::uintmax_t outputSize = 0;
+};
+
+ChildEnd heldOutputMeets(int sig, void (*before)(int)) {
+  merlix::testing::TempDir dir;
+  const std::string output = dir.dir() + "out.txt";
+  std::ofstream(output) << std::string(100, 'x');
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(sig, before);
+    const int fd = ::open(output.c_str(), O_WRONLY);
+    holdOutput(fd, 40);
+    ::raise(sig);
+    releaseOutput(fd);
+    ::_exit(0);
+  }
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  ChildEnd end;
+  end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+  end.outputSize = std::filesystem::file_size(output);
+  return end;
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+// A handled signal that has cut the output back ends the process with 128 + n, even when the
+// handler it found does not end it.
+TEST_P(EndingSignal, ACutBackAlwaysEndsTheProcess) {
+  for (void (*before)(int) : {SIG_DFL, &returnsAtOnce}) {
+    const ChildEnd end = heldOutputMeets(GetParam(), before);
+    EXPECT_EQ(end.status, 128 + GetParam()) << (before == SIG_DFL ? "default" : "a handler that returns");
+    EXPECT_EQ(end.outputSize, 40u);
+  }
+}
+
+// A signal ignored from the start is no ending: the output is not touched and the work goes on.
+TEST_P(EndingSignal, AnIgnoredSignalStaysIgnored) {
+  const ChildEnd end = heldOutputMeets(GetParam(), SIG_IGN);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.outputSize, 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
 
 }  // namespace
 }  // namespace merlix

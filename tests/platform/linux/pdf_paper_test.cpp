@@ -1,10 +1,13 @@
 // PDF pages on real paper: the paper named on the command line or the system's, the printed
 // block centred and made to fit inside the border, and a bookmark for each worksheet.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/paper_size.h"
@@ -100,6 +103,33 @@ TEST(PdfPaperChoice, TheSystemPaperIsReadFromThePapersizeFileGiven) {
     ::setenv("PAPERSIZE", kept.c_str(), 1);
   } else {
     ::unsetenv("PAPERSIZE");
+  }
+}
+
+// A papersize file that is no regular file of a sane size is as good as missing: a FIFO with no
+// writer is neither waited on nor read (the choice is made in a child that an alarm would end).
+TEST(PdfPaperChoice, APapersizeFileThatIsNoSmallRegularFileCountsAsMissing) {
+  TempDir dir{"merlix-papersize"};
+  ASSERT_EQ(::mkfifo((dir.dir() + "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.dir() + "directory");
+  std::ofstream(dir.dir() + "large") << "a5\n" << std::string(100 * 1024, '#');
+  std::ofstream(dir.dir() + "small") << "a5\n";
+  const struct {
+    const char* name;
+    const char* paper;
+  } cases[] = {{"fifo", "letter"}, {"directory", "letter"}, {"large", "letter"}, {"small", "a5"}};
+  for (const auto& c : cases) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(20);
+      ::unsetenv("PAPERSIZE");
+      ::_exit(systemPaper(dir.dir() + c.name).name == c.paper ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.name << (WIFSIGNALED(status) ? ": the choice waited on the file" : ": another paper");
   }
 }
 

@@ -236,6 +236,37 @@ TEST(PrinterDevice, AFileInASeriesKeepsWholeJobsWhenTheDiskFills) {
   }
 }
 
+// A job given up while more of the run follow leaves a printer file open for them (a FIFO's
+// reader would take a close for the end), cut back to the jobs before it.
+TEST(PrinterDevice, AJobGivenUpInASeriesKeepsTheFileOpen) {
+  merlix::testing::TempDir dir;
+  const std::string path = dir.dir() + "printer.prn";
+  DeviceCalls calls = systemDeviceCalls();
+  int opens = 0;
+  int closes = 0;
+  const auto open = calls.open;
+  const auto close = calls.close;
+  calls.open = [&](const char* name, int flags) { return ++opens, open(name, flags); };
+  calls.close = [&](int fd) { return ++closes, close(fd); };
+  {
+    DevicePrinter printer(path, calls, true);
+    auto job = [&](const std::string& bytes) {
+      printer.startJob("job");
+      std::size_t done = 0;
+      printer.write(bytes, done);
+    };
+    job("first\f");
+    printer.finishJobInSeries();
+    job("given up");
+    printer.abandonJobInSeries();
+    job("third\f");
+    printer.finishJob();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(closes, 1);
+  }
+  EXPECT_EQ(merlix::testing::readFile(path), "first\fthird\f");
+}
+
 TEST(PrinterDevice, InterruptedWriteIsRepeated) {
   FakePort port;
   port.writes = {{1, EINTR}, {0, EINTR}};
