@@ -188,17 +188,46 @@ TEST(Batch, LocationCheckMessages) {
   EXPECT_NE(empty.err.find("The directory you have selected does not contain a PAF database."), std::string::npos);
 }
 
-TEST(Batch, AShortHeaderIsErrorSixtyTwo) {
-  Database db(std::string(kSmall) + "truncate INDIV2.DAT 10\n");
+TEST(Batch, AMissingHeaderIsErrorSixtyTwo) {
+  Database db(std::string(kSmall) + "omit INDIV2.DAT\n");
   ProgramRun run = merlix({db.dir, "--rin", "1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("merlix: error 62: input past the end of a file"), std::string::npos) << run.err;
 }
 
+// A folder whose files are too short for a PAF 2.x database is refused like one without
+// NAME2.DAT, naming the file, before anything is written.
+TEST(Batch, FilesTooShortAreNoDatabase) {
+  const struct {
+    const char* cut;
+    const char* line;
+  } cases[] = {
+      {"truncate INDIV2.DAT 3\n", "INDIV2.DAT is 3 bytes long: not a PAF 2.x database.\n"},
+      {"truncate MARR2.DAT 20\n", "MARR2.DAT is 20 bytes long: not a PAF 2.x database.\n"},
+      {"truncate NAME2.DAT 1\n", "NAME2.DAT is 1 byte long: not a PAF 2.x database.\n"},
+      {"truncate NAME2.DAT 0\n", "NAME2.DAT is 0 bytes long: not a PAF 2.x database.\n"},
+  };
+  for (const auto& c : cases) {
+    Database db(std::string(kSmall) + c.cut);
+    ProgramRun run = merlix({db.dir, "--rin", "1"});
+    EXPECT_EQ(run.status, 1) << c.cut;
+    EXPECT_EQ(run.err, "merlix: " + db.dir + ": " + c.line) << c.cut;
+    EXPECT_TRUE(run.out.empty()) << c.cut;
+  }
+  // Exactly a header long is long enough.
+  Database header(std::string(kSmall) + "truncate MARR2.DAT 21\n");
+  EXPECT_EQ(merlix({header.dir, "--rin", "1"}).status, 0);
+}
+
 TEST(Batch, UsageErrorsAndHelp) {
+  // The reason and where to read more, not the whole help whose first lines would scroll away.
   ProgramRun bad = merlix({"--rin", "1"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("usage: merlix"), std::string::npos);
+  EXPECT_EQ(bad.err, "merlix: the batch mode needs a DATABASE directory\nTry 'merlix --help' for more information.\n");
+  ProgramRun slip = merlix({"db", "--rin", "1", "--outptu", "x"});
+  EXPECT_EQ(slip.status, 2);
+  EXPECT_EQ(slip.err,
+            "merlix: unknown option --outptu. Did you mean --output?\nTry 'merlix --help' for more information.\n");
   EXPECT_EQ(merlix({"db", "--rin", "1", "--print", "--output", "x"}).status, 2);
   ProgramRun help = merlix({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -646,13 +675,60 @@ TEST(BatchLocation, ADirectoryWithoutPermissionSaysWhy) {
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
 }
 
-TEST(BatchLocation, TheMessagesNameTheDirectory) {
+// The directory as typed, and the Linux path looked in: the names on disk where they match in
+// another case, the typed letters where nothing matched.
+TEST(BatchLocation, TheMessagesNameTheDirectoryAsTyped) {
   Scratch scratch;
-  ProgramRun missing = merlix({scratch.dir() + "nowhere", "--rin", "1"});
-  EXPECT_EQ(missing.err, "merlix: " + scratch.dir() + "NOWHERE/: The directory you have selected does not exist.\n");
-  ProgramRun empty = merlix({scratch.dir(), "--rin", "1"});
-  EXPECT_EQ(empty.err,
-            "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
+  std::filesystem::create_directory(scratch.dir() + "Family");
+  ProgramRun missing = merlix({scratch.dir() + "Nowhere", "--rin", "1"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "merlix: " + scratch.dir() +
+                             "Nowhere: The directory you have selected does not exist. (looked in " + scratch.dir() +
+                             "Nowhere, letters in either case)\n");
+  ProgramRun empty = merlix({scratch.dir() + "FAMILY/", "--rin", "1"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "merlix: " + scratch.dir() +
+                           "FAMILY/: The directory you have selected does not contain a PAF database. (looked in " +
+                           scratch.dir() + "Family, letters in either case)\n");
+}
+
+// A path to one of the database's files asks for the directory instead.
+TEST(BatchLocation, APathToADatabaseFileAsksForItsDirectory) {
+  Database db(kSmall);
+  for (const std::string file : {"NAME2.DAT", "indiv2.dat", "NOTES2.DAT/"}) {
+    ProgramRun run = merlix({db.dir + file, "--rin", "1"});
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.err, "merlix: " + db.dir + file + ": give the directory that holds NAME2.DAT.\n") << file;
+  }
+}
+
+// A copy without NOTES2.DAT loses every note: the runs that would carry notes say so once, and
+// the exit status stays as the run makes it.
+TEST(BatchNotes, AMissingNotesFileIsSaid) {
+  Database db(std::string(kSmall) + "omit NOTES2.DAT\n");
+  Scratch scratch;
+  const std::string line = "merlix: NOTES2.DAT is missing in " + db.dir + ": the notes are left out.\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool said;
+  } cases[] = {
+      {{"--rin", "1,2", "--notes"}, 0, true},
+      {{"--rin", "1,3", "--notes"}, 1, true},  // RIN 3 is deleted
+      {{"--gedcom", scratch.dir() + "all.ged"}, 0, true},
+      {{"--rin", "1", "--gedcom", "-"}, 0, true},
+      {{"--rin", "1", "--no-notes"}, 0, false},
+      {{"--rin", "1", "--rin-list-out", scratch.dir() + "list.rin"}, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{db.dir};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramRun run = merlix(args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1] << ": " << run.err;
+    EXPECT_EQ(occurrences(run.err, line), c.said ? 1u : 0u) << c.args[0] << " " << c.args[1] << ": " << run.err;
+  }
+  Database whole(kSmall);
+  EXPECT_EQ(merlix({whole.dir, "--rin", "1", "--notes"}).err, "");
 }
 
 // The worksheets of rins one by one, as standard output receives them.

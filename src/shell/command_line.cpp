@@ -45,7 +45,48 @@ LineageOption lineageOption(std::string_view name, const std::string& text) {
   return option;
 }
 
+constexpr std::string_view kOptionNames[] = {
+    "--help",  "--version",  "--drive",     "--printer",     "--paper",       "--printer-format", "--encoding",
+    "--rin",   "--rin-file", "--ancestors", "--end-of-line", "--descendants", "--rin-list-out",   "--gedcom",
+    "--print", "--output",   "--notes",     "--no-notes",    "--index",
+};
+
+// The Damerau-Levenshtein distance (adjacent swaps count as one edit), for names of options.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
 }  // namespace
+
+std::string closestOption(std::string_view unknown) {
+  // A name far longer than any option is no typing slip; its distance is not worth working out.
+  if (unknown.size() > 24) return {};
+  std::string_view best;
+  std::size_t bestDistance = 3;
+  for (std::string_view option : kOptionNames) {
+    const std::size_t distance = editDistance(unknown, option);
+    if (distance < bestDistance) {
+      best = option;
+      bestDistance = distance;
+    }
+  }
+  return std::string(best);
+}
+
+std::string usageErrorText(const UsageError& error) {
+  return "merlix: " + visibleText(error.message) + "\nTry 'merlix --help' for more information.\n";
+}
 
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
@@ -152,7 +193,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.notes = name == "--notes";
       batchOnly = true;
     } else {
-      usageError("unknown option " + std::string(arg));
+      std::string message = "unknown option " + std::string(arg);
+      if (std::string close = closestOption(name); !close.empty()) message += ". Did you mean " + close + "?";
+      usageError(std::move(message));
     }
   }
 
@@ -162,8 +205,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   }
   // Blanks before the directory are no part of it (a quoted "  /home/me/paf"); blanks after
   // it are kept, as a name may end in them.
-  line.databaseText = upperAscii(line.databaseText);
   line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
+  line.databaseTyped = line.databaseText;
+  line.databaseText = upperAscii(line.databaseText);
 
   const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
   line.batch = selections > 0 || !line.gedcomFile.empty();

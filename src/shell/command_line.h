@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/lineage.h"
@@ -31,6 +32,7 @@ struct CommandLine {
   std::optional<PaperSize> paper;                      // --paper a4|letter|legal|a5 (main: else the system's)
   TextEncoding encoding = TextEncoding::Cp437;         // --encoding cp437|utf-8, for the File target
   std::string databaseText;                            // the directory argument, upper-cased; empty when none
+  std::string databaseTyped;                           // the same as typed, for messages
   // Batch mode: set when one of the selections --rin, --rin-file, --ancestors, --end-of-line
   // or --descendants is given.
   bool batch = false;
@@ -53,5 +55,11 @@ struct UsageError {
 // Throws UsageError for a malformed command line.
 CommandLine parseCommandLine(int argc, char** argv);
 std::string usageText();
+// What a wrong command line gets on standard error: the reason and where to read more, in
+// two lines, not the whole help.
+std::string usageErrorText(const UsageError& error);
+// The known option within two edits of an unknown one ("--outptu": "--output"); empty when
+// none is.
+std::string closestOption(std::string_view unknown);
 
 }  // namespace merlix
