@@ -731,6 +731,94 @@ TEST(BatchNotes, AMissingNotesFileIsSaid) {
   EXPECT_EQ(merlix({whole.dir, "--rin", "1", "--notes"}).err, "");
 }
 
+// Ann's father Ben is Dan's son (Dan's wife unknown); Gone, Ben's deleted brother, has no
+// worksheet and so no line.
+const char* kIndexFamily = R"(
+person 1
+  name Ann /Bell/
+person 2
+  name Ben /Bell/
+  sex M
+person 3
+  name Gone /Away/
+  sex D
+person 4
+  name Cora /Lane/
+person 5
+  name Dan /Bell/
+  sex M
+person 6
+  name Eve /Bell/
+family 1
+  husband 2
+  wife 4
+  children 1 6
+family 2
+  husband 5
+  children 2 3
+)";
+
+// The index of each kind of selection, in the order of the worksheets, replacing what the file
+// held before.
+TEST(BatchIndex, OneLineForEachWorksheetOfTheSelection) {
+  Database db(kIndexFamily);
+  Scratch scratch;
+  const struct {
+    std::vector<std::string> selection;
+    const char* index;
+  } cases[] = {
+      {{"--ancestors", "1"},
+       "Ahnentafel 1, generation 1, RIN 1: Ann BELL\nAhnentafel 2, generation 2, RIN 2: Ben BELL\n"
+       "Ahnentafel 3, generation 2, RIN 4: Cora LANE\nAhnentafel 4, generation 3, RIN 5: Dan BELL\n"},
+      {{"--ancestors", "1:2"},
+       "Ahnentafel 1, generation 1, RIN 1: Ann BELL\nAhnentafel 2, generation 2, RIN 2: Ben BELL\n"
+       "Ahnentafel 3, generation 2, RIN 4: Cora LANE\n"},
+      {{"--end-of-line", "1"},
+       "Ahnentafel 2, generation 2, RIN 2: Ben BELL\nAhnentafel 3, generation 2, RIN 4: Cora LANE\n"
+       "Ahnentafel 4, generation 3, RIN 5: Dan BELL\n"},
+      {{"--descendants", "5"},
+       "1, generation 1, RIN 5: Dan BELL\n1.2, generation 2, RIN 2: Ben BELL\n"
+       "1.2.1, generation 3, RIN 6: Eve BELL\n1.2.2, generation 3, RIN 1: Ann BELL\n"},
+      {{"--rin", "3,1,9,2,1"}, "RIN 1: Ann BELL\nRIN 2: Ben BELL\nRIN 1: Ann BELL\n"},
+      {{"--ancestors", "3"}, ""},  // a deleted start selects nothing
+  };
+  const std::string index = scratch.dir() + "index.txt";
+  for (const auto& c : cases) {
+    std::ofstream(index) << std::string(5000, 'x');
+    std::vector<std::string> args{db.dir};
+    args.insert(args.end(), c.selection.begin(), c.selection.end());
+    args.insert(args.end(), {"--index", index, "--output", scratch.dir() + "out.txt"});
+    ProgramRun run = merlix(args);
+    EXPECT_EQ(readFile(index), c.index) << c.selection[0] << " " << c.selection[1] << ": " << run.err;
+    // The worksheets are those the index lists.
+    EXPECT_EQ(occurrences(readFile(scratch.dir() + "out.txt"), "Worksheet for "), occurrences(c.index, "RIN "));
+    std::filesystem::remove(scratch.dir() + "out.txt");
+  }
+}
+
+TEST(BatchIndex, GoesWithARinListAndOnStandardOutputWhereNothingElseIs) {
+  Database db(kIndexFamily);
+  Scratch scratch;
+  ProgramRun list =
+      merlix({db.dir, "--rin-file", "-", "--rin", "2", "--rin-list-out", scratch.dir() + "list.rin", "--index", "-"});
+  EXPECT_EQ(list.status, 2);  // two selections
+  ProgramRun run = merlix({db.dir, "--end-of-line", "1", "--rin-list-out", scratch.dir() + "list.rin", "--index", "-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Ahnentafel 2, generation 2, RIN 2: Ben BELL\nAhnentafel 3, generation 2, RIN 4: Cora LANE\n"
+            "Ahnentafel 4, generation 3, RIN 5: Dan BELL\n");
+  EXPECT_EQ(readFile(scratch.dir() + "list.rin"), "2\r\n4\r\n5\r\n");
+  EXPECT_EQ(run.err, run.out);  // --end-of-line keeps its lines on standard error
+  // Worksheets on standard output leave it no room.
+  EXPECT_EQ(merlix({db.dir, "--rin", "1", "--index", "-"}).status, 2);
+  EXPECT_EQ(merlix({db.dir, "--index", scratch.dir() + "i.txt"}).status, 2);  // no selection
+  // Never a database file.
+  ProgramRun guarded = merlix({db.dir, "--rin", "1", "--index", db.dir + "NAME2.DAT", "--output", scratch.dir() + "o"});
+  EXPECT_EQ(guarded.status, 1);
+  EXPECT_TRUE(std::filesystem::exists(db.dir + "NAME2.DAT"));
+  EXPECT_GT(std::filesystem::file_size(db.dir + "NAME2.DAT"), 21u);
+}
+
 // The worksheets of rins one by one, as standard output receives them.
 std::vector<std::string> worksheetsOf(const Database& db, const std::vector<int>& rins) {
   std::vector<std::string> sheets;

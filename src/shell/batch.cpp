@@ -78,6 +78,9 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
   int& status = selection.status;
+  if (!commandLine.indexFile.empty())
+    writeIndexFile(files, commandLine.indexFile, indexText(commandLine, database, selection.rins, commandLine.encoding),
+                   database);
   // Notes that silently vanished would pass for none at all.
   const bool notesWanted =
       !commandLine.gedcomFile.empty() || (commandLine.rinListOut.empty() && settings.printer.printNotes);

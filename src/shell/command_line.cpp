@@ -45,6 +45,14 @@ LineageOption lineageOption(std::string_view name, const std::string& text) {
   return option;
 }
 
+// Whether the run writes to standard output besides the index: worksheets without --print or
+// --output FILE, a RIN list or GEDCOM file named "-".
+bool indexMeetsOutput(const CommandLine& line) {
+  if (!line.rinListOut.empty()) return line.rinListOut == "-";
+  if (!line.gedcomFile.empty()) return line.gedcomFile == "-";
+  return !line.print && (line.outputFile.empty() || line.outputFile == "-");
+}
+
 constexpr std::string_view kOptionNames[] = {
     "--help",  "--version",  "--drive",     "--printer",     "--paper",       "--printer-format", "--encoding",
     "--rin",   "--rin-file", "--ancestors", "--end-of-line", "--descendants", "--rin-list-out",   "--gedcom",
@@ -176,6 +184,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.rinListOut = args.value(name, inlineValue);
       if (line.rinListOut.empty()) usageError("--rin-list-out needs a file name");
       batchOnly = true;
+    } else if (name == "--index") {
+      line.indexFile = args.value(name, inlineValue);
+      if (line.indexFile.empty()) usageError("--index needs a file name");
     } else if (name == "--gedcom") {
       line.gedcomFile = args.value(name, inlineValue);
       if (line.gedcomFile.empty()) usageError("--gedcom needs a file name (- for standard output)");
@@ -227,6 +238,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
     usageError(
         "--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
         "--end-of-line or --descendants");
+  if (!line.indexFile.empty() && selections == 0)
+    usageError("--index needs --rin, --rin-file, --ancestors, --end-of-line or --descendants");
+  if (line.indexFile == "-" && indexMeetsOutput(line)) usageError("--index - would mix the index into the output");
   if (line.batch && line.databaseText.empty()) usageError("the batch mode needs a DATABASE directory");
   return line;
 }
@@ -292,6 +306,11 @@ std::string usageText() {
          "  --rin-list-out FILE\n"
          "                    write no worksheet: replace FILE with the selection as a RIN\n"
          "                    list (one RIN a line, CR LF) for the menus' File input\n"
+         "  --index FILE      replace FILE with a line for each worksheet of the SELECTION:\n"
+         "                    Ahnentafel N, generation G, RIN R: NAME (--ancestors,\n"
+         "                    --end-of-line), D'ABOVILLE, generation G, RIN R: NAME\n"
+         "                    (--descendants, 1.2.1 the first child of the second child),\n"
+         "                    RIN R: NAME (--rin, --rin-file)\n"
          "  --gedcom FILE     write no worksheet: replace FILE (\"-\": standard output) with\n"
          "                    a GEDCOM 5.5.1 file of the SELECTION, or of every individual\n"
          "                    without one, for other genealogy programs\n"

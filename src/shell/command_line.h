@@ -40,6 +40,7 @@ struct CommandLine {
   std::string rinFile;                   // --rin-file FILE
   std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
   std::string rinListOut;                // --rin-list-out FILE: the selection as a RIN list file
+  std::string indexFile;                 // --index FILE: a line for each individual selected
   std::string gedcomFile;                // --gedcom FILE: the selection (default everyone) as GEDCOM
   bool print = false;                    // --print
   std::string outputFile;                // --output FILE ("-" standard output)
