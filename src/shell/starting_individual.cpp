@@ -53,7 +53,7 @@ enum class Series { Alone, List };
 void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone,
                      DatabaseReading* reading = nullptr) {
   Console& console = state.console;
-  const RunDestination destination{.printer = &state.printer,
+  const RunDestination destination{.printer = &currentPrinter(state),
                                    .printerName = state.printerDestination,
                                    .pdf = state.pdfRun ? &*state.pdfRun : nullptr,
                                    .fileEncoding = state.fileEncoding};
@@ -75,7 +75,7 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
       return;
     }
     if (state.settings.outputTarget == OutputTarget::Printer)
-      showPrintedOn(state.console, state.printer.destinationName());
+      showPrintedOn(state.console, currentPrinter(state).destinationName());
     if (state.settings.outputTarget == OutputTarget::File)
       showWrittenTo(state.console, absolutePath(state.files, state.settings.outputFilePath));
   };
