@@ -692,6 +692,14 @@ TEST(BatchLocation, TheMessagesNameTheDirectoryAsTyped) {
                            scratch.dir() + "Family, letters in either case)\n");
 }
 
+TEST(BatchLocation, ADriveThatStandsForNothingSaysHowToGiveItOne) {
+  ProgramRun run = merlix({"b:\\paf", "--rin", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "merlix: b:\\paf: The directory you have selected does not exist. (B: stands for no Linux directory; "
+            "give it one with --drive B=DIR)\n");
+}
+
 // A path to one of the database's files asks for the directory instead.
 TEST(BatchLocation, APathToADatabaseFileAsksForItsDirectory) {
   Database db(kSmall);

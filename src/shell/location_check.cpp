@@ -99,7 +99,13 @@ std::string batchLocationMessage(const CheckedLocation& checked, std::string_vie
   if (checked.namesDatabaseFile) return text + "give the directory that holds NAME2.DAT.\n";
   if (!checked.reason.empty()) return text + "the directory cannot be read (" + checked.reason + ").\n";
   text += std::string(locationProblemText(checked.problem));
-  if (!looked.empty()) text += " (looked in " + visibleText(looked) + ", letters in either case)";
+  if (!looked.empty()) {
+    text += " (looked in " + visibleText(looked) + ", letters in either case)";
+  } else if (checked.triedPath.empty()) {
+    std::string drive = triedPathText(checked, {});
+    drive.pop_back();  // its full stop
+    text += " (" + drive + ")";
+  }
   return text + "\n";
 }
 
