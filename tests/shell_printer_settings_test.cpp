@@ -262,6 +262,16 @@ TEST_F(DestinationChoice, AQueueChosenIsWhereTheWorksheetGoes) {
   EXPECT_EQ(run.row(25), padded("Printed on cups:OFFICE.", 80));
 }
 
+TEST_F(DestinationChoice, AQueueOfTheListNeedsNoPrefix) {
+  run.terminal.type(
+      "dLASER\r"
+      "d/dev/usb/lp1\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(opened, (std::vector<std::string>{"cups:LASER", "/dev/usb/lp1"}));
+  EXPECT_EQ(run.row(17), padded("    D.  Destination: /dev/usb/lp1", 80));
+}
+
 TEST_F(DestinationChoice, TheScreenShowsTheChoiceAndEnterAloneKeepsIt) {
   run.terminal.type(
       "Dcups:OFFICE\r"

@@ -148,8 +148,10 @@ void chooseDestination(ShellState& state) {
   writeAt(screen, kPromptRow, kPromptColumn, "New destination:");
   locate(screen, kPromptRow + 1, 1);
   showCursor(screen, true);
-  const std::string typed = readLine(console, kScreenColumns - 2);
+  std::string typed = readLine(console, kScreenColumns - 2);
   showCursor(screen, false);
+  // A queue of the list typed without its "cups:" is that queue, not a file of the same name.
+  if (std::find(queues.begin(), queues.end(), "cups:" + typed) != queues.end()) typed = "cups:" + typed;
   for (int row = kPromptRow; row <= kPromptRow + 4; ++row) writeAt(screen, row, 1, std::string(79, ' '));
   if (typed.empty() || typed == "pdf:") return;
   if (typed.starts_with("pdf:")) {
