@@ -119,14 +119,19 @@ std::vector<LineageEntry> descendants(const Database& database, std::int32_t rin
   std::vector<LineageEntry> selection;
   if (!canStart(records, rin) || generations < 1) return selection;
   std::set<std::int32_t> seen{rin};
-  selection.push_back({rin, "", 1});
+  selection.push_back({rin, "", 1, "1"});
   // The list grows behind the one being read, so it is visited generation by generation.
   for (std::size_t i = 0; i < selection.size(); ++i) {
     const LineageEntry parent = selection[i];
     if (parent.generation >= generations) continue;
+    // A child met before keeps its first place and number, but still counts in this family.
+    int place = 0;
     for (std::int32_t chain : childChainsOf(records, records.individual(parent.rin))) {
-      for (std::int32_t child : childrenOf(records, chain))
-        if (seen.insert(child).second) selection.push_back({child, "", parent.generation + 1});
+      for (std::int32_t child : childrenOf(records, chain)) {
+        ++place;
+        if (seen.insert(child).second)
+          selection.push_back({child, "", parent.generation + 1, parent.aboville + "." + std::to_string(place)});
+      }
     }
   }
   return selection;

@@ -33,6 +33,10 @@ struct LineageEntry {
   // generations already need 64 bits). Empty in a descendants selection.
   std::string ahnentafel;
   std::int32_t generation = 0;  // the starting individual is generation 1
+  // The d'Aboville number in a descendants selection: the starting individual is 1, the k-th
+  // child of n (counted over all of n's marriages, in the order of the worksheet) is n.k.
+  // Empty in an ancestors selection.
+  std::string aboville{};
   bool operator==(const LineageEntry&) const = default;
 };
 

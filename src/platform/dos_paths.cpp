@@ -56,6 +56,7 @@ DriveMap defaultDriveMap() {
   DriveMap map;
   const char* home = std::getenv("HOME");
   map.drives['C'] = (home && *home) ? home : "/";
+  if (home) map.home = home;
   return map;
 }
 

@@ -17,9 +17,10 @@ namespace merlix {
 
 struct DriveMap {
   std::map<char, std::string> drives;  // upper-case letter -> host directory
+  std::string home{};                  // the user's home directory ($HOME), for ~/; empty: none
 };
 
-// C: mapped to $HOME (or / without one).
+// C: mapped to $HOME (or / without one); home is $HOME.
 DriveMap defaultDriveMap();
 // Parses "X=DIR" of --drive into the map; false when the text is not of that form.
 bool addDriveMapping(DriveMap& map, std::string_view text);

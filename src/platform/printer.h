@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/printed_pages.h"
 #include "platform/protected_files.h"
@@ -58,6 +59,11 @@ enum class PrintFormat { Automatic, Raw, Pdf };
 // Opens the printer a --printer destination names. An empty destination is the system's
 // default printer. The format is for a print queue; a device or a file gets the stream.
 std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format = PrintFormat::Automatic);
+// Where the system's default printer is today, as --printer would name it ("cups:LASER", or
+// a printer device); empty when none is found. It asks CUPS, so it may take a moment.
+std::string defaultPrinterDestination();
+// The CUPS queues there are, each as --printer names it ("cups:LASER").
+std::vector<std::string> printerQueues();
 // The host path that printer opens for writing when the destination is a file or a device;
 // nullopt for a print queue and the system's default printer. The shell holds it against the
 // database before every printed worksheet.

@@ -97,6 +97,8 @@ void choose(Console& console, MenuWindow& window, std::span<const std::string> i
       window.selection = static_cast<std::int16_t>(current);
     } else if (key == key::kEscape) {
       window.selection = kMenuEscaped;
+    } else if (window.extraKey != 0 && key == window.extraKey && hot.find(window.extraKey) == std::string::npos) {
+      window.selection = kMenuExtraKey;
     } else if (key > 0 && key < 255) {
       std::size_t k = hot.find(static_cast<char>(key));
       if (k != std::string::npos) {

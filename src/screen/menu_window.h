@@ -14,6 +14,8 @@ enum class EdgeLineType : std::int16_t { Blanks = 0, Single = 1, Double = 2 };
 
 // The selection of a menu left with Escape.
 constexpr std::int16_t kMenuEscaped = -1;
+// The selection of a menu left with its extra key.
+constexpr std::int16_t kMenuExtraKey = -2;
 
 struct MenuWindow {
   MenuMode mode = MenuMode::Choose;
@@ -31,6 +33,9 @@ struct MenuWindow {
   std::int16_t footerFg = 14;
   std::int16_t footerBg = 7;
   std::int16_t selection = 1;  // in: item to highlight first; out: the result
+  // In Choose mode, an upper-case letter no item uses that leaves the menu with kMenuExtraKey,
+  // for a choice shown beside the box; 0 for none.
+  char extraKey = 0;
 };
 
 // A fault of the calling code (a menu that cannot be drawn): the message has been written on

@@ -63,20 +63,23 @@ std::map<std::size_t, std::string> listedTexts(const RunSelection& selection) {
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
   if (!checked.database) {
-    // Named as the host knows it, so that a typed drive or case can be checked.
-    const std::string directory = hostPath(files, commandLine.drives, checked.path).value_or(checked.path);
-    if (!checked.reason.empty()) {
-      std::cerr << "merlix: " << visibleText(directory) << ": the directory cannot be read (" << checked.reason
-                << ").\n";
-    } else {
-      std::cerr << "merlix: " << visibleText(directory) << ": " << locationProblemText(checked.problem) << "\n";
-    }
+    // Named as typed, with the host path looked in (the typed letters kept where no name on
+    // disk matched), so that a typed drive or case can be checked.
+    std::string typed = commandLine.databaseTyped;
+    if (typed.empty() || typed.back() != '\\') typed += '\\';
+    std::string looked = hostPath(files, commandLine.drives, typed).value_or(std::string());
+    if (looked.size() > 1 && looked.back() == '/') looked.pop_back();
+    std::cerr << batchLocationMessage(checked, commandLine.databaseTyped, looked);
     return 1;
   }
   Database& database = *checked.database;
   if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;
   // The whole run is one reading of the database.
   const DatabaseReading reading(database);
+  if (const std::string fault = shortFileFault(database); !fault.empty()) {
+    std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
+    return 1;
+  }
   settings.databasePath = checked.path;
   settings.databaseDirectory = database.directory;
   if (std::optional<std::string> cutShort =
@@ -91,6 +94,13 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
   int& status = selection.status;
+  if (!commandLine.indexFile.empty())
+    writeIndexFile(files, commandLine.indexFile, indexText(commandLine, database, selection.rins, commandLine.encoding),
+                   database);
+  // Notes that silently vanished would pass for none at all.
+  const bool notesWanted =
+      !commandLine.gedcomFile.empty() || (commandLine.rinListOut.empty() && settings.printer.printNotes);
+  if (notesWanted && notesFileMissing(database)) std::cerr << notesMissingLine(commandLine.databaseTyped);
   if (!commandLine.gedcomFile.empty())
     return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status,
                            selection.typedRins);

@@ -49,6 +49,30 @@ LineageOption lineageOption(std::string_view name, const std::string& text) {
   return option;
 }
 
+// Whether the run writes to standard output besides the index: worksheets without --print or
+// --output FILE, a RIN list or GEDCOM file named "-".
+bool indexMeetsOutput(const CommandLine& line) {
+  if (!line.rinListOut.empty()) return line.rinListOut == "-";
+  if (!line.gedcomFile.empty()) return line.gedcomFile == "-";
+  return !line.print && (line.outputFile.empty() || line.outputFile == "-");
+}
+
+// The Damerau-Levenshtein distance (adjacent swaps count as one edit), for names of options.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
 std::string fileName(std::string_view name, std::string value, const char* needed = " needs a file name") {
   if (value.empty()) usageError(std::string(name) + needed);
   return value;
@@ -218,6 +242,13 @@ const CommandOption kOptions[] = {
               "write no worksheet: replace FILE with the selection as a RIN\nlist (one RIN a line, CR LF) for the "
               "menus' File input"},
      .take = [](Parsing& p, std::string_view name, std::string value) { p.line.rinListOut = fileName(name, value); }},
+    {.name = "--index",
+     .value = "FILE",
+     .help = {"--index FILE",
+              "replace FILE with a line for each worksheet of the SELECTION:\nAhnentafel N, generation G, RIN R: NAME "
+              "(--ancestors,\n--end-of-line), D'ABOVILLE, generation G, RIN R: NAME\n(--descendants, 1.2.1 the first "
+              "child of the second child),\nRIN R: NAME (--rin, --rin-file)"},
+     .take = [](Parsing& p, std::string_view name, std::string value) { p.line.indexFile = fileName(name, value); }},
     {.name = "--gedcom",
      .value = "FILE",
      .help = {"--gedcom FILE",
@@ -267,6 +298,9 @@ void checkTogether(const Parsing& p) {
     usageError(
         "--print, --output, --notes and --rin-list-out need --rin, --rin-file, --ancestors, "
         "--end-of-line or --descendants");
+  if (p.has("--index") && selections == 0)
+    usageError("--index needs --rin, --rin-file, --ancestors, --end-of-line or --descendants");
+  if (line.indexFile == "-" && indexMeetsOutput(line)) usageError("--index - would mix the index into the output");
   if (line.batch && line.databaseText.empty()) usageError("the batch mode needs a DATABASE directory");
 }
 
@@ -279,7 +313,11 @@ void takeOption(Parsing& p, std::string_view arg, int argc, char** argv, int& ne
     inlineValue = arg.substr(equals + 1);
   }
   const CommandOption* option = optionNamed(name);
-  if (!option) usageError("unknown option " + std::string(arg));
+  if (!option) {
+    std::string message = "unknown option " + std::string(arg);
+    if (std::string close = closestOption(name); !close.empty()) message += ". Did you mean " + close + "?";
+    usageError(std::move(message));
+  }
   std::string value;
   if (option->value.empty()) {
     if (inlineValue) usageError(std::string(name) + " takes no value");
@@ -325,6 +363,25 @@ std::string helpOf(OptionGroup group) {
 
 std::span<const CommandOption> commandOptions() { return kOptions; }
 
+std::string closestOption(std::string_view unknown) {
+  // A name far longer than any option is no typing slip; its distance is not worth working out.
+  if (unknown.size() > 24) return {};
+  std::string_view best;
+  std::size_t bestDistance = 3;
+  for (const CommandOption& option : kOptions) {
+    const std::size_t distance = editDistance(unknown, option.name);
+    if (distance < bestDistance) {
+      best = option.name;
+      bestDistance = distance;
+    }
+  }
+  return std::string(best);
+}
+
+std::string usageErrorText(const UsageError& error) {
+  return "merlix: " + visibleText(error.message) + "\nTry 'merlix --help' for more information.\n";
+}
+
 CommandLine parseCommandLine(int argc, char** argv) {
   Parsing p;
   p.line.drives = defaultDriveMap();
@@ -348,8 +405,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   }
   // Blanks before the directory are no part of it (a quoted "  /home/me/paf"); blanks after
   // it are kept, as a name may end in them.
-  line.databaseText = upperAscii(line.databaseText);
   line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
+  line.databaseTyped = line.databaseText;
+  line.databaseText = upperAscii(line.databaseText);
 
   line.batch = p.hasAny("--rin", "--rin-file", "--ancestors", "--end-of-line", "--descendants", "--gedcom");
   if (line.help || line.version) return line;

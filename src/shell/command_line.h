@@ -34,6 +34,7 @@ struct CommandLine {
   std::optional<PaperSize> paper;                      // --paper a4|letter|legal|a5 (main: else the system's)
   TextEncoding encoding = TextEncoding::Cp437;         // --encoding cp437|utf-8, for the File target
   std::string databaseText;                            // the directory argument, upper-cased; empty when none
+  std::string databaseTyped;                           // the same as typed, for messages
   // Batch mode: set when one of the selections --rin, --rin-file, --ancestors, --end-of-line
   // or --descendants is given.
   bool batch = false;
@@ -41,6 +42,7 @@ struct CommandLine {
   std::string rinFile;                   // --rin-file FILE
   std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
   std::string rinListOut;                // --rin-list-out FILE: the selection as a RIN list file
+  std::string indexFile;                 // --index FILE: a line for each individual selected
   std::string gedcomFile;                // --gedcom FILE: the selection (default everyone) as GEDCOM
   std::string placeForm;                 // --place-form "A, B, C, D": the place levels (empty: default)
   bool print = false;                    // --print
@@ -80,5 +82,11 @@ std::span<const CommandOption> commandOptions();
 // Throws UsageError for a malformed command line.
 CommandLine parseCommandLine(int argc, char** argv);
 std::string usageText();
+// What a wrong command line gets on standard error: the reason and where to read more, in
+// two lines, not the whole help.
+std::string usageErrorText(const UsageError& error);
+// The known option within two edits of an unknown one ("--outptu": "--output"); empty when
+// none is.
+std::string closestOption(std::string_view unknown);
 
 }  // namespace merlix

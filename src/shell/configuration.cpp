@@ -174,11 +174,12 @@ std::optional<std::string> loadConfiguration(FileSystem& files, const std::strin
   return std::nullopt;
 }
 
-void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
+std::string saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings) {
   // Written beside the old file and renamed over it, so a failed save leaves the old one.
   const std::string path = configurationPath(files, directory);
   guardDestination(files, directory, path);
   files.replaceWholeFile(path, configurationText(settings), databaseProtection(files, directory));
+  return path;
 }
 
 }  // namespace merlix

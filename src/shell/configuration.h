@@ -20,8 +20,9 @@ enum class ShortConfiguration { Delete, Keep };
 // nullopt otherwise.
 std::optional<std::string> loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings,
                                              ShortConfiguration shortFile = ShortConfiguration::Delete);
-// Writes the 12 lines, replacing any earlier file; failures throw MerlixError.
-void saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings);
+// Writes the 12 lines, replacing any earlier file, and gives the host path written; failures
+// throw MerlixError.
+std::string saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings);
 
 // The file's bytes for the given settings, and the settings a file's bytes give when laid over
 // the given ones; the two operations above are these plus the file system.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/records.h"
+#include "platform/ascii_text.h"
 #include "platform/line_input.h"
 #include "screen/keys.h"
 #include "shell/configuration.h"
@@ -16,8 +17,8 @@ namespace merlix {
 namespace {
 
 // The message, an empty row, the request for a key; then, after one more empty row, where the
-// program looked.
-void showFailure(Console& console, std::string_view message, std::string_view tried) {
+// program looked, and what is wrong with a file there.
+void showFailure(Console& console, std::string_view message, std::string_view tried, std::string_view fault) {
   TextScreen& screen = console.screen;
   clearScreen(screen);
   writeTextLine(screen, message);
@@ -25,6 +26,7 @@ void showFailure(Console& console, std::string_view message, std::string_view tr
   writeTextLine(screen, "Hit any key to try again.");
   writeTextLine(screen, "");
   writeTextLine(screen, tried);
+  if (!fault.empty()) writeTextLine(screen, visibleText(fault) + ".");
   waitKey(console);
 }
 
@@ -57,10 +59,14 @@ Step checkLocation(ShellState& state) {
   CheckedLocation checked = checkDatabaseLocation(state.files, state.drives, state.databasePath);
   state.databasePath = checked.path;
   if (!checked.database) {
-    showFailure(state.console, locationProblemText(checked.problem), triedPathText(checked, checked.reason));
+    showFailure(state.console, locationProblemText(checked.problem), triedPathText(checked, checked.reason), {});
     return Step::Location;
   }
   Database& database = *checked.database;
+  if (const std::string fault = shortFileFault(database); !fault.empty()) {
+    showFailure(state.console, locationProblemText(LocationProblem::NoDatabase), triedPathText(checked, {}), fault);
+    return Step::Location;
+  }
   loadConfiguration(state.files, database.directory, state.settings.printer);
   // Settings that could not be saved here earlier in the run still hold, over an older file.
   if (auto unsaved = state.unsavedPrinterSettings.find(directoryKey(state.files, database.directory));

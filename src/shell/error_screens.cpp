@@ -17,13 +17,22 @@ namespace merlix {
 
 std::vector<std::string> printerTrapHelp(std::string_view reason) {
   static constexpr std::string_view kGiveUp = "Escape gives the worksheet up.";
+  static constexpr std::string_view kPdfHint =
+      "To print into a PDF file, start merlix with --printer pdf:FILE (or choose D.  Destination on the printer "
+      "settings screen).";
   if (reason.empty()) return {std::string(kGiveUp)};
-  const std::string both = std::string(reason) + ".  " + std::string(kGiveUp);
-  if (both.size() <= static_cast<std::size_t>(kScreenColumns)) return {both};
-  // Rows 2 and 3 only, which the title screen under the message leaves empty: the reason's
-  // first row, broken at a blank, and what Escape does.
   const auto width = static_cast<std::size_t>(kScreenColumns);
-  return {wrappedRows(reason, width, width).front(), std::string(kGiveUp)};
+  const bool noPrinter = reason.starts_with("no printer found");
+  const std::string both = std::string(reason) + ".  " + std::string(kGiveUp);
+  if (both.size() <= width && !noPrinter) return {both};
+  // Rows from row 2 down, over the title screen, which is drawn again when the message goes.
+  std::vector<std::string> rows = wrappedRows(noPrinter ? std::string(reason) + "." : reason, width, width);
+  if (noPrinter) {
+    const std::vector<std::string> hint = wrappedRows(kPdfHint, width, width);
+    rows.insert(rows.end(), hint.begin(), hint.end());
+  }
+  rows.emplace_back(kGiveUp);
+  return rows;
 }
 
 void printerTrap(Console& console, int errorNumber, std::string_view reason) {

@@ -18,7 +18,9 @@ namespace merlix {
 void printerTrap(Console& console, int errorNumber, std::string_view reason = {});
 
 // The rows under the printer message: the reason and that Escape gives the worksheet up, on
-// one row when both fit in 80 columns.
+// one row when both fit in 80 columns; else the whole reason, broken at blanks, then Escape's
+// row. When no printer was found at all, how to print into a PDF file instead comes before
+// Escape's row.
 std::vector<std::string> printerTrapHelp(std::string_view reason);
 
 // The numbered report of a failure the program cannot recover from; waits for a key.

@@ -3,15 +3,31 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/linux/ncurses_terminal.h"
+#include "platform/paper_size.h"
 #include "platform/printer.h"
 #include "run/pdf_run.h"
 #include "screen/menu_window.h"
 #include "shell/main_flow.h"
 
 namespace merlix {
+
+namespace {
+
+// The machine's printers, for a destination chosen in the menus.
+PrinterChoice machinePrinters(const CommandLine& commandLine) {
+  const PrintFormat format = commandLine.printerFormat;
+  const std::optional<PaperSize> paper = commandLine.paper;
+  return PrinterChoice{.open = [format](const std::string& destination) { return openPrinter(destination, format); },
+                       .queues = [] { return printerQueues(); },
+                       .defaultDestination = [] { return defaultPrinterDestination(); },
+                       .paper = [paper] { return paper ? *paper : systemPaper(); }};
+}
+
+}  // namespace
 
 int runInteractive(const CommandLine& commandLine, FileSystem& files) {
   std::string error;
@@ -29,7 +45,7 @@ int runInteractive(const CommandLine& commandLine, FileSystem& files) {
   int status = kExitErrorReport;
   MerlixError reported;
   try {
-    status = runShell(console, clock, *printer, files, commandLine, &reported);
+    status = runShell(console, clock, *printer, files, commandLine, &reported, machinePrinters(commandLine));
   } catch (const std::exception& failure) {
     // Not one of the program's own failures; the terminal must still be given back.
     terminal.reset();

@@ -1,5 +1,10 @@
 #include "shell/location_check.h"
 
+#include <algorithm>
+#include <array>
+
+#include "database/database_file_access.h"
+#include "database/records.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "shell/file_queries.h"
@@ -19,6 +24,19 @@ CheckedLocation failed(const FileSystem& files, const std::optional<std::string>
   return checked;
 }
 
+// The last name of a typed path (either separator), in upper case.
+std::string lastName(std::string_view typed) {
+  while (!typed.empty() && (typed.back() == '\\' || typed.back() == '/')) typed.remove_suffix(1);
+  const std::size_t slash = typed.find_last_of("\\/:");
+  return upperAscii(typed.substr(slash == std::string_view::npos ? 0 : slash + 1));
+}
+
+bool namesDatabaseFile(std::string_view typed) {
+  const std::string name = lastName(typed);
+  return std::any_of(kDatabaseFileNames.begin(), kDatabaseFileNames.end(),
+                     [&](const char* file) { return name == file; });
+}
+
 }  // namespace
 
 CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed) {
@@ -28,8 +46,10 @@ CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& d
   // The typed path is resolved once, for the directory and for the files in it.
   std::optional<std::string> host = hostPath(files, drives, checked.path);
   if (host) checked.triedPath = *host;
-  if (!directoryExists(files, drives, checked.path, host))
+  if (!directoryExists(files, drives, checked.path, host)) {
+    checked.namesDatabaseFile = namesDatabaseFile(checked.path);
     return failed(files, host, std::move(checked), LocationProblem::DirectoryMissing);
+  }
   if (!host || !hostFileExists(files, hostEntryPath(files, *host, "NAME2.DAT")))
     return failed(files, host, std::move(checked), LocationProblem::NoDatabase);
   if (host->empty() || host->back() != '/') *host += '/';
@@ -46,6 +66,47 @@ std::string triedPathText(const CheckedLocation& checked, std::string_view reaso
   std::string text = "Looked in " + visibleText(checked.triedPath) + " (letters in either case)";
   if (!reason.empty()) text += ": " + std::string(reason);
   return text + ".";
+}
+
+std::string shortFileFault(const Database& database) {
+  for (DatabaseFile which : {DatabaseFile::Names, DatabaseFile::Individuals, DatabaseFile::Marriages}) {
+    std::array<std::uint8_t, kNameLength> start{};
+    std::size_t size = 0;
+    try {
+      size = readSlot(database, which, 0, start);
+    } catch (const MerlixError& error) {
+      if (error.number != kFileNotFound && error.number != kPathAccessError) throw;
+      continue;
+    }
+    // The header of INDIV2.DAT and MARR2.DAT is as long as one NAME2.DAT record.
+    if (size < start.size())
+      return std::string(kDatabaseFileNames[static_cast<std::size_t>(which)]) + " is " + std::to_string(size) +
+             (size == 1 ? " byte" : " bytes") + " long: not a PAF 2.x database";
+  }
+  return {};
+}
+
+bool notesFileMissing(const Database& database) {
+  return database.files && !database.files->identify(database.path(DatabaseFile::Notes));
+}
+
+std::string notesMissingLine(std::string_view dirText) {
+  return "merlix: NOTES2.DAT is missing in " + visibleText(dirText) + ": the notes are left out.\n";
+}
+
+std::string batchLocationMessage(const CheckedLocation& checked, std::string_view dirText, std::string_view looked) {
+  std::string text = "merlix: " + visibleText(dirText) + ": ";
+  if (checked.namesDatabaseFile) return text + "give the directory that holds NAME2.DAT.\n";
+  if (!checked.reason.empty()) return text + "the directory cannot be read (" + checked.reason + ").\n";
+  text += std::string(locationProblemText(checked.problem));
+  if (!looked.empty()) {
+    text += " (looked in " + visibleText(looked) + ", letters in either case)";
+  } else if (checked.triedPath.empty()) {
+    std::string drive = triedPathText(checked, {});
+    drive.pop_back();  // its full stop
+    text += " (" + drive + ")";
+  }
+  return text + "\n";
 }
 
 std::string_view locationProblemText(LocationProblem problem) {

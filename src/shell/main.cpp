@@ -1,7 +1,6 @@
 // Entry point: the command line decides between the menus and the batch mode.
 #include <iostream>
 
-#include "platform/ascii_text.h"
 #include "platform/error.h"
 #include "platform/linux/file_system.h"
 #include "platform/linux/standard_streams.h"
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
   try {
     commandLine = parseCommandLine(argc, argv);
   } catch (const UsageError& error) {
-    std::cerr << "merlix: " << visibleText(error.message) << "\n\n" << usageText();
+    std::cerr << usageErrorText(error);
     return 2;
   }
   // A PDF file is made for the paper asked for, else the system's.

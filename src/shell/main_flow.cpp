@@ -1,6 +1,7 @@
 #include "shell/main_flow.h"
 
 #include <new>
+#include <utility>
 
 #include "platform/error.h"
 #include "screen/menu_window.h"
@@ -29,8 +30,10 @@ Step runStep(ShellState& state, Step step) {
 }  // namespace
 
 int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files, const CommandLine& commandLine,
-             MerlixError* reported) {
+             MerlixError* reported, PrinterChoice choice) {
   ShellState state = startState(console, clock, printer, files, commandLine.drives);
+  state.printerChoice = std::move(choice);
+  state.destinationText = commandLine.printer;
   state.fileEncoding = commandLine.encoding;
   if (!commandLine.pdfFile.empty())
     state.pdfRun.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});

@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
+#include "shell/printer_choice.h"
 
 namespace merlix {
 
@@ -19,7 +20,8 @@ constexpr int kExitMenuFault = 3;
 // status: 0 when the user left, 1 after an error report, 3 after a menu that could not be
 // drawn (its message is on the screen).
 // The failure behind an error report is copied to reported when given.
+// choice reaches the printers the printer settings screen may choose instead of printer.
 int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem& files, const CommandLine& commandLine,
-             MerlixError* reported = nullptr);
+             MerlixError* reported = nullptr, PrinterChoice choice = {});
 
 }  // namespace merlix

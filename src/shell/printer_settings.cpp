@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+#include "platform/line_input.h"
 #include "screen/field_entry.h"
 #include "screen/keys.h"
 #include "screen/wrapped_text.h"
@@ -12,6 +15,7 @@
 #include "shell/directory_key.h"
 #include "shell/file_queries.h"
 #include "shell/shell_menu.h"
+#include "shell/where_you_are.h"
 
 namespace merlix {
 namespace {
@@ -21,6 +25,11 @@ constexpr int kLeft = 3;
 constexpr int kValueOffset = 40;
 constexpr int kPromptRow = kTop + 15;
 constexpr int kPromptColumn = kLeft + 20;
+// Rows the screen leaves empty: under the box (which ends on row 16), and under the prompts.
+constexpr int kDestinationRow = kTop + 14;
+constexpr int kNoticeRow = kPromptRow;  // a message is gone at the next entry
+constexpr int kItemColumn = kLeft + 2;  // where the items' text begins inside the box
+constexpr char kDestinationKey = 'D';
 
 std::string threeDigits(int value) {
   char text[16];
@@ -90,16 +99,74 @@ void showSaveFailure(Console& console, const std::string& directory, const std::
 }
 
 // A save that fails (read-only media, a read-only MERLIX.CFG) keeps the settings for the run.
-void saveSettings(ShellState& state) {
+// Gives the line that says where they were saved, or nothing when they were not.
+std::string saveSettings(ShellState& state) {
   const std::string& directory = state.settings.databaseDirectory;
   const PrinterSettings& printer = state.settings.printer;
   try {
-    saveConfiguration(state.files, directory, printer);
+    const std::string path = saveConfiguration(state.files, directory, printer);
     state.unsavedPrinterSettings.erase(directoryKey(state.files, directory));
+    return "Saved in " + visibleText(absolutePath(state.files, path)) + ".";
   } catch (const MerlixError& error) {  // every reason alike: the message names it, the run goes on
     state.unsavedPrinterSettings[directoryKey(state.files, directory)] = printer;
     showSaveFailure(state.console, directory, failureReason(error));
   }
+  return {};
+}
+
+// A row that nothing else uses: the text, shortened in the middle to fit, then blanks.
+void writeSpareRow(TextScreen& screen, int row, int column, std::string_view text) {
+  const auto width = static_cast<std::size_t>(kScreenColumns - column);  // short of the last column
+  const std::string shown = shortenedInTheMiddle(text, width);
+  writeAt(screen, row, column, shown + std::string(width - shown.size(), ' '));
+}
+
+// Where the worksheets go when nothing was chosen: the default printer as it is found today.
+std::string defaultDestinationText(ShellState& state) {
+  if (!state.printerChoice.defaultDestination) {
+    const std::string name = currentPrinter(state).destinationName();
+    return name.empty() ? "the system's default printer" : name;
+  }
+  const std::string found = state.printerChoice.defaultDestination();
+  return found.empty() ? "none found" : found;
+}
+
+// Asks for a destination as --printer takes it, beside the CUPS queues there are. A PDF file
+// is the menus' own run; anything else is opened as --printer opens it. Enter alone, or a
+// destination that cannot be opened here, keeps the one there is.
+void chooseDestination(ShellState& state) {
+  Console& console = state.console;
+  TextScreen& screen = console.screen;
+  const std::vector<std::string> queues =
+      state.printerChoice.queues ? state.printerChoice.queues() : std::vector<std::string>{};
+  std::string listed;
+  for (const std::string& queue : queues) listed += (listed.empty() ? "" : ", ") + visibleText(queue);
+  const std::string help = (queues.empty() ? std::string("No CUPS queue found.") : "CUPS queues: " + listed + ".") +
+                           "  Or cups, a device or file path, or pdf:FILE for a PDF file; Enter keeps it.";
+  // The answer has a row of its own, for a long path; the help goes under it.
+  writeWrapped(screen, kPromptRow + 2, 1, help, 3);
+  writeAt(screen, kPromptRow, kPromptColumn, "New destination:");
+  locate(screen, kPromptRow + 1, 1);
+  showCursor(screen, true);
+  std::string typed = readLine(console, kScreenColumns - 2);
+  showCursor(screen, false);
+  // A queue of the list typed without its "cups:" is that queue, not a file of the same name.
+  if (std::find(queues.begin(), queues.end(), "cups:" + typed) != queues.end()) typed = "cups:" + typed;
+  for (int row = kPromptRow; row <= kPromptRow + 4; ++row) writeAt(screen, row, 1, std::string(79, ' '));
+  if (typed.empty() || typed == "pdf:") return;
+  if (typed.starts_with("pdf:")) {
+    const std::string file = typed.substr(4);
+    const PaperSize paper = state.printerChoice.paper ? state.printerChoice.paper() : kLetterPaper;
+    state.pdfRun.emplace(PdfRun{.path = file, .paper = paper});
+    state.chosenPrinter = std::make_unique<PdfOnlyPrinter>(file);
+    state.printerDestination.clear();
+  } else {
+    if (!state.printerChoice.open) return;
+    state.chosenPrinter = state.printerChoice.open(typed);
+    state.pdfRun.reset();
+    state.printerDestination = typed;
+  }
+  state.destinationText = typed;
 }
 
 }  // namespace
@@ -143,13 +210,25 @@ Step runPrinterSettings(ShellState& state) {
   setColours(screen, kNormalColours);
   clearScreen(screen);
   state.settings.outputTarget = OutputTarget::Printer;
+  // Looked for once on entry: the default printer may take CUPS a moment to name.
+  const std::string defaultText = state.destinationText.empty() ? defaultDestinationText(state) : std::string();
+  std::string notice;
+  bool noticeShown = false;
   for (;;) {
     setColours(screen, kNormalColours);
     state.window.selection = 1;
     state.window.top = kTop;
     state.window.left = kLeft;
     drawPresentValues(screen, printer, kLeft + kValueOffset);
+    writeSpareRow(screen, kDestinationRow, kItemColumn,
+                  std::string(1, kDestinationKey) + ".  Destination: " +
+                      (state.destinationText.empty() ? defaultText : visibleText(state.destinationText)));
+    if (!notice.empty() || noticeShown) writeSpareRow(screen, kNoticeRow, 1, notice);
+    noticeShown = !notice.empty();
+    notice.clear();
+    state.window.extraKey = kDestinationKey;
     runMenuWindow(state.console, state.window, kItems, kTitle, state.footer);
+    state.window.extraKey = 0;
     setColours(screen, kNormalColours);
     switch (state.window.selection) {
       case 1: return Step::Starting;
@@ -163,8 +242,9 @@ Step runPrinterSettings(ShellState& state) {
       case 9: numberEntry(state.console, "Number of lines for paper height: ", printer.paperHeight); break;
       case 10: numberEntry(state.console, "Number of spaces for paper width: ", printer.paperWidth); break;
       case 11: printer.printNotes = !printer.printNotes; break;
+      case kMenuExtraKey: chooseDestination(state); break;
       case kMenuEscaped:  // as S: the settings are saved and the menu stays
-      default: saveSettings(state); break;
+      default: notice = saveSettings(state); break;
     }
   }
 }

@@ -57,7 +57,10 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                    .pdfRun = {},
                    .fileEncoding = TextEncoding::Cp437,
                    .listProgress = {},
-                   .printerDestination = {}};
+                   .printerDestination = {},
+                   .destinationText = {},
+                   .printerChoice = {},
+                   .chosenPrinter = {}};
   return state;
 }
 

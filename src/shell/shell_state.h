@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/text_encoding.h"
 #include "run/pdf_run.h"
 #include "screen/menu_window.h"
+#include "shell/printer_choice.h"
 #include "worksheet/screen_lines.h"
 #include "worksheet/worksheet_settings.h"
 
@@ -57,6 +59,15 @@ struct ShellState {
   // --printer as given: when it names a file or a device, that path is held against the
   // database before every printed worksheet.
   std::string printerDestination;
+  // Where printed worksheets go, as --printer names it (pdf:FILE included); empty: the
+  // system's default printer. Chosen again on the printer settings screen, for this run only.
+  std::string destinationText;
+  PrinterChoice printerChoice;
+  // The printer chosen on the printer settings screen, in place of printer; null until then.
+  std::unique_ptr<Printer> chosenPrinter;
 };
+
+// The printer worksheets go to now.
+inline Printer& currentPrinter(ShellState& state) { return state.chosenPrinter ? *state.chosenPrinter : state.printer; }
 
 }  // namespace merlix

@@ -54,7 +54,7 @@ enum class Series { Alone, List };
 void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone,
                      DatabaseReading* reading = nullptr) {
   Console& console = state.console;
-  const RunDestination destination{.printer = &state.printer,
+  const RunDestination destination{.printer = &currentPrinter(state),
                                    .printerName = state.printerDestination,
                                    .pdf = state.pdfRun ? &*state.pdfRun : nullptr,
                                    .fileEncoding = state.fileEncoding};
@@ -76,7 +76,7 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
       return;
     }
     if (state.settings.outputTarget == OutputTarget::Printer)
-      showPrintedOn(state.console, state.printer.destinationName());
+      showPrintedOn(state.console, currentPrinter(state).destinationName());
     if (state.settings.outputTarget == OutputTarget::File)
       showWrittenTo(state.console, absolutePath(state.files, state.settings.outputFilePath));
   };
@@ -180,6 +180,18 @@ RinListFile readListFile(const ShellState& state, const std::string& path) {
   return readRinListFile(state.files, *host);
 }
 
+// A name from / or from ~/ (the home directory) is that Linux file, typed as the output file's
+// name may be; any other name is in the database directory.
+std::string listPathOf(const ShellState& state, const std::string& answer) {
+  if (answer.starts_with('/')) return answer;
+  if (answer.starts_with("~/") && !state.drives.home.empty()) {
+    std::string home = state.drives.home;
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return (home == "/" ? "" : home) + answer.substr(1);
+  }
+  return state.databasePath + answer;
+}
+
 Outcome fileInput(ShellState& state, int& skipped) {
   TextScreen& screen = state.console.screen;
   // A long answer runs on under row 18; those rows come back once row 18 is cleared.
@@ -190,12 +202,19 @@ Outcome fileInput(ShellState& state, int& skipped) {
   writeAt(screen, 18, 1, std::string(80, ' '));
   restoreRows(screen, below);
   if (answer.empty()) answer = "INPUT.RIN";
-  // The list is always looked for in the database directory, whatever was typed.
-  const std::string path = state.databasePath + answer;
+  const std::string path = listPathOf(state, answer);
   // A wildcard may match in the directory but is no name the list can be read under.
   const bool wildcard = answer.find_first_of("*?") != std::string::npos;
   if (wildcard || !fileExists(state.files, state.drives, path)) {
-    writeAt(screen, 18, 15, visibleText(answer) + " doesn't exists.  Hit any key to continue.");
+    const std::string message = visibleText(answer) + " doesn't exists.  Hit any key to continue.";
+    writeAt(screen, 18, 15, message);
+    // Where it was looked for, on the row under the message (kept and given back after); a
+    // message that runs on under row 18 has that row already.
+    if (message.size() <= 80 - 14) {
+      const std::string looked = hostPath(state.files, state.drives, path).value_or(path);
+      writeAt(screen, 19, 1, std::string(79, ' '));
+      writeAt(screen, 19, 15, shortenedInTheMiddle("Looked for " + visibleText(looked) + ".", 65));
+    }
     waitKey(state.console);
     setColours(screen, kNormalColours);
     writeAt(screen, 18, 1, std::string(80, ' '));

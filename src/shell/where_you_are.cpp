@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii_text.h"
+#include "shell/location_check.h"
 
 namespace merlix {
 namespace {
@@ -23,7 +24,8 @@ std::string shortenedInTheMiddle(std::string_view text, std::size_t width) {
 std::string databaseRowText(const Database& database) {
   const std::string prefix = "Database: ";
   const std::string count = "  (" + std::to_string(database.individualCount) +
-                            (database.individualCount == 1 ? " individual)" : " individuals)");
+                            (database.individualCount == 1 ? " individual" : " individuals") +
+                            (notesFileMissing(database) ? "; no NOTES2.DAT, no notes)" : ")");
   return prefix + shortenedInTheMiddle(visibleText(database.directory), kRowWidth - prefix.size() - count.size()) +
          count;
 }

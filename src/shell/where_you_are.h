@@ -17,7 +17,8 @@ namespace merlix {
 // text cut to width by putting "..." in place of its middle; unchanged when it fits.
 std::string shortenedInTheMiddle(std::string_view text, std::size_t width);
 
-// "Database: DIRECTORY  (N individuals)", the directory shortened so the row fits.
+// "Database: DIRECTORY  (N individuals)", "(N individuals; no NOTES2.DAT, no notes)" when
+// the directory holds no notes file; the directory shortened so the row fits.
 std::string databaseRowText(const Database& database);
 // Writes it on row 25 in the title-screen colours; they stay in force.
 void drawDatabaseRow(TextScreen& screen, const Database& database);

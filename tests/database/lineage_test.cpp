@@ -274,11 +274,17 @@ family 7
 
 TEST(Descendants, GenerationByGenerationInTheWorksheetsOrder) {
   Family family(kThreeMarriages);
-  const std::vector<LineageEntry> adams{{1, "", 1},  {11, "", 2}, {10, "", 2}, {12, "", 2}, {15, "", 2}, {14, "", 2},
-                                        {13, "", 2}, {21, "", 3}, {20, "", 3}, {22, "", 3}, {40, "", 4}};
+  // With d'Aboville numbers: each child numbered over all of its parent's marriages.
+  const std::vector<LineageEntry> adams{{1, "", 1, "1"},      {11, "", 2, "1.1"},    {10, "", 2, "1.2"},
+                                        {12, "", 2, "1.3"},   {15, "", 2, "1.4"},    {14, "", 2, "1.5"},
+                                        {13, "", 2, "1.6"},   {21, "", 3, "1.1.1"},  {20, "", 3, "1.1.2"},
+                                        {22, "", 3, "1.6.1"}, {40, "", 4, "1.1.1.1"}};
   EXPECT_EQ(family.down(1), adams);
   // A woman's marriages follow the wife's next-marriage link.
   EXPECT_EQ(rinsOf(family.down(4)), (std::vector<std::int32_t>{4, 15, 14, 13, 23, 22, 40}));
+  std::vector<std::string> numbers;
+  for (const LineageEntry& entry : family.down(4)) numbers.push_back(entry.aboville);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "1.1", "1.2", "1.3", "1.4", "1.3.1", "1.3.1.1"}));
   for (std::int32_t generations : {1, 2, 3, 4}) {
     std::vector<LineageEntry> expected;
     for (const LineageEntry& entry : adams)

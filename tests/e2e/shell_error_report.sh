@@ -1,9 +1,9 @@
-# A database whose INDIV2.DAT is too short: the error report, a key, status 1, terminal intact.
+# A database without INDIV2.DAT: the error report, a key, status 1, terminal intact.
 source "$(dirname "$0")/lib/journey.bash"
 cat >"$WORK/short.txt" <<'DESC'
 person 1
   name Ada /Short/
-truncate INDIV2.DAT 10
+omit INDIV2.DAT
 DESC
 "$PAFBUILD" "$WORK/short.txt" "$WORK/short" || die "pafbuild failed"
 start_shell

@@ -188,17 +188,46 @@ TEST(Batch, LocationCheckMessages) {
   EXPECT_NE(empty.err.find("The directory you have selected does not contain a PAF database."), std::string::npos);
 }
 
-TEST(Batch, AShortHeaderIsErrorSixtyTwo) {
-  Database db(std::string(kSmall) + "truncate INDIV2.DAT 10\n");
+TEST(Batch, AMissingHeaderIsErrorSixtyTwo) {
+  Database db(std::string(kSmall) + "omit INDIV2.DAT\n");
   ProgramRun run = merlix({db.dir, "--rin", "1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("merlix: error 62: input past the end of a file"), std::string::npos) << run.err;
 }
 
+// A folder whose files are too short for a PAF 2.x database is refused like one without
+// NAME2.DAT, naming the file, before anything is written.
+TEST(Batch, FilesTooShortAreNoDatabase) {
+  const struct {
+    const char* cut;
+    const char* line;
+  } cases[] = {
+      {"truncate INDIV2.DAT 3\n", "INDIV2.DAT is 3 bytes long: not a PAF 2.x database.\n"},
+      {"truncate MARR2.DAT 20\n", "MARR2.DAT is 20 bytes long: not a PAF 2.x database.\n"},
+      {"truncate NAME2.DAT 1\n", "NAME2.DAT is 1 byte long: not a PAF 2.x database.\n"},
+      {"truncate NAME2.DAT 0\n", "NAME2.DAT is 0 bytes long: not a PAF 2.x database.\n"},
+  };
+  for (const auto& c : cases) {
+    Database db(std::string(kSmall) + c.cut);
+    ProgramRun run = merlix({db.dir, "--rin", "1"});
+    EXPECT_EQ(run.status, 1) << c.cut;
+    EXPECT_EQ(run.err, "merlix: " + db.dir + ": " + c.line) << c.cut;
+    EXPECT_TRUE(run.out.empty()) << c.cut;
+  }
+  // Exactly a header long is long enough.
+  Database header(std::string(kSmall) + "truncate MARR2.DAT 21\n");
+  EXPECT_EQ(merlix({header.dir, "--rin", "1"}).status, 0);
+}
+
 TEST(Batch, UsageErrorsAndHelp) {
+  // The reason and where to read more, not the whole help whose first lines would scroll away.
   ProgramRun bad = merlix({"--rin", "1"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("usage: merlix"), std::string::npos);
+  EXPECT_EQ(bad.err, "merlix: the batch mode needs a DATABASE directory\nTry 'merlix --help' for more information.\n");
+  ProgramRun slip = merlix({"db", "--rin", "1", "--outptu", "x"});
+  EXPECT_EQ(slip.status, 2);
+  EXPECT_EQ(slip.err,
+            "merlix: unknown option --outptu. Did you mean --output?\nTry 'merlix --help' for more information.\n");
   EXPECT_EQ(merlix({"db", "--rin", "1", "--print", "--output", "x"}).status, 2);
   ProgramRun help = merlix({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -690,13 +719,156 @@ TEST(BatchLocation, ADirectoryWithoutPermissionSaysWhy) {
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
 }
 
-TEST(BatchLocation, TheMessagesNameTheDirectory) {
+// The directory as typed, and the Linux path looked in: the names on disk where they match in
+// another case, the typed letters where nothing matched.
+TEST(BatchLocation, TheMessagesNameTheDirectoryAsTyped) {
   Scratch scratch;
-  ProgramRun missing = merlix({scratch.dir() + "nowhere", "--rin", "1"});
-  EXPECT_EQ(missing.err, "merlix: " + scratch.dir() + "NOWHERE/: The directory you have selected does not exist.\n");
-  ProgramRun empty = merlix({scratch.dir(), "--rin", "1"});
-  EXPECT_EQ(empty.err,
-            "merlix: " + scratch.dir() + ": The directory you have selected does not contain a PAF database.\n");
+  std::filesystem::create_directory(scratch.dir() + "Family");
+  ProgramRun missing = merlix({scratch.dir() + "Nowhere", "--rin", "1"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "merlix: " + scratch.dir() +
+                             "Nowhere: The directory you have selected does not exist. (looked in " + scratch.dir() +
+                             "Nowhere, letters in either case)\n");
+  ProgramRun empty = merlix({scratch.dir() + "FAMILY/", "--rin", "1"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "merlix: " + scratch.dir() +
+                           "FAMILY/: The directory you have selected does not contain a PAF database. (looked in " +
+                           scratch.dir() + "Family, letters in either case)\n");
+}
+
+TEST(BatchLocation, ADriveThatStandsForNothingSaysHowToGiveItOne) {
+  ProgramRun run = merlix({"b:\\paf", "--rin", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "merlix: b:\\paf: The directory you have selected does not exist. (B: stands for no Linux directory; "
+            "give it one with --drive B=DIR)\n");
+}
+
+// A path to one of the database's files asks for the directory instead.
+TEST(BatchLocation, APathToADatabaseFileAsksForItsDirectory) {
+  Database db(kSmall);
+  for (const std::string file : {"NAME2.DAT", "indiv2.dat", "NOTES2.DAT/"}) {
+    ProgramRun run = merlix({db.dir + file, "--rin", "1"});
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.err, "merlix: " + db.dir + file + ": give the directory that holds NAME2.DAT.\n") << file;
+  }
+}
+
+// A copy without NOTES2.DAT loses every note: the runs that would carry notes say so once, and
+// the exit status stays as the run makes it.
+TEST(BatchNotes, AMissingNotesFileIsSaid) {
+  Database db(std::string(kSmall) + "omit NOTES2.DAT\n");
+  Scratch scratch;
+  const std::string line = "merlix: NOTES2.DAT is missing in " + db.dir + ": the notes are left out.\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool said;
+  } cases[] = {
+      {{"--rin", "1,2", "--notes"}, 0, true},
+      {{"--rin", "1,3", "--notes"}, 1, true},  // RIN 3 is deleted
+      {{"--gedcom", scratch.dir() + "all.ged"}, 0, true},
+      {{"--rin", "1", "--gedcom", "-"}, 0, true},
+      {{"--rin", "1", "--no-notes"}, 0, false},
+      {{"--rin", "1", "--rin-list-out", scratch.dir() + "list.rin"}, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{db.dir};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramRun run = merlix(args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1] << ": " << run.err;
+    EXPECT_EQ(occurrences(run.err, line), c.said ? 1u : 0u) << c.args[0] << " " << c.args[1] << ": " << run.err;
+  }
+  Database whole(kSmall);
+  EXPECT_EQ(merlix({whole.dir, "--rin", "1", "--notes"}).err, "");
+}
+
+// Ann's father Ben is Dan's son (Dan's wife unknown); Gone, Ben's deleted brother, has no
+// worksheet and so no line.
+const char* kIndexFamily = R"(
+person 1
+  name Ann /Bell/
+person 2
+  name Ben /Bell/
+  sex M
+person 3
+  name Gone /Away/
+  sex D
+person 4
+  name Cora /Lane/
+person 5
+  name Dan /Bell/
+  sex M
+person 6
+  name Eve /Bell/
+family 1
+  husband 2
+  wife 4
+  children 1 6
+family 2
+  husband 5
+  children 2 3
+)";
+
+// The index of each kind of selection, in the order of the worksheets, replacing what the file
+// held before.
+TEST(BatchIndex, OneLineForEachWorksheetOfTheSelection) {
+  Database db(kIndexFamily);
+  Scratch scratch;
+  const struct {
+    std::vector<std::string> selection;
+    const char* index;
+  } cases[] = {
+      {{"--ancestors", "1"},
+       "Ahnentafel 1, generation 1, RIN 1: Ann BELL\nAhnentafel 2, generation 2, RIN 2: Ben BELL\n"
+       "Ahnentafel 3, generation 2, RIN 4: Cora LANE\nAhnentafel 4, generation 3, RIN 5: Dan BELL\n"},
+      {{"--ancestors", "1:2"},
+       "Ahnentafel 1, generation 1, RIN 1: Ann BELL\nAhnentafel 2, generation 2, RIN 2: Ben BELL\n"
+       "Ahnentafel 3, generation 2, RIN 4: Cora LANE\n"},
+      {{"--end-of-line", "1"},
+       "Ahnentafel 2, generation 2, RIN 2: Ben BELL\nAhnentafel 3, generation 2, RIN 4: Cora LANE\n"
+       "Ahnentafel 4, generation 3, RIN 5: Dan BELL\n"},
+      {{"--descendants", "5"},
+       "1, generation 1, RIN 5: Dan BELL\n1.2, generation 2, RIN 2: Ben BELL\n"
+       "1.2.1, generation 3, RIN 6: Eve BELL\n1.2.2, generation 3, RIN 1: Ann BELL\n"},
+      {{"--rin", "3,1,9,2,1"}, "RIN 1: Ann BELL\nRIN 2: Ben BELL\nRIN 1: Ann BELL\n"},
+      {{"--ancestors", "3"}, ""},  // a deleted start selects nothing
+  };
+  const std::string index = scratch.dir() + "index.txt";
+  for (const auto& c : cases) {
+    std::ofstream(index) << std::string(5000, 'x');
+    std::vector<std::string> args{db.dir};
+    args.insert(args.end(), c.selection.begin(), c.selection.end());
+    args.insert(args.end(), {"--index", index, "--output", scratch.dir() + "out.txt"});
+    ProgramRun run = merlix(args);
+    EXPECT_EQ(readFile(index), c.index) << c.selection[0] << " " << c.selection[1] << ": " << run.err;
+    // The worksheets are those the index lists.
+    EXPECT_EQ(occurrences(readFile(scratch.dir() + "out.txt"), "Worksheet for "), occurrences(c.index, "RIN "));
+    std::filesystem::remove(scratch.dir() + "out.txt");
+  }
+}
+
+TEST(BatchIndex, GoesWithARinListAndOnStandardOutputWhereNothingElseIs) {
+  Database db(kIndexFamily);
+  Scratch scratch;
+  ProgramRun list =
+      merlix({db.dir, "--rin-file", "-", "--rin", "2", "--rin-list-out", scratch.dir() + "list.rin", "--index", "-"});
+  EXPECT_EQ(list.status, 2);  // two selections
+  ProgramRun run = merlix({db.dir, "--end-of-line", "1", "--rin-list-out", scratch.dir() + "list.rin", "--index", "-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Ahnentafel 2, generation 2, RIN 2: Ben BELL\nAhnentafel 3, generation 2, RIN 4: Cora LANE\n"
+            "Ahnentafel 4, generation 3, RIN 5: Dan BELL\n");
+  EXPECT_EQ(readFile(scratch.dir() + "list.rin"), "2\r\n4\r\n5\r\n");
+  EXPECT_EQ(run.err, run.out);  // --end-of-line keeps its lines on standard error
+  // Worksheets on standard output leave it no room.
+  EXPECT_EQ(merlix({db.dir, "--rin", "1", "--index", "-"}).status, 2);
+  EXPECT_EQ(merlix({db.dir, "--index", scratch.dir() + "i.txt"}).status, 2);  // no selection
+  // Never a database file.
+  ProgramRun guarded = merlix({db.dir, "--rin", "1", "--index", db.dir + "NAME2.DAT", "--output", scratch.dir() + "o"});
+  EXPECT_EQ(guarded.status, 1);
+  EXPECT_TRUE(std::filesystem::exists(db.dir + "NAME2.DAT"));
+  EXPECT_GT(std::filesystem::file_size(db.dir + "NAME2.DAT"), 21u);
 }
 
 // The worksheets of rins one by one, as standard output receives them.

@@ -157,6 +157,46 @@ TEST(CommandLine, ARinBeyondThe32BitRangeIsNamedAsTyped) {
   EXPECT_NE(usageMessageOf({"db", "--rin", "1-99999999999"}).find("99999999999"), std::string::npos);
 }
 
+// An unknown option within two edits of a known one is named in the message; one further off
+// is not guessed at.
+struct Slip {
+  const char* typed;
+  const char* meant;  // empty: no suggestion
+};
+
+class OptionSlips : public ::testing::TestWithParam<Slip> {};
+
+TEST_P(OptionSlips, SuggestOnlyWhatIsClose) {
+  EXPECT_EQ(closestOption(GetParam().typed), GetParam().meant);
+  const std::string message = usageMessageOf({"db", "--rin", "1", GetParam().typed});
+  const std::string hint = std::string("Did you mean ") + GetParam().meant + "?";
+  EXPECT_EQ(message.find(hint) != std::string::npos, *GetParam().meant != 0) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, OptionSlips,
+                         ::testing::Values(Slip{"--outptu", "--output"}, Slip{"--ouput", "--output"},
+                                           Slip{"--note", "--notes"}, Slip{"--rinfile", "--rin-file"},
+                                           Slip{"-rin", "--rin"}, Slip{"--ancestor", "--ancestors"},
+                                           Slip{"--frobnicate", ""}, Slip{"--zzz", ""},
+                                           Slip{"--output-everything-please", ""}),
+                         [](const ::testing::TestParamInfo<Slip>& slip) {
+                           std::string name;
+                           for (const char* c = slip.param.typed; *c; ++c)
+                             if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+TEST(CommandLine, AUsageErrorIsTheReasonAndWhereToReadMore) {
+  EXPECT_EQ(usageErrorText(UsageError{"--rin needs a value"}),
+            "merlix: --rin needs a value\nTry 'merlix --help' for more information.\n");
+}
+
+TEST(CommandLine, TheDirectoryIsKeptAsTypedForMessages) {
+  const CommandLine line = parse({"  /home/Me/Paf", "Data", "--rin", "1"});
+  EXPECT_EQ(line.databaseText, "/HOME/ME/PAF DATA");
+  EXPECT_EQ(line.databaseTyped, "/home/Me/Paf Data");
+}
+
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::vector<const char*>> bad{
       {"--bogus"},

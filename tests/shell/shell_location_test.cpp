@@ -128,8 +128,39 @@ TEST(ShellStart, EnterAloneChecksTheRoot) {
   EXPECT_EQ(run.row(1).substr(0, 64), "The directory you have selected does not contain a PAF database.");
 }
 
-TEST(ShellStart, ShortIndividualFileGivesTheReportForError62) {
-  TempDatabase db(std::string(kShellFamily) + "truncate INDIV2.DAT 10\n");
+// A folder with NAME2.DAT whose files are too short for a PAF 2.x database is refused like one
+// without NAME2.DAT, the file named below; the user then chooses another directory.
+TEST(ShellStart, FilesTooShortAreRefusedAndTheUserChoosesAgain) {
+  const struct {
+    const char* cut;
+    const char* line;
+  } cases[] = {
+      {"truncate INDIV2.DAT 3\n", "INDIV2.DAT is 3 bytes long: not a PAF 2.x database."},
+      {"truncate MARR2.DAT 10\n", "MARR2.DAT is 10 bytes long: not a PAF 2.x database."},
+      {"truncate NAME2.DAT 20\n", "NAME2.DAT is 20 bytes long: not a PAF 2.x database."},
+  };
+  TempDatabase good{kShellFamily};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    TempDatabase db(std::string(kShellFamily) + c.cut);
+    ShellRun run(db.typed());
+    run.run();  // stops at the failure screen
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_EQ(run.row(1).substr(0, 65), "The directory you have selected does not contain a PAF database. ");
+    EXPECT_EQ(run.row(3).substr(0, 26), "Hit any key to try again. ");
+    EXPECT_EQ(run.row(5).substr(0, 10), "Looked in ");
+    EXPECT_EQ(run.row(6), c.line + std::string(80 - std::string(c.line).size(), ' '));
+
+    ShellRun again(db.typed());
+    again.terminal.type("x4" + good.typed() + "\r0");
+    again.run();
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.text(11, 21, 36), kOutputTitle);
+  }
+}
+
+TEST(ShellStart, AMissingIndividualFileGivesTheReportForError62) {
+  TempDatabase db(std::string(kShellFamily) + "omit INDIV2.DAT\n");
   ShellRun run(db.typed());
   run.terminal.type(" ");
   run.run();

@@ -161,8 +161,17 @@ TEST(PrinterMessages, TheReasonAndWhatEscapeDoesGoUnderTheMessage) {
       {"", {"Escape gives the worksheet up."}},
       {"CUPS queue LASER is stopped", {"CUPS queue LASER is stopped.  Escape gives the worksheet up."}},
       {reason79, {reason79, "Escape gives the worksheet up."}},
+      // A reason longer than a row is shown whole.
       {"lpr: the queue " + std::string(70, 'Q') + " is not accepting jobs",
-       {"lpr: the queue", "Escape gives the worksheet up."}},
+       {"lpr: the queue", std::string(70, 'Q') + " is not", "accepting jobs", "Escape gives the worksheet up."}},
+      // No printer at all: whole, then how to print into a PDF file instead.
+      {"no printer found: CUPS has no default printer and there is no /dev/usb/lp0 or /dev/lp0",
+       {"no printer found: CUPS has no default printer and there is no /dev/usb/lp0 or", "/dev/lp0.",
+        "To print into a PDF file, start merlix with --printer pdf:FILE (or choose D.",
+        "Destination on the printer settings screen).", "Escape gives the worksheet up."}},
+      {"no printer found: x",
+       {"no printer found: x.", "To print into a PDF file, start merlix with --printer pdf:FILE (or choose D.",
+        "Destination on the printer settings screen).", "Escape gives the worksheet up."}},
   };
   for (const Case& c : cases) EXPECT_EQ(printerTrapHelp(c.reason), c.rows) << c.reason;
 }
@@ -202,6 +211,29 @@ TEST(PrinterMessages, RowTwoOfTheTrapSaysWhyAndAKeyStillRetries) {
     EXPECT_EQ(retried.status, 0);
     EXPECT_EQ(retried.printer.jobsFinished, 1);
   }
+}
+
+// A printer that is not there: the reason whole under the message, and the way to a PDF file.
+TEST(PrinterMessages, NoPrinterFoundIsExplainedWhole) {
+  TempDatabase db{kShellFamily};
+  ShellRun run(db.typed());
+  run.printer.startFailures = {24};
+  run.printer.startFailureDetail =
+      "no printer found: CUPS has no default printer and there is no /dev/usb/lp0 or /dev/lp0";
+  run.terminal.type(
+      "20"
+      "1"
+      "12\r"
+      "Y");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.row(1).substr(0, 63), "The printer is not on.  Turn it on and hit any key to continue.");
+  EXPECT_EQ(run.row(2), padded80("no printer found: CUPS has no default printer and there is no /dev/usb/lp0 or"));
+  EXPECT_EQ(run.row(3), padded80("/dev/lp0."));
+  EXPECT_EQ(run.row(4), padded80("To print into a PDF file, start merlix with --printer pdf:FILE (or choose D."));
+  EXPECT_EQ(run.row(5), padded80("Destination on the printer settings screen)."));
+  EXPECT_EQ(run.row(6), padded80("Escape gives the worksheet up."));
+  EXPECT_EQ(run.cell(6, 80), (Cell{' ', 14, 4}));
 }
 
 // --- Where a worksheet went ---
@@ -290,7 +322,10 @@ TEST_F(UnsavedSettings, SOrEscapeShowTheReasonUnderTheMenuThenTheScreenAsSaved) 
     after.terminal.type(" ");
     after.run();
     ASSERT_TRUE(after.scriptEnded);
-    expectSameScreen(after.console.screen, saved.console.screen);
+    // As saved, but for the row that says where the settings were saved.
+    ASSERT_EQ(saved.row(18).rfind("Saved in ", 0), 0u);
+    expectSameScreen(after.console.screen,
+                     withTexts(saved.console.screen, {{18, 1, std::string(79, ' '), kNormalColours}}));
     EXPECT_FALSE(db.has("MERLIX.CFG"));
   }
 }

@@ -1,8 +1,14 @@
 // The output menu's printer choice: the settings screen, its entries and saving.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/key_codes.h"
+#include "support/pdf_reading.h"
 #include "support/shell_run.h"
+#include "support/temp_dir.h"
 
 namespace merlix::testing {
 namespace {
@@ -166,6 +172,159 @@ TEST(ShellPrinterSettings, ChangeOfDirectoryKeepsTheSettingsUnlessTheNewOneHasAF
     ASSERT_TRUE(run.scriptEnded);
     EXPECT_EQ(run.text(8, 43, 10), c.topMargin);
   }
+}
+
+// --- Where the worksheets go, and where the settings went ---
+
+std::string padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
+
+// The destination row names what --printer gave, else what the default printer is found to be.
+TEST(PrinterDestination, TheRowUnderTheBoxSaysWhereWorksheetsGo) {
+  TempDatabase db{kShellFamily};
+  const struct {
+    const char* printer;  // --printer
+    const char* found;    // the default printer today; nullptr: not looked for
+    const char* shown;
+  } cases[] = {
+      {"", "", "none found"},
+      {"", "cups:LASER", "cups:LASER"},
+      {"/dev/usb/lp1", "cups:LASER", "/dev/usb/lp1"},
+      {"pdf:/tmp/out.pdf", "", "pdf:/tmp/out.pdf"},
+      {"", nullptr, "the system's default printer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ShellRun run(db.typed());
+    run.commandLine.printer = c.printer;
+    if (c.found) run.choice.defaultDestination = [&c] { return std::string(c.found); };
+    run.terminal.type("2");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    EXPECT_EQ(run.row(17), padded("    D.  Destination: " + std::string(c.shown), 80));
+    EXPECT_EQ(run.row(16).substr(0, 3), "  \xC8");  // the box ends above it, as it always has
+    EXPECT_EQ(run.row(18), std::string(80, ' '));
+  }
+}
+
+// A printer the test keeps, handed to the run as the one a destination opens.
+class ForwardingPrinter : public Printer {
+ public:
+  explicit ForwardingPrinter(MemoryPrinter& to) : to_(to) {}
+  void startJob(std::string_view title) override { to_.startJob(title); }
+  void write(std::string_view bytes, std::size_t& done) override { to_.write(bytes, done); }
+  void finishJob() override { to_.finishJob(); }
+  std::string destinationName() const override { return to_.name; }
+
+ private:
+  MemoryPrinter& to_;
+};
+
+struct DestinationChoice : ::testing::Test {
+  TempDatabase db{kShellFamily};
+  ShellRun run{db.typed()};
+  MemoryPrinter chosen;
+  std::vector<std::string> opened;
+  void SetUp() override {
+    run.choice.queues = [] { return std::vector<std::string>{"cups:LASER", "cups:OFFICE"}; };
+    run.choice.defaultDestination = [] { return std::string("cups:LASER"); };
+    run.choice.open = [this](const std::string& destination) {
+      opened.push_back(destination);
+      chosen.name = destination;
+      return std::make_unique<ForwardingPrinter>(chosen);
+    };
+    run.choice.paper = [] { return kLetterPaper; };
+    run.terminal.type("2");  // the printer settings screen
+  }
+};
+
+TEST_F(DestinationChoice, TheQuestionListsTheQueuesFound) {
+  run.terminal.type("d");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.text(18, 23, 17), "New destination: ");
+  EXPECT_EQ(run.row(20).substr(0, 38), "CUPS queues: cups:LASER, cups:OFFICE. ");
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(DestinationChoice, AQueueChosenIsWhereTheWorksheetGoes) {
+  run.terminal.type("dcups:OFFICE\r");
+  run.terminal.type(
+      "0"
+      "1"
+      "12\r"
+      "Y");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(opened, std::vector<std::string>{"cups:OFFICE"});
+  EXPECT_EQ(chosen.jobsFinished, 1);
+  EXPECT_NE(chosen.bytes.find("Worksheet for Anne SMITH"), std::string::npos);
+  EXPECT_TRUE(run.printer.bytes.empty());  // the printer the run started with
+  EXPECT_EQ(run.row(25), padded("Printed on cups:OFFICE.", 80));
+}
+
+TEST_F(DestinationChoice, AQueueOfTheListNeedsNoPrefix) {
+  run.terminal.type(
+      "dLASER\r"
+      "d/dev/usb/lp1\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(opened, (std::vector<std::string>{"cups:LASER", "/dev/usb/lp1"}));
+  EXPECT_EQ(run.row(17), padded("    D.  Destination: /dev/usb/lp1", 80));
+}
+
+TEST_F(DestinationChoice, TheScreenShowsTheChoiceAndEnterAloneKeepsIt) {
+  run.terminal.type(
+      "Dcups:OFFICE\r"
+      "D\r");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_EQ(run.row(17), padded("    D.  Destination: cups:OFFICE", 80));
+  for (int r = 18; r <= 22; ++r) EXPECT_EQ(run.row(r), std::string(80, ' ')) << "row " << r;
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(db.readFile("MERLIX.CFG"), "");  // the choice is no setting of the file
+}
+
+TEST_F(DestinationChoice, APdfFileTakesTheWorksheetsPrinted) {
+  TempDir out{"merlix-destination"};
+  const std::string pdf = out.dir() + "plan.pdf";
+  run.terminal.type("Dpdf:" + pdf + "\r");
+  run.terminal.type(
+      "0"
+      "1"
+      "12\r"
+      "Y");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(run.printer.bytes.empty());
+  const std::vector<PdfPageRead> pages = readPdf(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  std::string words;
+  for (const PdfWord& word : pages[0].words) {
+    for (char32_t c : word.text) words += c < 128 ? static_cast<char>(c) : '?';
+    words += ' ';
+  }
+  EXPECT_NE(words.find("Worksheet for Anne SMITH"), std::string::npos) << words;
+  EXPECT_EQ(run.row(25), padded("Printed on " + pdf + ".", 80));
+}
+
+// Saving names the file written, on a row the screen leaves empty, until the next choice.
+TEST_F(PrinterScreen, SavingSaysWhere) {
+  run.terminal.type("S");
+  run.run();
+  ASSERT_TRUE(run.scriptEnded);
+  const std::string saved = "Saved in " + db.dir + "MERLIX.CFG.";
+  EXPECT_EQ(run.row(18), padded(saved, 80));
+  EXPECT_EQ(run.cell(18, 1), (Cell{'S', 7, 1}));
+
+  ShellRun escaped(db.typed());
+  escaped.terminal.type("2");
+  escaped.terminal.press(key::kEscape);
+  escaped.terminal.type("1");  // toggles compressed print: the message goes
+  escaped.run();
+  ASSERT_TRUE(escaped.scriptEnded);
+  EXPECT_EQ(escaped.row(18), std::string(80, ' '));
+  EXPECT_EQ(escaped.text(5, 43, 14), "Compressed    ");
 }
 
 }  // namespace

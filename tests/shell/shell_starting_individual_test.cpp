@@ -2,11 +2,15 @@
 // printer messages while a worksheet is printed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/key_codes.h"
 #include "shell/starting_individual.h"
+#include "shell/where_you_are.h"
 #include "support/shell_run.h"
+#include "support/temp_dir.h"
 
 namespace merlix::testing {
 namespace {
@@ -203,6 +207,68 @@ TEST(FileInput, TheListIsLookedForInTheDatabaseDirectory) {
   named.run();
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.printer.bytes, printedOneByOne(db, {7}));
+}
+
+// A name from / or ~/ is that Linux file, names on disk matched in either case.
+TEST(FileInput, ALinuxPathIsThatFile) {
+  TempDatabase db{kShellFamily};
+  TempDir home{"merlix-home"};
+  std::filesystem::create_directory(home.dir() + "lists");
+  std::ofstream(home.dir() + "lists/plan.rin") << "12\r\n7\r\n";
+  const struct {
+    std::string typed;
+    std::vector<std::int32_t> rins;
+  } cases[] = {
+      {home.dir() + "lists/plan.rin", {12, 7}},
+      {"~/lists/plan.rin", {12, 7}},
+      {"~/LISTS/PLAN.RIN", {12, 7}},  // names matched in either case, as everywhere
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ShellRun run(db.typed());
+    run.commandLine.drives.home = home.dir();
+    run.terminal.type(kToPrinter);
+    run.terminal.type("3" + c.typed + "\r 0");
+    run.run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.printer.bytes, printedOneByOne(db, c.rins));
+  }
+}
+
+TEST(FileInput, TheRowUnderTheMessageSaysWhereTheListWasLookedFor) {
+  TempDatabase db{kShellFamily};
+  TempDir home{"merlix-home"};
+  const struct {
+    std::string typed;
+    std::string looked;
+  } cases[] = {
+      {"~/none.rin", home.dir() + "none.rin"},
+      {"none.rin", db.dir + "none.rin"},  // in the database directory
+      {"/nowhere/x.rin", "/nowhere/x.rin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ShellRun run(db.typed());
+    run.commandLine.drives.home = home.dir();
+    run.terminal.type("13" + c.typed + "\r");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded);
+    const std::string message = c.typed + " doesn't exists.  Hit any key to continue.";
+    EXPECT_EQ(run.text(18, 15, message.size()), message);
+    const std::string looked = shortenedInTheMiddle("Looked for " + c.looked + ".", 65);
+    EXPECT_EQ(run.text(19, 15, looked.size()), looked);
+    EXPECT_EQ(run.text(19, 1, 14), std::string(14, ' '));
+
+    // The rows are as they were once the key is pressed.
+    ShellRun after(db.typed());
+    after.commandLine.drives.home = home.dir();
+    after.terminal.type("13" + c.typed + "\r ");
+    after.run();
+    ShellRun before(db.typed());
+    before.terminal.type("1");
+    before.run();
+    EXPECT_EQ(after.row(19), before.row(19));
+  }
 }
 
 TEST(FileInput, AListPastItsLimitsIsRefusedOnTheRowOfTheQuestion) {

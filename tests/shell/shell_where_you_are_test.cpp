@@ -25,6 +25,16 @@ TEST(WhereYouAre, TheOutputMenuShowsTheOpenDatabaseOnRow25) {
   EXPECT_EQ(run.text(11, 20, 38), "\xC9 What is the location of the output?\xCD");
 }
 
+// A copy without NOTES2.DAT says so where the database is named, before any worksheet lacks them.
+TEST(WhereYouAre, TheRowSaysWhenTheNotesFileIsMissing) {
+  TempDatabase db{"person 1\n name John /Smith/\nperson 2\n name Mary /Jones/\nomit NOTES2.DAT\n"};
+  ShellRun run(db.typed());
+  run.run();
+  const std::string row = run.text(25, 1, 80);
+  EXPECT_NE(row.find("/  (2 individuals; no NOTES2.DAT, no notes)"), std::string::npos) << row;
+  EXPECT_EQ(run.cell(25, 80), (Cell{' ', 7, 0}));
+}
+
 TEST(WhereYouAre, TheLocationMenuHasNoDatabaseRow) {
   TempDatabase db{"person 1\n name John /Smith/\n"};
   ShellRun run("");

@@ -10,7 +10,7 @@ void MemoryPrinter::startJob(std::string_view title) {
   if (!startFailures.empty()) {
     int number = startFailures.front();
     startFailures.pop_front();
-    if (number != 0) fail(number, "printer not ready");
+    if (number != 0) fail(number, startFailureDetail);
   }
   titles.emplace_back(title);
 }

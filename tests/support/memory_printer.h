@@ -20,7 +20,8 @@ class MemoryPrinter : public Printer {
   std::deque<int> writeFailures;
   std::size_t acceptBeforeFailure = 0;
   std::deque<int> startFailures;  // likewise for startJob
-  std::string name;               // what destinationName gives
+  std::string startFailureDetail = "printer not ready";
+  std::string name;  // what destinationName gives
 
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;

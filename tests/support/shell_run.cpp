@@ -51,7 +51,7 @@ ShellRun::ShellRun(const std::string& databaseText) : ShellRun() { commandLine.d
 
 void ShellRun::run() {
   try {
-    status = runShell(console, clock, printer, files ? *files : hostFiles(), commandLine);
+    status = runShell(console, clock, printer, files ? *files : hostFiles(), commandLine, nullptr, choice);
   } catch (const KeyScriptEnded&) {
     scriptEnded = true;
   }

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "shell/command_line.h"
+#include "shell/printer_choice.h"
 #include "support/fixed_clock.h"
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
@@ -25,6 +26,7 @@ struct ShellRun {
   MemoryPrinter printer;
   CommandLine commandLine;
   FileSystem* files = nullptr;  // the host's file system when not set
+  PrinterChoice choice;         // the printers the printer settings screen may choose; none when not set
   int status = -1;
   bool scriptEnded = false;
 

@@ -183,6 +183,22 @@ std::string cupsDefaultDestination() {
   return dest && dest->name ? std::string(dest->name) : std::string();
 }
 
+std::vector<std::string> cupsDestinationNames() {
+  std::string problem;
+  std::unique_ptr<CupsLibrary> cups = openCups(kCupsLibrary, problem);
+  if (!cups) return {};
+  // Only the list needs it, so a library without it lists nothing.
+  auto getDests = reinterpret_cast<decltype(&::cupsGetDests)>(::dlsym(cups->handle, "cupsGetDests"));
+  if (!getDests) return {};
+  cups_dest_t* dests = nullptr;
+  const int count = getDests(&dests);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i)
+    if (dests[i].name && !dests[i].instance) names.emplace_back(dests[i].name);
+  cups->freeDests(count, dests);
+  return names;
+}
+
 std::string cupsLibraryProblem() {
   std::string problem;
   openCups(kCupsLibrary, problem);

@@ -38,6 +38,9 @@ constexpr const char* kCupsLibrary = "libcups.so.2";
 // The name of the CUPS default destination, or empty when CUPS does not answer or has none, or
 // libcups cannot be loaded.
 std::string cupsDefaultDestination();
+// The names of the CUPS destinations there are, in CUPS's order; empty when CUPS does not
+// answer or has none, or libcups cannot be loaded.
+std::vector<std::string> cupsDestinationNames();
 // Why libcups cannot be loaded, or empty when it can.
 std::string cupsLibraryProblem();
 

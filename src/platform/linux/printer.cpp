@@ -84,6 +84,19 @@ std::optional<std::string> printerFilePath(const std::string& destination) {
   return destination;
 }
 
+std::string defaultPrinterDestination() {
+  if (std::string queue = cupsDefaultDestination(); !queue.empty()) return "cups:" + queue;
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
+    if (isCharacterDevice(device)) return device;
+  return {};
+}
+
+std::vector<std::string> printerQueues() {
+  std::vector<std::string> queues;
+  for (const std::string& name : cupsDestinationNames()) queues.push_back("cups:" + name);
+  return queues;
+}
+
 std::unique_ptr<Printer> openPrinter(const std::string& destination, PrintFormat format) {
   if (destination.empty()) return std::make_unique<DefaultPrinter>(format);
   if (destination == "cups") return std::make_unique<CupsPrinter>(std::string(), kCupsLibrary, format);
