@@ -4,10 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "database/database_reading.h"
 #include "database/destination_guard.h"
-#include "database/names.h"
 #include "database/records.h"
+#include "database/shared_reading.h"
 #include "platform/error.h"
 #include "platform/printed_pages.h"
 #include "platform/terminal_text.h"
@@ -71,12 +70,12 @@ bool mayFormatAhead(const RunDestination& destination, const RunScreen& screen, 
 // The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
 // into the held output, the printer's calls to the printer; a failure goes on as it would have
 // from the worksheet.
-WorksheetResult writeFormatted(const WorksheetsAhead& ahead, const AheadWorksheet& formatted, HeldOutput& held,
-                               const WorksheetSettings& settings, const WorksheetDevices& devices) {
+WorksheetResult writeFormatted(const AheadWorksheet& formatted, HeldOutput& held, const WorksheetSettings& settings,
+                               const WorksheetDevices& devices) {
   if (settings.outputTarget == OutputTarget::Printer) {
-    replayPrinterCalls(printerJobOf(ahead, formatted), settings, devices);
+    replayPrinterCalls(printerJobOf(formatted), settings, devices);
   } else if (!formatted.failure && formatted.result == WorksheetResult::Written) {
-    writeHeldWorksheet(held, heldBytesOf(ahead, formatted));
+    writeHeldWorksheet(held, formatted.bytes);
   }
   if (formatted.failure) std::rethrow_exception(formatted.failure);
   return formatted.result;
@@ -120,16 +119,17 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
   MarriageRecord marriage;
   // The threads read through the run's reading, held whole; a reading that cannot be (a file
   // missing or unreadable) leaves the run to itself, reading as it always does.
-  std::optional<DatabaseReading> whole;
+  // While the threads read through the shared reading, so does the run.
+  std::optional<SharedReading> whole;
   std::optional<WorksheetsAhead> ahead;
+  const Database* reader = &database;
   if (mayFormatAhead(destination, screen, hooks, devices, rins.size())) {
     whole.emplace(database);
-    if (whole->holdWhole()) {
-      makeEveryNameText(database);
-      ahead.emplace(database, settings, rins, devices.fileEncoding, aheadThreads(rins.size()));
-      if (ahead->workers.empty()) ahead.reset();
-    } else {
-      whole.reset();
+    if (whole->whole()) {
+      reader = &whole->handle();
+      ahead.emplace(*whole, settings, rins, devices.fileEncoding, static_cast<unsigned>(aheadThreads(rins.size())),
+                    clock, hooks.mostBytesAhead, hooks.startThread);
+      if (ahead->work->threads() == 0) ahead.reset();
     }
   }
   for (std::size_t i = 0; i < rins.size(); ++i) {
@@ -143,13 +143,12 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     WorksheetResult result = WorksheetResult::Written;
     try {
       // Opened for the first worksheet written: a run that writes none leaves no file behind.
-      if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
+      if (devices.heldOutput && !held.buffer.send && readIndividual(*reader, rin).sex != 'D')
         openHeldHere(held, settings, devices);
-      AheadWorksheet* formatted = ahead ? &worksheetAhead(*ahead, i, clock) : nullptr;
-      if (formatted && formatted->formatted) {
-        result = writeFormatted(*ahead, *formatted, held, settings, devices);
+      if (AheadWorksheet* formatted = ahead ? worksheetAhead(*ahead, i) : nullptr) {
+        result = writeFormatted(*formatted, held, settings, devices);
       } else {
-        result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+        result = writeWorksheet(*reader, rin, individual, marriage, settings, devices);
       }
     } catch (const MerlixError& failure) {
       if (hooks.worksheetFailed && !outputFailed && !held.broken) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "database/database_reading.h"
 #include "database/names.h"
+#include "database/shared_reading.h"
 #include "platform/side_thread.h"
 #include "worksheet/gedcom_dates.h"
 #include "worksheet/gedcom_families.h"
@@ -201,9 +201,9 @@ unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
 struct Worker {
   Database handle;
   Export file;
-  Worker(const Database& whole, const GedcomNames& names, OutputBuffer& out)
-      : handle(whole), file{out, handle, names, {}, {}} {
-    shareReading(whole, handle);
+  Worker(const SharedReading& whole, const GedcomNames& names, OutputBuffer& out)
+      : handle(whole.handle()), file{out, handle, names, {}, {}} {
+    whole.share(handle);
     file.names.database = &handle;
   }
 };
@@ -212,14 +212,13 @@ struct Worker {
 // nothing, when it cannot.
 bool writeOnThreads(Export& file, const GedcomLinks& links, const std::vector<RecordStretch>& stretches,
                     unsigned workers) {
-  DatabaseReading reading(file.database);  // joins the run's reading, if one is open
-  if (!reading.holdWhole()) return false;
-  makeEveryNameText(file.database);
+  const SharedReading reading(file.database);  // joins the run's reading, if one is open
+  if (!reading.whole()) return false;
   const GedcomNames& names = file.names;
   writeStretchesOnThreads(
       stretches.size(), workers,
       [&](OutputBuffer& out) -> StretchFormatter {
-        auto worker = std::make_shared<Worker>(file.database, names, out);
+        auto worker = std::make_shared<Worker>(reading, names, out);
         return [worker, &links, &stretches](std::size_t s) { writeStretch(worker->file, links, stretches[s]); };
       },
       file.out);
