@@ -81,6 +81,22 @@ WorksheetResult writeFormatted(const AheadWorksheet& formatted, HeldOutput& held
   return formatted.result;
 }
 
+// However the run ends, the whole worksheets before the failure reach the held output (a
+// failure of the output has cut it back to them already): every failure, memory included,
+// leaves the file at the end of its last whole worksheet.
+struct WholeWorksheetsKept {
+  HeldOutput& held;
+  bool done = false;
+  ~WholeWorksheetsKept() {
+    if (done) return;
+    try {
+      closeHeldOutput(held);
+    } catch (...) {
+      // Dropped: the failure that ends the run is the one reported.
+    }
+  }
+};
+
 }  // namespace
 
 void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,
@@ -114,6 +130,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
   bool outputFailed = false;
   devices.outputFailed = &outputFailed;
+  WholeWorksheetsKept kept{held};
 
   IndividualRecord individual;
   MarriageRecord marriage;
@@ -156,14 +173,12 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
         continue;
       }
       if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
-      // The whole worksheets before this one still reach the output.
-      try {
-        closeHeldOutput(held);
-      } catch (const MerlixError&) {
-        // Dropped: the failure that ends the run is the one reported.
-      }
-      throw;
+      throw;  // the whole worksheets before this one still reach the output
     } catch (const OutputAbandoned&) {
+      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
+      kept.done = true;
+      throw;
+    } catch (...) {
       if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
       throw;
     }
@@ -173,6 +188,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       writePdfFile(files, settings.databaseDirectory, *destination.pdf);
     if (hooks.finished) hooks.finished(rin, result);
   }
+  kept.done = true;
   closeHeldOutput(held);
   if (printing && printer) endPrinterSeries(settings, devices);
   if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);

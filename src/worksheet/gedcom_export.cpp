@@ -8,6 +8,7 @@
 
 #include "database/names.h"
 #include "database/shared_reading.h"
+#include "platform/error.h"
 #include "platform/side_thread.h"
 #include "worksheet/gedcom_dates.h"
 #include "worksheet/gedcom_families.h"
@@ -190,6 +191,22 @@ void writeStretch(Export& file, const GedcomLinks& links, const RecordStretch& s
   }
 }
 
+// The negative name and place links of the records written: each is left out where it stands.
+std::size_t negativeLinksWritten(const Database& database, const GedcomLinks& links) {
+  std::size_t count = 0;
+  for (std::size_t rin = 1; rin < links.written.size(); ++rin)
+    if (links.written[rin]) {
+      try {
+        count += negativeNameLinks(readIndividual(database, static_cast<std::int32_t>(rin)));
+      } catch (const MerlixError&) {
+        // The record fails again where it is written, after the records before it.
+      }
+    }
+  for (std::size_t m = 1; m < links.families.size(); ++m)
+    if (links.families[m].written) count += negativeNameLinks(links.marriages[m].marriage);
+  return count;
+}
+
 unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
   if (written < threads.fromRecords) return 0;
   if (threads.workers > 0) return threads.workers;
@@ -237,7 +254,8 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
   Export file{out, database, gedcomNames(database), {}, {}};
-  const GedcomLinks links = gedcomLinks(database, file.names, selected);
+  GedcomLinks links = gedcomLinks(database, file.names, selected);
+  links.brokenLinks += negativeLinksWritten(database, links);
   writeHeader(out, header);
   std::size_t written = 0;
   const std::vector<RecordStretch> stretches = stretchesOf(links, threads.stretchRecords, written);
