@@ -84,17 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A damaged name link in the middle of the file fails in a worker's stretch; the failure goes up with its
 // number and detail, after the same bytes as on one thread.
-TEST(GedcomOnThreads, AFailureInAWorkersStretchGoesUpAsOnOneThread) {
+// A record whose name link names no record (a negative one) is written without that text, on
+// every thread alike, and the link is counted.
+TEST(GedcomOnThreads, ADamagedRecordInAWorkersStretchIsWrittenAsOnOneThread) {
   const testing::TempDatabase db(largeTree(900, 850));
   const Exported alone = exportOf(db.dir, kOneThread);
-  ASSERT_TRUE(alone.failure);
+  ASSERT_FALSE(alone.failure);
   ASSERT_GT(alone.blocks.size(), 2u);
+  EXPECT_EQ(alone.leftOut, exportOf(testing::TempDatabase(largeTree(900)).dir, kOneThread).leftOut + 1);
   for (const GedcomThreads& threads : {GedcomThreads{.fromRecords = 1, .workers = 4, .stretchRecords = 3},
                                        GedcomThreads{.fromRecords = 1, .workers = 2, .stretchRecords = 100000}}) {
     const Exported threaded = exportOf(db.dir, threads);
-    ASSERT_TRUE(threaded.failure);
-    EXPECT_EQ(threaded.failure->number, alone.failure->number);
-    EXPECT_EQ(threaded.failure->detail, alone.failure->detail);
+    ASSERT_FALSE(threaded.failure);
+    EXPECT_EQ(threaded.leftOut, alone.leftOut);
     EXPECT_EQ(threaded.text, alone.text);
     EXPECT_EQ(threaded.blocks, alone.blocks);
   }

@@ -103,7 +103,12 @@ void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
   std::unique_lock lock(mutex_);
   while (format) {
     room_.wait(lock, [this] { return stopping_ || next_ == pieces_.size() || held_ < mostBytes_ || next_ == head_; });
-    if (stopping_ || next_ == pieces_.size()) break;
+    if (stopping_) break;
+    if (next_ == pieces_.size()) {
+      // Kept until the work ends, as the caller's count of its threads expects.
+      room_.wait(lock, [this] { return stopping_; });
+      break;
+    }
     const std::size_t piece = next_++;
     pieces_[piece].stage = Stage::Taken;
     lock.unlock();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "database/records.h"
 #include "platform/side_thread.h"
@@ -56,10 +57,17 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
   } catch (...) {
     // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
     clearBuffer(worker.held.buffer);
-    item.bytes.clear();
+    std::string().swap(item.bytes);
     item.failure = std::current_exception();
   }
   item.formatted = true;
+}
+
+// Empties an item and gives its memory back (assigning an empty one over it would keep the
+// room of its bytes).
+void drop(AheadWorksheet& item) {
+  const AheadWorksheet gone = std::move(item);
+  item = AheadWorksheet{};
 }
 
 // Formats the worksheet at index into its item; a worksheet given up leaves its item empty.
@@ -70,7 +78,7 @@ void formatPiece(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t index,
     formatWorksheet(worker, ahead, index);
   } catch (...) {
     clearBuffer(worker.held.buffer);
-    *worker.item = AheadWorksheet{};
+    drop(*worker.item);
     throw;
   }
 }
@@ -120,14 +128,14 @@ AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
         // Dropped with the item: the run does not write it.
       }
     }
-    ahead.items[before] = AheadWorksheet{};
+    drop(ahead.items[before]);
     ahead.work->handBack(before);
   }
   AheadWorksheet& item = ahead.items[index];
   ahead.awaited = index + 1;
   const PieceState state = ahead.work->await(index);
   if (state == PieceState::Ready && item.formatted) return &item;
-  item = AheadWorksheet{};
+  drop(item);
   return nullptr;
 }
 
