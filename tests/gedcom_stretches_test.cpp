@@ -1,9 +1,14 @@
 // The export formatted on several threads gives the bytes, the blocks, the count of links left
 // out and the failures of the export on one thread.
+#include "worksheet/gedcom_stretches.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "database/database_reading.h"
 #include "database/records.h"
@@ -119,6 +124,54 @@ TEST(GedcomOnThreads, AFailingDeviceEndsTheWorkers) {
   });
   EXPECT_EQ(error, kDiskFull);
   EXPECT_EQ(sends, 2);
+}
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+// Stretch s is its number's letter, s * 3000 times (some over a block); stretch 37 fails after
+// half of its bytes.
+StretchFormatterMaker lettersFailingAt37() {
+  return [](OutputBuffer& out) -> StretchFormatter {
+    return [&out](std::size_t stretch) {
+      const std::string bytes(stretch * 3000, static_cast<char>('a' + stretch % 26));
+      bufferBytes(out, std::string_view(bytes).substr(0, bytes.size() / 2));
+      if (stretch == 37) fail(kBadRecordNumber, "stretch 37");
+      bufferBytes(out, std::string_view(bytes).substr(bytes.size() / 2));
+    };
+  };
+}
+
+struct StretchRun {
+  std::string sent;
+  int failure = 0;
+};
+
+StretchRun stretchRun(unsigned workers, const ThreadStarter& start = {}) {
+  StretchRun run;
+  OutputBuffer out;
+  out.send = [&run](std::string_view bytes) { run.sent.append(bytes); };
+  run.failure = testing::errorOf([&] { writeStretchesOnThreads(60, workers, lettersFailingAt37(), out, start); });
+  flushBuffer(out);
+  return run;
+}
+
+// A stretch that fails on a thread goes up as on one: the stretches before it and its own bytes
+// made before the failure are sent, and nothing after it; so too when no thread starts.
+TEST(GedcomStretches, AFailureInAWorkersStretchGoesUpAsOnOneThread) {
+  const StretchRun alone = stretchRun(0);
+  ASSERT_EQ(alone.failure, kBadRecordNumber);
+  ASSERT_GT(alone.sent.size(), 37u * 3000 / 2);
+  const ThreadStarter none = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  for (const StretchRun& run : {stretchRun(4), stretchRun(1), stretchRun(3, none)}) {
+    EXPECT_EQ(run.failure, alone.failure);
+    EXPECT_EQ(run.sent, alone.sent);
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
   } catch (...) {
     // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
     clearBuffer(worker.held.buffer);
-    std::string().swap(item.bytes);
+    std::vector<std::string>().swap(item.bytes);
     item.failure = std::current_exception();
   }
   item.formatted = true;
@@ -100,7 +100,7 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
     AheadWorker* self = worker.get();
     worker->held.buffer.send = [self](std::string_view bytes) {
       self->room->take(bytes.size());
-      self->item->bytes.append(bytes);
+      self->item->bytes.emplace_back(bytes);
       self->held.sent += bytes.size();
     };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };

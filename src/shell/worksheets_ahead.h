@@ -31,9 +31,9 @@ namespace merlix {
 struct AheadWorksheet {
   bool formatted = false;  // false: left to the run (a RIN outside the database, no room)
   WorksheetResult result = WorksheetResult::Written;
-  std::exception_ptr failure;  // the worksheet failed: what it threw
-  std::string bytes;           // the File target's
-  PrinterLog log;              // the Printer target's calls
+  std::exception_ptr failure;      // the worksheet failed: what it threw
+  std::vector<std::string> bytes;  // the File target's, in the pieces they were made in
+  PrinterLog log;                  // the Printer target's calls
   bool abandoned = false;
 };
 

@@ -15,11 +15,12 @@ namespace {
 struct StretchThread {
   OutputBuffer out;
   StretchFormatter format;
-  std::string* into = nullptr;
+  std::vector<std::string>* into = nullptr;
   PieceRoom* room = nullptr;
 };
 
-void formatOnThread(StretchThread& thread, std::vector<std::string>& made, std::size_t stretch, PieceRoom& room) {
+void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>& made, std::size_t stretch,
+                    PieceRoom& room) {
   thread.into = &made[stretch];
   thread.room = &room;
   std::exception_ptr failure;
@@ -35,7 +36,7 @@ void formatOnThread(StretchThread& thread, std::vector<std::string>& made, std::
     flushBuffer(thread.out);
   } catch (const PieceGivenUp&) {
     clearBuffer(thread.out);
-    std::string().swap(made[stretch]);
+    std::vector<std::string>().swap(made[stretch]);
     throw;
   } catch (...) {
     if (!failure) failure = std::current_exception();
@@ -47,13 +48,14 @@ void formatOnThread(StretchThread& thread, std::vector<std::string>& made, std::
 
 void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchFormatterMaker& makeFormatter,
                              OutputBuffer& out, const ThreadStarter& start) {
-  std::vector<std::string> made(count);
+  // Each stretch in the blocks it was sent in: it takes no more room than its bytes.
+  std::vector<std::vector<std::string>> made(count);
   StretchFormatter inPlace;  // the calling thread's own, made when it first needs it
   OrderedWork work({.pieces = count, .threads = workers, .start = start}, [&made, &makeFormatter]() -> PieceFormatter {
     auto thread = std::make_shared<StretchThread>();
     thread->out.send = [self = thread.get()](std::string_view bytes) {
       self->room->take(bytes.size());
-      self->into->append(bytes);
+      self->into->emplace_back(bytes);
     };
     thread->format = makeFormatter(thread->out);
     return [thread, &made](std::size_t stretch, PieceRoom& room) { formatOnThread(*thread, made, stretch, room); };
@@ -63,17 +65,17 @@ void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchF
     try {
       state = work.await(s);
     } catch (...) {
-      bufferBytes(out, made[s]);
+      for (const std::string& bytes : made[s]) bufferBytes(out, bytes);
       throw;
     }
     if (state == PieceState::Ready) {
-      bufferBytes(out, made[s]);
+      for (const std::string& bytes : made[s]) bufferBytes(out, bytes);
     } else {
-      std::string().swap(made[s]);
+      std::vector<std::string>().swap(made[s]);
       if (!inPlace) inPlace = makeFormatter(out);
       inPlace(s);
     }
-    std::string().swap(made[s]);
+    std::vector<std::string>().swap(made[s]);
     work.handBack(s);
   }
 }
