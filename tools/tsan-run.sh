@@ -11,12 +11,12 @@ trap 'rm -rf "$WORK"' EXIT
 
 "$BUILD/merlix_benchdb" 1 6000 "$WORK/bench" >/dev/null
 
-# 600 people sharing a few names, whose second given names link to slots past the end of
-# NAME2.DAT but within its first 4 KiB.
+# 600 people sharing a few names, whose second and third given names link to slots past the
+# end of NAME2.DAT but within its first 4 KiB, a few slots met by many worksheets at once.
 {
   for rin in $(seq 1 600); do
-    printf 'person %d\n name Given%d /Surname%d/\n sex M\n set given2 %d\n' \
-      "$rin" $((rin % 5)) $((rin % 3)) $((60 + rin % 120))
+    printf 'person %d\n name Given%d /Surname%d/\n sex M\n set given2 %d\n set given3 %d\n' \
+      "$rin" $((rin % 5)) $((rin % 3)) $((60 + rin % 7)) $((120 + rin % 60))
   done
 } >"$WORK/short.txt"
 mkdir "$WORK/short"

@@ -61,7 +61,9 @@ void OrderedWork::takeRoom(std::size_t piece, std::size_t bytes) {
     }
     // The caller waits for this piece, and nothing it can hand back makes room for it.
     if (piece == head_) throw PieceGivenUp{};
+    ++roomWaiters_;
     room_.wait(lock);
+    --roomWaiters_;
   }
 }
 
@@ -76,6 +78,7 @@ void OrderedWork::finish(std::size_t piece, Stage stage, std::exception_ptr fail
       // Kept for the caller, at the piece's place.
     }
   }
+  bool freed = false;
   {
     const std::lock_guard lock(mutex_);
     Piece& done = pieces_[piece];
@@ -85,12 +88,13 @@ void OrderedWork::finish(std::size_t piece, Stage stage, std::exception_ptr fail
     if (stage == Stage::GivenUp || outOfMemory) {
       held_ -= done.bytes;
       done.bytes = 0;
+      freed = roomWaiters_ > 0 || outOfMemory;
     }
     // Memory is short: the threads end, the caller goes on alone.
     if (outOfMemory) stopping_ = true;
   }
-  made_.notify_all();
-  room_.notify_all();
+  made_.notify_one();  // the caller, the one thread that waits for a piece
+  if (freed) room_.notify_all();
 }
 
 void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
@@ -102,7 +106,9 @@ void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
   }
   std::unique_lock lock(mutex_);
   while (format) {
+    ++roomWaiters_;
     room_.wait(lock, [this] { return stopping_ || next_ == pieces_.size() || held_ < mostBytes_ || next_ == head_; });
+    --roomWaiters_;
     if (stopping_) break;
     if (next_ == pieces_.size()) {
       // Kept until the work ends, as the caller's count of its threads expects.
@@ -134,8 +140,9 @@ void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
 PieceState OrderedWork::await(std::size_t piece) {
   std::unique_lock lock(mutex_);
   if (memoryShort_) return PieceState::InPlace;
+  // A thread waiting for room with this piece now gives it up.
+  if (head_ != piece && roomWaiters_ > 0) room_.notify_all();
   head_ = piece;
-  room_.notify_all();  // a thread waiting for room with this piece now gives it up
   made_.wait(lock, [&] {
     const Stage stage = pieces_[piece].stage;
     if (stage == Stage::Waiting) return stopping_ || running_ == 0;
@@ -155,6 +162,7 @@ PieceState OrderedWork::await(std::size_t piece) {
 }
 
 void OrderedWork::handBack(std::size_t piece) {
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     Piece& done = pieces_[piece];
@@ -162,8 +170,9 @@ void OrderedWork::handBack(std::size_t piece) {
     done.bytes = 0;
     done.failure = nullptr;
     if (head_ <= piece) head_ = piece + 1;
+    wake = roomWaiters_ > 0;
   }
-  room_.notify_all();
+  if (wake) room_.notify_all();
 }
 
 }  // namespace merlix

@@ -103,11 +103,12 @@ class OrderedWork {
   void stopAndJoin() noexcept;
 
   std::size_t mostBytes_;
-  std::vector<Piece> pieces_;  // not resized once the threads run
-  std::size_t next_ = 0;       // the first piece no thread has taken
-  std::size_t head_ = 0;       // the first piece not handed back
-  std::size_t held_ = 0;       // bytes of room taken by pieces not handed back
-  std::size_t running_ = 0;    // threads still taking pieces
+  std::vector<Piece> pieces_;    // not resized once the threads run
+  std::size_t next_ = 0;         // the first piece no thread has taken
+  std::size_t head_ = 0;         // the first piece not handed back
+  std::size_t held_ = 0;         // bytes of room taken by pieces not handed back
+  std::size_t running_ = 0;      // threads still taking pieces
+  std::size_t roomWaiters_ = 0;  // threads waiting on room_ for room or for a piece
   bool stopping_ = false;
   bool memoryShort_ = false;      // a thread ran out of memory: every piece is done in place
   std::mutex mutex_;              // over everything above

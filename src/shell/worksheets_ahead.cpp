@@ -1,5 +1,6 @@
 #include "shell/worksheets_ahead.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -70,17 +71,36 @@ void drop(AheadWorksheet& item) {
   item = AheadWorksheet{};
 }
 
-// Formats the worksheet at index into its item; a worksheet given up leaves its item empty.
-void formatPiece(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t index, PieceRoom& room) {
-  worker.item = &ahead.items[index];
+void dropStretch(WorksheetsAhead& ahead, std::size_t piece) {
+  for (std::size_t i = ahead.starts[piece]; i < ahead.starts[piece + 1]; ++i) drop(ahead.items[i]);
+}
+
+// Formats the worksheets of a stretch into their items; a stretch given up leaves them empty.
+void formatStretch(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t piece, PieceRoom& room) {
   worker.room = &room;
   try {
-    formatWorksheet(worker, ahead, index);
+    for (std::size_t index = ahead.starts[piece]; index < ahead.starts[piece + 1]; ++index) {
+      worker.item = &ahead.items[index];
+      formatWorksheet(worker, ahead, index);
+    }
   } catch (...) {
     clearBuffer(worker.held.buffer);
-    drop(*worker.item);
+    dropStretch(ahead, piece);
     throw;
   }
+}
+
+// Worksheets a thread takes at a time: the first stretches short, as the run waits for the
+// first, then each twice as long up to kMostPerStretch, so that the threads meet seldom.
+constexpr std::size_t kFirstPerStretch = 8;
+constexpr std::size_t kMostPerStretch = 128;
+
+std::vector<std::size_t> stretchStarts(std::size_t worksheets) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t length = kFirstPerStretch; starts.back() < worksheets;
+       length = std::min(length * 2, kMostPerStretch))
+    starts.push_back(std::min(worksheets, starts.back() + length));
+  return starts;
 }
 
 }  // namespace
@@ -93,7 +113,8 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
       individualCount(readingIn.handle().individualCount),
       fileEncoding(encoding),
       reading(readingIn),
-      items(rinsIn.size()) {
+      items(rinsIn.size()),
+      starts(stretchStarts(rinsIn.size())) {
   date.date = clock.today();
   const auto makeWorker = [this]() -> PieceFormatter {
     auto worker = std::make_shared<AheadWorker>(reading);
@@ -104,10 +125,11 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
       self->held.sent += bytes.size();
     };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
-    return [worker, this](std::size_t index, PieceRoom& room) { formatPiece(*worker, *this, index, room); };
+    return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };
   };
-  work.emplace(OrderedWorkSettings{.pieces = rins.size(), .threads = threads, .mostBytes = mostBytes, .start = start},
-               makeWorker);
+  work.emplace(
+      OrderedWorkSettings{.pieces = starts.size() - 1, .threads = threads, .mostBytes = mostBytes, .start = start},
+      makeWorker);
 }
 
 WorksheetsAhead::~WorksheetsAhead() { work.reset(); }
@@ -118,25 +140,33 @@ std::size_t aheadThreads(std::size_t worksheets) {
 }
 
 AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
-  // The items before index are written, or were passed over by the run: their room goes back.
-  for (; ahead.handedBack < index; ++ahead.handedBack) {
+  const auto piece = static_cast<std::size_t>(std::upper_bound(ahead.starts.begin(), ahead.starts.end(), index) -
+                                              ahead.starts.begin()) -
+                     1;
+  // The stretches before this one are written, or were passed over by the run: their room goes
+  // back.
+  for (; ahead.handedBack < piece; ++ahead.handedBack) {
     const std::size_t before = ahead.handedBack;
     if (before >= ahead.awaited) {
       try {
         ahead.work->await(before);
       } catch (...) {
-        // Dropped with the item: the run does not write it.
+        // Dropped with the items: the run does not write them.
       }
     }
-    drop(ahead.items[before]);
+    dropStretch(ahead, before);
     ahead.work->handBack(before);
   }
+  if (piece >= ahead.awaited) {
+    ahead.awaited = piece + 1;
+    ahead.ready = ahead.work->await(piece) == PieceState::Ready;
+    if (!ahead.ready) dropStretch(ahead, piece);
+  }
+  // The worksheets before this one in the stretch are written: their memory goes back now.
+  for (ahead.dropped = std::max(ahead.dropped, ahead.starts[piece]); ahead.dropped < index; ++ahead.dropped)
+    drop(ahead.items[ahead.dropped]);
   AheadWorksheet& item = ahead.items[index];
-  ahead.awaited = index + 1;
-  const PieceState state = ahead.work->await(index);
-  if (state == PieceState::Ready && item.formatted) return &item;
-  drop(item);
-  return nullptr;
+  return ahead.ready && item.formatted ? &item : nullptr;
 }
 
 RecordedJob printerJobOf(const AheadWorksheet& item) {

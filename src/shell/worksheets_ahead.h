@@ -1,6 +1,6 @@
 #pragma once
 // A long run with nothing to show as it goes, formatted ahead on a few threads: each thread
-// formats the next worksheet of the list into memory (the File target's bytes, or the printer
+// formats the next stretch of the list into memory (the File target's bytes, or the printer
 // calls a worksheet makes), and the run hands them to the output in list order, saying what it
 // says of each as it goes. The threads read the database through the run's one reading, shared
 // whole before they start (SharedReading): no file is opened again and no read changes the
@@ -53,8 +53,11 @@ struct WorksheetsAhead {
   const SharedReading& reading;
   AheadDate date;
   std::vector<AheadWorksheet> items;  // by index of the list
-  std::size_t handedBack = 0;         // items before this one are done with
-  std::size_t awaited = 0;            // items before this one were awaited
+  std::vector<std::size_t> starts;    // where each stretch (a piece of the work) begins; then the end
+  std::size_t handedBack = 0;         // stretches before this one are done with
+  std::size_t awaited = 0;            // stretches before this one were awaited
+  std::size_t dropped = 0;            // items before this one are emptied
+  bool ready = false;                 // the last stretch awaited was formatted by a thread
   std::optional<OrderedWork> work;    // last: its threads use what is above
 
   // reading: the run's reading, shared whole. No thread at all when none can be started.
