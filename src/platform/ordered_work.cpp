@@ -1,5 +1,6 @@
 #include "platform/ordered_work.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -7,7 +8,22 @@
 
 namespace merlix {
 
-void PieceRoom::take(std::size_t bytes) { work_.takeRoom(piece_, bytes); }
+namespace {
+
+// Room is taken from the bound this much at a time, so that a piece of many small calls (the
+// printer's) seldom meets the other threads.
+constexpr std::size_t kRoomAhead = std::size_t{16} << 10;
+
+}  // namespace
+
+void PieceRoom::take(std::size_t bytes) {
+  if (bytes <= spare_) {
+    spare_ -= bytes;
+    return;
+  }
+  const std::size_t needed = bytes - spare_;
+  spare_ = work_.takeRoom(piece_, needed, kRoomAhead) - needed;
+}
 
 OrderedWork::OrderedWork(const OrderedWorkSettings& settings, PieceFormatterMaker makeFormatter)
     : mostBytes_(settings.mostBytes), pieces_(settings.pieces) {
@@ -50,14 +66,15 @@ void OrderedWork::stopAndJoin() noexcept {
     if (thread.joinable()) thread.join();
 }
 
-void OrderedWork::takeRoom(std::size_t piece, std::size_t bytes) {
+std::size_t OrderedWork::takeRoom(std::size_t piece, std::size_t bytes, std::size_t ahead) {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) throw PieceGivenUp{};
-    if (held_ + bytes <= mostBytes_ && bytes <= mostBytes_) {
-      held_ += bytes;
-      pieces_[piece].bytes += bytes;
-      return;
+    if (bytes <= mostBytes_ && held_ <= mostBytes_ - bytes) {
+      const std::size_t taken = bytes + std::min(ahead, mostBytes_ - held_ - bytes);
+      held_ += taken;
+      pieces_[piece].bytes += taken;
+      return taken;
     }
     // The caller waits for this piece, and nothing it can hand back makes room for it.
     if (piece == head_) throw PieceGivenUp{};

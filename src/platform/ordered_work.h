@@ -44,6 +44,7 @@ class PieceRoom {
   PieceRoom(OrderedWork& work, std::size_t piece) : work_(work), piece_(piece) {}
   OrderedWork& work_;
   std::size_t piece_;
+  std::size_t spare_ = 0;  // room taken ahead and not used yet
 };
 
 // Thrown through a formatter from PieceRoom::take; formatters let it pass (as any failure).
@@ -98,7 +99,8 @@ class OrderedWork {
   };
 
   void work(const PieceFormatterMaker& makeFormatter) noexcept;
-  void takeRoom(std::size_t piece, std::size_t bytes);
+  // Room for bytes, and for ahead more if it is there; gives how much was taken.
+  std::size_t takeRoom(std::size_t piece, std::size_t bytes, std::size_t ahead);
   void finish(std::size_t piece, Stage stage, std::exception_ptr failure) noexcept;
   void stopAndJoin() noexcept;
 

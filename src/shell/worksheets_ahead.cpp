@@ -26,18 +26,39 @@ struct AheadWorker {
   HeldOutput held;  // the File target's worksheets go through it into the item's bytes
   AheadWorksheet* item = nullptr;
   PieceRoom* room = nullptr;
+  std::vector<std::string>* blocks = nullptr;  // of the stretch it formats
   RecordingPrinter printer;
   bool outputFailed = false;
   IndividualRecord individual;
   MarriageRecord marriage;
 };
 
+// The bytes of a stretch are kept in blocks of this many bytes (or one of a larger send), so
+// that its many worksheets take few allocations, each freed once.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
+// Keeps bytes at the end of the stretch's blocks, filling each before the next is made, and
+// adds the views of where they lie to pieces; the views stay valid as no block is filled past
+// its room.
+void keepBytes(std::vector<std::string>& blocks, std::string_view bytes, std::vector<std::string_view>& pieces) {
+  while (!bytes.empty()) {
+    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) blocks.emplace_back().reserve(kBlockBytes);
+    std::string& block = blocks.back();
+    const std::string_view part = bytes.substr(0, block.capacity() - block.size());
+    block.append(part);
+    pieces.push_back(std::string_view(block).substr(block.size() - part.size()));
+    bytes.remove_prefix(part.size());
+  }
+}
+
 void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::size_t index) {
   const std::int32_t rin = ahead.rins[index];
   if (rin < 1 || rin > ahead.individualCount) return;
   const bool printing = ahead.settings.outputTarget == OutputTarget::Printer;
   AheadWorksheet& item = *worker.item;
-  worker.printer.log = &item.log;
+  PrinterLog& log = *worker.printer.log;
+  item.log = &log;
+  item.firstCall = log.calls.size();
   worker.printer.abandoned = &item.abandoned;
   worker.held.sent = 0;
   worker.held.worksheetEnds.clear();
@@ -46,7 +67,7 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
                            .fileEncoding = ahead.fileEncoding,
                            .heldOutput = printing ? nullptr : &worker.held};
   devices.outputFailed = &worker.outputFailed;
-  devices.printerLog = printing ? &item.log : nullptr;
+  devices.printerLog = printing ? &log : nullptr;
   devices.moreJobsFollow = index + 1 < ahead.rins.size();
   try {
     item.result = writeWorksheet(worker.database, rin, worker.individual, worker.marriage, ahead.settings, devices);
@@ -58,9 +79,10 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
   } catch (...) {
     // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
     clearBuffer(worker.held.buffer);
-    std::vector<std::string>().swap(item.bytes);
+    std::vector<std::string_view>().swap(item.bytes);
     item.failure = std::current_exception();
   }
+  item.endCall = log.calls.size();
   item.formatted = true;
 }
 
@@ -73,11 +95,16 @@ void drop(AheadWorksheet& item) {
 
 void dropStretch(WorksheetsAhead& ahead, std::size_t piece) {
   for (std::size_t i = ahead.starts[piece]; i < ahead.starts[piece + 1]; ++i) drop(ahead.items[i]);
+  std::vector<PrinterCall>().swap(ahead.logs[piece].calls);
+  std::string().swap(ahead.logs[piece].bytes);
+  std::vector<std::string>().swap(ahead.blocks[piece]);
 }
 
 // Formats the worksheets of a stretch into their items; a stretch given up leaves them empty.
 void formatStretch(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t piece, PieceRoom& room) {
   worker.room = &room;
+  worker.printer.log = &ahead.logs[piece];
+  worker.blocks = &ahead.blocks[piece];
   try {
     for (std::size_t index = ahead.starts[piece]; index < ahead.starts[piece + 1]; ++index) {
       worker.item = &ahead.items[index];
@@ -115,13 +142,15 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
       reading(readingIn),
       items(rinsIn.size()),
       starts(stretchStarts(rinsIn.size())) {
+  logs.resize(starts.size() - 1);
+  blocks.resize(starts.size() - 1);
   date.date = clock.today();
   const auto makeWorker = [this]() -> PieceFormatter {
     auto worker = std::make_shared<AheadWorker>(reading);
     AheadWorker* self = worker.get();
     worker->held.buffer.send = [self](std::string_view bytes) {
       self->room->take(bytes.size());
-      self->item->bytes.emplace_back(bytes);
+      keepBytes(*self->blocks, bytes, self->item->bytes);
       self->held.sent += bytes.size();
     };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
@@ -170,7 +199,8 @@ AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
 }
 
 RecordedJob printerJobOf(const AheadWorksheet& item) {
-  return {std::span(item.log.calls), item.log.bytes, item.abandoned};
+  return {std::span(item.log->calls).subspan(item.firstCall, item.endCall - item.firstCall), item.log->bytes,
+          item.abandoned};
 }
 
 }  // namespace merlix

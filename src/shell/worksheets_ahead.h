@@ -31,9 +31,14 @@ namespace merlix {
 struct AheadWorksheet {
   bool formatted = false;  // false: left to the run (a RIN outside the database, no room)
   WorksheetResult result = WorksheetResult::Written;
-  std::exception_ptr failure;      // the worksheet failed: what it threw
-  std::vector<std::string> bytes;  // the File target's, in the pieces they were made in
-  PrinterLog log;                  // the Printer target's calls
+  std::exception_ptr failure;  // the worksheet failed: what it threw
+  // The File target's bytes, in the pieces they were made in: views into the blocks of its
+  // stretch.
+  std::vector<std::string_view> bytes;
+  // The Printer target's calls: those from firstCall to endCall of the log of its stretch.
+  const PrinterLog* log = nullptr;
+  std::size_t firstCall = 0;
+  std::size_t endCall = 0;
   bool abandoned = false;
 };
 
@@ -52,13 +57,15 @@ struct WorksheetsAhead {
   TextEncoding fileEncoding = TextEncoding::Cp437;
   const SharedReading& reading;
   AheadDate date;
-  std::vector<AheadWorksheet> items;  // by index of the list
-  std::vector<std::size_t> starts;    // where each stretch (a piece of the work) begins; then the end
-  std::size_t handedBack = 0;         // stretches before this one are done with
-  std::size_t awaited = 0;            // stretches before this one were awaited
-  std::size_t dropped = 0;            // items before this one are emptied
-  bool ready = false;                 // the last stretch awaited was formatted by a thread
-  std::optional<OrderedWork> work;    // last: its threads use what is above
+  std::vector<AheadWorksheet> items;             // by index of the list
+  std::vector<PrinterLog> logs;                  // by stretch: the printer calls of its worksheets
+  std::vector<std::vector<std::string>> blocks;  // by stretch: the File bytes of its worksheets
+  std::vector<std::size_t> starts;               // where each stretch (a piece of the work) begins; then the end
+  std::size_t handedBack = 0;                    // stretches before this one are done with
+  std::size_t awaited = 0;                       // stretches before this one were awaited
+  std::size_t dropped = 0;                       // items before this one are emptied
+  bool ready = false;                            // the last stretch awaited was formatted by a thread
+  std::optional<OrderedWork> work;               // last: its threads use what is above
 
   // reading: the run's reading, shared whole. No thread at all when none can be started.
   WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
