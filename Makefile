@@ -53,7 +53,7 @@ sanitize: deps test-deps
 # formatted ahead, the export on threads, the shared reading and the signals, then the program
 # itself on the benchmark database and on a short NAME2.DAT (tools/tsan-run.sh). Any report
 # fails it.
-TSAN_TESTS = OrderedWork*:*Ahead*:GedcomOnThreads*:GedcomStretches*:DatabaseReading*:SharedReading*:EndingSignals*:BatchInterrupted*:LongBatch*
+TSAN_TESTS = *OrderedWork*:*Ahead*:*Replays*:*RunWithinABound*:*RunOutOfMemory*:*GedcomOnThreads*:*GedcomStretches*:*DatabaseReading*:*SharedReading*:*EndingSignals*:*BatchInterrupted*:*LongBatch*
 tsan: deps
 	mkdir -p $(BUILD)-tsan && cmake -S . -B $(BUILD)-tsan $(CMAKE_FLAGS) -DMERLIX_TSAN=ON -DMERLIX_BENCH=OFF >$(BUILD)-tsan/configure.log
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target merlix merlix_tests merlix_benchdb pafbuild
