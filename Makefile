@@ -8,7 +8,7 @@ CMAKE_FLAGS = -G Ninja -DMERLIX_WERROR=ON
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test-deps build program run test release sanitize layers bench fuzz install clean tidy format format-check
+.PHONY: all deps test-deps build program run test release sanitize tsan layers bench fuzz install clean tidy format format-check
 
 all: build
 
@@ -48,6 +48,17 @@ sanitize: deps test-deps
 	mkdir -p $(BUILD)-san && cmake -S . -B $(BUILD)-san $(CMAKE_FLAGS) -DMERLIX_SANITIZE=ON -DMERLIX_BENCH=OFF >$(BUILD)-san/configure.log
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over what runs on several threads: the tests of the ordered work, the runs
+# formatted ahead, the export on threads, the shared reading and the signals, then the program
+# itself on the benchmark database and on a short NAME2.DAT (tools/tsan-run.sh). Any report
+# fails it.
+TSAN_TESTS = *OrderedWork*:*Ahead*:*Replays*:*RunWithinABound*:*RunOutOfMemory*:*GedcomOnThreads*:*GedcomStretches*:*DatabaseReading*:*SharedReading*:*EndingSignals*:*BatchInterrupted*:*LongBatch*
+tsan: deps
+	mkdir -p $(BUILD)-tsan && cmake -S . -B $(BUILD)-tsan $(CMAKE_FLAGS) -DMERLIX_TSAN=ON -DMERLIX_BENCH=OFF >$(BUILD)-tsan/configure.log
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target merlix merlix_tests merlix_benchdb pafbuild
+	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ./merlix_tests --gtest_filter='$(TSAN_TESTS)'
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66" bash tools/tsan-run.sh $(BUILD)-tsan
 
 # Every include along the arrows between the folders of src/ (also one of the tests).
 layers:

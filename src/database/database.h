@@ -43,16 +43,20 @@ struct NameTextSlot {
 
 // The files an open DatabaseReading holds for a handle, and a quick way to their bytes (by
 // DatabaseFile) and to its table of name texts (null until the first name is shown). A copy of the handle does not take
-// them over: the reading belongs to the one handle it was opened on.
+// them over: the reading belongs to the one handle it was opened on. A handle of another
+// thread reads through a shared reading (shared_reading.h) instead, which it can only read:
+// held stays null, and every read goes through shared.
 struct ReadingLink {
   HeldFiles* held = nullptr;
+  const HeldFiles* shared = nullptr;
   std::array<HeldImage, 4> images{};
-  NameTextSlot* nameTexts = nullptr;
+  const NameTextSlot* nameTexts = nullptr;
   ReadingLink() = default;
   ReadingLink(const ReadingLink&) {}
   ReadingLink& operator=(const ReadingLink& other) {
     if (this == &other) return *this;  // keeps a reading of its own
     held = nullptr;
+    shared = nullptr;
     images = {};
     nameTexts = nullptr;
     return *this;

@@ -172,7 +172,7 @@ std::size_t fromFileIn(const HeldFile& held, std::int64_t offset, std::size_t le
 }  // namespace
 
 DatabaseReading::DatabaseReading(const Database& database) : database_(database) {
-  if (database.reading.held) return;
+  if (database.reading.held || database.reading.shared) return;
   own_ = std::make_unique<HeldFiles>();
   database.reading.held = own_.get();
 }
@@ -232,10 +232,45 @@ bool DatabaseReading::holdWhole() {
   return true;
 }
 
-void shareReading(const Database& whole, const Database& handle) {
-  handle.reading.held = whole.reading.held;
-  handle.reading.images = whole.reading.images;
-  handle.reading.nameTexts = whole.reading.nameTexts;
+namespace {
+
+const HeldFile& sharedFile(const HeldFiles& files, DatabaseFile which) {
+  const HeldFile& held = files.files[static_cast<std::size_t>(which)];
+  if (held.failure) throw *held.failure;
+  if (!held.file) fail(kDeviceUnavailable, "the shared reading does not hold the file");
+  return held;
+}
+
+}  // namespace
+
+std::size_t readShared(const HeldFiles& files, DatabaseFile which, std::int64_t offset,
+                       std::span<std::uint8_t> buffer) {
+  const HeldFile& held = sharedFile(files, which);
+  if (buffer.empty()) return 0;
+  if (!withinPages(held, offset, buffer.size()) && held.size > held.end) return held.file->readAt(offset, buffer);
+  std::size_t inPages = 0;
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < held.length)
+    inPages = std::min(buffer.size(), held.length - static_cast<std::size_t>(offset));
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(inPages), buffer.end(), 0);
+  if (inPages == 0) return 0;
+  // Every page is held (holdWhole); should one not be, it is read alone and not kept.
+  const auto last = static_cast<std::size_t>((offset + static_cast<std::int64_t>(inPages) - 1) / kPage);
+  for (auto p = static_cast<std::size_t>(offset / kPage); p <= last; ++p)
+    if (!held.read[p]) return held.file->readAt(offset, buffer.first(inPages));
+  std::memcpy(buffer.data(), held.image.get() + offset, inPages);
+  return fromFileIn(held, offset, inPages);
+}
+
+std::int64_t sharedSize(const HeldFiles& files, DatabaseFile which) { return sharedFile(files, which).size; }
+
+std::span<const std::uint8_t> sharedRange(const HeldFiles& files, DatabaseFile which, std::int64_t offset,
+                                          std::size_t length) {
+  const HeldFile& held = sharedFile(files, which);
+  if (length == 0 || !withinPages(held, offset, length)) return {};
+  const auto last = static_cast<std::size_t>((offset + static_cast<std::int64_t>(length) - 1) / kPage);
+  for (auto p = static_cast<std::size_t>(offset / kPage); p <= last; ++p)
+    if (!held.read[p]) return {};
+  return {held.image.get() + offset, length};
 }
 
 std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t offset,

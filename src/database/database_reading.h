@@ -43,8 +43,8 @@ class DatabaseReading {
   // Reads every page of the four files the reading holds now, and makes its table of name
   // texts whole (names.h: makeEveryNameText does the texts). Gives true when every page of the
   // files that could be opened came in (a file that cannot be opened fails every read as its
-  // first did): from then on no read of the reading changes it, so that handles sharing it
-  // (shareReading) may read on several threads at once. False when a page cannot be read; the
+  // first did): from then on the reading may be shared between threads (SharedReading,
+  // shared_reading.h). False when a page cannot be read; the
   // reading then goes on as before, for one thread, each read failing as it would.
   bool holdWhole();
 
@@ -52,11 +52,6 @@ class DatabaseReading {
   const Database& database_;
   std::unique_ptr<HeldFiles> own_;  // null when this reading joined an open one
 };
-
-// Lets handle read through the reading open on whole, which holdWhole has filled: the same
-// files as they were read, with no file opened again. For a handle of another thread; it must
-// not open a reading of its own, release the shared one, or be used once whole's reading ends.
-void shareReading(const Database& whole, const Database& handle);
 
 // --- For database_file_access.cpp, the one place the files are read ---
 
@@ -70,6 +65,12 @@ std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile w
 // The open reading's table of name texts, by record number (all slots not made yet when it is
 // made); null when no reading is open, and while the reading has asked for few names (unless
 // atOnce).
+// As readHeld, heldSize and heldRange, for a handle reading through a shared reading: they
+// take the files as const, so nothing a thread does through such a handle changes them.
+std::size_t readShared(const HeldFiles& files, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer);
+std::int64_t sharedSize(const HeldFiles& files, DatabaseFile which);
+std::span<const std::uint8_t> sharedRange(const HeldFiles& files, DatabaseFile which, std::int64_t offset,
+                                          std::size_t length);
 NameTextSlot* heldNameTexts(const Database& database, bool atOnce = false);
 // As readHeld, without keeping the pages it reads: for one pass over a whole file.
 std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::int64_t offset,

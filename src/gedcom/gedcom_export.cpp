@@ -7,14 +7,15 @@
 #include <memory>
 #include <string_view>
 
-#include "database/database_reading.h"
 #include "database/names.h"
 #include "database/notes_chain.h"
+#include "database/shared_reading.h"
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_families.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/gedcom_names.h"
 #include "gedcom/gedcom_stretches.h"
+#include "platform/error.h"
 #include "platform/side_thread.h"
 
 namespace merlix {
@@ -220,6 +221,22 @@ void writeStretch(Export& file, const GedcomLinks& links, const RecordStretch& s
   }
 }
 
+// The negative name and place links of the records written: each is left out where it stands.
+std::size_t negativeLinksWritten(const Database& database, const GedcomLinks& links) {
+  std::size_t count = 0;
+  for (std::size_t rin = 1; rin < links.written.size(); ++rin)
+    if (links.written[rin]) {
+      try {
+        count += negativeNameLinks(readIndividual(database, static_cast<std::int32_t>(rin)));
+      } catch (const MerlixError&) {
+        // The record fails again where it is written, after the records before it.
+      }
+    }
+  for (std::size_t m = 1; m < links.families.size(); ++m)
+    if (links.families[m].written) count += negativeNameLinks(links.marriages[m].marriage);
+  return count;
+}
+
 unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
   if (written < threads.fromRecords) return 0;
   if (threads.workers > 0) return threads.workers;
@@ -231,9 +248,9 @@ unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
 struct Worker {
   Database handle;
   Export file;
-  Worker(const Database& whole, const GedcomNames& names, OutputBuffer& out)
-      : handle(whole), file{out, handle, names, {}, {}} {
-    shareReading(whole, handle);
+  Worker(const SharedReading& whole, const GedcomNames& names, OutputBuffer& out)
+      : handle(whole.handle()), file{out, handle, names, {}, {}} {
+    whole.share(handle);
     file.names.database = &handle;
   }
 };
@@ -242,14 +259,13 @@ struct Worker {
 // nothing, when it cannot.
 bool writeOnThreads(Export& file, const GedcomLinks& links, const std::vector<RecordStretch>& stretches,
                     unsigned workers) {
-  DatabaseReading reading(file.database);  // joins the run's reading, if one is open
-  if (!reading.holdWhole()) return false;
-  makeEveryNameText(file.database);
+  const SharedReading reading(file.database);  // joins the run's reading, if one is open
+  if (!reading.whole()) return false;
   const GedcomNames& names = file.names;
   writeStretchesOnThreads(
       stretches.size(), workers,
       [&](OutputBuffer& out) -> StretchFormatter {
-        auto worker = std::make_shared<Worker>(file.database, names, out);
+        auto worker = std::make_shared<Worker>(reading, names, out);
         return [worker, &links, &stretches](std::size_t s) { writeStretch(worker->file, links, stretches[s]); };
       },
       file.out);
@@ -268,7 +284,8 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
   Export file{out, database, gedcomNames(database), {}, {}};
-  const GedcomLinks links = gedcomLinks(database, file.names, selected);
+  GedcomLinks links = gedcomLinks(database, file.names, selected);
+  links.brokenLinks += negativeLinksWritten(database, links);
   writeHeader(out, header);
   std::size_t written = 0;
   const std::vector<RecordStretch> stretches = stretchesOf(links, threads.stretchRecords, written);

@@ -26,8 +26,9 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Where the value of name record `number` is in names.values, looked up the first time.
+// A negative link names no record: its text is left out (the export counts it).
 inline GedcomNameSpan spanOf(GedcomNames& names, std::int32_t number) {
-  if (number == 0) return {};
+  if (number <= 0) return {};
   const bool kept = number > 0 && static_cast<std::size_t>(number) < names.spans.size();
   if (kept && names.spans[static_cast<std::size_t>(number)].known) return names.spans[static_cast<std::size_t>(number)];
   return lookUpSpan(names, number, kept);
@@ -131,6 +132,20 @@ void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_v
   }
   while (line.size > line.valueStart && line.bytes[line.size - 1] == ' ') --line.size;
   endGedcomLine(out, line);
+}
+
+std::size_t negativeNameLinks(const EventEntry& entry) {
+  return static_cast<std::size_t>(entry.place1 < 0) + static_cast<std::size_t>(entry.place2 < 0) +
+         static_cast<std::size_t>(entry.place3 < 0) + static_cast<std::size_t>(entry.place4 < 0);
+}
+
+std::size_t negativeNameLinks(const IndividualRecord& record) {
+  std::size_t count = 0;
+  for (std::int32_t number : {record.surname, record.given1, record.given2, record.given3, record.title})
+    count += static_cast<std::size_t>(number < 0);
+  for (const EventEntry* entry : {&record.birth, &record.christening, &record.death, &record.burial})
+    count += negativeNameLinks(*entry);
+  return count;
 }
 
 std::string gedcomReference(const IndividualRecord& record) {

@@ -50,6 +50,10 @@ bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry);
 // text ("Ashgrove, , Ohio, USA", ", , Utah, USA"), the line's trailing blanks removed
 // ("Harlan, Lancaster, Pennsylvania,"); nothing when all four are absent.
 void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place);
+// The name and place links of a record that are negative: they name no record, and their
+// texts are left out.
+std::size_t negativeNameLinks(const EventEntry& entry);
+std::size_t negativeNameLinks(const IndividualRecord& record);
 // The ID up to a zero byte, blanks removed at both ends (code page 437).
 std::string gedcomReference(const IndividualRecord& record);
 

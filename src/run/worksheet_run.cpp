@@ -4,10 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "database/database_reading.h"
 #include "database/destination_guard.h"
-#include "database/names.h"
 #include "database/records.h"
+#include "database/shared_reading.h"
 #include "platform/error.h"
 #include "platform/printed_pages.h"
 #include "platform/terminal_text.h"
@@ -71,16 +70,32 @@ bool mayFormatAhead(const RunDestination& destination, const RunScreen& screen, 
 // The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
 // into the held output, the printer's calls to the printer; a failure goes on as it would have
 // from the worksheet.
-WorksheetResult writeFormatted(const WorksheetsAhead& ahead, const AheadWorksheet& formatted, HeldOutput& held,
-                               const WorksheetSettings& settings, const WorksheetDevices& devices) {
+WorksheetResult writeFormatted(const AheadWorksheet& formatted, HeldOutput& held, const WorksheetSettings& settings,
+                               const WorksheetDevices& devices) {
   if (settings.outputTarget == OutputTarget::Printer) {
-    replayPrinterCalls(printerJobOf(ahead, formatted), settings, devices);
+    replayPrinterCalls(printerJobOf(formatted), settings, devices);
   } else if (!formatted.failure && formatted.result == WorksheetResult::Written) {
-    writeHeldWorksheet(held, heldBytesOf(ahead, formatted));
+    writeHeldWorksheet(held, formatted.bytes);
   }
   if (formatted.failure) std::rethrow_exception(formatted.failure);
   return formatted.result;
 }
+
+// However the run ends, the whole worksheets before the failure reach the held output (a
+// failure of the output has cut it back to them already): every failure, memory included,
+// leaves the file at the end of its last whole worksheet.
+struct WholeWorksheetsKept {
+  HeldOutput& held;
+  bool done = false;
+  ~WholeWorksheetsKept() {
+    if (done) return;
+    try {
+      closeHeldOutput(held);
+    } catch (...) {
+      // Dropped: the failure that ends the run is the one reported.
+    }
+  }
+};
 
 }  // namespace
 
@@ -115,21 +130,23 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
   bool outputFailed = false;
   devices.outputFailed = &outputFailed;
+  WholeWorksheetsKept kept{held};
 
   IndividualRecord individual;
   MarriageRecord marriage;
   // The threads read through the run's reading, held whole; a reading that cannot be (a file
   // missing or unreadable) leaves the run to itself, reading as it always does.
-  std::optional<DatabaseReading> whole;
+  // While the threads read through the shared reading, so does the run.
+  std::optional<SharedReading> whole;
   std::optional<WorksheetsAhead> ahead;
+  const Database* reader = &database;
   if (mayFormatAhead(destination, screen, hooks, devices, rins.size())) {
     whole.emplace(database);
-    if (whole->holdWhole()) {
-      makeEveryNameText(database);
-      ahead.emplace(database, settings, rins, devices.fileEncoding, aheadThreads(rins.size()));
-      if (ahead->workers.empty()) ahead.reset();
-    } else {
-      whole.reset();
+    if (whole->whole()) {
+      reader = &whole->handle();
+      ahead.emplace(*whole, settings, rins, devices.fileEncoding, static_cast<unsigned>(aheadThreads(rins.size())),
+                    clock, hooks.mostBytesAhead, hooks.startThread);
+      if (ahead->work->threads() == 0) ahead.reset();
     }
   }
   for (std::size_t i = 0; i < rins.size(); ++i) {
@@ -143,13 +160,12 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     WorksheetResult result = WorksheetResult::Written;
     try {
       // Opened for the first worksheet written: a run that writes none leaves no file behind.
-      if (devices.heldOutput && !held.buffer.send && readIndividual(database, rin).sex != 'D')
+      if (devices.heldOutput && !held.buffer.send && readIndividual(*reader, rin).sex != 'D')
         openHeldHere(held, settings, devices);
-      AheadWorksheet* formatted = ahead ? &worksheetAhead(*ahead, i, clock) : nullptr;
-      if (formatted && formatted->formatted) {
-        result = writeFormatted(*ahead, *formatted, held, settings, devices);
+      if (AheadWorksheet* formatted = ahead ? worksheetAhead(*ahead, i) : nullptr) {
+        result = writeFormatted(*formatted, held, settings, devices);
       } else {
-        result = writeWorksheet(database, rin, individual, marriage, settings, devices);
+        result = writeWorksheet(*reader, rin, individual, marriage, settings, devices);
       }
     } catch (const MerlixError& failure) {
       if (hooks.worksheetFailed && !outputFailed && !held.broken) {
@@ -157,14 +173,12 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
         continue;
       }
       if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
-      // The whole worksheets before this one still reach the output.
-      try {
-        closeHeldOutput(held);
-      } catch (const MerlixError&) {
-        // Dropped: the failure that ends the run is the one reported.
-      }
-      throw;
+      throw;  // the whole worksheets before this one still reach the output
     } catch (const OutputAbandoned&) {
+      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
+      kept.done = true;
+      throw;
+    } catch (...) {
       if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
       throw;
     }
@@ -174,6 +188,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       writePdfFile(files, settings.databaseDirectory, *destination.pdf);
     if (hooks.finished) hooks.finished(rin, result);
   }
+  kept.done = true;
   closeHeldOutput(held);
   if (printing && printer) endPrinterSeries(settings, devices);
   if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/ordered_work.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "platform/text_encoding.h"
@@ -68,6 +69,10 @@ struct RunHooks {
   // A worksheet that failed on the database, not on the output: it is taken out of the output
   // again, this says so, and the run goes on with the next RIN. Empty: the failure ends the run.
   std::function<void(std::int32_t rin, const MerlixError& failure)> worksheetFailed;
+  // How the threads of a run formatted ahead are started; empty: startSideThread.
+  ThreadStarter startThread;
+  // What the worksheets formatted ahead and not yet written may hold, at most.
+  std::size_t mostBytesAhead = kMostBytesAhead;
 };
 
 void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,

@@ -1,11 +1,10 @@
 #include "run/worksheets_ahead.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
-#include <optional>
-#include <system_error>
+#include <utility>
 
-#include "database/database_reading.h"
 #include "database/records.h"
 #include "platform/output_buffer.h"
 #include "platform/side_thread.h"
@@ -16,211 +15,192 @@ namespace merlix {
 
 namespace {
 
-// Worksheets a thread takes at a time, at most: enough to keep the threads busy between two
-// rounds, few enough that what they hold stays small (and in the cache when the run copies
-// it out). The first round, which the run waits for, is short, and each one after is twice as
-// long.
-constexpr std::size_t kMostPerThread = 128;
-constexpr std::size_t kFirstPerThread = 8;
-// The room a thread's bytes of a round take at the start: a round of typical worksheets fits,
-// so that the bytes are not moved as they grow. A larger one grows as a string does.
-constexpr std::size_t kRoundBytes = kMostPerThread * 4096;
 // Shorter runs are formatted in the run itself: starting threads would cost more than it gains.
 constexpr std::size_t kFewestAhead = 256;
 
-// The date as the run's clock gave it when the round began: the run's clock is not to be asked
-// from several threads at once.
-class RoundDate : public Clock {
- public:
-  CalendarDate date{};
-  CalendarDate today() const override { return date; }
-};
-
-// A stretch of a round for one thread.
-struct Task {
-  std::size_t round = 0;
-  std::size_t first = 0;  // in the list
-  std::span<AheadWorksheet> items;
-};
-
-}  // namespace
-
+// A thread's own state: its handle, reading through the run's shared reading, its scratch, and
+// the devices a worksheet is formatted to.
 struct AheadWorker {
-  explicit AheadWorker(const Database& run) : database(run) { shareReading(run, database); }
-  Database database;  // the run's, reading through the run's reading
-  RoundDate clock;
-  std::optional<Task> task;  // under the mutex
-  std::thread thread;
-  // By round: the File target's bytes of the worksheets, and the printer's calls.
-  std::array<std::string, 2> bytes;
-  std::array<PrinterLog, 2> logs;
-  HeldOutput held;  // the File target's worksheets go through it into bytes
-  std::string* into = nullptr;
+  explicit AheadWorker(const SharedReading& reading) : database(reading.handle()) { reading.share(database); }
+  Database database;
+  HeldOutput held;  // the File target's worksheets go through it into the item's bytes
+  AheadWorksheet* item = nullptr;
+  PieceRoom* room = nullptr;
+  std::vector<std::string>* blocks = nullptr;  // of the stretch it formats
   RecordingPrinter printer;
   bool outputFailed = false;
   IndividualRecord individual;
   MarriageRecord marriage;
 };
 
-namespace {
+// The bytes of a stretch are kept in blocks of this many bytes (or one of a larger send), so
+// that its many worksheets take few allocations, each freed once.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 
-void formatStretch(AheadWorker& worker, const WorksheetsAhead& ahead, const Task& task) {
+// Keeps bytes at the end of the stretch's blocks, filling each before the next is made, and
+// adds the views of where they lie to pieces; the views stay valid as no block is filled past
+// its room.
+void keepBytes(std::vector<std::string>& blocks, std::string_view bytes, std::vector<std::string_view>& pieces) {
+  while (!bytes.empty()) {
+    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) blocks.emplace_back().reserve(kBlockBytes);
+    std::string& block = blocks.back();
+    const std::string_view part = bytes.substr(0, block.capacity() - block.size());
+    block.append(part);
+    pieces.push_back(std::string_view(block).substr(block.size() - part.size()));
+    bytes.remove_prefix(part.size());
+  }
+}
+
+void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::size_t index) {
+  const std::int32_t rin = ahead.rins[index];
+  if (rin < 1 || rin > ahead.individualCount) return;
   const bool printing = ahead.settings.outputTarget == OutputTarget::Printer;
-  std::string& bytes = worker.bytes[task.round];
-  PrinterLog& log = worker.logs[task.round];
-  bytes.clear();
-  log.calls.clear();
-  log.bytes.clear();
-  worker.into = &bytes;
-  worker.printer.log = &log;
-  WorksheetDevices devices{.clock = worker.clock,
+  AheadWorksheet& item = *worker.item;
+  PrinterLog& log = *worker.printer.log;
+  item.log = &log;
+  item.firstCall = log.calls.size();
+  worker.printer.abandoned = &item.abandoned;
+  worker.held.sent = 0;
+  worker.held.worksheetEnds.clear();
+  WorksheetDevices devices{.clock = ahead.date,
                            .printer = printing ? &worker.printer : nullptr,
                            .fileEncoding = ahead.fileEncoding,
                            .heldOutput = printing ? nullptr : &worker.held};
   devices.outputFailed = &worker.outputFailed;
   devices.printerLog = printing ? &log : nullptr;
-  for (std::size_t i = 0; i < task.items.size(); ++i) {
-    AheadWorksheet& item = task.items[i];
-    const std::int32_t rin = ahead.rins[task.first + i];
-    if (rin < 1 || rin > ahead.individualCount) continue;
-    item.formatted = true;
-    item.by = &worker;
-    item.from = bytes.size();
-    item.firstCall = log.calls.size();
-    worker.printer.abandoned = &item.abandoned;
-    worker.held.sent = 0;
-    worker.held.worksheetEnds.clear();
-    devices.moreJobsFollow = task.first + i + 1 < ahead.rins.size();
-    try {
-      item.result = writeWorksheet(worker.database, rin, worker.individual, worker.marriage, ahead.settings, devices);
-      flushBuffer(worker.held.buffer);
-    } catch (...) {
-      // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
-      clearBuffer(worker.held.buffer);
-      bytes.resize(item.from);
-      item.failure = std::current_exception();
-    }
-    item.length = bytes.size() - item.from;
-    item.endCall = log.calls.size();
-  }
-}
-
-void work(AheadWorker& worker, WorksheetsAhead& ahead) {
-  std::unique_lock lock(ahead.mutex);
-  for (;;) {
-    ahead.workGiven.wait(lock, [&] { return worker.task || ahead.stopping; });
-    if (!worker.task) return;
-    const Task task = *worker.task;
-    lock.unlock();
-    formatStretch(worker, ahead, task);
-    lock.lock();
-    worker.task.reset();
-    if (--ahead.busy == 0) ahead.roundDone.notify_one();
-  }
-}
-
-void stopWorkers(WorksheetsAhead& ahead) noexcept {
-  {
-    const std::lock_guard lock(ahead.mutex);
-    ahead.stopping = true;
-  }
-  ahead.workGiven.notify_all();
-  for (const std::unique_ptr<AheadWorker>& worker : ahead.workers) worker->thread.join();
-}
-
-}  // namespace
-
-WorksheetsAhead::WorksheetsAhead(const Database& database, const WorksheetSettings& settingsIn,
-                                 std::span<const std::int32_t> rinsIn, TextEncoding encoding, std::size_t threads)
-    : settings(settingsIn), rins(rinsIn), individualCount(database.individualCount), fileEncoding(encoding) {
+  devices.moreJobsFollow = index + 1 < ahead.rins.size();
   try {
-    for (std::size_t i = 0; i < threads; ++i) {
-      auto worker = std::make_unique<AheadWorker>(database);
-      AheadWorker* self = worker.get();
-      for (std::string& round : worker->bytes) round.reserve(kRoundBytes);
-      for (PrinterLog& round : worker->logs) round.bytes.reserve(kRoundBytes);
-      worker->held.buffer.send = [self](std::string_view bytes) {
-        self->into->append(bytes);
-        self->held.sent += bytes.size();
-      };
-      try {
-        worker->thread = startSideThread([self, this] { work(*self, *this); });
-      } catch (const std::system_error&) {
-        break;  // formatted on the threads there are; with none, in the run
-      }
-      workers.push_back(std::move(worker));
+    item.result = writeWorksheet(worker.database, rin, worker.individual, worker.marriage, ahead.settings, devices);
+    flushBuffer(worker.held.buffer);
+  } catch (const PieceGivenUp&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;  // the run goes on without the threads
+  } catch (...) {
+    // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
+    clearBuffer(worker.held.buffer);
+    std::vector<std::string_view>().swap(item.bytes);
+    item.failure = std::current_exception();
+  }
+  item.endCall = log.calls.size();
+  item.formatted = true;
+}
+
+// Empties an item and gives its memory back (assigning an empty one over it would keep the
+// room of its bytes).
+void drop(AheadWorksheet& item) {
+  const AheadWorksheet gone = std::move(item);
+  item = AheadWorksheet{};
+}
+
+void dropStretch(WorksheetsAhead& ahead, std::size_t piece) {
+  for (std::size_t i = ahead.starts[piece]; i < ahead.starts[piece + 1]; ++i) drop(ahead.items[i]);
+  std::vector<PrinterCall>().swap(ahead.logs[piece].calls);
+  std::string().swap(ahead.logs[piece].bytes);
+  std::vector<std::string>().swap(ahead.blocks[piece]);
+}
+
+// Formats the worksheets of a stretch into their items; a stretch given up leaves them empty.
+void formatStretch(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t piece, PieceRoom& room) {
+  worker.room = &room;
+  worker.printer.log = &ahead.logs[piece];
+  worker.blocks = &ahead.blocks[piece];
+  try {
+    for (std::size_t index = ahead.starts[piece]; index < ahead.starts[piece + 1]; ++index) {
+      worker.item = &ahead.items[index];
+      formatWorksheet(worker, ahead, index);
     }
   } catch (...) {
-    stopWorkers(*this);
+    clearBuffer(worker.held.buffer);
+    dropStretch(ahead, piece);
     throw;
   }
 }
 
-namespace {
+// Worksheets a thread takes at a time: the first stretches short, as the run waits for the
+// first, then each twice as long up to kMostPerStretch, so that the threads meet seldom.
+constexpr std::size_t kFirstPerStretch = 8;
+constexpr std::size_t kMostPerStretch = 128;
 
-void finishRound(WorksheetsAhead& ahead) {
-  std::unique_lock lock(ahead.mutex);
-  ahead.roundDone.wait(lock, [&] { return ahead.busy == 0; });
-}
-
-// Gives the threads the stretch of the list from index on, kept in rounds[which].
-void startRound(WorksheetsAhead& ahead, std::size_t which, std::size_t index, const Clock& clock) {
-  ahead.perThread = std::clamp(ahead.perThread * 2, kFirstPerThread, kMostPerThread);
-  const std::size_t threads = ahead.workers.size();
-  const std::size_t length = std::min(ahead.rins.size() - index, ahead.perThread * threads);
-  std::vector<AheadWorksheet>& round = ahead.rounds[which];
-  ahead.starts[which] = index;
-  round.assign(length, AheadWorksheet{});
-  const CalendarDate today = clock.today();
-  const std::lock_guard lock(ahead.mutex);
-  for (std::size_t t = 0; t < threads; ++t) {
-    const std::size_t begin = length * t / threads;
-    const std::size_t end = length * (t + 1) / threads;
-    AheadWorker& worker = *ahead.workers[t];
-    worker.clock.date = today;
-    worker.task = Task{which, index + begin, std::span(round).subspan(begin, end - begin)};
-    ++ahead.busy;
-  }
-  ahead.workGiven.notify_all();
-}
-
-bool holds(const WorksheetsAhead& ahead, std::size_t which, std::size_t index) {
-  return index >= ahead.starts[which] && index - ahead.starts[which] < ahead.rounds[which].size();
+std::vector<std::size_t> stretchStarts(std::size_t worksheets) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t length = kFirstPerStretch; starts.back() < worksheets;
+       length = std::min(length * 2, kMostPerStretch))
+    starts.push_back(std::min(worksheets, starts.back() + length));
+  return starts;
 }
 
 }  // namespace
 
-WorksheetsAhead::~WorksheetsAhead() { stopWorkers(*this); }
+WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
+                                 std::span<const std::int32_t> rinsIn, TextEncoding encoding, unsigned threads,
+                                 const Clock& clock, std::size_t mostBytes, const ThreadStarter& start)
+    : settings(settingsIn),
+      rins(rinsIn),
+      individualCount(readingIn.handle().individualCount),
+      fileEncoding(encoding),
+      reading(readingIn),
+      items(rinsIn.size()),
+      starts(stretchStarts(rinsIn.size())) {
+  logs.resize(starts.size() - 1);
+  blocks.resize(starts.size() - 1);
+  date.date = clock.today();
+  const auto makeWorker = [this]() -> PieceFormatter {
+    auto worker = std::make_shared<AheadWorker>(reading);
+    AheadWorker* self = worker.get();
+    worker->held.buffer.send = [self](std::string_view bytes) {
+      self->room->take(bytes.size());
+      keepBytes(*self->blocks, bytes, self->item->bytes);
+      self->held.sent += bytes.size();
+    };
+    worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
+    return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };
+  };
+  work.emplace(
+      OrderedWorkSettings{.pieces = starts.size() - 1, .threads = threads, .mostBytes = mostBytes, .start = start},
+      makeWorker);
+}
+
+WorksheetsAhead::~WorksheetsAhead() { work.reset(); }
 
 std::size_t aheadThreads(std::size_t worksheets) {
   if (worksheets < kFewestAhead) return 1;
   return sideThreadCount();
 }
 
-AheadWorksheet& worksheetAhead(WorksheetsAhead& ahead, std::size_t index, const Clock& clock) {
-  if (holds(ahead, ahead.current, index)) return ahead.rounds[ahead.current][index - ahead.starts[ahead.current]];
-  finishRound(ahead);
-  const std::size_t other = 1 - ahead.current;
-  // The first round, and one after a run that skipped past the stretch formatted ahead, is
-  // formatted while the run waits.
-  if (!holds(ahead, other, index)) {
-    startRound(ahead, other, index, clock);
-    finishRound(ahead);
+AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
+  const auto piece = static_cast<std::size_t>(std::upper_bound(ahead.starts.begin(), ahead.starts.end(), index) -
+                                              ahead.starts.begin()) -
+                     1;
+  // The stretches before this one are written, or were passed over by the run: their room goes
+  // back.
+  for (; ahead.handedBack < piece; ++ahead.handedBack) {
+    const std::size_t before = ahead.handedBack;
+    if (before >= ahead.awaited) {
+      try {
+        ahead.work->await(before);
+      } catch (...) {
+        // Dropped with the items: the run does not write them.
+      }
+    }
+    dropStretch(ahead, before);
+    ahead.work->handBack(before);
   }
-  ahead.current = other;
-  const std::size_t next = ahead.starts[other] + ahead.rounds[other].size();
-  if (next < ahead.rins.size()) startRound(ahead, 1 - other, next, clock);
-  return ahead.rounds[other][index - ahead.starts[other]];
+  if (piece >= ahead.awaited) {
+    ahead.awaited = piece + 1;
+    ahead.ready = ahead.work->await(piece) == PieceState::Ready;
+    if (!ahead.ready) dropStretch(ahead, piece);
+  }
+  // The worksheets before this one in the stretch are written: their memory goes back now.
+  for (ahead.dropped = std::max(ahead.dropped, ahead.starts[piece]); ahead.dropped < index; ++ahead.dropped)
+    drop(ahead.items[ahead.dropped]);
+  AheadWorksheet& item = ahead.items[index];
+  return ahead.ready && item.formatted ? &item : nullptr;
 }
 
-std::string_view heldBytesOf(const WorksheetsAhead& ahead, const AheadWorksheet& item) {
-  const std::size_t round = ahead.current;
-  return std::string_view(item.by->bytes[round]).substr(item.from, item.length);
-}
-
-RecordedJob printerJobOf(const WorksheetsAhead& ahead, const AheadWorksheet& item) {
-  const PrinterLog& log = item.by->logs[ahead.current];
-  return {std::span(log.calls).subspan(item.firstCall, item.endCall - item.firstCall), log.bytes, item.abandoned};
+RecordedJob printerJobOf(const AheadWorksheet& item) {
+  return {std::span(item.log->calls).subspan(item.firstCall, item.endCall - item.firstCall), item.log->bytes,
+          item.abandoned};
 }
 
 }  // namespace merlix

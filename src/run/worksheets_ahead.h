@@ -1,26 +1,25 @@
 #pragma once
 // A long run with nothing to show as it goes, formatted ahead on a few threads: each thread
-// formats a stretch of the list into memory, worksheet by worksheet (the File target's bytes,
-// or the printer calls a worksheet makes), and the run hands them to the output in list order,
-// saying what it says of each as it goes. The threads read the database through the run's one
-// reading, held whole before they start (shareReading): no file is opened again and no read
-// changes the reading. A worksheet formats the same wherever it is formatted, so the output is
-// the same too; only whole worksheets reach a file, and a printer gets the same calls.
-#include <array>
-#include <condition_variable>
+// formats the next stretch of the list into memory (the File target's bytes, or the printer
+// calls a worksheet makes), and the run hands them to the output in list order, saying what it
+// says of each as it goes. The threads read the database through the run's one reading, shared
+// whole before they start (SharedReading): no file is opened again and no read changes the
+// reading. A worksheet formats the same wherever it is formatted, so the output is the same
+// too; only whole worksheets reach a file, and a printer gets the same calls. What is formatted
+// and not yet written is bounded in bytes (platform/ordered_work.h): a worksheet too large for
+// the bound, and every one after a thread ran out of memory, is formatted by the run itself.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
-#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "database/database.h"
+#include "database/shared_reading.h"
 #include "platform/clock.h"
+#include "platform/ordered_work.h"
 #include "platform/text_encoding.h"
 #include "worksheet/printer_calls.h"
 #include "worksheet/worksheet.h"
@@ -28,20 +27,27 @@
 
 namespace merlix {
 
-struct AheadWorker;  // worksheets_ahead.cpp
-
-// One item of the list as a thread left it. Its bytes and calls are in the logs of the thread
-// that formatted it, kept until the round after next.
+// One item of the list as a thread left it.
 struct AheadWorksheet {
-  bool formatted = false;  // false: left to the run (a RIN outside the database, no thread)
+  bool formatted = false;  // false: left to the run (a RIN outside the database, no room)
   WorksheetResult result = WorksheetResult::Written;
   std::exception_ptr failure;  // the worksheet failed: what it threw
-  const AheadWorker* by = nullptr;
-  std::size_t from = 0;  // the File target: where its bytes lie in the thread's bytes
-  std::size_t length = 0;
-  std::size_t firstCall = 0;  // the Printer target: its calls in the thread's log
+  // The File target's bytes, in the pieces they were made in: views into the blocks of its
+  // stretch.
+  std::vector<std::string_view> bytes;
+  // The Printer target's calls: those from firstCall to endCall of the log of its stretch.
+  const PrinterLog* log = nullptr;
+  std::size_t firstCall = 0;
   std::size_t endCall = 0;
   bool abandoned = false;
+};
+
+// The date as the run's clock gave it when the run began: the run's clock is not to be asked
+// from several threads at once.
+class AheadDate : public Clock {
+ public:
+  CalendarDate date{};
+  CalendarDate today() const override { return date; }
 };
 
 struct WorksheetsAhead {
@@ -49,23 +55,22 @@ struct WorksheetsAhead {
   std::span<const std::int32_t> rins;
   std::int32_t individualCount = 0;
   TextEncoding fileEncoding = TextEncoding::Cp437;
-  std::vector<std::unique_ptr<AheadWorker>> workers;  // those whose thread started
-  // Two stretches of the list: the one the run takes its worksheets from, while the threads
-  // format the other (the one after it).
-  std::array<std::vector<AheadWorksheet>, 2> rounds;
-  std::array<std::size_t, 2> starts{};  // where each stretch begins in the list
-  std::size_t current = 0;
-  std::size_t perThread = 0;          // of the last round started: rounds grow up to a limit
-  std::mutex mutex;                   // over the workers' tasks and busy, and stopping
-  std::condition_variable workGiven;  // to the workers: a task, or stopping
-  std::condition_variable roundDone;  // to the run: busy is 0
-  std::size_t busy = 0;               // workers with a task
-  bool stopping = false;
+  const SharedReading& reading;
+  AheadDate date;
+  std::vector<AheadWorksheet> items;             // by index of the list
+  std::vector<PrinterLog> logs;                  // by stretch: the printer calls of its worksheets
+  std::vector<std::vector<std::string>> blocks;  // by stretch: the File bytes of its worksheets
+  std::vector<std::size_t> starts;               // where each stretch (a piece of the work) begins; then the end
+  std::size_t handedBack = 0;                    // stretches before this one are done with
+  std::size_t awaited = 0;                       // stretches before this one were awaited
+  std::size_t dropped = 0;                       // items before this one are emptied
+  bool ready = false;                            // the last stretch awaited was formatted by a thread
+  std::optional<OrderedWork> work;               // last: its threads use what is above
 
-  // database: the run's handle, whose reading is held whole (DatabaseReading::holdWhole). No
-  // worker at all when no thread can be started.
-  WorksheetsAhead(const Database& database, const WorksheetSettings& settingsIn, std::span<const std::int32_t> rinsIn,
-                  TextEncoding encoding, std::size_t threads);
+  // reading: the run's reading, shared whole. No thread at all when none can be started.
+  WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
+                  std::span<const std::int32_t> rinsIn, TextEncoding encoding, unsigned threads, const Clock& clock,
+                  std::size_t mostBytes = kMostBytesAhead, const ThreadStarter& start = {});
   ~WorksheetsAhead();
   WorksheetsAhead(const WorksheetsAhead&) = delete;
   WorksheetsAhead& operator=(const WorksheetsAhead&) = delete;
@@ -74,13 +79,11 @@ struct WorksheetsAhead {
 // How many threads a run of this many worksheets is formatted on; 1: in the run itself.
 std::size_t aheadThreads(std::size_t worksheets);
 
-// The item at index of the list, formatted with the next stretch of it when it is not yet.
-// Indexes are asked for in increasing order; the date of the worksheets is the clock's when
-// their stretch was begun. The next stretch is formatted while the run writes this one.
-AheadWorksheet& worksheetAhead(WorksheetsAhead& ahead, std::size_t index, const Clock& clock);
+// The item at index of the list as a thread formatted it, or null where the run formats it
+// itself. Indexes are asked for in increasing order; those passed over are dropped.
+AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index);
 
-// What a formatted item holds: its File bytes, its printer calls.
-std::string_view heldBytesOf(const WorksheetsAhead& ahead, const AheadWorksheet& item);
-RecordedJob printerJobOf(const WorksheetsAhead& ahead, const AheadWorksheet& item);
+// What a formatted item holds: its printer calls.
+RecordedJob printerJobOf(const AheadWorksheet& item);
 
 }  // namespace merlix

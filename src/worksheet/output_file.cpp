@@ -145,11 +145,11 @@ void closeHeldOutput(HeldOutput& held) {
   }
 }
 
-void writeHeldWorksheet(HeldOutput& held, std::string_view bytes) {
+void writeHeldWorksheet(HeldOutput& held, std::span<const std::string_view> pieces) {
   if (!held.buffer.send) fail(kDeviceUnavailable, "the held output is not open");
   held.worksheetStart = heldPosition(held);
   try {
-    bufferBytes(held.buffer, bytes);
+    for (const std::string_view bytes : pieces) bufferBytes(held.buffer, bytes);
   } catch (...) {
     abandonHeldWorksheet(held);
     throw;

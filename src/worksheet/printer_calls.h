@@ -6,6 +6,7 @@
 // same calls with the same bytes in the same pieces.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ class RecordingPrinter : public Printer {
  public:
   PrinterLog* log = nullptr;
   bool* abandoned = nullptr;  // made true by abandonJob
+  // Told of the bytes each call keeps, before it keeps them (the room they take); may throw.
+  std::function<void(std::size_t)> taking;
 
   void startJob(std::string_view title) override { keep(PrinterCall::Kind::StartJob, title); }
   void write(std::string_view bytes, std::size_t& done) override {
@@ -61,6 +64,7 @@ class RecordingPrinter : public Printer {
 
  private:
   void keep(PrinterCall::Kind kind, std::string_view bytes) {
+    if (taking) taking(bytes.size() + sizeof(PrinterCall));
     log->calls.push_back({kind, log->bytes.size(), bytes.size()});
     log->bytes.append(bytes);
   }

@@ -102,9 +102,10 @@ void sendWrittenBytes(WorksheetOutput& out);
 void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices);
 // Sends what the held output still holds and closes its file. After a failed send, only closes.
 void closeHeldOutput(HeldOutput& held);
-// A whole worksheet's File bytes, formatted elsewhere, into the held output as writing it there
-// would have put them; a failure of the output leaves it as it stood before the worksheet.
-void writeHeldWorksheet(HeldOutput& held, std::string_view bytes);
+// A whole worksheet's File bytes, formatted elsewhere (in pieces, one after another), into the
+// held output as writing it there would have put them; a failure of the output leaves it as it
+// stood before the worksheet.
+void writeHeldWorksheet(HeldOutput& held, std::span<const std::string_view> pieces);
 // Gives up a worksheet that failed half way: its bytes still on their way are dropped, and the
 // output file is cut back to the length it had where the worksheet began, so that it holds only
 // whole worksheets; a file of its own is closed. Nothing printed can be taken back.

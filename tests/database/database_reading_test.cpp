@@ -15,6 +15,7 @@
 #include "database/database_file_access.h"
 #include "database/names.h"
 #include "database/records.h"
+#include "database/shared_reading.h"
 #include "platform/error.h"
 #include "search/search_scan.h"
 #include "support/counting_files.h"
@@ -367,16 +368,16 @@ TEST(DatabaseReading, AReadingHeldWholeServesHandlesOfOtherThreads) {
   std::vector<int> opensBefore;
   for (const char* name : kFiles) opensBefore.push_back(counting.opensOf(name));
   DatabaseReading reading(database);
-  ASSERT_TRUE(reading.holdWhole());
-  makeEveryNameText(database);
+  const SharedReading shared(database);
+  ASSERT_TRUE(shared.whole());
   const std::size_t held = reading.heldBytes();
   for (const char* file : {"INDIV2.DAT", "NAME2.DAT"}) std::filesystem::resize_file(built.dir + file, 0);
   std::vector<std::vector<std::string>> byThread(4);
   std::vector<std::thread> threads;
   for (std::vector<std::string>& sheets : byThread)
-    threads.emplace_back([&database, &sheets] {
+    threads.emplace_back([&database, &shared, &sheets] {
       Database handle = database;
-      shareReading(database, handle);
+      shared.share(handle);
       for (std::int32_t rin = 1; rin <= 1200; rin += 100) sheets.push_back(worksheetOf(handle, rin));
     });
   for (std::thread& thread : threads) thread.join();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "database/database_reading.h"
@@ -455,6 +456,39 @@ TEST(GedcomFile, GoesOutInBlocksOf64KiB) {
   const Exported exported = exportOf(description);
   ASSERT_GE(exported.blocks.size(), 2u);
   for (std::size_t i = 0; i + 1 < exported.blocks.size(); ++i) EXPECT_EQ(exported.blocks[i], kOutputBlock);
+}
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+// A negative name or place link names no record: its text is left out, the link is counted,
+// and the export goes on with everything else (on one thread and on several alike).
+TEST(GedcomFile, ANegativeNameOrPlaceLinkIsLeftOutAndCounted) {
+  std::string description;
+  for (int rin = 1; rin <= 5000; ++rin)
+    description += "person " + std::to_string(rin) + "\n name Ann" + std::to_string(rin % 9) + " /Lee" +
+                   std::to_string(rin % 7) + "/\n birth 1800 @ Town, , Ohio\n";
+  description += "person 5001\n name Bob /Day/ Jr\n set surname -1\n set given1 -32768\n set title -7\n";
+  const testing::TempDatabase db(description);
+  // Person 2's birth place: its first part links to -2.
+  {
+    std::fstream indiv(db.dir + "INDIV2.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    indiv.seekp(2 * kIndividualLength + static_cast<std::streamoff>(individual_offset::kBirth) + 4);
+    const char minusTwo[2] = {static_cast<char>(0xFE), static_cast<char>(0xFF)};
+    indiv.write(minusTwo, 2);
+  }
+  for (const GedcomThreads& threads : {GedcomThreads{.fromRecords = 100000}, GedcomThreads{.fromRecords = 1}}) {
+    const Exported exported = testing::exportedGedcom(db.dir, {"9.9", {2026, 12, 21}, "A", "x.ged"}, {}, threads);
+    ASSERT_FALSE(exported.failure) << exported.failure->detail;
+    EXPECT_EQ(exported.leftOut, 4u);
+    EXPECT_EQ(linesWith(recordLines(exported.text, "I2"), "2 PLAC"), (std::vector<std::string>{"2 PLAC , , Ohio,"}));
+    EXPECT_EQ(linesWith(recordLines(exported.text, "I5001"), "1 NAME"), (std::vector<std::string>{"1 NAME //"}));
+    EXPECT_EQ(linesWith(recordLines(exported.text, "I5000"), "1 NAME").size(), 1u);
+    EXPECT_TRUE(exported.text.ends_with("0 TRLR\r\n"));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The export formatted on several threads gives the bytes, the blocks, the count of links left
 // out and the failures of the export on one thread.
+#include "gedcom/gedcom_stretches.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "database/database_reading.h"
 #include "database/records.h"
@@ -84,17 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A damaged name link in the middle of the file fails in a worker's stretch; the failure goes up with its
 // number and detail, after the same bytes as on one thread.
-TEST(GedcomOnThreads, AFailureInAWorkersStretchGoesUpAsOnOneThread) {
+// A record whose name link names no record (a negative one) is written without that text, on
+// every thread alike, and the link is counted.
+TEST(GedcomOnThreads, ADamagedRecordInAWorkersStretchIsWrittenAsOnOneThread) {
   const testing::TempDatabase db(largeTree(900, 850));
   const Exported alone = exportOf(db.dir, kOneThread);
-  ASSERT_TRUE(alone.failure);
+  ASSERT_FALSE(alone.failure);
   ASSERT_GT(alone.blocks.size(), 2u);
+  EXPECT_EQ(alone.leftOut, exportOf(testing::TempDatabase(largeTree(900)).dir, kOneThread).leftOut + 1);
   for (const GedcomThreads& threads : {GedcomThreads{.fromRecords = 1, .workers = 4, .stretchRecords = 3},
                                        GedcomThreads{.fromRecords = 1, .workers = 2, .stretchRecords = 100000}}) {
     const Exported threaded = exportOf(db.dir, threads);
-    ASSERT_TRUE(threaded.failure);
-    EXPECT_EQ(threaded.failure->number, alone.failure->number);
-    EXPECT_EQ(threaded.failure->detail, alone.failure->detail);
+    ASSERT_FALSE(threaded.failure);
+    EXPECT_EQ(threaded.leftOut, alone.leftOut);
     EXPECT_EQ(threaded.text, alone.text);
     EXPECT_EQ(threaded.blocks, alone.blocks);
   }
@@ -117,6 +124,54 @@ TEST(GedcomOnThreads, AFailingDeviceEndsTheWorkers) {
   });
   EXPECT_EQ(error, kDiskFull);
   EXPECT_EQ(sends, 2);
+}
+
+}  // namespace
+}  // namespace merlix
+
+namespace merlix {
+namespace {
+
+// Stretch s is its number's letter, s * 3000 times (some over a block); stretch 37 fails after
+// half of its bytes.
+StretchFormatterMaker lettersFailingAt37() {
+  return [](OutputBuffer& out) -> StretchFormatter {
+    return [&out](std::size_t stretch) {
+      const std::string bytes(stretch * 3000, static_cast<char>('a' + stretch % 26));
+      bufferBytes(out, std::string_view(bytes).substr(0, bytes.size() / 2));
+      if (stretch == 37) fail(kBadRecordNumber, "stretch 37");
+      bufferBytes(out, std::string_view(bytes).substr(bytes.size() / 2));
+    };
+  };
+}
+
+struct StretchRun {
+  std::string sent;
+  int failure = 0;
+};
+
+StretchRun stretchRun(unsigned workers, const ThreadStarter& start = {}) {
+  StretchRun run;
+  OutputBuffer out;
+  out.send = [&run](std::string_view bytes) { run.sent.append(bytes); };
+  run.failure = testing::errorOf([&] { writeStretchesOnThreads(60, workers, lettersFailingAt37(), out, start); });
+  flushBuffer(out);
+  return run;
+}
+
+// A stretch that fails on a thread goes up as on one: the stretches before it and its own bytes
+// made before the failure are sent, and nothing after it; so too when no thread starts.
+TEST(GedcomStretches, AFailureInAWorkersStretchGoesUpAsOnOneThread) {
+  const StretchRun alone = stretchRun(0);
+  ASSERT_EQ(alone.failure, kBadRecordNumber);
+  ASSERT_GT(alone.sent.size(), 37u * 3000 / 2);
+  const ThreadStarter none = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  for (const StretchRun& run : {stretchRun(4), stretchRun(1), stretchRun(3, none)}) {
+    EXPECT_EQ(run.failure, alone.failure);
+    EXPECT_EQ(run.sent, alone.sent);
+  }
 }
 
 }  // namespace
