@@ -10,6 +10,7 @@
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "shell/chart_run.h"
 #include "shell/configuration.h"
 #include "shell/gedcom_run.h"
 #include "shell/location_check.h"
@@ -72,6 +73,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   settings.individualCount = database.individualCount;
   settings.marriageCount = database.marriageCount;
 
+  if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
   int& status = selection.status;

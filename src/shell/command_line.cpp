@@ -138,6 +138,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
     } else if (name == "--gedcom") {
       line.gedcomFile = args.value(name, inlineValue);
       if (line.gedcomFile.empty()) usageError("--gedcom needs a file name (- for standard output)");
+    } else if (name == "--chart") {
+      line.chartFile = args.value(name, inlineValue);
+      if (line.chartFile.empty()) usageError("--chart needs a file name (- for standard output)");
     } else if (name == "--print") {
       flag();
       line.print = true;
@@ -166,8 +169,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
   line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
 
   const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
-  line.batch = selections > 0 || !line.gedcomFile.empty();
+  line.batch = selections > 0 || !line.gedcomFile.empty() || !line.chartFile.empty();
   if (line.help || line.version) return line;
+  if (!line.chartFile.empty() &&
+      (line.print || hasOutput || line.notes || !line.rinListOut.empty() || hasEncoding || !line.gedcomFile.empty()))
+    usageError(
+        "--chart writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out, --encoding and "
+        "--gedcom do not go with it");
+  if (!line.chartFile.empty() && selections > (line.lineage && line.lineage->walk == LineageWalk::Ancestors ? 1 : 0))
+    usageError("--chart draws the ancestors of one individual: of the selections only --ancestors goes with it");
   if (!line.gedcomFile.empty() && (line.print || hasOutput || line.notes || !line.rinListOut.empty() || hasEncoding))
     usageError(
         "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
@@ -193,6 +203,7 @@ std::string usageText() {
          "              [--print | --output FILE] [--notes | --no-notes]\n"
          "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
          "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [SELECTION]\n"
+         "       merlix [--drive X=DIR]... DATABASE --chart FILE [--ancestors RIN[:G]] [--paper ...]\n"
          "       merlix --help | --version\n"
          "\n"
          "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"
@@ -251,6 +262,9 @@ std::string usageText() {
          "  --gedcom FILE     write no worksheet: replace FILE (\"-\": standard output) with\n"
          "                    a GEDCOM 5.5.1 file of the SELECTION, or of every individual\n"
          "                    without one, for other genealogy programs\n"
+         "  --chart FILE      write no worksheet: replace FILE (\"-\": standard output) with\n"
+         "                    a PDF of pedigree charts, four generations a landscape page,\n"
+         "                    of the --ancestors individual (default RIN 1), with an index\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "OUTPUT OPTIONS are --printer, --printer-format and --encoding.\n"

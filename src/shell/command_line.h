@@ -39,6 +39,7 @@ struct CommandLine {
   std::optional<LineageOption> lineage;  // --ancestors / --end-of-line / --descendants RIN[:G]
   std::string rinListOut;                // --rin-list-out FILE: the selection as a RIN list file
   std::string gedcomFile;                // --gedcom FILE: the selection (default everyone) as GEDCOM
+  std::string chartFile;                 // --chart FILE: pedigree charts of the --ancestors RIN (default 1)
   bool print = false;                    // --print
   std::string outputFile;                // --output FILE ("-" standard output)
   std::optional<bool> notes;             // --notes / --no-notes
