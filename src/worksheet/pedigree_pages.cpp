@@ -109,6 +109,8 @@ BoxFrame chartBoxFrame(int box) {
   return BoxFrame{kLeftRoom + level * (kBoxWidth + kGap), middle - kBoxHeight / 2, kBoxWidth, kBoxHeight};
 }
 
+BoxFrame chartCanvas() { return BoxFrame{0, 0, kCanvasWidth, kCanvasHeight}; }
+
 std::vector<std::string> boxLines(const PedigreeChart& chart, int k) {
   const ChartBox& box = chart.at(k);
   std::vector<std::string> lines;

@@ -22,6 +22,8 @@ struct BoxFrame {
   double x = 0, y = 0, width = 0, height = 0;
 };
 BoxFrame chartBoxFrame(int box);
+// The canvas of every page, charts and index alike.
+BoxFrame chartCanvas();
 
 // The lines of text of a box, top to bottom, in code page 437.
 std::vector<std::string> boxLines(const PedigreeChart& chart, int box);
