@@ -6,8 +6,10 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/linux/pdf_document.h"
@@ -146,22 +148,53 @@ void chooseFont(const Cairo& cairo, cairo_t* cr) {
                            " (Debian package fonts-dejavu-core)");
 }
 
-void drawText(const Cairo& cairo, cairo_t* cr, const DrawnText& text) {
-  if (text.text.empty()) return;
-  // The font is made as wide as its advance asks: DejaVu Sans Mono's own is 0.602 of its size.
-  const double width = text.size * text.widthScale;
-  cairo_scaled_font_t* font = fontFor(cairo, cr, width, text.size);
-  const std::string utf8 = glyphsToUtf8(text.text);
-  Glyphs glyphs(cairo, font, text.x, text.y, utf8);
-  if (glyphs.count == static_cast<int>(text.text.size())) {
+// The texts of a page set in one size and width, drawn with one call: the glyphs of all of
+// them made at once and each moved to its place (one glyph a byte), with the clusters that
+// keep them text.
+void drawTexts(const Cairo& cairo, cairo_t* cr, const std::vector<const DrawnText*>& texts) {
+  const DrawnText& first = *texts.front();
+  const double width = first.size * first.widthScale;
+  cairo_scaled_font_t* font = fontFor(cairo, cr, width, first.size);
+  std::string utf8;
+  std::size_t bytes = 0;
+  for (const DrawnText* text : texts) {
+    utf8 += glyphsToUtf8(text->text);
+    bytes += text->text.size();
+  }
+  Glyphs glyphs(cairo, font, first.x, first.y, utf8);
+  if (glyphs.count == static_cast<int>(bytes)) {
     const double step = kDrawnAdvance * width;
-    for (int i = 0; i < glyphs.count; ++i) {
-      glyphs.glyphs[i].x = text.x + i * step;
-      glyphs.glyphs[i].y = text.y;
+    int i = 0;
+    for (const DrawnText* text : texts) {
+      for (std::size_t k = 0; k < text->text.size(); ++k, ++i) {
+        glyphs.glyphs[i].x = text->x + static_cast<double>(k) * step;
+        glyphs.glyphs[i].y = text->y;
+      }
     }
+  } else if (texts.size() > 1) {
+    // A text whose glyphs do not go one to a byte is set on its own.
+    for (const DrawnText* text : texts) drawTexts(cairo, cr, {text});
+    return;
   }
   cairo.cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.glyphs, glyphs.count,
                                glyphs.clusters, glyphs.clusterCount, glyphs.flags);
+}
+
+// The texts of a page by their size and width, in the order each pair first comes.
+std::vector<std::vector<const DrawnText*>> textsBySize(const DrawnPage& page) {
+  std::vector<std::vector<const DrawnText*>> groups;
+  for (const DrawnText& text : page.texts) {
+    if (text.text.empty()) continue;
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const DrawnText*>& group) {
+      return group.front()->size == text.size && group.front()->widthScale == text.widthScale;
+    });
+    if (same == groups.end()) {
+      groups.push_back({&text});
+    } else {
+      same->push_back(&text);
+    }
+  }
+  return groups;
 }
 
 void drawPage(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const DrawnPage& page,
@@ -179,7 +212,7 @@ void drawPage(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const D
     }
     cairo.cairo_stroke(cr);
   }
-  for (const DrawnText& text : page.texts) drawText(cairo, cr, text);
+  for (const std::vector<const DrawnText*>& group : textsBySize(page)) drawTexts(cairo, cr, group);
   cairo.cairo_restore(cr);
   cairo.cairo_show_page(cr);
   check(cairo, cairo.cairo_status(cr), "page");
