@@ -56,7 +56,8 @@ struct Yardstick {
     const PaperSize paper = *paperNamed("a4");
     for (const DrawnPage& page : document.pages) {
       Page& drawn = pages.emplace_back(Page{page.width, page.height, placeDrawing(page, paper), page.lines, {}});
-      for (const DrawnText& text : page.texts) drawn.texts.push_back({text.x, text.y, text.size, glyphsToUtf8(text.text)});
+      for (const DrawnText& text : page.texts)
+        drawn.texts.push_back({text.x, text.y, text.size, glyphsToUtf8(text.text)});
     }
   }
 
@@ -96,8 +97,8 @@ DrawnDocument documentOf(const Database& database, std::int32_t rin) {
   return pedigreeDocument(pedigreeCharts(database, rin, kEveryGeneration), {"BENCH", "04 Jan 2027"});
 }
 
-void runChartPair(benchmark::State& state, const std::string& title, const std::string& typed,
-                  const Database& database, std::int32_t rin) {
+void runChartPair(benchmark::State& state, const std::string& title, const std::string& typed, const Database& database,
+                  std::int32_t rin) {
   const std::string file = scratchPath("charts.pdf");
   const CommandLine command = chartCommandLine(typed, file, rin);
   const Yardstick yardstick(documentOf(database, rin));

@@ -37,6 +37,7 @@ constexpr double kLineWidth = 0.6;
   X(cairo_get_scaled_font)               \
   X(cairo_scaled_font_status)            \
   X(cairo_scaled_font_text_to_glyphs)    \
+  X(cairo_scaled_font_glyph_extents)     \
   X(cairo_glyph_free)                    \
   X(cairo_text_cluster_free)             \
   X(cairo_show_text_glyphs)              \
@@ -136,7 +137,10 @@ cairo_scaled_font_t* fontFor(const Cairo& cairo, cairo_t* cr, double width, doub
 }
 
 // A font without a glyph for each of the 256 bytes would draw some characters as empty boxes.
-void chooseFont(const Cairo& cairo, cairo_t* cr) {
+// Gives the font's own advance per point of its size: the font is stretched by what it lacks of
+// kDrawnAdvance, so that the glyphs stand where the font puts them and the document need not
+// place each one.
+double chooseFont(const Cairo& cairo, cairo_t* cr) {
   cairo.cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   std::string bytes(256, '\0');
   for (int byte = 0; byte < 256; ++byte) bytes[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
@@ -146,15 +150,20 @@ void chooseFont(const Cairo& cairo, cairo_t* cr) {
   if (!complete)
     fail(kDeviceFault, std::string("no font with every code page 437 character for the PDF: install ") + kFontFamily +
                            " (Debian package fonts-dejavu-core)");
+  cairo_text_extents_t zero{};
+  cairo_glyph_t digit = glyphs.glyphs[static_cast<unsigned char>('0')];
+  cairo.cairo_scaled_font_glyph_extents(fontFor(cairo, cr, 10, 10), &digit, 1, &zero);
+  if (zero.x_advance <= 0) fail(kDeviceFault, std::string("the font for the PDF has no width: ") + kFontFamily);
+  return zero.x_advance / 10;
 }
 
 // The texts of a page set in one size and width, drawn with one call: the glyphs of all of
 // them made at once and each moved to its place (one glyph a byte), with the clusters that
 // keep them text.
-void drawTexts(const Cairo& cairo, cairo_t* cr, const std::vector<const DrawnText*>& texts) {
+void drawTexts(const Cairo& cairo, cairo_t* cr, double advance, const std::vector<const DrawnText*>& texts) {
   const DrawnText& first = *texts.front();
   const double width = first.size * first.widthScale;
-  cairo_scaled_font_t* font = fontFor(cairo, cr, width, first.size);
+  cairo_scaled_font_t* font = fontFor(cairo, cr, width * kDrawnAdvance / advance, first.size);
   std::string utf8;
   std::size_t bytes = 0;
   for (const DrawnText* text : texts) {
@@ -173,7 +182,7 @@ void drawTexts(const Cairo& cairo, cairo_t* cr, const std::vector<const DrawnTex
     }
   } else if (texts.size() > 1) {
     // A text whose glyphs do not go one to a byte is set on its own.
-    for (const DrawnText* text : texts) drawTexts(cairo, cr, {text});
+    for (const DrawnText* text : texts) drawTexts(cairo, cr, advance, {text});
     return;
   }
   cairo.cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.glyphs, glyphs.count,
@@ -197,7 +206,7 @@ std::vector<std::vector<const DrawnText*>> textsBySize(const DrawnPage& page) {
   return groups;
 }
 
-void drawPage(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const DrawnPage& page,
+void drawPage(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, double advance, const DrawnPage& page,
               const PaperSize& paper) {
   const SheetPlacement place = placeDrawing(page, paper);
   cairo.cairo_pdf_surface_set_size(surface, place.pageWidth, place.pageHeight);
@@ -212,7 +221,7 @@ void drawPage(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const D
     }
     cairo.cairo_stroke(cr);
   }
-  for (const std::vector<const DrawnText*>& group : textsBySize(page)) drawTexts(cairo, cr, group);
+  for (const std::vector<const DrawnText*>& group : textsBySize(page)) drawTexts(cairo, cr, advance, group);
   cairo.cairo_restore(cr);
   cairo.cairo_show_page(cr);
   check(cairo, cairo.cairo_status(cr), "page");
@@ -245,8 +254,8 @@ std::string cairoDrawnPdf(const char* cairoLibrary, const DrawnDocument& documen
     }
     std::unique_ptr<cairo_t, ContextDestroy> cr(cairo.cairo_create(surface.get()), ContextDestroy{&cairo});
     check(cairo, cairo.cairo_status(cr.get()), "drawing");
-    chooseFont(cairo, cr.get());
-    for (const DrawnPage& page : document.pages) drawPage(cairo, surface.get(), cr.get(), page, paper);
+    const double advance = chooseFont(cairo, cr.get());
+    for (const DrawnPage& page : document.pages) drawPage(cairo, surface.get(), cr.get(), advance, page, paper);
     if (cairo.cairo_pdf_surface_add_outline) {
       for (const DrawnBookmark& bookmark : document.bookmarks) {
         const std::string link = "page=" + std::to_string(bookmark.page + 1);
