@@ -70,6 +70,30 @@ TEST(PedigreeCharts, EveryAncestorStandsInItsAhnentafelBoxAndTheFourthGeneration
   EXPECT_EQ(charts.charts[2].at(3).first, (ChartPlace{2, 3}));
 }
 
+// Read from the records themselves: box 2k holds the father of the person in box k, 2k + 1 the
+// mother, on every chart; box 1 of a continued chart is the person of the box it continues.
+TEST(PedigreeCharts, EveryBoxIsTheFatherOrMotherOfTheBoxBelowIt) {
+  const Family family(testing::kPedigreeFamily);
+  const PedigreeCharts charts = family.charts();
+  int checked = 0;
+  for (const PedigreeChart& chart : charts.charts) {
+    if (chart.from) {
+      const PedigreeChart& earlier = charts.charts[static_cast<std::size_t>(chart.from->chart - 1)];
+      EXPECT_EQ(earlier.at(chart.from->box).rin, chart.at(1).rin);
+      EXPECT_EQ(earlier.at(chart.from->box).continuedOn, chart.number);
+    }
+    for (int k = 2; k <= kChartBoxes; ++k) {
+      const ChartBox& box = chart.at(k);
+      if (box.kind != BoxKind::Person && box.kind != BoxKind::Repeated) continue;
+      const IndividualRecord child = readIndividual(family.database, chart.at(k / 2).rin);
+      const MarriageRecord parents = readMarriage(family.database, child.parentsMarriage);
+      EXPECT_EQ(box.rin, k % 2 == 0 ? parents.husband : parents.wife) << "chart " << chart.number << ", box " << k;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 11 + 2 + 2 + 1);
+}
+
 TEST(PedigreeCharts, BoxesHoldTheWorksheetTextsAndTheCouplesMarriage) {
   const Family family(testing::kPedigreeFamily);
   const PedigreeCharts charts = family.charts();
