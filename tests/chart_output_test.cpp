@@ -93,7 +93,10 @@ std::string wordsIn(const PdfPageRead& page, const BoxFrame& frame, const PaperS
     return std::abs(a->yMin - b->yMin) > 1 ? a->yMin < b->yMin : a->xMin < b->xMin;
   });
   std::string text;
-  for (const PdfWord* word : inside) text += (text.empty() ? "" : " ") + testing::utf8Of(word->text);
+  for (const PdfWord* word : inside) {
+    if (!text.empty()) text += ' ';
+    text += testing::utf8Of(word->text);
+  }
   return text;
 }
 

@@ -27,13 +27,10 @@ struct Family {
 
 // A box as the tests write it: "P12" a person, "R12" a person met before, "E" empty, "-" absent.
 std::string code(const ChartBox& box) {
-  switch (box.kind) {
-    case BoxKind::Absent: return "-";
-    case BoxKind::Empty: return "E";
-    case BoxKind::Person: return "P" + std::to_string(box.rin);
-    case BoxKind::Repeated: return "R" + std::to_string(box.rin);
-  }
-  return "?";
+  static constexpr char kLetters[] = {'-', 'E', 'P', 'R'};  // by BoxKind
+  std::string text(1, kLetters[static_cast<int>(box.kind)]);
+  if (box.kind == BoxKind::Person || box.kind == BoxKind::Repeated) text += std::to_string(box.rin);
+  return text;
 }
 
 std::vector<std::string> codes(const PedigreeChart& chart) {

@@ -14,7 +14,6 @@
 namespace merlix {
 namespace {
 
-constexpr int kChartGenerations = 4;
 // An event nothing is known of, as the worksheet writes it.
 constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
 

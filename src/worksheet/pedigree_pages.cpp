@@ -32,7 +32,8 @@ int levelOf(int box) {
 
 DrawnText textAt(double x, double y, std::string text, double size = kTextSize, std::size_t room = 0) {
   DrawnText drawn{x, y, size, 1, std::move(text)};
-  if (room > 0 && drawn.text.size() > room) drawn.widthScale = static_cast<double>(room) / drawn.text.size();
+  if (room > 0 && drawn.text.size() > room)
+    drawn.widthScale = static_cast<double>(room) / static_cast<double>(drawn.text.size());
   return drawn;
 }
 
