@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "builder/paf_builder.h"
 #include "platform/drawn_pages.h"
 #include "platform/error.h"
 #include "platform/linux/drawn_pdf.h"
@@ -328,6 +329,19 @@ TEST(ChartRun, AStartingRinThatGetsNoChartIsReportedWithStatus1) {
   // Without --ancestors the chart is of RIN 1.
   EXPECT_EQ(merlix({db.dir, "--chart", out.dir() + "c.pdf"}).status, 0);
   EXPECT_EQ(namesIn(out.dir()), std::vector<std::string>{"c.pdf"});
+}
+
+// The heading names the database by its directory, a UTF-8 name drawn as its characters.
+TEST(ChartRun, TheHeadingNamesTheDirectoryAsItIsSpelt) {
+  const TempDir out{"merlix-chart-out"};
+  const std::string dir = out.dir() + "M\xC3\xBCller family/";
+  pafbuild::buildDatabase("person 1\n name Jakob /M\x81ller/\n sex M\n", dir);
+  ASSERT_EQ(merlix({dir, "--chart", out.dir() + "c.pdf"}).status, 0);
+  const std::vector<PdfPageRead> read = testing::readPdf(out.dir() + "c.pdf");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_TRUE(pageText(read[0]).starts_with("Pedigree chart 1 M\xC3\xBCller family")) << pageText(read[0]);
+  EXPECT_TRUE(boxText(read[0], 1).starts_with("Jakob M\xC3\xBCLLER RIN 1")) << boxText(read[0], 1);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ChartRun, AnOlderFileIsReplacedWhole) {

@@ -16,7 +16,7 @@ namespace merlix {
 int runPedigreeCharts(const CommandLine& commandLine, FileSystem& files, const Database& database,
                       std::ostream& errors);
 
-// The name the chart headings give the database: its directory's last name.
+// The name the chart headings give the database: its directory's last name, in code page 437.
 std::string databaseName(const std::string& directory);
 
 }  // namespace merlix
