@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "builder/paf_builder.h"
 #include "platform/drawn_pages.h"
@@ -217,6 +218,25 @@ TEST_F(ChartOutput, EachChartHasItsBookmark) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Chart 1: Edgar THORNBURY", "Chart 2: Otto THORNBURY",
                                               "Chart 3: Karl THORNBURY", "Chart 4: Ivo ABBOT"}));
   for (int page = 1; page <= 4; ++page) EXPECT_TRUE(has(text, "\"destpageposfrom1\": " + std::to_string(page))) << text;
+}
+
+// The text is text: set in DejaVu Sans Mono, embedded, with what each glyph stands for.
+TEST_F(ChartOutput, TheTextIsInTheEmbeddedMonospaceFont) {
+  const std::string listing = out->dir() + "fonts.txt";
+  ASSERT_EQ(std::system(("/usr/bin/pdffonts " + quoted(out->dir() + "family.pdf") + " >" + quoted(listing)).c_str()),
+            0);
+  std::istringstream rows(readFile(listing));
+  std::filesystem::remove(listing);
+  std::string row;
+  int fonts = 0;
+  for (int skipped = 0; skipped < 2 && std::getline(rows, row); ++skipped) {
+  }
+  while (std::getline(rows, row)) {
+    ++fonts;
+    EXPECT_NE(row.find("DejaVuSansMono"), std::string::npos) << row;
+    EXPECT_NE(row.find("yes yes yes"), std::string::npos) << row;  // embedded, subset, with its text
+  }
+  EXPECT_EQ(fonts, 1);
 }
 
 struct PaperCase {
