@@ -5,7 +5,7 @@
 # Every option of `merlix --help`; a test compares the two.
 _merlix_options="--drive --printer --paper --printer-format --encoding --rin --rin-file
   --ancestors --end-of-line --descendants --output --print --notes --no-notes --rin-list-out
-  --index --gedcom --place-form --help --version"
+  --index --gedcom --place-form --chart --help --version"
 
 # COMPREPLY: the words of $2 (one a line) that begin with $1.
 _merlix_words() {
@@ -52,7 +52,7 @@ _merlix_value() {
         [[ ${#COMPREPLY[@]} -gt 0 ]] || _merlix_paths "" "$value"
       fi
       ;;
-    --output | --rin-file | --rin-list-out | --index | --gedcom) _merlix_paths "" "$value" ;;
+    --output | --rin-file | --rin-list-out | --index | --gedcom | --chart) _merlix_paths "" "$value" ;;
     --drive) [[ $value == *=* ]] && _merlix_paths "${value%%=*}=" "${value#*=}" -d ;;
     *) return 1 ;;
   esac
@@ -63,7 +63,7 @@ _merlix_value() {
 _merlix_takes_value() {
   case $1 in
     --drive | --printer | --paper | --printer-format | --encoding | --rin | --rin-file | --ancestors | \
-      --end-of-line | --descendants | --output | --rin-list-out | --index | --gedcom | --place-form) return 0 ;;
+      --end-of-line | --descendants | --output | --rin-list-out | --index | --gedcom | --place-form | --chart) return 0 ;;
   esac
   return 1
 }

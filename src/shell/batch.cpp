@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "run/pdf_run.h"
 #include "run/worksheet_run.h"
+#include "shell/chart_run.h"
 #include "shell/configuration.h"
 #include "shell/gedcom_run.h"
 #include "shell/location_check.h"
@@ -91,6 +92,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   settings.individualCount = database.individualCount;
   settings.marriageCount = database.marriageCount;
 
+  if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
   int& status = selection.status;

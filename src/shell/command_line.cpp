@@ -258,6 +258,15 @@ const CommandOption kOptions[] = {
          [](Parsing& p, std::string_view name, std::string value) {
            p.line.gedcomFile = fileName(name, value, " needs a file name (- for standard output)");
          }},
+    {.name = "--chart",
+     .value = "FILE",
+     .help = {"--chart FILE",
+              "write no worksheet: replace FILE (\"-\": standard output) with\na PDF of pedigree charts, four "
+              "generations a landscape page,\nof the --ancestors individual (default RIN 1), with an index"},
+     .take =
+         [](Parsing& p, std::string_view name, std::string value) {
+           p.line.chartFile = fileName(name, value, " needs a file name (- for standard output)");
+         }},
     {.name = "--place-form",
      .value = "FORM",
      .help = {"--place-form FORM",
@@ -281,6 +290,13 @@ const CommandOption* optionNamed(std::string_view name) {
 // The rules between options, checked in this order once every option is read.
 void checkTogether(const Parsing& p) {
   const CommandLine& line = p.line;
+  if (p.has("--chart") &&
+      p.hasAny("--print", "--output", "--notes", "--no-notes", "--rin-list-out", "--encoding", "--gedcom", "--index"))
+    usageError(
+        "--chart writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out, --encoding, "
+        "--gedcom and --index do not go with it");
+  if (p.has("--chart") && (p.hasAny("--rin", "--rin-file", "--end-of-line", "--descendants") || p.lineages > 1))
+    usageError("--chart draws the ancestors of one individual: of the selections only --ancestors goes with it");
   if (p.has("--gedcom") && p.hasAny("--print", "--output", "--notes", "--no-notes", "--rin-list-out", "--encoding"))
     usageError(
         "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
@@ -409,7 +425,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   line.databaseTyped = line.databaseText;
   line.databaseText = upperAscii(line.databaseText);
 
-  line.batch = p.hasAny("--rin", "--rin-file", "--ancestors", "--end-of-line", "--descendants", "--gedcom");
+  line.batch = p.hasAny("--rin", "--rin-file", "--ancestors", "--end-of-line", "--descendants", "--gedcom", "--chart");
   if (line.help || line.version) return line;
   checkTogether(p);
   return line;
@@ -422,6 +438,8 @@ std::string usageText() {
              "              [--print | --output FILE] [--notes | --no-notes]\n"
              "       merlix [--drive X=DIR]... DATABASE SELECTION --rin-list-out FILE\n"
              "       merlix [--drive X=DIR]... DATABASE --gedcom FILE [--place-form FORM] [SELECTION]\n"
+             "       merlix [--drive X=DIR]... DATABASE --chart FILE [--ancestors RIN[:G]]\n"
+             "              [--paper a4|letter|legal|a5]\n"
              "       merlix --help | --version\n"
              "\n"
              "Writes research worksheets from a Personal Ancestral File 2.x database (the directory\n"

@@ -45,6 +45,7 @@ struct CommandLine {
   std::string indexFile;                 // --index FILE: a line for each individual selected
   std::string gedcomFile;                // --gedcom FILE: the selection (default everyone) as GEDCOM
   std::string placeForm;                 // --place-form "A, B, C, D": the place levels (empty: default)
+  std::string chartFile;                 // --chart FILE: pedigree charts of the --ancestors RIN (default 1)
   bool print = false;                    // --print
   std::string outputFile;                // --output FILE ("-" standard output)
   std::optional<bool> notes;             // --notes / --no-notes

@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
     std::cerr << usageErrorText(error);
     return 2;
   }
-  // A PDF file is made for the paper asked for, else the system's.
-  if (!commandLine.paper && !commandLine.pdfFile.empty()) commandLine.paper = systemPaper();
+  // A PDF file (worksheets or charts) is made for the paper asked for, else the system's.
+  if (!commandLine.paper && (!commandLine.pdfFile.empty() || !commandLine.chartFile.empty()))
+    commandLine.paper = systemPaper();
   reportFileSizeLimitAsFullDisk();
   LinuxFileSystem files;
   if (commandLine.help || commandLine.version) {
