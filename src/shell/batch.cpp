@@ -61,27 +61,21 @@ std::map<std::size_t, std::string> listedTexts(const RunSelection& selection) {
   return texts;
 }
 
-int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
-  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
-  if (!checked.database) {
-    // Named as typed, with the host path looked in (the typed letters kept where no name on
-    // disk matched), so that a typed drive or case can be checked.
-    std::string typed = commandLine.databaseTyped;
-    if (typed.empty() || typed.back() != '\\') typed += '\\';
-    std::string looked = hostPath(files, commandLine.drives, typed).value_or(std::string());
-    if (looked.size() > 1 && looked.back() == '/') looked.pop_back();
-    std::cerr << batchLocationMessage(checked, commandLine.databaseTyped, looked);
-    return 1;
-  }
-  Database& database = *checked.database;
-  if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;
-  // The whole run is one reading of the database.
-  const DatabaseReading reading(database);
-  if (const std::string fault = shortFileFault(database); !fault.empty()) {
-    std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
-    return 1;
-  }
-  settings.databasePath = checked.path;
+// A directory that holds no database, named as typed with the host path looked in (the typed
+// letters kept where no name on disk matched), so that a typed drive or case can be checked.
+int refuseLocation(const CommandLine& commandLine, FileSystem& files, const CheckedLocation& checked) {
+  std::string typed = commandLine.databaseTyped;
+  if (typed.empty() || typed.back() != '\\') typed += '\\';
+  std::string looked = hostPath(files, commandLine.drives, typed).value_or(std::string());
+  if (looked.size() > 1 && looked.back() == '/') looked.pop_back();
+  std::cerr << batchLocationMessage(checked, commandLine.databaseTyped, looked);
+  return 1;
+}
+
+// The database's MERLIX.CFG (a short one left as it is) and the command line's notes choice.
+void loadBatchSettings(const CommandLine& commandLine, FileSystem& files, Database& database,
+                       const std::string& typedPath, WorksheetSettings& settings) {
+  settings.databasePath = typedPath;
   settings.databaseDirectory = database.directory;
   if (std::optional<std::string> cutShort =
           loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
@@ -91,11 +85,113 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   readRecordCounts(database);
   settings.individualCount = database.individualCount;
   settings.marriageCount = database.marriageCount;
+}
+
+// The selection as a RIN list file: only the items that are RINs go in, the rest are named as
+// skipped.
+int writeRinListOut(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                    const RunSelection& selection) {
+  for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
+  if (selection.notNumberPlaces.size() > selection.notNumbers.size())
+    std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
+              << " more items skipped\n";
+  if (selection.status == 0)
+    writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database,
+                     listedTexts(selection));
+  return selection.notNumberPlaces.empty() && !selection.indexLost ? selection.status : 1;
+}
+
+// Where the worksheets of the run go: every one into one output, opened and checked once.
+RunDestination batchDestination(const CommandLine& commandLine, WorksheetSettings& settings,
+                                std::optional<PdfRun>& pdf) {
+  RunDestination destination{
+      .printerName = commandLine.printer, .printerFormat = commandLine.printerFormat, .heldOutput = true};
+  if (commandLine.print) {
+    settings.outputTarget = OutputTarget::Printer;
+    if (!commandLine.pdfFile.empty())
+      destination.pdf = &pdf.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
+    return destination;
+  }
+  settings.outputTarget = OutputTarget::File;
+  destination.fileEncoding = commandLine.encoding;
+  destination.terminalEncoding = true;
+  if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
+    destination.standardOutput = true;
+  } else {
+    settings.outputFileName = commandLine.outputFile;
+    settings.outputFilePath = commandLine.outputFile;
+  }
+  return destination;
+}
+
+// What the run says of the items it skips and the worksheets that fail, on standard error; each
+// makes the exit status 1.
+RunHooks batchHooks(const CommandLine& commandLine, const WorksheetSettings& settings, RunSelection& selection,
+                    SkippedItems& skipped) {
+  auto skip = [&selection, &skipped](const std::string& message) {
+    skipped.skip(message);
+    selection.status = 1;
+  };
+  RunHooks hooks;
+  hooks.skipped = [&commandLine, &settings, &selection, skip](std::size_t index, std::int32_t rin) {
+    if (auto text = selection.notNumbers.find(index); text != selection.notNumbers.end()) {
+      skip(notRinMessage(commandLine.rinFile, text->second));
+      return true;
+    }
+    const auto typed = selection.typedRins.find(index);
+    if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
+      std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
+                << "' read as RIN " << (typed != selection.typedRins.end() ? typed->second : std::to_string(rin))
+                << ".\n";
+    if (rin < 1 || rin > settings.individualCount) {
+      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, settings.individualCount)
+                                              : outOfRangeMessage(rin, settings.individualCount));
+      return true;
+    }
+    return false;
+  };
+  hooks.finished = [skip](std::int32_t rin, WorksheetResult result) {
+    if (result == WorksheetResult::Deleted) skip(deletedMessage(rin));
+  };
+  hooks.worksheetFailed = [skip](std::int32_t rin, const MerlixError& failure) {
+    std::string reason = errorText(failure.number);
+    if (!failure.detail.empty()) reason += ": " + visibleText(failure.detail);
+    skip("merlix: RIN " + std::to_string(rin) + ": error " + std::to_string(failure.number) + " (" + reason +
+         "); skipped.\n");
+  };
+  return hooks;
+}
+
+int writeBatchWorksheets(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                         WorksheetSettings& settings, RunSelection& selection) {
+  std::optional<PdfRun> pdf;
+  const RunDestination destination = batchDestination(commandLine, settings, pdf);
+  SkippedItems skipped{std::cerr};
+  const RunHooks hooks = batchHooks(commandLine, settings, selection, skipped);
+  SystemClock clock;
+  runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
+  skipped.finish();
+  return selection.indexLost ? 1 : selection.status;
+}
+
+// The batch mode's three runs over one selection, each with its own exit rules: the GEDCOM
+// export, the RIN list written out, and the worksheets (the charts need no selection).
+int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
+  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
+  if (!checked.database) return refuseLocation(commandLine, files, checked);
+  Database& database = *checked.database;
+  if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;
+  // The whole run is one reading of the database.
+  const DatabaseReading reading(database);
+  if (const std::string fault = shortFileFault(database); !fault.empty()) {
+    std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
+    return 1;
+  }
+  loadBatchSettings(commandLine, files, database, checked.path, settings);
 
   if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
   if (selection.refused) return 1;
-  int& status = selection.status;
   if (!commandLine.indexFile.empty())
     writeIndexFile(files, commandLine.indexFile, indexText(commandLine, database, selection.rins, commandLine.encoding),
                    database);
@@ -104,76 +200,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       !commandLine.gedcomFile.empty() || (commandLine.rinListOut.empty() && settings.printer.printNotes);
   if (notesWanted && notesFileMissing(database)) std::cerr << notesMissingLine(commandLine.databaseTyped);
   if (!commandLine.gedcomFile.empty())
-    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status,
+    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, selection.status,
                            selection.typedRins);
-  if (!commandLine.rinListOut.empty()) {
-    // Only the items that are RINs go into the list written; the rest are named as skipped.
-    for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
-    if (selection.notNumberPlaces.size() > selection.notNumbers.size())
-      std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
-                << " more items skipped\n";
-    if (status == 0)
-      writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database,
-                       listedTexts(selection));
-    return selection.notNumberPlaces.empty() && !selection.indexLost ? status : 1;
-  }
-
-  // Every worksheet of the run goes into one output, opened and checked once.
-  RunDestination destination{
-      .printerName = commandLine.printer, .printerFormat = commandLine.printerFormat, .heldOutput = true};
-  std::optional<PdfRun> pdf;
-  if (commandLine.print) {
-    settings.outputTarget = OutputTarget::Printer;
-    if (!commandLine.pdfFile.empty())
-      destination.pdf = &pdf.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
-  } else {
-    settings.outputTarget = OutputTarget::File;
-    destination.fileEncoding = commandLine.encoding;
-    destination.terminalEncoding = true;
-    if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
-      destination.standardOutput = true;
-    } else {
-      settings.outputFileName = commandLine.outputFile;
-      settings.outputFilePath = commandLine.outputFile;
-    }
-  }
-
-  SkippedItems skipped{std::cerr};
-  auto skip = [&](const std::string& message) {
-    skipped.skip(message);
-    status = 1;
-  };
-  RunHooks hooks;
-  hooks.skipped = [&](std::size_t index, std::int32_t rin) {
-    if (auto text = selection.notNumbers.find(index); text != selection.notNumbers.end()) {
-      skip(notRinMessage(commandLine.rinFile, text->second));
-      return true;
-    }
-    if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
-      std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
-                << "' read as RIN "
-                << (selection.typedRins.contains(index) ? selection.typedRins.at(index) : std::to_string(rin)) << ".\n";
-    if (rin < 1 || rin > settings.individualCount) {
-      const auto typed = selection.typedRins.find(index);
-      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, settings.individualCount)
-                                              : outOfRangeMessage(rin, settings.individualCount));
-      return true;
-    }
-    return false;
-  };
-  hooks.finished = [&](std::int32_t rin, WorksheetResult result) {
-    if (result == WorksheetResult::Deleted) skip(deletedMessage(rin));
-  };
-  hooks.worksheetFailed = [&](std::int32_t rin, const MerlixError& failure) {
-    std::string reason = errorText(failure.number);
-    if (!failure.detail.empty()) reason += ": " + visibleText(failure.detail);
-    skip("merlix: RIN " + std::to_string(rin) + ": error " + std::to_string(failure.number) + " (" + reason +
-         "); skipped.\n");
-  };
-  SystemClock clock;
-  runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
-  skipped.finish();
-  return selection.indexLost ? 1 : status;
+  if (!commandLine.rinListOut.empty()) return writeRinListOut(commandLine, files, database, selection);
+  return writeBatchWorksheets(commandLine, files, database, settings, selection);
 }
 
 }  // namespace
