@@ -18,7 +18,7 @@ struct Kin {
   char sex = 0;
 };
 
-struct Walk {
+struct FamilyLinkWalk {
   const Database& database;
   GedcomLinks& links;
   const std::vector<bool>& selected;
@@ -47,7 +47,7 @@ Kin kinOf(const Database& database, std::int32_t rin) {
 }
 
 // A husband or wife link: the RIN when it names an individual, else 0 (counted unless none).
-std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
+std::int32_t spouse(const FamilyLinkWalk& walk, std::int32_t rin, std::size_t& broken) {
   if (walk.isPerson(rin)) return rin;
   if (rin != 0) ++broken;
   return 0;
@@ -56,8 +56,8 @@ std::int32_t spouse(const Walk& walk, std::int32_t rin, std::size_t& broken) {
 // The child chain of a marriage in the worksheet's order. seen holds for each RIN the last
 // marriage whose chain passed it; chain is scratch, kept from one marriage to the next, so that
 // each family's list is made with one allocation.
-void chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32_t>& seen, std::size_t& broken,
-                   std::vector<std::int32_t>& chain, std::vector<std::int32_t>& children) {
+void chainChildren(const FamilyLinkWalk& walk, std::int32_t number, std::vector<std::int32_t>& seen,
+                   std::size_t& broken, std::vector<std::int32_t>& chain, std::vector<std::int32_t>& children) {
   chain.clear();
   for (std::int32_t rin = walk.links.marriages[number].childChainHead; rin != 0;) {
     if (!walk.isRin(rin)) {
@@ -77,7 +77,7 @@ void chainChildren(const Walk& walk, std::int32_t number, std::vector<std::int32
   children.assign(chain.rbegin(), chain.rend());
 }
 
-void keepWritten(const Walk& walk, std::int32_t& rin) {
+void keepWritten(const FamilyLinkWalk& walk, std::int32_t& rin) {
   if (!walk.isWritten(rin)) rin = 0;
 }
 
@@ -85,7 +85,7 @@ void keepWritten(const Walk& walk, std::int32_t& rin) {
 // inChain[m] == rin marks the marriages of rin's chain; nextCounted[side][m] a next-marriage
 // link already counted as broken.
 // ordered is scratch, kept from one individual to the next.
-void orderSpouseFamilies(Walk& walk, std::int32_t rin, std::vector<std::int32_t>& inChain,
+void orderSpouseFamilies(FamilyLinkWalk& walk, std::int32_t rin, std::vector<std::int32_t>& inChain,
                          std::vector<std::vector<bool>>& nextCounted, std::vector<std::int32_t>& ordered) {
   const Kin& person = walk.kin[rin];
   GedcomLinks& links = walk.links;
@@ -128,20 +128,15 @@ std::span<const std::int32_t> gedcomChildFamilies(const GedcomLinks& links, std:
   return {links.childFamilies.data() + links.childStart[rin], links.childFamilies.data() + links.childStart[rin + 1]};
 }
 
-GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected) {
-  GedcomLinks links;
-  Walk walk{database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0), {}};
-  walk.kin.resize(static_cast<std::size_t>(walk.highestRin) + 1);
-  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) walk.kin[rin] = kinOf(database, rin);
-  links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
-  links.families.resize(links.marriages.size());
-  for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) links.marriages[m] = readMarriage(database, m);
+namespace {
 
-  // Each marriage's members from its own links; their broken links count once the family is
-  // known to be written (or, without a selection, always).
+// Each marriage's members from its own links, then every child its parents' marriage names and
+// its chain left out; the broken links of each marriage are kept apart until it is known to be
+// written (or, without a selection, always).
+void linkFamilyMembers(FamilyLinkWalk& walk, std::vector<std::size_t>& brokenOf) {
+  GedcomLinks& links = walk.links;
   std::vector<std::int32_t> seen(walk.kin.size(), 0);
   std::vector<bool> inOwnChain(walk.kin.size(), false);
-  std::vector<std::size_t> brokenOf(links.families.size(), 0);
   std::vector<std::int32_t> chain;
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
     GedcomFamily& family = links.families[m];
@@ -160,8 +155,12 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
       ++links.brokenLinks;
     }
   }
+}
 
-  // Which families are written, and how many each individual is listed in.
+// Which families are written, and how many each individual is listed in (counted one place
+// along, to be added up into starts).
+void chooseWrittenFamilies(FamilyLinkWalk& walk, GedcomNames& names, const std::vector<std::size_t>& brokenOf) {
+  GedcomLinks& links = walk.links;
   links.spouseStart.assign(walk.kin.size() + 1, 0);
   links.childStart.assign(walk.kin.size() + 1, 0);
   for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) {
@@ -170,12 +169,12 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     keepWritten(walk, family.wife);
     std::erase_if(family.children, [&](std::int32_t child) { return !walk.isWritten(child); });
     family.written = family.husband != 0 || family.wife != 0 || !family.children.empty();
-    if (!family.written && selected.empty()) {
+    if (!family.written && walk.selected.empty()) {
       const EventEntry& marriage = links.marriages[m].marriage;
       GedcomDateText date;
       family.written = gedcomDateText(marriage.date, date) || hasGedcomPlace(names, marriage);
     }
-    if (family.written || selected.empty()) links.brokenLinks += brokenOf[m];
+    if (family.written || walk.selected.empty()) links.brokenLinks += brokenOf[m];
     if (!family.written) continue;
     if (family.husband != 0) ++links.spouseStart[family.husband + 1];
     if (family.wife != 0 && family.wife != family.husband) ++links.spouseStart[family.wife + 1];
@@ -183,7 +182,11 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
   }
   addUp(links.spouseStart);
   addUp(links.childStart);
-  // Then the lists themselves, each run by marriage number.
+}
+
+// Each individual's families as spouse and as child, each run by marriage number.
+void listFamiliesOfEach(FamilyLinkWalk& walk) {
+  GedcomLinks& links = walk.links;
   links.spouseFamilies.resize(links.spouseStart.back());
   links.childFamilies.resize(links.childStart.back());
   std::vector<std::uint32_t> spouseNext(links.spouseStart.begin(), links.spouseStart.end() - 1);
@@ -195,6 +198,24 @@ GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std:
     if (family.wife != 0 && family.wife != family.husband) links.spouseFamilies[spouseNext[family.wife]++] = m;
     for (std::int32_t child : family.children) links.childFamilies[childNext[child]++] = m;
   }
+}
+
+}  // namespace
+
+GedcomLinks gedcomLinks(const Database& database, GedcomNames& names, const std::vector<bool>& selected) {
+  GedcomLinks links;
+  FamilyLinkWalk walk{
+      database, links, selected, std::max(database.individualCount, 0), std::max(database.marriageCount, 0), {}};
+  walk.kin.resize(static_cast<std::size_t>(walk.highestRin) + 1);
+  for (std::int32_t rin = 1; rin <= walk.highestRin; ++rin) walk.kin[rin] = kinOf(database, rin);
+  links.marriages.resize(static_cast<std::size_t>(walk.highestMarriage) + 1);
+  links.families.resize(links.marriages.size());
+  for (std::int32_t m = 1; m <= walk.highestMarriage; ++m) links.marriages[m] = readMarriage(database, m);
+
+  std::vector<std::size_t> brokenOf(links.families.size(), 0);
+  linkFamilyMembers(walk, brokenOf);
+  chooseWrittenFamilies(walk, names, brokenOf);
+  listFamiliesOfEach(walk);
 
   std::vector<std::vector<bool>> nextCounted(2, std::vector<bool>(links.marriages.size(), false));
   std::vector<std::int32_t> inChain(links.marriages.size(), 0);

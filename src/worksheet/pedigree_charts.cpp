@@ -45,7 +45,7 @@ struct ChartStart {
   std::int32_t marriage = 0;  // the couple's marriage where box 1 was a parent; 0 for its own first
 };
 
-struct Walk {
+struct ChartWalk {
   const Database& database;
   std::int32_t generations;
   std::vector<PedigreeChart> charts{};
@@ -68,7 +68,7 @@ struct BoxRecords {
   IndividualRecord& at(int k) { return record[static_cast<std::size_t>(k - 1)]; }
 };
 
-void fillPerson(Walk& walk, ChartBox& box, std::int32_t rin, const IndividualRecord& record) {
+void fillPerson(ChartWalk& walk, ChartBox& box, std::int32_t rin, const IndividualRecord& record) {
   box.kind = BoxKind::Person;
   box.rin = rin;
   box.name = fullNameText(walk.database, record).text();
@@ -77,18 +77,18 @@ void fillPerson(Walk& walk, ChartBox& box, std::int32_t rin, const IndividualRec
 }
 
 // The father (bit 0) or mother (bit 1) of a record; 0 when not known.
-std::int32_t parentOf(const Walk& walk, const IndividualRecord& child, int bit) {
+std::int32_t parentOf(const ChartWalk& walk, const IndividualRecord& child, int bit) {
   if (!walk.isMarriage(child.parentsMarriage)) return 0;
   const MarriageRecord parents = readMarriage(walk.database, child.parentsMarriage);
   const std::int32_t parent = bit == 0 ? parents.husband : parents.wife;
   return walk.isIndividual(parent) ? parent : 0;
 }
 
-bool hasKnownParent(const Walk& walk, const IndividualRecord& record) {
+bool hasKnownParent(const ChartWalk& walk, const IndividualRecord& record) {
   return parentOf(walk, record, 0) != 0 || parentOf(walk, record, 1) != 0;
 }
 
-void fillBox(Walk& walk, PedigreeChart& chart, BoxRecords& records, const ChartStart& start, int k) {
+void fillBox(ChartWalk& walk, PedigreeChart& chart, BoxRecords& records, const ChartStart& start, int k) {
   ChartBox& box = chart.box[static_cast<std::size_t>(k - 1)];
   const std::int32_t generation = start.generation + levelOf(k);
   if (generation > walk.generations) return;  // Absent
@@ -151,7 +151,7 @@ std::string lowerAscii(std::string_view text) {
   return lower;
 }
 
-std::vector<ChartIndexEntry> chartIndex(const Walk& walk) {
+std::vector<ChartIndexEntry> chartIndex(const ChartWalk& walk) {
   struct Keyed {
     std::string surname, given;
     ChartIndexEntry entry;
@@ -178,7 +178,7 @@ std::vector<ChartIndexEntry> chartIndex(const Walk& walk) {
 
 PedigreeCharts pedigreeCharts(const Database& database, std::int32_t rin, std::int32_t generations) {
   const DatabaseReading reading(database);
-  Walk walk{database, generations};
+  ChartWalk walk{database, generations};
   if (!walk.isIndividual(rin) || generations < 1 || readIndividual(database, rin).sex == 'D') return {};
   walk.seen.emplace(rin, ChartPlace{1, 1});
   walk.waiting.push_back(ChartStart{rin, 1, std::nullopt, 0});

@@ -47,7 +47,7 @@ struct ChildSlot {
 // The walk needs these read by one record; the buffers are reused for every relative. A
 // block's texts are all made (and its names and places read) before its first line is
 // written.
-struct Walk {
+struct WorksheetWalk {
   const Database& database;
   IndividualRecord& individual;
   MarriageRecord& marriage;
@@ -63,7 +63,7 @@ struct Walk {
 using RecordBytes = std::span<const std::uint8_t, kIndividualLength>;
 
 // The record of rin; its bytes last until the next relative is read.
-RecordBytes readPerson(Walk& walk, std::int32_t rin) {
+RecordBytes readPerson(WorksheetWalk& walk, std::int32_t rin) {
   readIndividualBytes(walk.database, rin, walk.person);
   walk.personRead = true;
   return walk.person;
@@ -78,8 +78,8 @@ EventEntry eventOf(RecordBytes record, int kind) {
 // Whatever way the walk ends, the work areas hold the last records read, as the next screen
 // expects.
 struct WorkAreaKeeper {
-  explicit WorkAreaKeeper(Walk& walkIn) : walk(walkIn) {}
-  Walk& walk;
+  explicit WorkAreaKeeper(WorksheetWalk& walkIn) : walk(walkIn) {}
+  WorksheetWalk& walk;
   WorkAreaKeeper(const WorkAreaKeeper&) = delete;
   WorkAreaKeeper& operator=(const WorkAreaKeeper&) = delete;
   ~WorkAreaKeeper() {
@@ -135,7 +135,7 @@ void makeEventLine(LineText& line, const Database& database, std::string_view in
   addPlaceText(database, entry, line.room());
 }
 
-void writeEventLine(Walk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
+void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
   LineText line;
   makeEventLine(line, walk.database, indent, label, entry);
   writeWorksheetLine(walk.out, line.view());
@@ -144,21 +144,21 @@ void writeEventLine(Walk& walk, std::string_view indent, std::string_view label,
 // The four event lines of a record, each after indent.
 constexpr std::array<std::string_view, 4> kEventLabels{"Birth:", "Christening:", "Death:", "Burial:"};
 
-void eventLines(Walk& walk, const IndividualRecord& record, std::string_view indent) {
+void eventLines(WorksheetWalk& walk, const IndividualRecord& record, std::string_view indent) {
   for (int kind = kBirth; kind <= kBurial; ++kind) {
     const auto i = static_cast<std::size_t>(kind - 1);
     makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventEntry(record, kind));
   }
 }
 
-void eventLines(Walk& walk, RecordBytes record, std::string_view indent) {
+void eventLines(WorksheetWalk& walk, RecordBytes record, std::string_view indent) {
   for (int kind = kBirth; kind <= kBurial; ++kind) {
     const auto i = static_cast<std::size_t>(kind - 1);
     makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventOf(record, kind));
   }
 }
 
-void writeEventLines(Walk& walk) {
+void writeEventLines(WorksheetWalk& walk) {
   for (const LineText& line : walk.events) writeWorksheetLine(walk.out, line.view());
 }
 
@@ -168,13 +168,13 @@ struct NamedParent {
   std::int32_t rin = 0;
 };
 
-NamedParent parentName(Walk& walk, std::int32_t rin) {
+NamedParent parentName(WorksheetWalk& walk, std::int32_t rin) {
   if (!withinCount(rin, walk.settings.individualCount)) return {};
   return {fullNameText(walk.database, readPerson(walk, rin)), rin};
 }
 
 // "<head>(<sex>) <name>", naming rin.
-void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameText& name, std::int32_t rin) {
+void writeNamedLine(WorksheetWalk& walk, std::string_view head, char sex, const FullNameText& name, std::int32_t rin) {
   LineText line(head);
   line.add(sex);
   line.add(") ");
@@ -184,7 +184,7 @@ void writeNamedLine(Walk& walk, std::string_view head, char sex, const FullNameT
 }
 
 // "<head><text>", naming rin unless it is 0.
-void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text, std::int32_t rin) {
+void writeJoinedLine(WorksheetWalk& walk, std::string_view head, const FullNameText& text, std::int32_t rin) {
   LineText line(head);
   line.add(text);
   if (rin == 0) {
@@ -194,7 +194,7 @@ void writeJoinedLine(Walk& walk, std::string_view head, const FullNameText& text
   }
 }
 
-void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
+void writeGrandchildren(WorksheetWalk& walk, std::int32_t chainHead) {
   std::array<std::int32_t, kGrandchildSlots> slots{};
   slots[0] = chainHead;
   // A chain longer than the list, or one that runs back into itself, ends at the last slot.
@@ -211,7 +211,7 @@ void writeGrandchildren(Walk& walk, std::int32_t chainHead) {
   }
 }
 
-void writeChildMarriages(Walk& walk, const ChildSlot& child) {
+void writeChildMarriages(WorksheetWalk& walk, const ChildSlot& child) {
   // These marriages have no list of their own: they get the bound of the individual's, the
   // first 20 of the chain in chain order, and a chain that leads back to a marriage already
   // written ends there.
@@ -230,7 +230,7 @@ void writeChildMarriages(Walk& walk, const ChildSlot& child) {
   }
 }
 
-void writeChildren(Walk& walk, std::int32_t chainHead) {
+void writeChildren(WorksheetWalk& walk, std::int32_t chainHead) {
   std::array<ChildSlot, kChildSlots> slots{};
   slots[0].rin = chainHead;
   for (std::size_t k = 0; k < slots.size() && slots[k].rin != 0; ++k) {
@@ -260,7 +260,7 @@ void writeChildren(Walk& walk, std::int32_t chainHead) {
   }
 }
 
-void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool man, std::int32_t& next) {
+void fillMarriageSlot(WorksheetWalk& walk, MarriageSlot& slot, std::int32_t number, bool man, std::int32_t& next) {
   walk.marriage = readMarriage(walk.database, number);
   slot.spouse = man ? walk.marriage.wife : walk.marriage.husband;
   slot.childChainHead = walk.marriage.childChainHead;
@@ -269,7 +269,7 @@ void fillMarriageSlot(Walk& walk, MarriageSlot& slot, std::int32_t number, bool 
   next = man ? walk.marriage.husbandNextMarriage : walk.marriage.wifeNextMarriage;
 }
 
-void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
+void writeMarriages(WorksheetWalk& walk, std::int32_t ownMarriage, char sex) {
   const bool man = isMan(sex);
   std::array<MarriageSlot, kMarriageSlots> slots;
   std::int32_t next = 0;
@@ -302,7 +302,7 @@ void writeMarriages(Walk& walk, std::int32_t ownMarriage, char sex) {
 void writeOpenedWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
                           MarriageRecord& marriage, const WorksheetSettings& settings, const WorksheetDevices& devices,
                           WorksheetOutput& out) {
-  Walk walk{database, individual, marriage, settings, out};
+  WorksheetWalk walk{database, individual, marriage, settings, out};
   const WorkAreaKeeper keeper{walk};
 
   const IndividualRecord self = individual;
