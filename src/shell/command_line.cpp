@@ -287,9 +287,8 @@ const CommandOption* optionNamed(std::string_view name) {
   return nullptr;
 }
 
-// The rules between options, checked in this order once every option is read.
-void checkTogether(const Parsing& p) {
-  const CommandLine& line = p.line;
+// What writes no worksheet, and what goes with it.
+void checkOutputsApart(const Parsing& p) {
   if (p.has("--chart") &&
       p.hasAny("--print", "--output", "--notes", "--no-notes", "--rin-list-out", "--encoding", "--gedcom", "--index"))
     usageError(
@@ -302,6 +301,12 @@ void checkTogether(const Parsing& p) {
         "--gedcom writes no worksheet, so --print, --output, --notes, --no-notes, --rin-list-out and --encoding "
         "do not go with it");
   if (p.has("--place-form") && !p.has("--gedcom")) usageError("--place-form goes with --gedcom only");
+}
+
+// The rules between options, checked in this order once every option is read.
+void checkTogether(const Parsing& p) {
+  const CommandLine& line = p.line;
+  checkOutputsApart(p);
   const int selections = (p.has("--rin") ? 1 : 0) + (p.has("--rin-file") ? 1 : 0) + p.lineages;
   if (selections > 1)
     usageError("only one of --rin, --rin-file, --ancestors, --end-of-line and --descendants may be given");
