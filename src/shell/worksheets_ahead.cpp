@@ -193,7 +193,7 @@ bool holds(const WorksheetsAhead& ahead, std::size_t which, std::size_t index) {
 WorksheetsAhead::~WorksheetsAhead() { stopWorkers(*this); }
 
 std::size_t aheadThreads(std::size_t worksheets) {
-  if (worksheets < kFewestAhead) return 1;
+  if (worksheets < kFewestAhead) return 0;
   return sideThreadCount();
 }
 
