@@ -44,11 +44,16 @@ bool sameDirectory(const FileSystem& files, const std::string& a, const std::str
 
 }  // namespace
 
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file) {
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file,
+                    const std::vector<DirectoryEntry>* listed) {
   if (directory.empty()) return false;
-  const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory);
-  if (!entries) return false;
-  for (const DirectoryEntry& entry : *entries) {
+  std::optional<std::vector<DirectoryEntry>> listedHere;
+  if (!listed) {
+    listedHere = files.listDirectory(directory);
+    if (!listedHere) return false;
+    listed = &*listedHere;
+  }
+  for (const DirectoryEntry& entry : *listed) {
     bool named = false;
     for (const char* name : kDatabaseFileNames) named = named || sameIgnoringCase(entry.name, name);
     if (!named) continue;
@@ -56,6 +61,10 @@ bool isDatabaseFile(const FileSystem& files, const std::string& directory, const
     if (database && database->sameFile(file)) return true;
   }
   return false;
+}
+
+bool isDatabaseFile(const Database& database, const FileIdentity& file) {
+  return database.files && isDatabaseFile(*database.files, database.directory, file, database.listing.get());
 }
 
 bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path) {
@@ -87,24 +96,34 @@ void guardDestination(const Database& database, const std::string& path) {
   guardDestination(*database.files, database.directory, path);
 }
 
-ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
+namespace {
+
+ProtectedFiles protectionAmong(const FileSystem& files, const std::string& databaseDirectory,
+                               const std::vector<DirectoryEntry>* listed) {
   ProtectedFiles guard;
   if (databaseDirectory.empty()) return guard;
   guard.directory = files.identify(databaseDirectory);
   for (const char* name : kDatabaseFileNames) guard.names.emplace_back(name);
-  if (const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(databaseDirectory)) {
-    for (const DirectoryEntry& entry : *entries) {
-      if (!isDatabaseName(entry.name)) continue;
-      if (std::optional<FileIdentity> file = files.identify(joinPath(databaseDirectory, entry.name)))
-        guard.files.push_back(*file);
-    }
+  std::optional<std::vector<DirectoryEntry>> listedHere;
+  if (!listed && (listedHere = files.listDirectory(databaseDirectory))) listed = &*listedHere;
+  if (!listed) return guard;
+  for (const DirectoryEntry& entry : *listed) {
+    if (!isDatabaseName(entry.name)) continue;
+    if (std::optional<FileIdentity> file = files.identify(joinPath(databaseDirectory, entry.name)))
+      guard.files.push_back(*file);
   }
   return guard;
 }
 
+}  // namespace
+
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
+  return protectionAmong(files, databaseDirectory, nullptr);
+}
+
 ProtectedFiles databaseProtection(const Database& database) {
   if (!database.files) return {};
-  return databaseProtection(*database.files, database.directory);
+  return protectionAmong(*database.files, database.directory, database.listing.get());
 }
 
 }  // namespace merlix

@@ -9,6 +9,7 @@
 // trace behind.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "platform/file_system.h"
@@ -17,8 +18,11 @@
 namespace merlix {
 
 // True when the file is one of the database files of directory, under any spelling of its
-// name, through any link.
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file);
+// name, through any link. listed: the directory as listed already for the run (the
+// database's listing); null: it is listed here.
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file,
+                    const std::vector<DirectoryEntry>* listed = nullptr);
+bool isDatabaseFile(const Database& database, const FileIdentity& file);
 // The same for a path; a path that does not exist is no database file.
 bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path);
 

@@ -31,7 +31,7 @@ constexpr int kDatabaseStreamStatus = kPermissionDenied;
 
 bool isDatabaseStream(const FileSystem& files, const Database& database, StandardStream stream) {
   const std::optional<FileIdentity> identity = files.standardStreamIdentity(stream);
-  return identity && isDatabaseFile(files, database.directory, *identity);
+  return identity && isDatabaseFile(database, *identity);
 }
 
 // Standard output and standard error are destinations like any other. When one of them is a
@@ -45,7 +45,8 @@ bool refuseDatabaseStreams(const FileSystem& files, const Database& database) {
 }
 
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
-  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
+  CheckedLocation checked =
+      checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText, commandLine.databaseAsTyped);
   if (!checked.database) {
     // Named as the host knows it, so that a typed drive or case can be checked.
     const std::string directory = hostPath(files, commandLine.drives, checked.path).value_or(checked.path);
@@ -63,8 +64,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   const DatabaseReading reading(database);
   settings.databasePath = checked.path;
   settings.databaseDirectory = database.directory;
-  if (std::optional<std::string> cutShort =
-          loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
+  if (std::optional<std::string> cutShort = loadConfiguration(files, database.directory, settings.printer,
+                                                              ShortConfiguration::Keep, database.listing.get()))
     std::cerr << "merlix: " << visibleText(*cutShort)
               << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;

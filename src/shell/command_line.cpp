@@ -162,8 +162,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   }
   // Blanks before the directory are no part of it (a quoted "  /home/me/paf"); blanks after
   // it are kept, as a name may end in them.
-  line.databaseText = upperAscii(line.databaseText);
   line.databaseText.erase(0, line.databaseText.find_first_not_of(' '));
+  line.databaseAsTyped = line.databaseText;
+  line.databaseText = upperAscii(line.databaseText);
 
   const int selections = (hasRin ? 1 : 0) + (line.rinFile.empty() ? 0 : 1) + lineages;
   line.batch = selections > 0 || !line.gedcomFile.empty();

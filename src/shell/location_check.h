@@ -27,8 +27,11 @@ struct CheckedLocation {
 };
 
 // Checks a typed database path (a DOS path such as C:\PAF\DATA, or a host path); a backslash
-// is appended unless it ends in one.
-CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed);
+// is appended unless it ends in one. asTyped, when given, is the same path before it was raised
+// to capitals: the directory is looked for under that spelling, so that one there as typed is
+// taken without matching letters in either case.
+CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed,
+                                      std::string_view asTyped = {});
 
 // "The directory you have selected does not exist." or "... does not contain a PAF database."
 std::string_view locationProblemText(LocationProblem problem);

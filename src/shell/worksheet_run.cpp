@@ -115,6 +115,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
       .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
   bool outputFailed = false;
   devices.outputFailed = &outputFailed;
+  devices.databaseListing = database.listing.get();
 
   IndividualRecord individual;
   MarriageRecord marriage;
