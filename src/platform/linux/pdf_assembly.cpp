@@ -1,6 +1,7 @@
 #include "platform/linux/pdf_assembly.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,30 @@ Output atBodyEnd(PdfAssembly& assembly) {
 }
 
 std::string reference(std::uint32_t number) { return std::to_string(number) + " 0 R"; }
+
+// The whole part in memory, read from the start to the end in large reads: qpdf then finds its
+// objects there, not through a seek and a read of the file for each.
+std::string wholePart(const std::string& partPath) {
+  const int fd = ::open(partPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errorNumberForErrno(errno), "cannot read the spooled PDF " + partPath);
+  std::string bytes;
+  struct stat about {};
+  if (::fstat(fd, &about) == 0 && about.st_size > 0) bytes.reserve(static_cast<std::size_t>(about.st_size));
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      fail(errorNumberForErrno(err), "cannot read the spooled PDF " + partPath);
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
 
 // One part copied: each object it reaches gets the next number of the document when it is
 // first met, and is written once the object before it is done.
@@ -196,11 +221,13 @@ void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const cha
   Output out = atBodyEnd(assembly);
   const std::size_t objectsBefore = assembly.offsets.size();
   const std::size_t pagesBefore = assembly.pageObjects.size();
+  std::string bytes;  // the part, read by qpdf in place until its cleanup
   try {
     q.qpdf_silence_errors(data);
     q.qpdf_set_suppress_warnings(data, QPDF_TRUE);
     PartCopy copy{q, data, out, partPath};
-    q.qpdf_read(data, partPath.c_str(), nullptr);
+    bytes = wholePart(partPath);
+    q.qpdf_read_memory(data, partPath.c_str(), bytes.data(), bytes.size(), nullptr);
     copy.check();
     // A part is the program's own, just written: one that needs mending was cut short, which
     // only a full disk (or a file size limit) does.
