@@ -42,11 +42,12 @@ TEST(UsableCpus, TheUnifiedGroupIsTheLineOfHierarchyZero) {
   EXPECT_EQ(unifiedCgroup(""), std::nullopt);
 }
 
-TEST(UsableCpus, SideThreadsBesideTheMainThreadFromThreeCpus) {
+TEST(UsableCpus, SideThreadsBesideTheMainThreadFromFourCpus) {
   EXPECT_EQ(sideThreadsFor(0), 0u);
   EXPECT_EQ(sideThreadsFor(1), 0u);
   EXPECT_EQ(sideThreadsFor(2), 0u);
-  EXPECT_EQ(sideThreadsFor(3), 2u);
+  EXPECT_EQ(sideThreadsFor(3), 0u);
+  EXPECT_EQ(sideThreadsFor(4), 3u);
   EXPECT_EQ(sideThreadsFor(kMostSideThreads + 1), kMostSideThreads);
   EXPECT_EQ(sideThreadsFor(64), kMostSideThreads);
 }

@@ -19,9 +19,9 @@ std::optional<std::string> unifiedCgroup(std::string_view procSelfCgroup);
 
 // The side threads for a number of usable CPUs: one a CPU besides the main thread's, up to
 // kMostSideThreads, and none below kFewestCpusForSideThreads. On one CPU they could only take
-// turns with the main thread; on two, one side thread formatting while the main thread writes
-// took more time than the main thread doing both (HACKING.md, "Side threads").
-constexpr unsigned kFewestCpusForSideThreads = 3;
+// turns with the main thread; on two and on three, side threads formatting while the main
+// thread writes took more time than the main thread doing both (HACKING.md, "Side threads").
+constexpr unsigned kFewestCpusForSideThreads = 4;
 unsigned sideThreadsFor(unsigned cpus);
 
 // The usable CPUs of the process now, at least 1 (Linux side: sched_getaffinity and cpu.max).
