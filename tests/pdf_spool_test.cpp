@@ -39,10 +39,19 @@ int run(const std::string& command, const std::string& output) {
 }
 
 // A sound document (qpdf finds no fault in it) of pages worksheets of one page each, in order,
-// each with its bookmark at its page.
+// each with its bookmark at its page; its small objects packed, so that it is no more than a
+// tenth larger than qpdf makes it with object streams.
 void expectWholeDocumentOfOnePageEach(const std::string& pdf, const std::string& dir, int pages) {
   EXPECT_EQ(run("/usr/bin/qpdf --check " + testing::quoted(pdf), dir + "check.txt"), 0)
       << testing::readFile(dir + "check.txt");
+  const std::string packed = dir + "packed.pdf";
+  ASSERT_EQ(run("/usr/bin/qpdf --object-streams=generate " + testing::quoted(pdf) + " " + testing::quoted(packed),
+                dir + "packed.txt"),
+            0)
+      << testing::readFile(dir + "packed.txt");
+  EXPECT_LE(static_cast<double>(std::filesystem::file_size(pdf)),
+            1.1 * static_cast<double>(std::filesystem::file_size(packed)));
+  std::filesystem::remove(packed);
   const std::vector<testing::PdfPageRead> read = testing::readPdf(pdf);
   ASSERT_EQ(read.size(), static_cast<std::size_t>(pages));
   for (std::size_t i = 0; i < read.size(); i += 97) {
