@@ -59,11 +59,13 @@ using Compress2 = int (*)(unsigned char*, unsigned long*, const unsigned char*, 
 using CompressBound = unsigned long (*)(unsigned long);
 
 // The bytes deflated as /FlateDecode reads them; nullopt without zlib (they go as they are).
+// The library stays loaded once loaded, so opening it again finds it there.
 std::optional<std::string> deflated(std::string_view bytes) {
-  static void* const zlib = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* const zlib = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!zlib) return std::nullopt;
   const auto compress = reinterpret_cast<Compress2>(::dlsym(zlib, "compress2"));
   const auto bound = reinterpret_cast<CompressBound>(::dlsym(zlib, "compressBound"));
+  ::dlclose(zlib);
   if (!compress || !bound) return std::nullopt;
   std::string packed(bound(static_cast<unsigned long>(bytes.size())), '\0');
   unsigned long length = static_cast<unsigned long>(packed.size());
