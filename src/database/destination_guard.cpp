@@ -67,18 +67,19 @@ bool isDatabaseFile(const Database& database, const FileIdentity& file) {
   return database.files && isDatabaseFile(*database.files, database.directory, file, database.listing.get());
 }
 
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path) {
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path,
+                    const std::vector<DirectoryEntry>* listed) {
   const std::optional<FileIdentity> file = files.identify(path);
-  return file && isDatabaseFile(files, directory, *file);
+  return file && isDatabaseFile(files, directory, *file, listed);
 }
 
 std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
-                                              const std::string& path) {
+                                              const std::string& path, const std::vector<DirectoryEntry>* listed) {
   if (databaseDirectory.empty()) return std::nullopt;
   const std::string refusal = path + ": is a database file";
-  if (isDatabaseFile(files, databaseDirectory, path)) return refusal;
+  if (isDatabaseFile(files, databaseDirectory, path, listed)) return refusal;
   const std::string landing = landingPath(files, path);
-  if (landing != path && isDatabaseFile(files, databaseDirectory, landing)) return refusal;
+  if (landing != path && isDatabaseFile(files, databaseDirectory, landing, listed)) return refusal;
   // A name the database directory does not hold yet: a file of that name would stand beside
   // the database's own (on a file system that ignores case, it would be one of them).
   const auto [parent, name] = split(landing);
@@ -86,14 +87,15 @@ std::optional<std::string> destinationRefusal(const FileSystem& files, const std
   return std::nullopt;
 }
 
-void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path) {
-  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path))
+void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path,
+                      const std::vector<DirectoryEntry>* listed) {
+  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path, listed))
     fail(kPermissionDenied, *refusal);
 }
 
 void guardDestination(const Database& database, const std::string& path) {
   if (!database.files) return;
-  guardDestination(*database.files, database.directory, path);
+  guardDestination(*database.files, database.directory, path, database.listing.get());
 }
 
 namespace {

@@ -95,7 +95,7 @@ std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings
   }
   const std::string& path = settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  guardDestination(files, settings.databaseDirectory, path);
+  guardDestination(files, settings.databaseDirectory, path, devices.databaseListing);
   std::unique_ptr<AppendingFile> file = files.openForAppending(path);
   refuseDatabaseFile(*file, settings, devices, path);
   return file;
