@@ -87,13 +87,16 @@ for cpus in "" 0 0,1; do
     "$on $MERLIX $WORK/db $ALL --print --printer $WORK/p.txt" \
     "$on $MERLIX $WORK/db --gedcom $WORK/g.ged" \
     "$on $IO --replace $WORK/db $WORK/export.ged $WORK/r.ged")
+  # On all CPUs the batch is held to the I/O limit; on one and two CPUs, and for its CPU time,
+  # to a lean single-threaded formatter, which the tree does not hold yet: those are shown only.
   if [ -z "$cpus" ]; then
     verdict "batch to a file, wall" "$batch_w" "$io_w" 1.5 "I/O limit"
   else
-    verdict "batch to a file, wall (as against the I/O limit)" "$batch_w" "$io_w" 1.5 "I/O limit"
+    awk -v m="$batch_w" -v e="$io_w" 'BEGIN { printf "  %-44s %8.1f ms, I/O limit %8.1f ms, ratio %.2fx (no goal)\n",
+      "batch to a file, wall", m * 1e3, e * 1e3, m / e }'
   fi
   echo "  batch to a file: CPU time $(awk -v c="$batch_c" 'BEGIN { printf "%.1f", c * 1e3 }') ms" \
-    "(the goals against a lean single-threaded formatter need one; there is none in the tree)"
+    "(its goals are against a lean single-threaded formatter: not measured, there is none in the tree)"
   verdict "--print --printer FILE batch, wall" "$print_w" "$batch_w" 1.15 "--output batch"
   verdict "--print --printer FILE batch, CPU" "$print_c" "$batch_c" 1.15 "--output batch"
   verdict "GEDCOM export, wall" "$gedcom_w" "$replace_w" 1.25 "replaced whole"
