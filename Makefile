@@ -72,13 +72,14 @@ fuzz:
 	bash fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # The benchmarks in a Release build of their own, then the system-call counts and the start-up
-# time.
+# time, then the goals as whole processes on all CPUs, one and two.
 bench:
 	@bash tools/ensure-packages.sh bench
 	mkdir -p $(BENCH_BUILD) && cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >$(BENCH_BUILD)/configure.log
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw sample
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw merlix_io_limit sample
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)
+	bash tools/bench-goals.sh $(BENCH_BUILD)
 
 # The program, stripped, its manual page and the bash completion.
 install: program

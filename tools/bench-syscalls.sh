@@ -129,4 +129,4 @@ echo
 echo "Start-up, $RUNS runs each: merlix SAMPLE --rin 1 to a null device against an empty program linked with ncursesw"
 echo "libraries loaded: merlix $(ldd "$MERLIX" | wc -l), empty program $(ldd "$EMPTY" | wc -l)"
 read -r merlix_s empty_s < <(medians "$MERLIX $SAMPLE --rin 1 --output $NULL" "$EMPTY")
-verdict "start-up" "$merlix_s" "$empty_s" 2 "the empty ncursesw program"
+verdict "start-up" "$merlix_s" "$empty_s" 1.3 "the empty ncursesw program"

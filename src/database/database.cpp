@@ -1,7 +1,9 @@
 #include "database/database.h"
 
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii_text.h"
@@ -14,10 +16,8 @@ namespace {
 // directory beside the file is no database file; without one, any entry so spelt (the exact
 // spelling first, else the first in byte order), so that reading it fails as it should.
 // The directory is listed once for all the names.
-std::vector<std::string> spellingsOf(const FileSystem& files, const std::string& directory,
-                                     std::span<const char* const> names) {
+std::vector<std::string> spellingsOf(const std::vector<DirectoryEntry>* entries, std::span<const char* const> names) {
   std::vector<std::string> found;
-  const auto entries = files.listDirectory(directory.empty() ? "." : directory);
   for (const char* name : names) {
     std::optional<std::string> regular;
     std::optional<std::string> any;
@@ -48,8 +48,11 @@ Database databaseAt(const FileSystem& files, std::string directory) {
   Database database;
   database.files = &files;
   database.directory = std::move(directory);
-  // One listing of the directory for the four.
-  const std::vector<std::string> spelt = spellingsOf(files, database.directory, kDatabaseFileNames);
+  // One listing of the directory for the four, and for the checks of the run.
+  if (std::optional<std::vector<DirectoryEntry>> entries =
+          files.listDirectory(database.directory.empty() ? "." : database.directory))
+    database.listing = std::make_shared<const std::vector<DirectoryEntry>>(std::move(*entries));
+  const std::vector<std::string> spelt = spellingsOf(database.listing.get(), kDatabaseFileNames);
   for (std::size_t i = 0; i < kDatabaseFileNames.size(); ++i)
     database.paths[i] = joinPath(database.directory, spelt[i]);
   return database;

@@ -5,7 +5,9 @@
 // an operation has a DatabaseReading open on it, its reads are served from memory.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -70,6 +72,9 @@ struct Database {
   std::int32_t individualCount = 0;  // lastRecordNumber of INDIV2.DAT, once read
   std::int32_t marriageCount = 0;    // lastRecordNumber of MARR2.DAT, once read
   mutable ReadingLink reading;       // set while a DatabaseReading is open on this handle
+  // The directory as databaseAt listed it: the checks of a run against the database's files
+  // use it, so that the directory is listed once a run. Null when it could not be listed.
+  std::shared_ptr<const std::vector<DirectoryEntry>> listing;
 
   const std::string& path(DatabaseFile which) const { return paths[static_cast<std::size_t>(which)]; }
 };

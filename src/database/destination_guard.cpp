@@ -44,11 +44,16 @@ bool sameDirectory(const FileSystem& files, const std::string& a, const std::str
 
 }  // namespace
 
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file) {
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file,
+                    const std::vector<DirectoryEntry>* listed) {
   if (directory.empty()) return false;
-  const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory);
-  if (!entries) return false;
-  for (const DirectoryEntry& entry : *entries) {
+  std::optional<std::vector<DirectoryEntry>> listedHere;
+  if (!listed) {
+    listedHere = files.listDirectory(directory);
+    if (!listedHere) return false;
+    listed = &*listedHere;
+  }
+  for (const DirectoryEntry& entry : *listed) {
     bool named = false;
     for (const char* name : kDatabaseFileNames) named = named || sameIgnoringCase(entry.name, name);
     if (!named) continue;
@@ -58,18 +63,23 @@ bool isDatabaseFile(const FileSystem& files, const std::string& directory, const
   return false;
 }
 
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path) {
+bool isDatabaseFile(const Database& database, const FileIdentity& file) {
+  return database.files && isDatabaseFile(*database.files, database.directory, file, database.listing.get());
+}
+
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path,
+                    const std::vector<DirectoryEntry>* listed) {
   const std::optional<FileIdentity> file = files.identify(path);
-  return file && isDatabaseFile(files, directory, *file);
+  return file && isDatabaseFile(files, directory, *file, listed);
 }
 
 std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
-                                              const std::string& path) {
+                                              const std::string& path, const std::vector<DirectoryEntry>* listed) {
   if (databaseDirectory.empty()) return std::nullopt;
   const std::string refusal = path + ": is a database file";
-  if (isDatabaseFile(files, databaseDirectory, path)) return refusal;
+  if (isDatabaseFile(files, databaseDirectory, path, listed)) return refusal;
   const std::string landing = landingPath(files, path);
-  if (landing != path && isDatabaseFile(files, databaseDirectory, landing)) return refusal;
+  if (landing != path && isDatabaseFile(files, databaseDirectory, landing, listed)) return refusal;
   // A name the database directory does not hold yet: a file of that name would stand beside
   // the database's own (on a file system that ignores case, it would be one of them).
   const auto [parent, name] = split(landing);
@@ -77,34 +87,45 @@ std::optional<std::string> destinationRefusal(const FileSystem& files, const std
   return std::nullopt;
 }
 
-void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path) {
-  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path))
+void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path,
+                      const std::vector<DirectoryEntry>* listed) {
+  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path, listed))
     fail(kPermissionDenied, *refusal);
 }
 
 void guardDestination(const Database& database, const std::string& path) {
   if (!database.files) return;
-  guardDestination(*database.files, database.directory, path);
+  guardDestination(*database.files, database.directory, path, database.listing.get());
 }
 
-ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
+namespace {
+
+ProtectedFiles protectionAmong(const FileSystem& files, const std::string& databaseDirectory,
+                               const std::vector<DirectoryEntry>* listed) {
   ProtectedFiles guard;
   if (databaseDirectory.empty()) return guard;
   guard.directory = files.identify(databaseDirectory);
   for (const char* name : kDatabaseFileNames) guard.names.emplace_back(name);
-  if (const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(databaseDirectory)) {
-    for (const DirectoryEntry& entry : *entries) {
-      if (!isDatabaseName(entry.name)) continue;
-      if (std::optional<FileIdentity> file = files.identify(joinPath(databaseDirectory, entry.name)))
-        guard.files.push_back(*file);
-    }
+  std::optional<std::vector<DirectoryEntry>> listedHere;
+  if (!listed && (listedHere = files.listDirectory(databaseDirectory))) listed = &*listedHere;
+  if (!listed) return guard;
+  for (const DirectoryEntry& entry : *listed) {
+    if (!isDatabaseName(entry.name)) continue;
+    if (std::optional<FileIdentity> file = files.identify(joinPath(databaseDirectory, entry.name)))
+      guard.files.push_back(*file);
   }
   return guard;
 }
 
+}  // namespace
+
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
+  return protectionAmong(files, databaseDirectory, nullptr);
+}
+
 ProtectedFiles databaseProtection(const Database& database) {
   if (!database.files) return {};
-  return databaseProtection(*database.files, database.directory);
+  return protectionAmong(*database.files, database.directory, database.listing.get());
 }
 
 }  // namespace merlix

@@ -9,6 +9,7 @@
 // trace behind.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "platform/file_system.h"
@@ -17,19 +18,25 @@
 namespace merlix {
 
 // True when the file is one of the database files of directory, under any spelling of its
-// name, through any link.
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file);
+// name, through any link. listed: the directory as listed already for the run (the
+// database's listing); null: it is listed here.
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file,
+                    const std::vector<DirectoryEntry>* listed = nullptr);
+bool isDatabaseFile(const Database& database, const FileIdentity& file);
 // The same for a path; a path that does not exist is no database file.
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path);
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path,
+                    const std::vector<DirectoryEntry>* listed = nullptr);
 
 // Why path (a host path) may not be written, as "PATH: is a database file"; nullopt when it
 // may. databaseDirectory is the database's host directory; an empty one (no database chosen
 // yet) refuses nothing.
 std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
-                                              const std::string& path);
+                                              const std::string& path,
+                                              const std::vector<DirectoryEntry>* listed = nullptr);
 
 // The same as a failure: throws MerlixError 70 (permission denied) with the reason.
-void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path);
+void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path,
+                      const std::vector<DirectoryEntry>* listed = nullptr);
 void guardDestination(const Database& database, const std::string& path);
 
 // The database's files as the file system knows them (every spelling of the four names in

@@ -1,5 +1,6 @@
 #include "database/name_list.h"
 
+#include <algorithm>
 #include <array>
 
 #include "database/database_file_access.h"
@@ -23,7 +24,10 @@ std::string slotText(const std::array<std::uint8_t, kNameLength>& slot) {
 
 std::vector<NameEntry> allNames(const Database& database) {
   DatabaseReading reading(database);
-  const std::int64_t slots = databaseFileSize(database, DatabaseFile::Names) / kNameLength;
+  // A link reaches records 1 to 32767 only, so the records past them (in a NAME2.DAT of
+  // hundreds of MB) cost nothing here.
+  const std::int64_t slots = std::min(databaseFileSize(database, DatabaseFile::Names) / kNameLength,
+                                      static_cast<std::int64_t>(kNameTextSlots));
   std::vector<NameEntry> names;
   if (slots < 2) return names;
   std::vector<bool> seen(static_cast<std::size_t>(slots), false);

@@ -290,7 +290,7 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
   std::size_t written = 0;
   const std::vector<RecordStretch> stretches = stretchesOf(links, threads.stretchRecords, written);
   const unsigned workers = workersFor(threads, written);
-  if (workers < 2 || !writeOnThreads(file, links, stretches, workers))
+  if (workers == 0 || !writeOnThreads(file, links, stretches, workers))
     for (const RecordStretch& stretch : stretches) writeStretch(file, links, stretch);
   writeGedcomLine(out, "0 TRLR");
   return links.brokenLinks;

@@ -40,6 +40,24 @@ std::vector<std::string> components(std::string_view text) {
   return parts;
 }
 
+// The components as the walk below resolves them when every one exists as written: "." dropped,
+// ".." taking back the one before it (kept at the start of a relative path). The walk takes
+// ".." the same way whatever it found, so when this path exists, so does each component kept.
+std::vector<std::string> asWritten(const std::vector<std::string>& parts, bool rooted) {
+  std::vector<std::string> resolved;
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part != "..") {
+      resolved.push_back(part);
+    } else if (!resolved.empty() && resolved.back() != "..") {
+      resolved.pop_back();
+    } else if (!rooted) {
+      resolved.push_back(part);
+    }
+  }
+  return resolved;
+}
+
 std::string withoutTrailingSlashes(std::string directory) {
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   return directory;
@@ -82,13 +100,25 @@ std::optional<std::string> hostPath(const FileSystem& files, const DriveMap& map
     rooted = true;
   }
   const bool trailingSeparator = !rest.empty() && isSeparator(rest.back());
+  const auto spelt = [&](const std::vector<std::string>& resolved) {
+    std::string result = base;
+    for (const std::string& r : resolved) result = joined(result, r);
+    if (result.empty()) result.push_back('.');
+    if (trailingSeparator && result.back() != '/') result += '/';
+    return result;
+  };
+  std::vector<std::string> parts = components(rest);
+
+  // A path that is there as written is taken at once, as the walk below would spell it, without
+  // looking at the components one by one.
+  if (std::string written = spelt(asWritten(parts, rooted)); entryExists(files, written)) return written;
 
   // Resolved components below base; a leading run of ".." is kept for relative paths.
   std::vector<std::string> resolved;
   // Once a component is missing nothing below it can exist, so its directory is not listed;
   // after ".." the check resumes (a check below a missing directory simply finds nothing).
   bool missing = false;
-  for (std::string& part : components(rest)) {
+  for (std::string& part : parts) {
     if (part == ".") continue;
     if (part == "..") {
       if (!resolved.empty() && resolved.back() != "..") {
@@ -110,11 +140,7 @@ std::optional<std::string> hostPath(const FileSystem& files, const DriveMap& map
     }
     resolved.push_back(std::move(part));
   }
-  std::string result = base;
-  for (const std::string& r : resolved) result = joined(result, r);
-  if (result.empty()) result.push_back('.');
-  if (trailingSeparator && result.back() != '/') result += '/';
-  return result;
+  return spelt(resolved);
 }
 
 }  // namespace merlix

@@ -3,8 +3,9 @@
 // host's file system. Backslash and slash both separate. A drive letter maps to a host
 // directory (C: is the home directory unless --drive says otherwise; A: and B: map nowhere).
 // A path without a drive is a host path: absolute from / or \, else relative to the current
-// directory. Because typed paths may have been upper-cased, a component that does not exist
-// as written is matched case-insensitively against its directory's entries, read through the
+// directory. A path there as written is taken at once. Because typed paths may have been
+// upper-cased, a component that does not exist as written is matched case-insensitively
+// against its directory's entries (from the first such component on), read through the
 // FileSystem (so the same rules hold on the memory file system of the tests).
 #include <map>
 #include <optional>

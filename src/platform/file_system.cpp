@@ -59,11 +59,16 @@ void FileSystem::replaceWholeFileWith(const std::string& path, const ProtectedFi
 
 std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,
                                                        std::span<const std::string_view> names) {
-  std::vector<std::optional<std::string>> found(names.size());
   const std::optional<std::vector<DirectoryEntry>> entries = files.listDirectory(directory.empty() ? "." : directory);
-  if (!entries) return found;
+  if (!entries) return std::vector<std::optional<std::string>>(names.size());
+  return entrySpellingsAmong(*entries, names);
+}
+
+std::vector<std::optional<std::string>> entrySpellingsAmong(std::span<const DirectoryEntry> entries,
+                                                            std::span<const std::string_view> names) {
+  std::vector<std::optional<std::string>> found(names.size());
   std::vector<bool> exact(names.size(), false);
-  for (const DirectoryEntry& entry : *entries) {
+  for (const DirectoryEntry& entry : entries) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (exact[i]) continue;
       if (entry.name == names[i]) {

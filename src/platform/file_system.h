@@ -134,5 +134,8 @@ std::optional<std::string> entrySpelling(const FileSystem& files, const std::str
 // entrySpelling for each of names, from one listing of the directory.
 std::vector<std::optional<std::string>> entrySpellings(const FileSystem& files, const std::string& directory,
                                                        std::span<const std::string_view> names);
+// The same among the entries of a listing made already.
+std::vector<std::optional<std::string>> entrySpellingsAmong(std::span<const DirectoryEntry> entries,
+                                                            std::span<const std::string_view> names);
 
 }  // namespace merlix

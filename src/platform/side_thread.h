@@ -12,8 +12,9 @@ namespace merlix {
 // std::system_error when the thread cannot be started.
 std::thread startSideThread(std::function<void()> work);
 
-// How many side threads a run that formats ahead uses: one a core, at most kMostSideThreads
-// (more gain little, as the main thread's writing is then the slower part), at least 1.
+// How many side threads a run that formats ahead uses: sideThreadsFor (usable_cpus.h) of the
+// CPUs the process may use, at most kMostSideThreads (more gain little, as the main thread's
+// writing is then the slower part); 0: the run formats everything itself.
 constexpr unsigned kMostSideThreads = 6;
 unsigned sideThreadCount();
 

@@ -61,7 +61,7 @@ void openHeldHere(HeldOutput& held, const WorksheetSettings& settings, const Wor
 bool mayFormatAhead(const RunDestination& destination, const RunScreen& screen, const RunHooks& hooks,
                     const WorksheetDevices& devices, std::size_t worksheets) {
   if (screen.console || screen.screenLines || screen.fileStatus.opened || screen.fileStatus.titled ||
-      screen.printerTrap || hooks.progress || hooks.printerRefused || aheadThreads(worksheets) < 2)
+      screen.printerTrap || hooks.progress || hooks.printerRefused || aheadThreads(worksheets) == 0)
     return false;
   if (devices.heldOutput) return true;
   return devices.printer && !destination.pdf && !devices.printedPages;
@@ -131,6 +131,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
   bool outputFailed = false;
   devices.outputFailed = &outputFailed;
   WholeWorksheetsKept kept{held};
+  devices.databaseListing = database.listing.get();
 
   IndividualRecord individual;
   MarriageRecord marriage;

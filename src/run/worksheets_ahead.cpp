@@ -164,7 +164,7 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
 WorksheetsAhead::~WorksheetsAhead() { work.reset(); }
 
 std::size_t aheadThreads(std::size_t worksheets) {
-  if (worksheets < kFewestAhead) return 1;
+  if (worksheets < kFewestAhead) return 0;
   return sideThreadCount();
 }
 

@@ -76,7 +76,7 @@ struct WorksheetsAhead {
   WorksheetsAhead& operator=(const WorksheetsAhead&) = delete;
 };
 
-// How many threads a run of this many worksheets is formatted on; 1: in the run itself.
+// How many threads a run of this many worksheets is formatted on; 0: in the run itself.
 std::size_t aheadThreads(std::size_t worksheets);
 
 // The item at index of the list as a thread formatted it, or null where the run formats it

@@ -32,7 +32,7 @@ constexpr int kDatabaseStreamStatus = kPermissionDenied;
 
 bool isDatabaseStream(const FileSystem& files, const Database& database, StandardStream stream) {
   const std::optional<FileIdentity> identity = files.standardStreamIdentity(stream);
-  return identity && isDatabaseFile(files, database.directory, *identity);
+  return identity && isDatabaseFile(database, *identity);
 }
 
 // Standard output and standard error are destinations like any other. When one of them is a
@@ -78,7 +78,7 @@ void loadBatchSettings(const CommandLine& commandLine, FileSystem& files, Databa
   settings.databasePath = typedPath;
   settings.databaseDirectory = database.directory;
   if (std::optional<std::string> cutShort =
-          loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
+          loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep, database.listing.get()))
     std::cerr << "merlix: " << visibleText(*cutShort)
               << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
@@ -177,7 +177,8 @@ int writeBatchWorksheets(const CommandLine& commandLine, FileSystem& files, cons
 // The batch mode's three runs over one selection, each with its own exit rules: the GEDCOM
 // export, the RIN list written out, and the worksheets (the charts need no selection).
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
-  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
+  CheckedLocation checked =
+      checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText, commandLine.databaseTyped);
   if (!checked.database) return refuseLocation(commandLine, files, checked);
   Database& database = *checked.database;
   if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;

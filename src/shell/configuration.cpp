@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -83,7 +84,12 @@ void flagFrom(std::string_view line, std::string_view yes, std::string_view no, 
 }
 
 // The configuration file's host path: an existing file spelt in another case is the one used.
-std::string configurationPath(const FileSystem& files, const std::string& directory) {
+std::string configurationPath(const FileSystem& files, const std::string& directory,
+                              const std::vector<DirectoryEntry>* listed = nullptr) {
+  if (listed) {
+    const std::string_view name = kConfigurationFile;
+    return directory + entrySpellingsAmong(*listed, std::span(&name, 1)).front().value_or(kConfigurationFile);
+  }
   return directory + entrySpelling(files, directory, kConfigurationFile).value_or(kConfigurationFile);
 }
 
@@ -155,8 +161,8 @@ void parseConfiguration(const std::string& text, PrinterSettings& s) {
 }
 
 std::optional<std::string> loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings,
-                                             ShortConfiguration shortFile) {
-  const std::string path = configurationPath(files, directory);
+                                             ShortConfiguration shortFile, const std::vector<DirectoryEntry>* listed) {
+  const std::string path = configurationPath(files, directory, listed);
   const std::optional<FileIdentity> file = files.identify(path);
   if (!file || file->type != FileType::Regular) return std::nullopt;
   const std::string text = readHead(files, path);

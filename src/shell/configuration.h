@@ -2,6 +2,7 @@
 // MERLIX.CFG in the database directory: the printer settings of that database, 12 text lines.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "worksheet/worksheet_settings.h"
@@ -18,8 +19,10 @@ enum class ShortConfiguration { Delete, Keep };
 // used. A missing file leaves the settings as they are; a file of fewer than 12 lines leaves
 // them too, and is deleted or kept as short says. Gives the host path of such a short file,
 // nullopt otherwise.
+// listed: the directory as listed already for the run; null: it is listed here.
 std::optional<std::string> loadConfiguration(FileSystem& files, const std::string& directory, PrinterSettings& settings,
-                                             ShortConfiguration shortFile = ShortConfiguration::Delete);
+                                             ShortConfiguration shortFile = ShortConfiguration::Delete,
+                                             const std::vector<DirectoryEntry>* listed = nullptr);
 // Writes the 12 lines, replacing any earlier file, and gives the host path written; failures
 // throw MerlixError.
 std::string saveConfiguration(FileSystem& files, const std::string& directory, const PrinterSettings& settings);

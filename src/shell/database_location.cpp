@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "database/records.h"
 #include "platform/ascii_text.h"
@@ -56,7 +57,8 @@ Step runLocationMenu(ShellState& state) {
 }
 
 Step checkLocation(ShellState& state) {
-  CheckedLocation checked = checkDatabaseLocation(state.files, state.drives, state.databasePath);
+  CheckedLocation checked =
+      checkDatabaseLocation(state.files, state.drives, state.databasePath, std::exchange(state.databaseAsTyped, {}));
   state.databasePath = checked.path;
   if (!checked.database) {
     showFailure(state.console, locationProblemText(checked.problem), triedPathText(checked, checked.reason), {});

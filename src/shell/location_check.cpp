@@ -39,14 +39,17 @@ bool namesDatabaseFile(std::string_view typed) {
 
 }  // namespace
 
-CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed) {
+CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed,
+                                      std::string_view asTyped) {
   CheckedLocation checked;
   checked.path = std::move(typed);
   if (checked.path.empty() || checked.path.back() != '\\') checked.path += '\\';
+  std::string looked = asTyped.empty() ? checked.path : std::string(asTyped);
+  if (looked.back() != '\\') looked += '\\';
   // The typed path is resolved once, for the directory and for the files in it.
-  std::optional<std::string> host = hostPath(files, drives, checked.path);
+  std::optional<std::string> host = hostPath(files, drives, looked);
   if (host) checked.triedPath = *host;
-  if (!directoryExists(files, drives, checked.path, host)) {
+  if (!directoryExists(files, drives, looked, host)) {
     checked.namesDatabaseFile = namesDatabaseFile(checked.path);
     return failed(files, host, std::move(checked), LocationProblem::DirectoryMissing);
   }

@@ -31,8 +31,11 @@ struct CheckedLocation {
 };
 
 // Checks a typed database path (a DOS path such as C:\PAF\DATA, or a host path); a backslash
-// is appended unless it ends in one.
-CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed);
+// is appended unless it ends in one. asTyped, when given, is the same path before it was raised
+// to capitals: the directory is looked for under that spelling, so that one there as typed is
+// taken without matching letters in either case.
+CheckedLocation checkDatabaseLocation(const FileSystem& files, const DriveMap& drives, std::string typed,
+                                      std::string_view asTyped = {});
 
 // Why a directory that passed the check is still no PAF 2.x database, naming the file
 // ("INDIV2.DAT is 3 bytes long: not a PAF 2.x database"): a copy cut short, or a folder of

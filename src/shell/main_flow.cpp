@@ -44,6 +44,7 @@ int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem&
     Step step = Step::Location;
     if (!commandLine.databaseText.empty()) {
       state.databasePath = commandLine.databaseText;
+      state.databaseAsTyped = commandLine.databaseTyped;
       step = Step::Check;
     }
     while (step != Step::Exit) step = runStep(state, step);

@@ -45,6 +45,7 @@ ShellState startState(Console& console, const Clock& clock, Printer& printer, Fi
                    .files = files,
                    .drives = drives,
                    .databasePath = {},
+                   .databaseAsTyped = {},
                    .database = {},
                    .settings = {},
                    .window = startMenuWindow(),

@@ -36,6 +36,9 @@ struct ShellState {
   // The database directory as the user named it (DOS or host spelling), ending in a
   // backslash once checked; database and list file names are appended to it.
   std::string databasePath;
+  // The path of the command line as typed, before it was raised to capitals; the first check
+  // looks for it first (empty: databasePath is as typed).
+  std::string databaseAsTyped;
   // The database the last passed check found; its counts and directory are kept in step with
   // those of the settings.
   std::optional<Database> database;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -70,6 +71,9 @@ struct WorksheetDevices {
   bool moreJobsFollow = false;
   // When set, the printer is recording its calls here: a worksheet that fails marks where.
   PrinterLog* printerLog = nullptr;
+  // The database directory as listed once for the run, for the check of the file opened;
+  // null: it is listed for the check.
+  const std::vector<DirectoryEntry>* databaseListing = nullptr;
 };
 
 inline void noteOutputFailed(const WorksheetDevices& devices) {

@@ -78,10 +78,10 @@ std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buf
 // The output file must never be one of the database's own files, whatever name was typed: the
 // name is refused before anything is opened or made, and the file opened is checked once more
 // in case the name was changed in between.
-void refuseDatabaseFile(const AppendingFile& file, const WorksheetSettings& settings, const FileSystem& files,
+void refuseDatabaseFile(const AppendingFile& file, const WorksheetSettings& settings, const WorksheetDevices& devices,
                         const std::string& name) {
   const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isDatabaseFile(files, settings.databaseDirectory, *opened))
+  if (opened && isDatabaseFile(*devices.files, settings.databaseDirectory, *opened, devices.databaseListing))
     fail(kPermissionDenied, name + ": is a database file");
 }
 
@@ -90,14 +90,14 @@ std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings
   FileSystem& files = *devices.files;
   if (devices.standardOutput) {
     std::unique_ptr<AppendingFile> file = files.openStandardOutput();
-    refuseDatabaseFile(*file, settings, files, "standard output");
+    refuseDatabaseFile(*file, settings, devices, "standard output");
     return file;
   }
   const std::string& path = settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  guardDestination(files, settings.databaseDirectory, path);
+  guardDestination(files, settings.databaseDirectory, path, devices.databaseListing);
   std::unique_ptr<AppendingFile> file = files.openForAppending(path);
-  refuseDatabaseFile(*file, settings, files, path);
+  refuseDatabaseFile(*file, settings, devices, path);
   return file;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/counting_files.h"
 #include "support/host_files.h"
 #include "support/memory_file_system.h"
 #include "support/temp_dir.h"
@@ -104,6 +105,45 @@ TEST(DosPathsInMemory, TypedCaseIsMatchedAgainstTheListedEntries) {
   EXPECT_EQ(hostPath(files, drives, "C:\\MIXED\\ABC"), "/home/mixed/Abc");
   EXPECT_EQ(hostEntryPath(files, "/home/PAF/Data", "FAMILY.DAT"), "/home/PAF/Data/family.dat");
 }
+
+// A path there as written is taken without listing a directory; one that is not is matched in
+// either case from its first component that is not there as written, each directory below it
+// listed once.
+struct ListingCase {
+  const char* name;
+  const char* typed;
+  const char* expected;
+  int listings;
+};
+
+const ListingCase kListingCases[] = {
+    {"ThereAsWritten", "C:\\PAF\\Data\\family.dat", "/home/PAF/Data/family.dat", 0},
+    {"ADirectoryThereAsWritten", "C:\\PAF\\Data\\", "/home/PAF/Data/", 0},
+    {"WithDotsThereAsWritten", "C:\\PAF\\.\\notes\\..\\Data", "/home/PAF/Data", 0},
+    {"OnlyTheLastInAnotherCase", "C:\\PAF\\Data\\FAMILY.DAT", "/home/PAF/Data/family.dat", 1},
+    {"FromTheSecondOn", "C:\\PAF\\DATA\\FAMILY.DAT", "/home/PAF/Data/family.dat", 2},
+    {"AllInCapitals", "C:\\PAF\\DATA\\", "/home/PAF/Data/", 1},
+    {"ExactWinsOverTheFirstInByteOrder", "C:\\mixed\\aBC", "/home/mixed/aBC", 0},
+    {"MissingBelowAMissingOne", "C:\\NEW\\DATA\\X", "/home/NEW/DATA/X", 1},
+};
+
+class DosPathListings : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(DosPathListings, ListOnlyFromTheFirstComponentNotThereAsWritten) {
+  MemoryFileSystem memory;
+  memory.putFile("/home/PAF/Data/family.dat", "x");
+  memory.makeDirectory("/home/PAF/notes");
+  memory.makeDirectory("/home/mixed/aBC");
+  memory.makeDirectory("/home/mixed/Abc");
+  testing::CountingFileSystem files(memory);
+  DriveMap drives;
+  drives.drives['C'] = "/home";
+  EXPECT_EQ(hostPath(files, drives, GetParam().typed), GetParam().expected);
+  EXPECT_EQ(files.listings(), GetParam().listings);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedPaths, DosPathListings, ::testing::ValuesIn(kListingCases),
+                         [](const ::testing::TestParamInfo<ListingCase>& entry) { return entry.param.name; });
 
 TEST(DriveMapping, DriveOptionSetsALetter) {
   DriveMap map = defaultDriveMap();

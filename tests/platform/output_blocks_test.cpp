@@ -254,7 +254,8 @@ CommandLine commandLine(std::vector<std::string> words) {
 }
 
 // A batch run opens its output once: one check that it is no database file, whatever the
-// number of worksheets, and the worksheets' bytes in 64 KiB blocks over the whole run.
+// number of worksheets, and the worksheets' bytes in 64 KiB blocks over the whole run; the
+// database directory is listed once.
 TEST(BatchBlocks, TheOutputIsOpenedCheckedAndWrittenOnceForTheRun) {
   std::string description;
   for (int i = 1; i <= 60; ++i)
@@ -270,6 +271,9 @@ TEST(BatchBlocks, TheOutputIsOpenedCheckedAndWrittenOnceForTheRun) {
   const CountingFileSystem one = run("1", scratch.dir() + "one.txt");
   const CountingFileSystem many = run("1-60,1-60,1-60,1-60,1-60,1-60,1-60,1-60", scratch.dir() + "many.txt");
   EXPECT_EQ(many.listings(), one.listings());
+  // The database directory, there as typed, listed once for the run: for the spellings of its
+  // files, MERLIX.CFG and every check of a destination against them.
+  EXPECT_EQ(one.listings(), 1);
   const std::size_t bytes = readFile(scratch.dir() + "many.txt").size();
   ASSERT_GT(bytes, kOutputBlock);
   EXPECT_EQ(many.appends.size(), (bytes + kOutputBlock - 1) / kOutputBlock);

@@ -3,6 +3,7 @@
 // messages in the same order, the same failure; and the printer calls a worksheet recorded,
 // made to a printer later, meet its failures, message and retry as the worksheet itself does.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 #include "database/database_reading.h"
 #include "database/records.h"
+#include "platform/side_thread.h"
+#include "platform/usable_cpus.h"
 #include "run/worksheet_run.h"
 #include "support/counting_files.h"
 #include "support/fixed_clock.h"
@@ -209,7 +212,7 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   EXPECT_EQ(inRun.threads, before);
   if (!run.heldWhole) {
     EXPECT_EQ(ahead.threads, before) << "threads formatted ahead without a whole reading";
-  } else if (std::thread::hardware_concurrency() > 1) {
+  } else if (sideThreadCount() > 0) {
     EXPECT_GT(ahead.threads, before) << "no thread formatted ahead";
   }
   EXPECT_EQ(ahead.said, inRun.said);
@@ -217,9 +220,10 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   EXPECT_EQ(ahead.bytes, inRun.bytes);
   EXPECT_EQ(ahead.calls, inRun.calls);
   // Each file once for the run; one the run in itself never came to (every worksheet failed
-  // before it) is opened by the reading held whole.
+  // before it) is opened by the reading held whole. Without side threads (one or two CPUs) the
+  // run formats everything itself, as the run that reports its progress does.
   for (const auto& [name, opens] : ahead.opens) {
-    EXPECT_EQ(opens, 1) << name;
+    EXPECT_EQ(opens, sideThreadCount() > 0 ? 1 : inRun.opens.at(name)) << name;
     EXPECT_LE(inRun.opens.at(name), 1) << name;
   }
   // What the case is about happened: every item answered, two worksheets failed half way; or a
@@ -242,6 +246,60 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, AheadRuns, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<RunCase>& entry) { return entry.param.name; });
+
+// The most threads of the process seen while a long run to a file went on, the run made on a
+// thread whose affinity mask holds the first `cpus` CPUs of the test's own mask (its side threads
+// inherit it); 0 when the mask cannot hold that many.
+std::size_t threadsOfARunOn(int cpus) {
+  const testing::TempDatabase built(peopleInFamilies());
+  std::vector<std::int32_t> rins;
+  for (std::int32_t rin = 1; rin <= 320; ++rin) rins.push_back(rin);
+  std::size_t most = 0;
+  int failed = 0;
+  std::thread([&] {
+    cpu_set_t mine;
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu)
+      if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &held), ++taken;
+    if (CPU_COUNT(&held) != cpus || sched_setaffinity(0, sizeof held, &held) != 0) return;
+    testing::CountingFileSystem files(testing::hostFiles());
+    Database database = databaseAt(files, built.dir);
+    readRecordCounts(database);
+    WorksheetSettings settings;
+    settings.individualCount = database.individualCount;
+    settings.marriageCount = database.marriageCount;
+    settings.databaseDirectory = database.directory;
+    settings.outputTarget = OutputTarget::File;
+    settings.outputFileName = "HELD.TXT";
+    settings.outputFilePath = built.dir + settings.outputFileName;
+    RunHooks hooks;
+    hooks.finished = [&](std::int32_t, WorksheetResult) { most = std::max(most, threadCount()); };
+    hooks.worksheetFailed = [](std::int32_t, const MerlixError&) {};  // the two of the broken family
+    const DatabaseReading reading(database);
+    const FixedClock clock{CalendarDate{1995, 1, 15}};
+    failed = testing::errorOf([&] {
+      runWorksheets(database, settings, rins, RunDestination{.heldOutput = true}, clock, files, RunScreen{}, hooks);
+    });
+  }).join();
+  EXPECT_EQ(failed, 0);
+  return most;
+}
+
+TEST(AheadThreads, NoneStartOnOneCpuOrTwo) {
+  const std::size_t before = threadCount();
+  // The main thread of the test and the one the run is made on.
+  EXPECT_EQ(threadsOfARunOn(1), before + 1);
+  if (usableCpuCount() >= 2) {
+    EXPECT_EQ(threadsOfARunOn(2), before + 1);
+  }
+  // The run itself can be seen starting threads where it has CPUs for them.
+  const std::size_t onAll = threadsOfARunOn(static_cast<int>(usableCpuCount()));
+  if (sideThreadCount() > 0) {
+    EXPECT_GT(onAll, before + 1);
+  }
+}
 
 // One worksheet printed, against the same worksheet recorded and its calls made afterwards.
 enum class TrapDoes { Nothing, Retry, GiveUp };

@@ -871,6 +871,23 @@ TEST(BatchIndex, GoesWithARinListAndOnStandardOutputWhereNothingElseIs) {
   EXPECT_GT(std::filesystem::file_size(db.dir + "NAME2.DAT"), 21u);
 }
 
+// The command line raises the directory to capitals as DOS did, but a directory there as it was
+// typed is the one taken; only one that is not is matched in either case.
+TEST(BatchLocation, TheDirectoryAsTypedWinsOverOtherSpellings) {
+  Scratch scratch;
+  pafbuild::buildDatabase("person 1\n  name Ann /Mixed/\n", scratch.dir() + "Paf/");
+  pafbuild::buildDatabase("person 1\n  name Ann /Capitals/\n", scratch.dir() + "PAF/");
+  const struct {
+    const char* typed;
+    const char* surname;
+  } cases[] = {{"Paf", "MIXED"}, {"PAF", "CAPITALS"}, {"paf", "CAPITALS"}};  // else the first in byte order
+  for (const auto& c : cases) {
+    ProgramRun run = merlix({scratch.dir() + c.typed, "--rin", "1"});
+    EXPECT_EQ(run.status, 0) << c.typed << run.err;
+    EXPECT_NE(run.out.find(c.surname), std::string::npos) << c.typed;
+  }
+}
+
 // The worksheets of rins one by one, as standard output receives them.
 std::vector<std::string> worksheetsOf(const Database& db, const std::vector<int>& rins) {
   std::vector<std::string> sheets;

@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/side_thread.h"
@@ -103,8 +102,6 @@ BlockedEndingSignals::BlockedEndingSignals() {
 }
 
 BlockedEndingSignals::~BlockedEndingSignals() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
-unsigned sideThreadCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMostSideThreads); }
 
 std::thread startSideThread(std::function<void()> work) {
   // A new thread starts with the mask of the thread that makes it.

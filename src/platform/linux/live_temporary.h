@@ -13,7 +13,7 @@ void releaseTemporary();
 // A spool directory of the program's own (name, in the directory open as parentFd; itself open
 // as directoryFd) is removed on the same signals, with the files in it the spool names: up to
 // kSpoolFiles, each in its slot, "" for none. One spool at a time: false when another is held.
-inline constexpr int kSpoolFiles = 2;
+inline constexpr int kSpoolFiles = 6;
 bool holdSpoolDirectory(int parentFd, const char* name, int directoryFd);
 void holdSpoolFile(int slot, const char* name);
 // The directory is gone: the handlers come back once no temporary is held either.

@@ -1,6 +1,8 @@
 #include "platform/linux/pdf_assembly.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +54,99 @@ Output atBodyEnd(PdfAssembly& assembly) {
 
 std::string reference(std::uint32_t number) { return std::to_string(number) + " 0 R"; }
 
+// zlib, loaded by its file name (cairo and qpdf have it loaded already in a PDF run).
+using Compress2 = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long, int);
+using CompressBound = unsigned long (*)(unsigned long);
+
+// The bytes deflated as /FlateDecode reads them; nullopt without zlib (they go as they are).
+// The library stays loaded once loaded, so opening it again finds it there.
+std::optional<std::string> deflated(std::string_view bytes) {
+  void* const zlib = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!zlib) return std::nullopt;
+  const auto compress = reinterpret_cast<Compress2>(::dlsym(zlib, "compress2"));
+  const auto bound = reinterpret_cast<CompressBound>(::dlsym(zlib, "compressBound"));
+  ::dlclose(zlib);
+  if (!compress || !bound) return std::nullopt;
+  std::string packed(bound(static_cast<unsigned long>(bytes.size())), '\0');
+  unsigned long length = static_cast<unsigned long>(packed.size());
+  constexpr int kLevel = 6;  // zlib's default
+  if (compress(reinterpret_cast<unsigned char*>(packed.data()), &length,
+               reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
+               kLevel) != 0)
+    return std::nullopt;
+  packed.resize(length);
+  return packed;
+}
+
+// A stream object of the bytes, deflated when zlib is there; dictionary holds the other keys.
+void addStreamObject(Output& out, std::uint32_t number, const std::string& dictionary, std::string_view bytes) {
+  const std::optional<std::string> packed = deflated(bytes);
+  const std::string_view data = packed ? std::string_view(*packed) : bytes;
+  out.add(std::to_string(number) + " 0 obj\n<< " + dictionary + (packed ? " /Filter /FlateDecode" : "") + " /Length " +
+          std::to_string(data.size()) + " >>\nstream\n");
+  out.add(data);
+  out.add("\nendstream\nendobj\n");
+}
+
+// The objects that are no streams (of a part, or of the tail), gathered into object streams of
+// up to kObjectsAStream objects; each stream takes the next number after those of offsets
+// (which streamOf matches in length).
+constexpr std::size_t kObjectsAStream = 100;
+struct ObjectStream {
+  std::vector<std::uint64_t>& offsets;
+  std::vector<std::uint32_t>& streamOf;
+  std::vector<std::uint32_t> numbers{};
+  std::string header{};  // "NUMBER OFFSET " for each
+  std::string objects{};
+
+  void flush(Output& out) {
+    if (numbers.empty()) return;
+    const auto number = static_cast<std::uint32_t>(offsets.size() + 1);
+    offsets.push_back(out.position());
+    streamOf.push_back(0);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      offsets[numbers[i] - 1] = i;
+      streamOf[numbers[i] - 1] = number;
+    }
+    addStreamObject(out, number,
+                    "/Type /ObjStm /N " + std::to_string(numbers.size()) + " /First " + std::to_string(header.size()),
+                    header + objects);
+    numbers.clear();
+    header.clear();
+    objects.clear();
+  }
+  void add(Output& out, std::uint32_t number, std::string_view text) {
+    numbers.push_back(number);
+    header += std::to_string(number) + ' ' + std::to_string(objects.size()) + ' ';
+    objects.append(text).push_back('\n');
+    if (numbers.size() >= kObjectsAStream) flush(out);
+  }
+};
+
+// The whole part in memory, read from the start to the end in large reads: qpdf then finds its
+// objects there, not through a seek and a read of the file for each.
+std::string wholePart(const std::string& partPath) {
+  const int fd = ::open(partPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errorNumberForErrno(errno), "cannot read the spooled PDF " + partPath);
+  std::string bytes;
+  struct stat about {};
+  if (::fstat(fd, &about) == 0 && about.st_size > 0) bytes.reserve(static_cast<std::size_t>(about.st_size));
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      fail(errorNumberForErrno(err), "cannot read the spooled PDF " + partPath);
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
 // One part copied: each object it reaches gets the next number of the document when it is
 // first met, and is written once the object before it is done.
 struct PartCopy {
@@ -66,6 +161,7 @@ struct PartCopy {
   };
   std::map<std::pair<int, int>, std::uint32_t> numbers{};
   std::vector<Pending> pending{};
+  ObjectStream packed{out.assembly.offsets, out.assembly.streamOf};
 
   void check() {
     if (!q.qpdf_has_error(data)) return;
@@ -79,6 +175,7 @@ struct PartCopy {
     if (made) {
       at->second = static_cast<std::uint32_t>(out.assembly.offsets.size() + 1);
       out.assembly.offsets.push_back(0);
+      out.assembly.streamOf.push_back(0);
       pending.push_back(Pending{key.first, key.second, at->second, page});
     }
     return at->second;
@@ -126,9 +223,10 @@ struct PartCopy {
 
   void write(Pending object) {  // a copy: writing it may add to pending
     const qpdf_oh handle = q.qpdf_get_object_by_id(data, object.id, object.generation);
-    out.assembly.offsets[object.number - 1] = out.position();
-    std::string text = std::to_string(object.number) + " 0 obj\n";
+    std::string text;
     if (q.qpdf_oh_is_stream(data, handle)) {
+      out.assembly.offsets[object.number - 1] = out.position();
+      text = std::to_string(object.number) + " 0 obj\n";
       unsigned char* bytes = nullptr;
       std::size_t length = 0;
       QPDF_BOOL filtered = QPDF_FALSE;
@@ -142,12 +240,11 @@ struct PartCopy {
       out.add("\nendstream\nendobj\n");
     } else if (object.page) {
       direct(handle, text, "/Parent");
-      text += "/Parent " + reference(kPageTree) + ">>\nendobj\n";
-      out.add(text);
+      text += "/Parent " + reference(kPageTree) + ">>";
+      packed.add(out, object.number, text);
     } else {
       direct(handle, text);
-      text += "\nendobj\n";
-      out.add(text);
+      packed.add(out, object.number, text);
     }
     check();
   }
@@ -179,6 +276,7 @@ void openPdfAssembly(PdfAssembly& assembly, const std::string& path) {
   assembly.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (assembly.fd < 0) fail(errorNumberForErrno(errno), path + ": cannot make the spooled PDF");
   assembly.offsets.assign(kFirstBodyObject - 1, 0);
+  assembly.streamOf.assign(kFirstBodyObject - 1, 0);
   Output out = atBodyEnd(assembly);
   out.add("%PDF-1.5\n%\xe2\xe3\xcf\xd3\n");
   out.flush();
@@ -196,11 +294,13 @@ void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const cha
   Output out = atBodyEnd(assembly);
   const std::size_t objectsBefore = assembly.offsets.size();
   const std::size_t pagesBefore = assembly.pageObjects.size();
+  std::string bytes;  // the part, read by qpdf in place until its cleanup
   try {
     q.qpdf_silence_errors(data);
     q.qpdf_set_suppress_warnings(data, QPDF_TRUE);
     PartCopy copy{q, data, out, partPath};
-    q.qpdf_read(data, partPath.c_str(), nullptr);
+    bytes = wholePart(partPath);
+    q.qpdf_read_memory(data, partPath.c_str(), bytes.data(), bytes.size(), nullptr);
     copy.check();
     // A part is the program's own, just written: one that needs mending was cut short, which
     // only a full disk (or a file size limit) does.
@@ -216,10 +316,12 @@ void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const cha
       copy.pending.clear();
       q.qpdf_oh_release_all(data);
     }
+    copy.packed.flush(out);
     out.flush();
   } catch (...) {
     q.qpdf_cleanup(&data);
     assembly.offsets.resize(objectsBefore);
+    assembly.streamOf.resize(objectsBefore);
     assembly.pageObjects.resize(pagesBefore);
     throw;
   }
@@ -230,18 +332,19 @@ void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const cha
 void writePdfTail(PdfAssembly& assembly, const PdfTail& tail) {
   Output out = atBodyEnd(assembly);
   std::vector<std::uint64_t> offsets = assembly.offsets;
-  auto object = [&](std::uint32_t number, const std::string& text) {
-    if (number > offsets.size()) offsets.resize(number, 0);
-    offsets[number - 1] = out.position();
-    out.add(std::to_string(number) + " 0 obj\n" + text + "\nendobj\n");
-  };
+  std::vector<std::uint32_t> streamOf = assembly.streamOf;
+  // The bookmarks' numbers come first, the object streams' after them.
+  const auto firstItem = static_cast<std::uint32_t>(offsets.size() + 1);
+  const std::size_t items = tail.bookmarks.size();
+  offsets.resize(offsets.size() + items, 0);
+  streamOf.resize(offsets.size(), 0);
+  ObjectStream packed{offsets, streamOf};
+  auto object = [&](std::uint32_t number, const std::string& text) { packed.add(out, number, text); };
   std::string kids;
   for (std::size_t i = 0; i < assembly.pageObjects.size(); ++i)
     kids.append(i % 8 ? " " : "\n").append(reference(assembly.pageObjects[i]));
   object(kPageTree,
          "<< /Type /Pages /Count " + std::to_string(assembly.pageObjects.size()) + " /Kids [" + kids + " ] >>");
-  const auto firstItem = static_cast<std::uint32_t>(offsets.size() + 1);
-  const std::size_t items = tail.bookmarks.size();
   for (std::size_t i = 0; i < items; ++i) {
     const PdfBookmark& bookmark = tail.bookmarks[i];
     if (bookmark.page >= assembly.pageObjects.size()) fail(kBadArgument, "a bookmark past the last page");
@@ -260,15 +363,37 @@ void writePdfTail(PdfAssembly& assembly, const PdfTail& tail) {
                            " /CreationDate (" + tail.created + ") >>");
   object(kCatalog, "<< /Type /Catalog /Pages " + reference(kPageTree) + " /Outlines " + reference(kOutline) +
                        " /PageMode /UseOutlines >>");
+  // The cross-reference stream, its own entry the last: type 1 an object at an offset, type 2 one
+  // in an object stream at an index; the middle field as wide as its largest value needs.
+  packed.flush(out);
   const std::uint64_t table = out.position();
-  out.add("xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n");
-  char entry[24];
-  for (std::uint64_t offset : offsets) {
-    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
-    out.add(entry);
+  offsets.push_back(table);
+  streamOf.push_back(0);
+  std::uint64_t largest = 0;
+  for (std::size_t i = 0; i < offsets.size(); ++i)
+    largest = std::max<std::uint64_t>(largest, streamOf[i] ? streamOf[i] : offsets[i]);
+  int width = 1;
+  while (width < 8 && (largest >> (8 * width)) != 0) ++width;
+  std::string entries;
+  entries.reserve((offsets.size() + 1) * static_cast<std::size_t>(width + 3));
+  auto entry = [&](int type, std::uint64_t field, std::uint16_t last) {
+    entries.push_back(static_cast<char>(type));
+    for (int b = width - 1; b >= 0; --b) entries.push_back(static_cast<char>((field >> (8 * b)) & 0xFF));
+    entries.push_back(static_cast<char>(last >> 8));
+    entries.push_back(static_cast<char>(last & 0xFF));
+  };
+  entry(0, 0, 0xFFFF);
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    if (streamOf[i])
+      entry(2, streamOf[i], static_cast<std::uint16_t>(offsets[i]));
+    else
+      entry(1, offsets[i], 0);
   }
-  out.add("trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root " + reference(kCatalog) + " /Info " +
-          reference(kInformation) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n");
+  addStreamObject(out, static_cast<std::uint32_t>(offsets.size()),
+                  "/Type /XRef /Size " + std::to_string(offsets.size() + 1) + " /W [1 " + std::to_string(width) +
+                      " 2] /Root " + reference(kCatalog) + " /Info " + reference(kInformation),
+                  entries);
+  out.add("startxref\n" + std::to_string(table) + "\n%%EOF\n");
   out.flush();
 }
 

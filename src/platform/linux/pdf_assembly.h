@@ -5,7 +5,9 @@
 // parts only; what ties them into one document (the page tree, the bookmarks, the document's
 // information, the cross-reference table) is a tail written after the last part, and taken off
 // again before the next part is added. So each part is read once, whatever the length of the
-// document, and memory holds the numbers of the objects, not the pages.
+// document, and memory holds the numbers of the objects, not the pages. The parts' objects
+// other than streams go into compressed object streams, and the cross-reference table is a
+// compressed stream too (PDF 1.5).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +31,8 @@ struct PdfAssembly {
   std::string path;
   int fd = -1;
   std::uint64_t bodyLength = 0;            // the header and the parts' objects, before the tail
-  std::vector<std::uint64_t> offsets;      // of object n at n - 1
+  std::vector<std::uint64_t> offsets;      // of object n at n - 1; its index in its object stream, if in one
+  std::vector<std::uint32_t> streamOf;     // of object n at n - 1: the object stream holding it, 0 for none
   std::vector<std::uint32_t> pageObjects;  // the number of each page's object, in order
 };
 

@@ -1,6 +1,9 @@
 // The spooled document: the worksheets are drawn into cairo parts of a few hundred pages, each
 // copied into the assembled file once it is full or the document is wanted, and then removed.
 // Memory so holds the pages of one part at most (more only for a single longer worksheet).
+// With side threads, the parts after the first are drawn on a few of them side by side
+// (pdf_part_painters.h) and copied in the order they were given; memory then holds the pages of
+// the parts out at once, at most kMostPartsOut.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,14 +13,18 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/linux/live_temporary.h"
 #include "platform/linux/pdf_assembly.h"
 #include "platform/linux/pdf_document.h"
+#include "platform/linux/pdf_part_painters.h"
 #include "platform/linux/qpdf_library.h"
 #include "platform/pdf_document.h"
+#include "platform/side_thread.h"
 
 #ifndef MERLIX_VERSION
 #define MERLIX_VERSION "unknown"
@@ -31,6 +38,10 @@ namespace {
 constexpr std::size_t kPartPages = 256;
 
 constexpr int kDocumentSlot = 0, kPartSlot = 1;
+// Parts drawn side by side: at most this many threads, and parts given out at once.
+constexpr unsigned kMostPainters = 3;
+constexpr std::size_t kMostPartsOut = kMostPainters + 1;
+static_assert(kMostPartsOut < kSpoolFiles, "a slot of the spool directory for each part out");
 constexpr const char* kDocumentName = "document.pdf";
 
 // The spool directory in TMPDIR, held for the signal handlers (removed, whatever it holds, when
@@ -103,14 +114,54 @@ struct PdfSpool::Parts {
   std::unique_ptr<CairoPdfPart, CairoPartClose> part;
   std::string partPath;
   std::size_t partPages = 0;
-  std::size_t pages = 0;  // assembled and in the part
+  std::size_t pages = 0;  // assembled and in the parts
   PdfAssembly document;
+  bool assembledOnce = false;
+  std::unique_ptr<PaintedPart> collecting;    // the worksheets of the next part to give out
+  std::vector<int> freeSlots;                 // of the spool directory, for the parts given out
+  std::unique_ptr<PdfPartPainters> painters;  // last: stopped before the parts' files go
 
   // The next part's file, named for the signal handlers before it is made.
-  std::string newPart() {
+  std::string newPart(int slot = kPartSlot) {
     const std::string name = std::to_string(++files) + ".pdf";
-    directory.holdFile(kPartSlot, name);
+    directory.holdFile(slot, name);
     return directory.path + "/" + name;
+  }
+
+  bool paintsAside() const { return painters && painters->running() && assembledOnce && !part; }
+
+  void collect(std::span<const PrintedPage> sheets, std::size_t added) {
+    if (collecting && collecting->pageCount >= kPartPages) giveOut();
+    if (!collecting) collecting = std::make_unique<PaintedPart>();
+    collecting->pages.insert(collecting->pages.end(), sheets.begin(), sheets.end());
+    collecting->pageCount += added;
+  }
+
+  void giveOut() {
+    while (painters->given() >= std::min(kMostPartsOut, freeSlots.size())) assembleOldest();
+    collecting->slot = freeSlots.back();
+    freeSlots.pop_back();
+    collecting->path = newPart(collecting->slot);
+    painters->give(std::move(collecting));
+  }
+
+  void assembleOldest() {
+    const std::unique_ptr<PaintedPart> painted = painters->takeOldest();
+    auto removed = [&] {
+      std::error_code ignored;
+      std::filesystem::remove(painted->path, ignored);
+      directory.holdFile(painted->slot, "");
+      freeSlots.push_back(painted->slot);
+    };
+    try {
+      if (painted->failure) std::rethrow_exception(painted->failure);
+      if (!endsWhole(painted->path)) fail(kDiskFull, painted->path + ": cannot write");
+      appendPdfPart(document, painted->path, kQpdfLibrary);
+    } catch (...) {
+      removed();
+      throw;
+    }
+    removed();
   }
 
   void assemblePart() {
@@ -123,6 +174,7 @@ struct PdfSpool::Parts {
     directory.holdFile(kPartSlot, "");
     partPath.clear();
     partPages = 0;
+    assembledOnce = true;
   }
 };
 
@@ -133,9 +185,12 @@ PdfSpool::PdfSpool(std::optional<PaperSize> paper, PdfInformation information) :
   parts_->tail.created = pdfDateNow();
   parts_->directory.holdFile(kDocumentSlot, kDocumentName);
   openPdfAssembly(parts_->document, parts_->directory.path + "/" + kDocumentName);
+  for (int slot = kSpoolFiles - 1; slot > kPartSlot; --slot) parts_->freeSlots.push_back(slot);
+  parts_->painters = std::make_unique<PdfPartPainters>(std::min(sideThreadCount(), kMostPainters), paper);
 }
 
 PdfSpool::~PdfSpool() {
+  parts_->painters.reset();
   parts_->part.reset();
   closePdfAssembly(parts_->document);
 }
@@ -143,17 +198,21 @@ PdfSpool::~PdfSpool() {
 void PdfSpool::addWorksheet(std::span<const PrintedPage> pages, std::string_view bookmark) {
   if (pages.empty()) return;
   Parts& parts = *parts_;
-  if (parts.part && parts.partPages >= kPartPages) parts.assemblePart();
-  if (!parts.part) {
-    parts.partPath = parts.newPart();
-    parts.part = openCairoPart(kCairoLibrary, parts.partPath, parts.paper);
-  }
-  drawOnPart(*parts.part, pages);
-  parts.tail.bookmarks.push_back(PdfBookmark{std::string(bookmark), parts.pages});
   std::size_t added = 0;
   for (const PrintedPage& page : pages) added += pdfPagesOf(page);
+  if (parts.paintsAside()) {
+    parts.collect(pages, added);
+  } else {
+    if (parts.part && parts.partPages >= kPartPages) parts.assemblePart();
+    if (!parts.part) {
+      parts.partPath = parts.newPart();
+      parts.part = openCairoPart(kCairoLibrary, parts.partPath, parts.paper);
+    }
+    drawOnPart(*parts.part, pages);
+    parts.partPages += added;
+  }
+  parts.tail.bookmarks.push_back(PdfBookmark{std::string(bookmark), parts.pages});
   parts.pages += added;
-  parts.partPages += added;
 }
 
 std::size_t PdfSpool::pageCount() const { return parts_->pages; }
@@ -162,6 +221,8 @@ std::string PdfSpool::assembled() {
   Parts& parts = *parts_;
   if (parts.pages == 0) return {};
   if (parts.part) parts.assemblePart();
+  if (parts.collecting) parts.giveOut();
+  while (parts.painters && parts.painters->given() > 0) parts.assembleOldest();
   writePdfTail(parts.document, parts.tail);
   return parts.document.path;
 }

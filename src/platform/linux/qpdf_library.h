@@ -18,6 +18,7 @@ inline constexpr const char* kQpdfLibrary = "libqpdf.so.30 libqpdf.so.29";
   X(qpdf_set_suppress_warnings)             \
   X(qpdf_more_warnings)                     \
   X(qpdf_read)                              \
+  X(qpdf_read_memory)                       \
   X(qpdf_has_error)                         \
   X(qpdf_get_error)                         \
   X(qpdf_get_error_full_text)               \

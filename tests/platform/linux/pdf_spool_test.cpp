@@ -1,6 +1,7 @@
 // The spool of a PDF run lives in TMPDIR and goes on every way out: the run's end, and the
 // signals that end it (the interrupt key, a kill, the terminal gone).
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/error.h"
 #include "platform/linux/pdf_assembly.h"
 #include "platform/linux/qpdf_library.h"
+#include "platform/pdf_document.h"
+#include "platform/printed_pages.h"
 #include "support/host_text.h"
 #include "support/pdf_reading.h"
 #include "support/temp_database.h"
@@ -39,10 +43,19 @@ int run(const std::string& command, const std::string& output) {
 }
 
 // A sound document (qpdf finds no fault in it) of pages worksheets of one page each, in order,
-// each with its bookmark at its page.
+// each with its bookmark at its page; its small objects packed, so that it is no more than a
+// tenth larger than qpdf makes it with object streams.
 void expectWholeDocumentOfOnePageEach(const std::string& pdf, const std::string& dir, int pages) {
   EXPECT_EQ(run("/usr/bin/qpdf --check " + testing::quoted(pdf), dir + "check.txt"), 0)
       << testing::readFile(dir + "check.txt");
+  const std::string packed = dir + "packed.pdf";
+  ASSERT_EQ(run("/usr/bin/qpdf --object-streams=generate " + testing::quoted(pdf) + " " + testing::quoted(packed),
+                dir + "packed.txt"),
+            0)
+      << testing::readFile(dir + "packed.txt");
+  EXPECT_LE(static_cast<double>(std::filesystem::file_size(pdf)),
+            1.1 * static_cast<double>(std::filesystem::file_size(packed)));
+  std::filesystem::remove(packed);
   const std::vector<testing::PdfPageRead> read = testing::readPdf(pdf);
   ASSERT_EQ(read.size(), static_cast<std::size_t>(pages));
   for (std::size_t i = 0; i < read.size(); i += 97) {
@@ -111,6 +124,67 @@ TEST(PdfSpool, NothingIsLeftInTheTemporaryDirectoryWhenTheRunEndsOrIsEndedBySign
     EXPECT_TRUE(std::filesystem::exists(pdf)) << c.name;
     if (c.signal == 0) expectWholeDocumentOfOnePageEach(pdf, out.dir(), 700);
   }
+}
+
+// The document of a spool made on a thread held to one CPU (every part drawn by the spool
+// itself) and on all the CPUs (the parts after the first drawn side by side where there are
+// CPUs for it), the document wanted after the first worksheet, in the middle and at the end.
+struct SpooledDocument {
+  std::vector<testing::PdfPageRead> pages;
+  std::string outlines;
+};
+
+SpooledDocument spooledOn(bool oneCpu, const std::string& dir) {
+  SpooledDocument made;
+  std::thread([&] {
+    if (oneCpu) {
+      cpu_set_t mine;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      if (sched_getaffinity(0, sizeof mine, &mine) != 0) return;
+      int first = 0;
+      while (first < CPU_SETSIZE && !CPU_ISSET(first, &mine)) ++first;
+      CPU_SET(first, &one);
+      if (sched_setaffinity(0, sizeof one, &one) != 0) return;
+    }
+    PdfSpool spool(std::nullopt, PdfInformation{"Side by side"});
+    for (int sheet = 1; sheet <= 700; ++sheet) {
+      PrintedPage page;
+      // Every seventh runs on over two more pages.
+      for (int line = 0; line < (sheet % 7 == 0 ? 140 : 12); ++line) {
+        PrintedLine printed;
+        printed.runs.push_back(PrintedRun{"Sheet " + std::to_string(sheet) + " line " + std::to_string(line), false});
+        page.lines.push_back(std::move(printed));
+      }
+      spool.addWorksheet(std::span(&page, 1), "Sheet " + std::to_string(sheet));
+      if (sheet == 1 || sheet == 300 || sheet == 700)
+        std::filesystem::copy_file(spool.assembled(), dir + "made.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+  }).join();
+  made.pages = testing::readPdf(dir + "made.pdf");
+  EXPECT_EQ(run("/usr/bin/qpdf --json --json-key=outlines " + testing::quoted(dir + "made.pdf"), dir + "outlines.json"),
+            0);
+  made.outlines = testing::readFile(dir + "outlines.json");
+  return made;
+}
+
+TEST(PdfSpool, PartsDrawnSideBySideMakeTheDocumentOfOneThread) {
+  TempDir dir{"merlix-pdf-sides"};
+  const SpooledDocument alone = spooledOn(true, dir.dir());
+  const SpooledDocument sides = spooledOn(false, dir.dir());
+  ASSERT_EQ(alone.pages.size(), 900u);
+  ASSERT_EQ(sides.pages.size(), alone.pages.size());
+  for (std::size_t i = 0; i < alone.pages.size(); ++i) {
+    ASSERT_EQ(sides.pages[i].words.size(), alone.pages[i].words.size()) << "page " << i + 1;
+    for (std::size_t w = 0; w < alone.pages[i].words.size(); ++w) {
+      EXPECT_EQ(sides.pages[i].words[w].text, alone.pages[i].words[w].text) << "page " << i + 1;
+      EXPECT_EQ(sides.pages[i].words[w].xMin, alone.pages[i].words[w].xMin) << "page " << i + 1;
+      EXPECT_EQ(sides.pages[i].words[w].yMin, alone.pages[i].words[w].yMin) << "page " << i + 1;
+    }
+  }
+  EXPECT_EQ(sides.outlines, alone.outlines);
+  EXPECT_NE(alone.outlines.find("\"title\": \"Sheet 700\""), std::string::npos);
 }
 
 TEST(PdfSpool, AMissingQpdfIsADeviceFaultThatSaysWhatToInstall) {

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The goals of the program as a user sees them: whole processes on the 32,767-individual
+# benchmark database, each against a yardstick measured in the same rounds (hyperfine, ROUNDS
+# alternating rounds of RUNS runs of each side, each figure the median of its round medians, so a
+# change of the machine's load falls on both sides alike), on all CPUs and again under
+# `taskset -c 0` and `taskset -c 0,1`. Each line gives its goal and says met or MISSED.
+#
+#   tools/bench-goals.sh [BUILD_DIR]    (default build-bench, as `make bench` builds it)
+#
+# The yardsticks: merlix_io_limit (bench/yardsticks/io_limit.cpp) reads the four files and
+# writes the bytes the program wrote, in 64 KiB blocks (the I/O limit), or to a temporary that is
+# fsync'd and renamed (a file replaced whole, as the GEDCOM export writes it); the --output batch
+# for the printer-file batch; qpdf --object-streams=generate for the size of the PDF.
+# PDF_WORKSHEETS sets the worksheets of the PDF (default 4096).
+set -euo pipefail
+
+BUILD=${1:-build-bench}
+RUNS=${RUNS:-10}
+ROUNDS=${ROUNDS:-10}
+PDF_WORKSHEETS=${PDF_WORKSHEETS:-4096}
+MERLIX=$BUILD/merlix
+BENCHDB=$BUILD/merlix_benchdb
+IO=$BUILD/merlix_io_limit
+for program in "$MERLIX" "$BENCHDB" "$IO"; do
+  [ -x "$program" ] || { echo "bench-goals: $program is missing; run make bench" >&2; exit 1; }
+done
+[ -n "$(type -P hyperfine)" ] || { echo "bench-goals: hyperfine is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/merlix-goals-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+"$BENCHDB" 1 32767 "$WORK/db" >/dev/null
+ALL="--rin 1-32767"
+OUTPUTS="$WORK/o.txt $WORK/io.txt $WORK/p.txt $WORK/g.ged $WORK/r.ged $WORK/r.ged.tmp"
+
+# Medians of the commands given (one per argument, words split on blanks), in alternating
+# rounds: one line "WALL CPU" in seconds for each command, in order.
+medians() {
+  local count=$#
+  : >"$WORK/medians"
+  for round in $(seq "$ROUNDS"); do
+    local warmup=2
+    [ "$round" -gt 1 ] || warmup=5
+    # Every output is made anew in each run (the batch appends to a file that is there).
+    hyperfine -N --style none --warmup "$warmup" --runs "$RUNS" --prepare "rm -f $OUTPUTS" \
+      --export-csv "$WORK/times.csv" "$@" >/dev/null 2>&1
+    # The command names may hold commas: the figures are counted from the end of the line.
+    awk -F, -v round="$round" 'NR > 1 { print round, NR - 1, $(NF - 4), $(NF - 3) + $(NF - 2) }' "$WORK/times.csv" \
+      >>"$WORK/medians"
+  done
+  for i in $(seq "$count"); do
+    median_of() { awk -v i="$i" -v col="$1" '$2 == i { print $col }' "$WORK/medians" | sort -g |
+      awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    echo "$(median_of 3) $(median_of 4)"
+  done
+}
+
+# "WHAT: case X ms, yardstick Y ms, ratio Rx (goal <= Gx): met" or "... MISSED".
+verdict() {
+  awk -v name="$1" -v m="$2" -v e="$3" -v goal="$4" -v against="$5" 'BEGIN {
+    ratio = m / e
+    printf "  %-44s %8.1f ms, %s %8.1f ms, ratio %.2fx (goal <= %gx): %s\n", name, m * 1e3, against, e * 1e3,
+      ratio, goal, ratio <= goal ? "met" : "MISSED" }'
+}
+
+# The outputs the yardsticks write again, made once.
+"$MERLIX" "$WORK/db" $ALL --output "$WORK/batch.txt"
+"$MERLIX" "$WORK/db" --gedcom "$WORK/export.ged"
+
+cpus_of() { if [ -n "$1" ]; then echo "taskset -c $1"; fi; }
+echo "Machine: $(nproc) CPUs; whole processes, $ROUNDS alternating rounds of $RUNS runs of each"
+for cpus in "" 0 0,1; do
+  if [ -n "$cpus" ] && { [ -z "$(type -P taskset)" ] || ! taskset -c "$cpus" true 2>/dev/null; }; then
+    echo "CPUs $cpus: taskset cannot hold the process there; skipped"
+    continue
+  fi
+  on=$(cpus_of "$cpus")
+  echo
+  if [ -n "$cpus" ]; then echo "taskset -c $cpus:"; else echo "All CPUs:"; fi
+  {
+    read -r batch_w batch_c
+    read -r io_w io_c
+    read -r print_w print_c
+    read -r gedcom_w gedcom_c
+    read -r replace_w replace_c
+  } < <(medians "$on $MERLIX $WORK/db $ALL --output $WORK/o.txt" \
+    "$on $IO $WORK/db $WORK/batch.txt $WORK/io.txt" \
+    "$on $MERLIX $WORK/db $ALL --print --printer $WORK/p.txt" \
+    "$on $MERLIX $WORK/db --gedcom $WORK/g.ged" \
+    "$on $IO --replace $WORK/db $WORK/export.ged $WORK/r.ged")
+  # On all CPUs the batch is held to the I/O limit; on one and two CPUs, and for its CPU time,
+  # to a lean single-threaded formatter, which the tree does not hold yet: those are shown only.
+  if [ -z "$cpus" ]; then
+    verdict "batch to a file, wall" "$batch_w" "$io_w" 1.5 "I/O limit"
+  else
+    awk -v m="$batch_w" -v e="$io_w" 'BEGIN { printf "  %-44s %8.1f ms, I/O limit %8.1f ms, ratio %.2fx (no goal)\n",
+      "batch to a file, wall", m * 1e3, e * 1e3, m / e }'
+  fi
+  echo "  batch to a file: CPU time $(awk -v c="$batch_c" 'BEGIN { printf "%.1f", c * 1e3 }') ms" \
+    "(its goals are against a lean single-threaded formatter: not measured, there is none in the tree)"
+  verdict "--print --printer FILE batch, wall" "$print_w" "$batch_w" 1.15 "--output batch"
+  verdict "--print --printer FILE batch, CPU" "$print_c" "$batch_c" 1.15 "--output batch"
+  verdict "GEDCOM export, wall" "$gedcom_w" "$replace_w" 1.25 "replaced whole"
+done
+
+echo
+echo "PDF of $PDF_WORKSHEETS worksheets on A4: file size against qpdf --object-streams=generate"
+if [ -n "$(type -P qpdf)" ]; then
+  "$MERLIX" "$WORK/db" --rin "1-$PDF_WORKSHEETS" --print --printer "pdf:$WORK/sheets.pdf" --paper a4
+  qpdf --object-streams=generate "$WORK/sheets.pdf" "$WORK/streams.pdf" || [ $? -eq 3 ]
+  awk -v m="$(stat -c %s "$WORK/sheets.pdf")" -v e="$(stat -c %s "$WORK/streams.pdf")" 'BEGIN {
+    printf "  %-44s %8d bytes, qpdf %8d bytes, ratio %.2fx (goal <= 1.1x): %s\n", "PDF file size", m, e, m / e,
+      m / e <= 1.1 ? "met" : "MISSED" }'
+else
+  echo "  qpdf is not installed: not measured"
+fi
