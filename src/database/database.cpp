@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/destination_guard.h"
 #include "platform/ascii_text.h"
 
 namespace merlix {
@@ -55,6 +56,9 @@ Database databaseAt(const FileSystem& files, std::string directory) {
   const std::vector<std::string> spelt = spellingsOf(database.listing.get(), kDatabaseFileNames);
   for (std::size_t i = 0; i < kDatabaseFileNames.size(); ++i)
     database.paths[i] = joinPath(database.directory, spelt[i]);
+  // Worked out once, from the same listing, for every destination the run checks.
+  database.protection = std::make_shared<const ProtectedFiles>(
+      databaseProtection(files, database.directory.empty() ? "." : database.directory, database.listing.get()));
   return database;
 }
 

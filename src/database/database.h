@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/protected_files.h"
 
 namespace merlix {
 
@@ -75,6 +76,9 @@ struct Database {
   // The directory as databaseAt listed it: the checks of a run against the database's files
   // use it, so that the directory is listed once a run. Null when it could not be listed.
   std::shared_ptr<const std::vector<DirectoryEntry>> listing;
+  // The database's files as they were when it was opened, against which every destination of
+  // a run is held (destination_guard.h). Null for a database not opened by databaseAt.
+  std::shared_ptr<const ProtectedFiles> protection;
 
   const std::string& path(DatabaseFile which) const { return paths[static_cast<std::size_t>(which)]; }
 };

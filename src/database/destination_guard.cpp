@@ -36,72 +36,10 @@ bool isDatabaseName(const std::string& name) {
   return false;
 }
 
-bool sameDirectory(const FileSystem& files, const std::string& a, const std::string& b) {
-  const std::optional<FileIdentity> first = files.identify(a.empty() ? "." : a);
-  const std::optional<FileIdentity> second = files.identify(b.empty() ? "." : b);
-  return first && second && first->sameFile(*second);
-}
-
 }  // namespace
 
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file,
-                    const std::vector<DirectoryEntry>* listed) {
-  if (directory.empty()) return false;
-  std::optional<std::vector<DirectoryEntry>> listedHere;
-  if (!listed) {
-    listedHere = files.listDirectory(directory);
-    if (!listedHere) return false;
-    listed = &*listedHere;
-  }
-  for (const DirectoryEntry& entry : *listed) {
-    bool named = false;
-    for (const char* name : kDatabaseFileNames) named = named || sameIgnoringCase(entry.name, name);
-    if (!named) continue;
-    const std::optional<FileIdentity> database = files.identify(joinPath(directory, entry.name));
-    if (database && database->sameFile(file)) return true;
-  }
-  return false;
-}
-
-bool isDatabaseFile(const Database& database, const FileIdentity& file) {
-  return database.files && isDatabaseFile(*database.files, database.directory, file, database.listing.get());
-}
-
-bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path,
-                    const std::vector<DirectoryEntry>* listed) {
-  const std::optional<FileIdentity> file = files.identify(path);
-  return file && isDatabaseFile(files, directory, *file, listed);
-}
-
-std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
-                                              const std::string& path, const std::vector<DirectoryEntry>* listed) {
-  if (databaseDirectory.empty()) return std::nullopt;
-  const std::string refusal = path + ": is a database file";
-  if (isDatabaseFile(files, databaseDirectory, path, listed)) return refusal;
-  const std::string landing = landingPath(files, path);
-  if (landing != path && isDatabaseFile(files, databaseDirectory, landing, listed)) return refusal;
-  // A name the database directory does not hold yet: a file of that name would stand beside
-  // the database's own (on a file system that ignores case, it would be one of them).
-  const auto [parent, name] = split(landing);
-  if (isDatabaseName(name) && sameDirectory(files, parent, databaseDirectory)) return refusal;
-  return std::nullopt;
-}
-
-void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path,
-                      const std::vector<DirectoryEntry>* listed) {
-  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path, listed))
-    fail(kPermissionDenied, *refusal);
-}
-
-void guardDestination(const Database& database, const std::string& path) {
-  if (!database.files) return;
-  guardDestination(*database.files, database.directory, path, database.listing.get());
-}
-
-namespace {
-
-ProtectedFiles protectionAmong(const FileSystem& files, const std::string& databaseDirectory,
-                               const std::vector<DirectoryEntry>* listed) {
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory,
+                                  const std::vector<DirectoryEntry>* listed) {
   ProtectedFiles guard;
   if (databaseDirectory.empty()) return guard;
   guard.directory = files.identify(databaseDirectory);
@@ -117,15 +55,65 @@ ProtectedFiles protectionAmong(const FileSystem& files, const std::string& datab
   return guard;
 }
 
-}  // namespace
-
-ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory) {
-  return protectionAmong(files, databaseDirectory, nullptr);
+ProtectedFiles databaseProtection(const Database& database) {
+  if (database.protection) return *database.protection;
+  if (!database.files) return {};
+  return databaseProtection(*database.files, database.directory, database.listing.get());
 }
 
-ProtectedFiles databaseProtection(const Database& database) {
-  if (!database.files) return {};
-  return protectionAmong(*database.files, database.directory, database.listing.get());
+std::optional<std::string> destinationRefusal(const FileSystem& files, const ProtectedFiles& guard,
+                                              const std::string& path) {
+  if (!guard.directory) return std::nullopt;
+  const std::string refusal = path + ": is a database file";
+  auto protectedPath = [&](const std::string& at) {
+    const std::optional<FileIdentity> file = files.identify(at);
+    return file && isProtectedFile(guard, *file);
+  };
+  if (protectedPath(path)) return refusal;
+  const std::string landing = landingPath(files, path);
+  if (landing != path && protectedPath(landing)) return refusal;
+  // A name the database directory does not hold yet: a file of that name would stand beside
+  // the database's own (on a file system that ignores case, it would be one of them).
+  const auto [parent, name] = split(landing);
+  const std::optional<FileIdentity> directory = files.identify(parent.empty() ? "." : parent);
+  if (directory && isProtectedName(guard, *directory, name)) return refusal;
+  return std::nullopt;
+}
+
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const FileIdentity& file,
+                    const std::vector<DirectoryEntry>* listed) {
+  return isProtectedFile(databaseProtection(files, directory, listed), file);
+}
+
+bool isDatabaseFile(const Database& database, const FileIdentity& file) {
+  return isProtectedFile(databaseProtection(database), file);
+}
+
+bool isDatabaseFile(const FileSystem& files, const std::string& directory, const std::string& path,
+                    const std::vector<DirectoryEntry>* listed) {
+  const std::optional<FileIdentity> file = files.identify(path);
+  return file && isDatabaseFile(files, directory, *file, listed);
+}
+
+std::optional<std::string> destinationRefusal(const FileSystem& files, const std::string& databaseDirectory,
+                                              const std::string& path, const std::vector<DirectoryEntry>* listed) {
+  if (databaseDirectory.empty()) return std::nullopt;
+  return destinationRefusal(files, databaseProtection(files, databaseDirectory, listed), path);
+}
+
+std::optional<std::string> destinationRefusal(const Database& database, const std::string& path) {
+  if (!database.files) return std::nullopt;
+  return destinationRefusal(*database.files, databaseProtection(database), path);
+}
+
+void guardDestination(const FileSystem& files, const std::string& databaseDirectory, const std::string& path,
+                      const std::vector<DirectoryEntry>* listed) {
+  if (std::optional<std::string> refusal = destinationRefusal(files, databaseDirectory, path, listed))
+    fail(kPermissionDenied, *refusal);
+}
+
+void guardDestination(const Database& database, const std::string& path) {
+  if (std::optional<std::string> refusal = destinationRefusal(database, path)) fail(kPermissionDenied, *refusal);
 }
 
 }  // namespace merlix

@@ -41,9 +41,16 @@ void guardDestination(const Database& database, const std::string& path);
 
 // The database's files as the file system knows them (every spelling of the four names in
 // its directory, by device and inode) and the names that may not be made there: what every
-// opened destination and every file replaced whole is held against. An empty directory
-// protects nothing.
-ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory);
+// opened destination and every file replaced whole is held against, and what each check above
+// asks. An empty directory protects nothing. A Database answers the one it was opened with, so
+// a run works it out once.
+ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory,
+                                  const std::vector<DirectoryEntry>* listed = nullptr);
 ProtectedFiles databaseProtection(const Database& database);
+
+// The one judgment of a destination, against the protection worked out already.
+std::optional<std::string> destinationRefusal(const FileSystem& files, const ProtectedFiles& guard,
+                                              const std::string& path);
+std::optional<std::string> destinationRefusal(const Database& database, const std::string& path);
 
 }  // namespace merlix

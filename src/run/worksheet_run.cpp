@@ -131,7 +131,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
   bool outputFailed = false;
   devices.outputFailed = &outputFailed;
   WholeWorksheetsKept kept{held};
-  devices.databaseListing = database.listing.get();
+  devices.protection = database.protection.get();
 
   IndividualRecord individual;
   MarriageRecord marriage;

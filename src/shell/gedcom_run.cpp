@@ -77,8 +77,7 @@ int runGedcomExport(const CommandLine& commandLine, FileSystem& files, const Dat
   std::size_t leftOut = 0;
   if (standardOutput) {
     std::unique_ptr<AppendingFile> out = files.openStandardOutput();
-    if (const std::optional<FileIdentity> opened = out->identity();
-        opened && isDatabaseFile(files, database.directory, *opened))
+    if (const std::optional<FileIdentity> opened = out->identity(); opened && isDatabaseFile(database, *opened))
       fail(kPermissionDenied, "standard output: is a database file");
     buffer.send = [&out](std::string_view bytes) { out->append(bytes); };
     leftOut = writeGedcom(database, header, selection, buffer);

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/printed_pages.h"
 #include "platform/printer.h"
+#include "platform/protected_files.h"
 #include "platform/terminal.h"
 #include "platform/text_encoding.h"
 #include "worksheet/screen_lines.h"
@@ -71,9 +72,9 @@ struct WorksheetDevices {
   bool moreJobsFollow = false;
   // When set, the printer is recording its calls here: a worksheet that fails marks where.
   PrinterLog* printerLog = nullptr;
-  // The database directory as listed once for the run, for the check of the file opened;
-  // null: it is listed for the check.
-  const std::vector<DirectoryEntry>* databaseListing = nullptr;
+  // The database's files as worked out once for the run, for the check of the file opened;
+  // null: they are worked out for the check.
+  const ProtectedFiles* protection = nullptr;
 };
 
 inline void noteOutputFailed(const WorksheetDevices& devices) {

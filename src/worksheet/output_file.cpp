@@ -75,13 +75,18 @@ void sendHeld(HeldOutput& held, std::string_view bytes) {
 
 std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
 
+ProtectedFiles protectionOf(const WorksheetSettings& settings, const WorksheetDevices& devices) {
+  if (devices.protection) return *devices.protection;
+  return databaseProtection(*devices.files, settings.databaseDirectory);
+}
+
 // The output file must never be one of the database's own files, whatever name was typed: the
 // name is refused before anything is opened or made, and the file opened is checked once more
 // in case the name was changed in between.
 void refuseDatabaseFile(const AppendingFile& file, const WorksheetSettings& settings, const WorksheetDevices& devices,
                         const std::string& name) {
   const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isDatabaseFile(*devices.files, settings.databaseDirectory, *opened, devices.databaseListing))
+  if (opened && isProtectedFile(protectionOf(settings, devices), *opened))
     fail(kPermissionDenied, name + ": is a database file");
 }
 
@@ -95,7 +100,8 @@ std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings
   }
   const std::string& path = settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  guardDestination(files, settings.databaseDirectory, path, devices.databaseListing);
+  if (std::optional<std::string> refusal = destinationRefusal(files, protectionOf(settings, devices), path))
+    fail(kPermissionDenied, *refusal);
   std::unique_ptr<AppendingFile> file = files.openForAppending(path);
   refuseDatabaseFile(*file, settings, devices, path);
   return file;
