@@ -77,8 +77,8 @@ void loadBatchSettings(const CommandLine& commandLine, FileSystem& files, Databa
                        const std::string& typedPath, WorksheetSettings& settings) {
   settings.databasePath = typedPath;
   settings.databaseDirectory = database.directory;
-  if (std::optional<std::string> cutShort =
-          loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep, database.listing.get()))
+  if (std::optional<std::string> cutShort = loadConfiguration(files, database.directory, settings.printer,
+                                                              ShortConfiguration::Keep, database.listing.get()))
     std::cerr << "merlix: " << visibleText(*cutShort)
               << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;

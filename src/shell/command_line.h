@@ -34,7 +34,7 @@ struct CommandLine {
   std::optional<PaperSize> paper;                      // --paper a4|letter|legal|a5 (main: else the system's)
   TextEncoding encoding = TextEncoding::Cp437;         // --encoding cp437|utf-8, for the File target
   std::string databaseText;                            // the directory argument, upper-cased; empty when none
-  std::string databaseTyped;  // the same as typed: looked for first, and named in messages
+  std::string databaseTyped;                           // the same as typed: looked for first, and named in messages
   // Batch mode: set when one of the selections --rin, --rin-file, --ancestors, --end-of-line
   // or --descendants is given.
   bool batch = false;
