@@ -80,7 +80,7 @@ void DevicePrinter::startJob(std::string_view) {
   if (!isFile_ || jobStart_) return;
   jobStart_ = taken();
   if (!regular_) return;
-  holdOutput(fd_, wholeEnd_);
+  armOutput(fd_, wholeEnd_);
   keepWholeLength(fd_, wholeEnd_);
 }
 

@@ -152,7 +152,7 @@ class LinuxAppendingFile : public AppendingFile {
     if (holding_) {
       keepWholeLength(fd_, wholeLength_);
     } else {
-      holdOutput(fd_, wholeLength_);
+      armOutput(fd_, wholeLength_);
       holding_ = true;
     }
   }

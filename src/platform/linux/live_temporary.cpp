@@ -12,10 +12,10 @@ namespace {
 
 // The state the signal handler reaches; written only with the signals blocked.
 struct LiveTemporary {
-  volatile sig_atomic_t held = 0;
+  volatile sig_atomic_t armed = 0;
   int directoryFd = -1;
   char name[64] = {};
-  volatile sig_atomic_t spoolHeld = 0;
+  volatile sig_atomic_t spoolArmed = 0;
   int spoolParentFd = -1;
   int spoolFd = -1;
   char spoolName[64] = {};
@@ -25,14 +25,14 @@ LiveTemporary gLive;
 
 // Async-signal-safe: unlinkat only.
 void removeTemporary() {
-  if (!gLive.held) return;
-  gLive.held = 0;
+  if (!gLive.armed) return;
+  gLive.armed = 0;
   ::unlinkat(gLive.directoryFd, gLive.name, 0);
 }
 
 void removeSpool() {
-  if (!gLive.spoolHeld) return;
-  gLive.spoolHeld = 0;
+  if (!gLive.spoolArmed) return;
+  gLive.spoolArmed = 0;
   for (const char* file : gLive.spoolFiles)
     if (file[0] != '\0') ::unlinkat(gLive.spoolFd, file, 0);
   ::unlinkat(gLive.spoolParentFd, gLive.spoolName, AT_REMOVEDIR);
@@ -45,35 +45,35 @@ void copyName(char (&to)[64], const char* name) {
 
 }  // namespace
 
-void holdTemporary(int directoryFd, const char* name) {
+void armTemporary(int directoryFd, const char* name) {
   BlockedEndingSignals blocked;
-  if (gLive.held) return;  // one replacement at a time
+  if (gLive.armed) return;  // one replacement at a time
   gLive.directoryFd = directoryFd;
   copyName(gLive.name, name);
-  gLive.held = 1;
+  gLive.armed = 1;
   setEndingCleanup(EndingCleanup::Temporary, removeTemporary);
 }
 
 void releaseTemporary() {
   BlockedEndingSignals blocked;
-  if (!gLive.held) return;
-  gLive.held = 0;
+  if (!gLive.armed) return;
+  gLive.armed = 0;
   setEndingCleanup(EndingCleanup::Temporary, nullptr);
 }
 
-bool holdSpoolDirectory(int parentFd, const char* name, int directoryFd) {
+bool armSpoolDirectory(int parentFd, const char* name, int directoryFd) {
   BlockedEndingSignals blocked;
-  if (gLive.spoolHeld) return false;
+  if (gLive.spoolArmed) return false;
   gLive.spoolParentFd = parentFd;
   gLive.spoolFd = directoryFd;
   copyName(gLive.spoolName, name);
   for (char(&file)[64] : gLive.spoolFiles) file[0] = '\0';
-  gLive.spoolHeld = 1;
+  gLive.spoolArmed = 1;
   setEndingCleanup(EndingCleanup::Spool, removeSpool);
   return true;
 }
 
-void holdSpoolFile(int slot, const char* name) {
+void armSpoolFile(int slot, const char* name) {
   BlockedEndingSignals blocked;
   if (slot < 0 || slot >= kSpoolFiles) return;
   copyName(gLive.spoolFiles[slot], name);
@@ -81,8 +81,8 @@ void holdSpoolFile(int slot, const char* name) {
 
 void releaseSpoolDirectory() {
   BlockedEndingSignals blocked;
-  if (!gLive.spoolHeld) return;
-  gLive.spoolHeld = 0;
+  if (!gLive.spoolArmed) return;
+  gLive.spoolArmed = 0;
   setEndingCleanup(EndingCleanup::Spool, nullptr);
 }
 

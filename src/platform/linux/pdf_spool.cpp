@@ -44,7 +44,7 @@ constexpr std::size_t kMostPartsOut = kMostPainters + 1;
 static_assert(kMostPartsOut < kSpoolFiles, "a slot of the spool directory for each part out");
 constexpr const char* kDocumentName = "document.pdf";
 
-// The spool directory in TMPDIR, held for the signal handlers (removed, whatever it holds, when
+// The spool directory in TMPDIR, armed for the signal handlers (removed, whatever it holds, when
 // the run is ended by a signal) as long as the object lives.
 // cairo leaves a part it could not write to the end without saying so; a whole one ends with
 // the end-of-file mark, one cut short by a full disk (or a file size limit) does not.
@@ -62,7 +62,7 @@ struct SpoolDirectory {
   std::string path;
   int parentFd = -1;
   int fd = -1;
-  bool held = false;
+  bool armed = false;
 
   SpoolDirectory() {
     const char* tmp = std::getenv("TMPDIR");
@@ -72,20 +72,20 @@ struct SpoolDirectory {
       fail(errorNumberForErrno(errno), "cannot make a spool directory for the PDF in " + parent);
     parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd >= 0 && fd >= 0) held = holdSpoolDirectory(parentFd, path.substr(parent.size() + 1).c_str(), fd);
+    if (parentFd >= 0 && fd >= 0) armed = armSpoolDirectory(parentFd, path.substr(parent.size() + 1).c_str(), fd);
   }
   ~SpoolDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
-    if (held) releaseSpoolDirectory();
+    if (armed) releaseSpoolDirectory();
     if (fd >= 0) ::close(fd);
     if (parentFd >= 0) ::close(parentFd);
   }
   SpoolDirectory(const SpoolDirectory&) = delete;
   SpoolDirectory& operator=(const SpoolDirectory&) = delete;
 
-  void holdFile(int slot, const std::string& name) const {
-    if (held) holdSpoolFile(slot, name.c_str());
+  void armFile(int slot, const std::string& name) const {
+    if (armed) armSpoolFile(slot, name.c_str());
   }
 };
 
@@ -124,7 +124,7 @@ struct PdfSpool::Parts {
   // The next part's file, named for the signal handlers before it is made.
   std::string newPart(int slot = kPartSlot) {
     const std::string name = std::to_string(++files) + ".pdf";
-    directory.holdFile(slot, name);
+    directory.armFile(slot, name);
     return directory.path + "/" + name;
   }
 
@@ -150,7 +150,7 @@ struct PdfSpool::Parts {
     auto removed = [&] {
       std::error_code ignored;
       std::filesystem::remove(painted->path, ignored);
-      directory.holdFile(painted->slot, "");
+      directory.armFile(painted->slot, "");
       freeSlots.push_back(painted->slot);
     };
     try {
@@ -171,7 +171,7 @@ struct PdfSpool::Parts {
     appendPdfPart(document, partPath, kQpdfLibrary);
     std::error_code ignored;
     std::filesystem::remove(partPath, ignored);
-    directory.holdFile(kPartSlot, "");
+    directory.armFile(kPartSlot, "");
     partPath.clear();
     partPages = 0;
     assembledOnce = true;
@@ -183,7 +183,7 @@ PdfSpool::PdfSpool(std::optional<PaperSize> paper, PdfInformation information) :
   parts_->tail.title = std::move(information.title);
   parts_->tail.creator = "Merlix " MERLIX_VERSION;
   parts_->tail.created = pdfDateNow();
-  parts_->directory.holdFile(kDocumentSlot, kDocumentName);
+  parts_->directory.armFile(kDocumentSlot, kDocumentName);
   openPdfAssembly(parts_->document, parts_->directory.path + "/" + kDocumentName);
   for (int slot = kSpoolFiles - 1; slot > kPartSlot; --slot) parts_->freeSlots.push_back(slot);
   parts_->painters = std::make_unique<PdfPartPainters>(std::min(sideThreadCount(), kMostPainters), paper);

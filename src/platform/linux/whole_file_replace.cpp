@@ -177,7 +177,7 @@ void replaceWith(const std::string& path, const WriteOut& write, const Protected
   const std::optional<mode_t> oldMode = checkTarget(directory.fd(), name, path, guard);
   char temporary[32];
   int fd = makeTemporary(directory.fd(), temporary, path);
-  holdTemporary(directory.fd(), temporary);
+  armTemporary(directory.fd(), temporary);
   try {
     if (oldMode) ::fchmod(fd, *oldMode);
     NewFile file{.fd = fd, .failed = path + ": cannot write", .startWriteback = true};

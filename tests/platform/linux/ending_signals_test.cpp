@@ -48,8 +48,8 @@ TEST(EndingSignals, OneCleanupLetGoLeavesTheOthersInPlace) {
     EXPECT_TRUE(endsBySigterm([&] {
       const int fd = ::open(output.c_str(), O_WRONLY);
       const int directory = ::open(dir.dir().c_str(), O_RDONLY | O_DIRECTORY);
-      holdOutput(fd, 40);
-      holdTemporary(directory, "t.tmp");
+      armOutput(fd, 40);
+      armTemporary(directory, "t.tmp");
       if (c.releaseOutput) {
         releaseOutput(fd);
       } else {
@@ -102,7 +102,7 @@ ChildEnd heldOutputMeets(int sig, void (*before)(int)) {
   if (child == 0) {
     ::signal(sig, before);
     const int fd = ::open(output.c_str(), O_WRONLY);
-    holdOutput(fd, 40);
+    armOutput(fd, 40);
     ::raise(sig);
     releaseOutput(fd);
     ::_exit(0);
