@@ -70,9 +70,9 @@ std::size_t OrderedWork::takeRoom(std::size_t piece, std::size_t bytes, std::siz
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) throw PieceGivenUp{};
-    if (bytes <= mostBytes_ && held_ <= mostBytes_ - bytes) {
-      const std::size_t taken = bytes + std::min(ahead, mostBytes_ - held_ - bytes);
-      held_ += taken;
+    if (bytes <= mostBytes_ && roomTaken_ <= mostBytes_ - bytes) {
+      const std::size_t taken = bytes + std::min(ahead, mostBytes_ - roomTaken_ - bytes);
+      roomTaken_ += taken;
       pieces_[piece].bytes += taken;
       return taken;
     }
@@ -103,7 +103,7 @@ void OrderedWork::finish(std::size_t piece, Stage stage, std::exception_ptr fail
     done.failure = std::move(failure);
     done.outOfMemory = outOfMemory;
     if (stage == Stage::GivenUp || outOfMemory) {
-      held_ -= done.bytes;
+      roomTaken_ -= done.bytes;
       done.bytes = 0;
       freed = roomWaiters_ > 0 || outOfMemory;
     }
@@ -124,7 +124,8 @@ void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
   std::unique_lock lock(mutex_);
   while (format) {
     ++roomWaiters_;
-    room_.wait(lock, [this] { return stopping_ || next_ == pieces_.size() || held_ < mostBytes_ || next_ == head_; });
+    room_.wait(lock,
+               [this] { return stopping_ || next_ == pieces_.size() || roomTaken_ < mostBytes_ || next_ == head_; });
     --roomWaiters_;
     if (stopping_) break;
     if (next_ == pieces_.size()) {
@@ -169,7 +170,7 @@ PieceState OrderedWork::await(std::size_t piece) {
   if (done.stage == Stage::Made) return PieceState::Ready;
   if (done.stage != Stage::Failed) return PieceState::InPlace;
   if (done.outOfMemory) {
-    // From here on the caller goes on alone, with the memory the threads held.
+    // From here on the caller goes on alone, with the memory the threads had.
     memoryShort_ = true;
     lock.unlock();
     stopAndJoin();
@@ -183,7 +184,7 @@ void OrderedWork::handBack(std::size_t piece) {
   {
     const std::lock_guard lock(mutex_);
     Piece& done = pieces_[piece];
-    held_ -= done.bytes;
+    roomTaken_ -= done.bytes;
     done.bytes = 0;
     done.failure = nullptr;
     if (head_ <= piece) head_ = piece + 1;

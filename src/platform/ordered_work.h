@@ -108,7 +108,7 @@ class OrderedWork {
   std::vector<Piece> pieces_;    // not resized once the threads run
   std::size_t next_ = 0;         // the first piece no thread has taken
   std::size_t head_ = 0;         // the first piece not handed back
-  std::size_t held_ = 0;         // bytes of room taken by pieces not handed back
+  std::size_t roomTaken_ = 0;    // bytes of room taken by pieces not handed back
   std::size_t running_ = 0;      // threads still taking pieces
   std::size_t roomWaiters_ = 0;  // threads waiting on room_ for room or for a piece
   bool stopping_ = false;
