@@ -24,7 +24,7 @@ std::string madeOf(std::size_t piece, std::size_t length) {
 struct Pieces {
   std::vector<std::string> made;
   std::atomic<std::size_t> held{0};  // room taken and not handed back
-  std::atomic<std::size_t> mostHeld{0};
+  std::atomic<std::size_t> mostTaken{0};
   std::atomic<std::size_t> started{0};
 };
 
@@ -40,7 +40,7 @@ PieceFormatterMaker makerOf(Pieces& pieces, std::size_t (*lengthOf)(std::size_t)
           const std::size_t more = std::min(step, length - made.size());
           room.take(more);
           const std::size_t now = pieces.held += more;
-          for (std::size_t most = pieces.mostHeld; now > most && !pieces.mostHeld.compare_exchange_weak(most, now);) {
+          for (std::size_t most = pieces.mostTaken; now > most && !pieces.mostTaken.compare_exchange_weak(most, now);) {
           }
           made += madeOf(piece, more);
         }
@@ -98,7 +98,7 @@ TEST_P(OrderedWorkCases, HandsBackEveryPieceInOrderWithinTheBound) {
                    makerOf(pieces, c.lengthOf, c.step));
   EXPECT_EQ(work.threads(), c.threads);
   EXPECT_EQ(takeAll(work, pieces, c.lengthOf), expected(pieces.made.size(), c.lengthOf));
-  EXPECT_LE(pieces.mostHeld.load(), c.mostBytes);
+  EXPECT_LE(pieces.mostTaken.load(), c.mostBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderedWorkCases,
