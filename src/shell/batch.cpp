@@ -119,13 +119,18 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   }
 
   // Every worksheet of the run goes into one output, opened and checked once.
-  RunDestination destination{
-      .printerName = commandLine.printer, .printerFormat = commandLine.printerFormat, .heldOutput = true};
-  std::optional<PdfRun> pdf;
+  RunDestination destination{.printerFormat = commandLine.printerFormat, .heldOutput = true};
+  PdfRun pdf{.path = commandLine.pdfFile, .paper = commandLine.paper};
+  std::optional<PdfRunPrinter> pdfPrinter;
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
-    if (!commandLine.pdfFile.empty())
-      destination.pdf = &pdf.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
+    if (commandLine.pdfFile.empty()) {
+      destination.printerName = commandLine.printer;
+    } else {
+      // Held against the database before anything is written, as the run holds a printer file.
+      guardDestination(database, pdf.path);
+      destination.printer = &pdfPrinter.emplace(pdf, nullptr, files, database.directory);
+    }
   } else {
     settings.outputTarget = OutputTarget::File;
     destination.fileEncoding = commandLine.encoding;

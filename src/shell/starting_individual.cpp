@@ -1,6 +1,7 @@
 #include "shell/starting_individual.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -54,10 +55,13 @@ enum class Series { Alone, List };
 void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone,
                      DatabaseReading* reading = nullptr) {
   Console& console = state.console;
-  const RunDestination destination{.printer = &currentPrinter(state),
-                                   .printerName = state.printerDestination,
-                                   .pdf = state.pdfRun ? &*state.pdfRun : nullptr,
-                                   .fileEncoding = state.fileEncoding};
+  const Database& database = state.database.value();
+  // The session's PDF document gets a printer of its own for each run, beside the menus'.
+  std::optional<PdfRunPrinter> pdfPrinter;
+  Printer* printer = &currentPrinter(state);
+  if (state.pdfRun) printer = &pdfPrinter.emplace(*state.pdfRun, printer, state.files, database.directory);
+  const RunDestination destination{
+      .printer = printer, .printerName = state.printerDestination, .fileEncoding = state.fileEncoding};
   const RunScreen screen{
       .console = &console,
       .printerTrap = [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
@@ -81,7 +85,7 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
       showWrittenTo(state.console, absolutePath(state.files, state.settings.outputFilePath));
   };
   const ListProgressScope progress{state};
-  runWorksheets(state.database.value(), state.settings, rins, destination, state.clock, state.files, screen, hooks);
+  runWorksheets(database, state.settings, rins, destination, state.clock, state.files, screen, hooks);
 }
 
 Outcome knowRin(ShellState& state) {
