@@ -54,9 +54,10 @@ Printer* printerOfRun(const Database& database, const RunDestination& destinatio
 }
 
 // A held output that cannot be opened is a failure of the output.
-void openHeldHere(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices) {
+void openHeldHere(HeldOutput& held, const Database& database, const WorksheetSettings& settings,
+                  const WorksheetDevices& devices) {
   try {
-    openHeldOutput(held, settings, devices);
+    openHeldOutput(held, database.directory, settings, devices);
   } catch (const MerlixError&) {
     noteOutputFailed(devices);
     throw;
@@ -170,7 +171,7 @@ WorksheetResult writeRunWorksheet(Run& run, std::size_t index) {
   const std::int32_t rin = run.rins[index];
   // Opened for the first worksheet written: a run that writes none leaves no file behind.
   if (run.devices.heldOutput && !run.output.held.buffer.send && readIndividual(*run.formatted.reader, rin).sex != 'D')
-    openHeldHere(run.output.held, run.settings, run.devices);
+    openHeldHere(run.output.held, *run.formatted.reader, run.settings, run.devices);
   if (AheadWorksheet* ahead = run.formatted.ahead ? worksheetAhead(*run.formatted.ahead, index) : nullptr)
     return writeFormatted(*ahead, run.output.held, run.settings, run.devices);
   return writeWorksheet(*run.formatted.reader, rin, run.individual, run.marriage, run.settings, run.devices);

@@ -81,16 +81,12 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
     return 1;
   }
-  settings.databasePath = checked.path;
-  settings.databaseDirectory = database.directory;
   if (std::optional<std::string> cutShort =
           loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
     std::cerr << "merlix: " << visibleText(*cutShort)
               << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
   readRecordCounts(database);
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
 
   if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
@@ -158,10 +154,10 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
       std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
                 << "' read as RIN "
                 << (selection.typedRins.contains(index) ? selection.typedRins.at(index) : std::to_string(rin)) << ".\n";
-    if (rin < 1 || rin > settings.individualCount) {
+    if (rin < 1 || rin > database.individualCount) {
       const auto typed = selection.typedRins.find(index);
-      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, settings.individualCount)
-                                              : outOfRangeMessage(rin, settings.individualCount));
+      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, database.individualCount)
+                                              : outOfRangeMessage(rin, database.individualCount));
       return true;
     }
     return false;

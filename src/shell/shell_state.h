@@ -36,8 +36,7 @@ struct ShellState {
   // The database directory as the user named it (DOS or host spelling), ending in a
   // backslash once checked; database and list file names are appended to it.
   std::string databasePath;
-  // The database the last passed check found; its counts and directory are kept in step with
-  // those of the settings.
+  // The database the last passed check found, with its counts read.
   std::optional<Database> database;
   WorksheetSettings settings;
   MenuWindow window;
@@ -69,5 +68,14 @@ struct ShellState {
 
 // The printer worksheets go to now.
 inline Printer& currentPrinter(ShellState& state) { return state.chosenPrinter ? *state.chosenPrinter : state.printer; }
+
+// The database's host directory and highest RIN; before a check has passed, none: an empty
+// directory keeps nothing, and no RIN is in range.
+inline std::string databaseDirectory(const ShellState& state) {
+  return state.database ? state.database->directory : std::string();
+}
+inline std::int32_t individualCount(const ShellState& state) {
+  return state.database ? state.database->individualCount : 0;
+}
 
 }  // namespace merlix

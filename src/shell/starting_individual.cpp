@@ -90,7 +90,7 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
 
 Outcome knowRin(ShellState& state) {
   TextScreen& screen = state.console.screen;
-  const std::int32_t highest = state.settings.individualCount;
+  const std::int32_t highest = individualCount(state);
   setColours(screen, kNormalColours);
   locate(screen, 17, 33);
   const std::int32_t rin = askNumber(state.console, "Which RIN");
@@ -135,7 +135,7 @@ void tellOnStatusRow(Console& console, const std::string& message) {
 // A relative opened from the pause: the worksheet "Know RIN" writes once the user has said Y,
 // or the message it gives instead.
 bool openRelative(ShellState& state, std::int32_t rin) {
-  const std::int32_t highest = state.settings.individualCount;
+  const std::int32_t highest = individualCount(state);
   if (rin < 1 || rin > highest) {
     tellOnStatusRow(state.console, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
     return false;
@@ -239,7 +239,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
     // The worksheets of the list are one reading of the database (a printer message between
     // them, and the message of a deleted record, let it go while they wait).
     DatabaseReading reading(state.database.value());
-    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped), Series::List, &reading);
+    writeWorksheets(state, rinsToWrite(listed.rins, individualCount(state), skipped), Series::List, &reading);
   }
   return Outcome::Written;
 }

@@ -78,26 +78,27 @@ std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buf
 // The output file must never be one of the database's own files, whatever name was typed: the
 // name is refused before anything is opened or made, and the file opened is checked once more
 // in case the name was changed in between.
-void refuseDatabaseFile(const AppendingFile& file, const WorksheetSettings& settings, const FileSystem& files,
+void refuseDatabaseFile(const AppendingFile& file, const std::string& databaseDirectory, const FileSystem& files,
                         const std::string& name) {
   const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isDatabaseFile(files, settings.databaseDirectory, *opened))
+  if (opened && isDatabaseFile(files, databaseDirectory, *opened))
     fail(kPermissionDenied, name + ": is a database file");
 }
 
-std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings, const WorksheetDevices& devices) {
+std::unique_ptr<AppendingFile> openCheckedFile(const std::string& databaseDirectory, const WorksheetSettings& settings,
+                                               const WorksheetDevices& devices) {
   if (!devices.files) fail(kDeviceUnavailable, "no file system for the file output");
   FileSystem& files = *devices.files;
   if (devices.standardOutput) {
     std::unique_ptr<AppendingFile> file = files.openStandardOutput();
-    refuseDatabaseFile(*file, settings, files, "standard output");
+    refuseDatabaseFile(*file, databaseDirectory, files, "standard output");
     return file;
   }
   const std::string& path = settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  guardDestination(files, settings.databaseDirectory, path);
+  guardDestination(files, databaseDirectory, path);
   std::unique_ptr<AppendingFile> file = files.openForAppending(path);
-  refuseDatabaseFile(*file, settings, files, path);
+  refuseDatabaseFile(*file, databaseDirectory, files, path);
   return file;
 }
 
@@ -126,11 +127,12 @@ void abandonHeldWorksheet(HeldOutput& held) noexcept {
 
 }  // namespace
 
-void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices) {
+void openHeldOutput(HeldOutput& held, const std::string& databaseDirectory, const WorksheetSettings& settings,
+                    const WorksheetDevices& devices) {
   if (devices.fileStream) {
     held.stream = devices.fileStream;
   } else {
-    held.file = openCheckedFile(settings, devices);
+    held.file = openCheckedFile(databaseDirectory, settings, devices);
     held.file->keepWholeOnSignal(0);
   }
   held.buffer.send = [&held](std::string_view bytes) { sendHeld(held, bytes); };
@@ -167,7 +169,7 @@ void openFileOutput(WorksheetOutput& out) {
     out.buffer.send = [stream](std::string_view bytes) { writeToStream(*stream, bytes); };
     return;
   }
-  out.file = openCheckedFile(out.settings, out.devices);
+  out.file = openCheckedFile(out.databaseDirectory ? *out.databaseDirectory : std::string(), out.settings, out.devices);
   out.file->keepWholeOnSignal(0);
   out.buffer.send = [file = out.file.get()](std::string_view bytes) { file->append(bytes); };
 }

@@ -168,9 +168,6 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
     readRecordCounts(database);
     for (const char* name : kDatabaseFileNames) result.opens[name] = -files.opensOf(name);
     WorksheetSettings settings;
-    settings.individualCount = database.individualCount;
-    settings.marriageCount = database.marriageCount;
-    settings.databaseDirectory = database.directory;
     settings.outputTarget = run.target;
     settings.outputFileName = inTheRun ? "INRUN.TXT" : "AHEAD.TXT";
     settings.outputFilePath = built.dir + settings.outputFileName;
@@ -296,8 +293,6 @@ TEST_P(Replays, ThePrinterGetsTheCallsOfTheWorksheetPrintedThere) {
   Database database = testing::hostDatabase(built.dir);
   readRecordCounts(database);
   WorksheetSettings settings;
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
   settings.outputTarget = OutputTarget::Printer;
   const FixedClock clock{CalendarDate{1995, 1, 15}};
   IndividualRecord individual;
