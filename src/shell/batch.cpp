@@ -61,91 +61,78 @@ std::map<std::size_t, std::string> listedTexts(const RunSelection& selection) {
   return texts;
 }
 
-int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
-  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
-  if (!checked.database) {
-    // Named as typed, with the host path looked in (the typed letters kept where no name on
-    // disk matched), so that a typed drive or case can be checked.
-    std::string typed = commandLine.databaseTyped;
-    if (typed.empty() || typed.back() != '\\') typed += '\\';
-    std::string looked = hostPath(files, commandLine.drives, typed).value_or(std::string());
-    if (looked.size() > 1 && looked.back() == '/') looked.pop_back();
-    std::cerr << batchLocationMessage(checked, commandLine.databaseTyped, looked);
-    return 1;
-  }
-  Database& database = *checked.database;
-  if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;
-  // The whole run is one reading of the database.
-  const DatabaseReading reading(database);
-  if (const std::string fault = shortFileFault(database); !fault.empty()) {
-    std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
-    return 1;
-  }
+// A location that holds no database: named as typed, with the host path looked in (the typed
+// letters kept where no name on disk matched), so that a typed drive or case can be checked.
+int refuseLocation(const CommandLine& commandLine, const FileSystem& files, const CheckedLocation& checked) {
+  std::string typed = commandLine.databaseTyped;
+  if (typed.empty() || typed.back() != '\\') typed += '\\';
+  std::string looked = hostPath(files, commandLine.drives, typed).value_or(std::string());
+  if (looked.size() > 1 && looked.back() == '/') looked.pop_back();
+  std::cerr << batchLocationMessage(checked, commandLine.databaseTyped, looked);
+  return 1;
+}
+
+// The printer settings of the database's MERLIX.CFG, and --notes over them.
+void loadBatchSettings(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                       WorksheetSettings& settings) {
   if (std::optional<std::string> cutShort =
           loadConfiguration(files, database.directory, settings.printer, ShortConfiguration::Keep))
     std::cerr << "merlix: " << visibleText(*cutShort)
               << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
-  readRecordCounts(database);
+}
 
-  if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
-  RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
-  if (selection.refused) return 1;
-  int& status = selection.status;
-  if (!commandLine.indexFile.empty())
-    writeIndexFile(files, commandLine.indexFile, indexText(commandLine, database, selection.rins, commandLine.encoding),
-                   database);
-  // Notes that silently vanished would pass for none at all.
-  const bool notesWanted =
-      !commandLine.gedcomFile.empty() || (commandLine.rinListOut.empty() && settings.printer.printNotes);
-  if (notesWanted && notesFileMissing(database)) std::cerr << notesMissingLine(commandLine.databaseTyped);
-  if (!commandLine.gedcomFile.empty())
-    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, status,
-                           selection.typedRins);
-  if (!commandLine.rinListOut.empty()) {
-    // Only the items that are RINs go into the list written; the rest are named as skipped.
-    for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
-    if (selection.notNumberPlaces.size() > selection.notNumbers.size())
-      std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
-                << " more items skipped\n";
-    if (status == 0)
-      writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database,
-                       listedTexts(selection));
-    return selection.notNumberPlaces.empty() && !selection.indexLost ? status : 1;
-  }
+// The run that writes a RIN list out: only the items that are RINs go into the list written;
+// the rest are named as skipped.
+int writeRinListOut(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                    const RunSelection& selection) {
+  for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
+  if (selection.notNumberPlaces.size() > selection.notNumbers.size())
+    std::cerr << "... and " << selection.notNumberPlaces.size() - selection.notNumbers.size()
+              << " more items skipped\n";
+  if (selection.status == 0)
+    writeRinListFile(files, commandLine.rinListOut, listedRins(selection.rins, selection.notNumberPlaces), database,
+                     listedTexts(selection));
+  return selection.notNumberPlaces.empty() && !selection.indexLost ? selection.status : 1;
+}
 
-  // Every worksheet of the run goes into one output, opened and checked once.
+// Where the batch's worksheets go: every worksheet of the run into one output, opened and
+// checked once; a PDF file is held against the database before anything is written.
+RunDestination batchDestination(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                                WorksheetSettings& settings, PdfRun& pdf, std::optional<PdfRunPrinter>& pdfPrinter) {
   RunDestination destination{.printerFormat = commandLine.printerFormat, .heldOutput = true};
-  PdfRun pdf{.path = commandLine.pdfFile, .paper = commandLine.paper};
-  std::optional<PdfRunPrinter> pdfPrinter;
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
     if (commandLine.pdfFile.empty()) {
       destination.printerName = commandLine.printer;
     } else {
-      // Held against the database before anything is written, as the run holds a printer file.
       guardDestination(database, pdf.path);
       destination.printer = &pdfPrinter.emplace(pdf, nullptr, files, database.directory);
     }
-  } else {
-    settings.outputTarget = OutputTarget::File;
-    destination.fileEncoding = commandLine.encoding;
-    destination.terminalEncoding = true;
-    if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
-      destination.standardOutput = true;
-    } else {
-      settings.outputFileName = commandLine.outputFile;
-      settings.outputFilePath = commandLine.outputFile;
-    }
+    return destination;
   }
+  settings.outputTarget = OutputTarget::File;
+  destination.fileEncoding = commandLine.encoding;
+  destination.terminalEncoding = true;
+  if (commandLine.outputFile.empty() || commandLine.outputFile == "-") {
+    destination.standardOutput = true;
+  } else {
+    settings.outputFileName = commandLine.outputFile;
+    settings.outputFilePath = commandLine.outputFile;
+  }
+  return destination;
+}
 
-  SkippedItems skipped{std::cerr};
-  auto skip = [&](const std::string& message) {
+// What the batch says of the items of its run, on standard error: an item skipped makes the
+// exit status 1.
+RunHooks batchHooks(const CommandLine& commandLine, const Database& database, RunSelection& selection,
+                    SkippedItems& skipped) {
+  auto skip = [&skipped, &selection](const std::string& message) {
     skipped.skip(message);
-    status = 1;
+    selection.status = 1;
   };
   RunHooks hooks;
-  hooks.skipped = [&](std::size_t index, std::int32_t rin) {
+  hooks.skipped = [&commandLine, &database, &selection, skip](std::size_t index, std::int32_t rin) {
     if (auto text = selection.notNumbers.find(index); text != selection.notNumbers.end()) {
       skip(notRinMessage(commandLine.rinFile, text->second));
       return true;
@@ -162,19 +149,62 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     }
     return false;
   };
-  hooks.finished = [&](std::int32_t rin, WorksheetResult result) {
+  hooks.finished = [skip](std::int32_t rin, WorksheetResult result) {
     if (result == WorksheetResult::Deleted) skip(deletedMessage(rin));
   };
-  hooks.worksheetFailed = [&](std::int32_t rin, const MerlixError& failure) {
+  hooks.worksheetFailed = [skip](std::int32_t rin, const MerlixError& failure) {
     std::string reason = errorText(failure.number);
     if (!failure.detail.empty()) reason += ": " + visibleText(failure.detail);
     skip("merlix: RIN " + std::to_string(rin) + ": error " + std::to_string(failure.number) + " (" + reason +
          "); skipped.\n");
   };
+  return hooks;
+}
+
+// The run of worksheets, to the printer or the File target.
+int writeBatchWorksheets(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                         WorksheetSettings& settings, RunSelection& selection) {
+  PdfRun pdf{.path = commandLine.pdfFile, .paper = commandLine.paper};
+  std::optional<PdfRunPrinter> pdfPrinter;
+  const RunDestination destination = batchDestination(commandLine, files, database, settings, pdf, pdfPrinter);
+  SkippedItems skipped{std::cerr};
+  const RunHooks hooks = batchHooks(commandLine, database, selection, skipped);
   SystemClock clock;
   runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
   skipped.finish();
-  return selection.indexLost ? 1 : status;
+  return selection.indexLost ? 1 : selection.status;
+}
+
+int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
+  CheckedLocation checked = checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText);
+  if (!checked.database) return refuseLocation(commandLine, files, checked);
+  Database& database = *checked.database;
+  if (refuseDatabaseStreams(files, database)) return kDatabaseStreamStatus;
+  // The whole run is one reading of the database.
+  const DatabaseReading reading(database);
+  if (const std::string fault = shortFileFault(database); !fault.empty()) {
+    std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
+    return 1;
+  }
+  loadBatchSettings(commandLine, files, database, settings);
+  readRecordCounts(database);
+
+  if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
+  RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
+  if (selection.refused) return 1;
+  if (!commandLine.indexFile.empty())
+    writeIndexFile(files, commandLine.indexFile, indexText(commandLine, database, selection.rins, commandLine.encoding),
+                   database);
+  // Notes that silently vanished would pass for none at all.
+  const bool notesWanted =
+      !commandLine.gedcomFile.empty() || (commandLine.rinListOut.empty() && settings.printer.printNotes);
+  if (notesWanted && notesFileMissing(database)) std::cerr << notesMissingLine(commandLine.databaseTyped);
+  // Three runs, each with its own exit rules: the GEDCOM export, a RIN list out, worksheets.
+  if (!commandLine.gedcomFile.empty())
+    return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, selection.status,
+                           selection.typedRins);
+  if (!commandLine.rinListOut.empty()) return writeRinListOut(commandLine, files, database, selection);
+  return writeBatchWorksheets(commandLine, files, database, settings, selection);
 }
 
 }  // namespace
