@@ -44,9 +44,6 @@ void BM_LargestFamilyWorksheet(benchmark::State& state) {
   const FixedClock clock{CalendarDate{1995, 3, 5}};
 
   WorksheetSettings settings;
-  settings.databaseDirectory = db.dir;
-  settings.individualCount = db.facts.individuals;
-  settings.marriageCount = db.facts.marriages;
   settings.outputTarget = OutputTarget::File;
   settings.outputFileName = "FAMILY.TXT";
   settings.outputFilePath = output;

@@ -1,7 +1,9 @@
 #pragma once
 // The one place where the bytes of the database files are read. Without an open reading
 // (database_reading.h) every read opens its file read-only (never creating it), reads and
-// closes it again; within one, the pages the reading holds serve it.
+// closes it again; within one, the pages the reading holds serve it. The reads are made
+// where the reading keeps its pages (database_reading.cpp), so nothing of its inside shows
+// in either header.
 #include <cstdint>
 #include <span>
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/database_file_access.h"
 #include "database/records.h"
 #include "platform/error.h"
 
@@ -241,8 +242,9 @@ const HeldFile& sharedFile(const HeldFiles& files, DatabaseFile which) {
   return held;
 }
 
-}  // namespace
-
+// The reads of an open reading's files, and of a shared reading's for a handle of another
+// thread: they take those files as const, so nothing a thread does through such a handle
+// changes them.
 std::size_t readShared(const HeldFiles& files, DatabaseFile which, std::int64_t offset,
                        std::span<std::uint8_t> buffer) {
   const HeldFile& held = sharedFile(files, which);
@@ -295,19 +297,6 @@ std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t 
   return fromFileIn(held, offset, inPages);
 }
 
-NameTextSlot* heldNameTexts(const Database& database, bool atOnce) {
-  HeldFiles* held = database.reading.held;
-  if (!held) return nullptr;
-  if (!held->nameTexts) {
-    if (++held->nameRequests <= kNamesBeforeTable && !atOnce) return nullptr;
-    auto* slots = static_cast<NameTextSlot*>(std::calloc(kNameTextSlots, sizeof(NameTextSlot)));
-    if (!slots) throw std::bad_alloc();
-    held->nameTexts.reset(slots);
-    database.reading.nameTexts = slots;
-  }
-  return held->nameTexts.get();
-}
-
 std::int64_t heldSize(const Database& database, DatabaseFile which) { return heldFile(database, which).size; }
 
 std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile which, std::int64_t offset,
@@ -345,6 +334,48 @@ std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::i
     }
   }
   return static_cast<std::size_t>(count);
+}
+
+}  // namespace
+
+std::size_t readSlot(const Database& database, DatabaseFile which, std::int64_t offset,
+                     std::span<std::uint8_t> buffer) {
+  if (database.reading.shared) return readShared(*database.reading.shared, which, offset, buffer);
+  if (database.reading.held) return readHeld(database, which, offset, buffer);
+  return filesOf(database).openForReading(database.path(which))->readAt(offset, buffer);
+}
+
+std::size_t readPassing(const Database& database, DatabaseFile which, std::int64_t offset,
+                        std::span<std::uint8_t> buffer) {
+  if (database.reading.shared) return readShared(*database.reading.shared, which, offset, buffer);
+  if (database.reading.held) return readHeldPassing(database, which, offset, buffer);
+  return readSlot(database, which, offset, buffer);
+}
+
+std::int64_t databaseFileSize(const Database& database, DatabaseFile which) {
+  if (database.reading.shared) return sharedSize(*database.reading.shared, which);
+  if (database.reading.held) return heldSize(database, which);
+  return filesOf(database).openForReading(database.path(which))->size();
+}
+
+std::span<const std::uint8_t> bytesInMemory(const Database& database, DatabaseFile which, std::int64_t offset,
+                                            std::size_t length) {
+  if (database.reading.shared) return sharedRange(*database.reading.shared, which, offset, length);
+  if (!database.reading.held) return {};
+  return heldRange(database, which, offset, length);
+}
+
+NameTextSlot* heldNameTexts(const Database& database, bool atOnce) {
+  HeldFiles* held = database.reading.held;
+  if (!held) return nullptr;
+  if (!held->nameTexts) {
+    if (++held->nameRequests <= kNamesBeforeTable && !atOnce) return nullptr;
+    auto* slots = static_cast<NameTextSlot*>(std::calloc(kNameTextSlots, sizeof(NameTextSlot)));
+    if (!slots) throw std::bad_alloc();
+    held->nameTexts.reset(slots);
+    database.reading.nameTexts = slots;
+  }
+  return held->nameTexts.get();
 }
 
 }  // namespace merlix

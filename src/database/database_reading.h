@@ -53,27 +53,9 @@ class DatabaseReading {
   std::unique_ptr<HeldFiles> own_;  // null when this reading joined an open one
 };
 
-// --- For database_file_access.cpp, the one place the files are read ---
-
-// As readSlot and databaseFileSize, for a file of an open reading.
-std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer);
-std::int64_t heldSize(const Database& database, DatabaseFile which);
-// The bytes from offset on, as readHeld gives them, in place where they lie within the pages
-// the reading holds (reading the missing ones); empty where they do not.
-std::span<const std::uint8_t> heldRange(const Database& database, DatabaseFile which, std::int64_t offset,
-                                        std::size_t length);
 // The open reading's table of name texts, by record number (all slots not made yet when it is
 // made); null when no reading is open, and while the reading has asked for few names (unless
-// atOnce).
-// As readHeld, heldSize and heldRange, for a handle reading through a shared reading: they
-// take the files as const, so nothing a thread does through such a handle changes them.
-std::size_t readShared(const HeldFiles& files, DatabaseFile which, std::int64_t offset, std::span<std::uint8_t> buffer);
-std::int64_t sharedSize(const HeldFiles& files, DatabaseFile which);
-std::span<const std::uint8_t> sharedRange(const HeldFiles& files, DatabaseFile which, std::int64_t offset,
-                                          std::size_t length);
+// atOnce). names.h fills it.
 NameTextSlot* heldNameTexts(const Database& database, bool atOnce = false);
-// As readHeld, without keeping the pages it reads: for one pass over a whole file.
-std::size_t readHeldPassing(const Database& database, DatabaseFile which, std::int64_t offset,
-                            std::span<std::uint8_t> buffer);
 
 }  // namespace merlix

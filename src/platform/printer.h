@@ -4,6 +4,7 @@
 // can simply be made again after a failure, and it then resumes where it failed, so a retried
 // piece of output is never printed twice.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,6 +51,20 @@ class Printer {
   // The files this printer may never write, held against what it opens for each job from
   // now on; a print queue opens no file and needs none.
   virtual void protect(const ProtectedFiles& guard) { static_cast<void>(guard); }
+
+  // The calls of a run of worksheets around its jobs, made by the run itself and never through
+  // the printer's message: a printer that makes one document of the whole run (a PDF file)
+  // files each job under its worksheet and decides when the document is written. The others
+  // ignore them.
+  // Before each worksheet: the RIN of the individual the job that follows prints.
+  virtual void startWorksheet(std::int32_t rin) { static_cast<void>(rin); }
+  // After each worksheet the output took whole; alone: it is the only worksheet of its run.
+  virtual void worksheetWritten(bool alone) { static_cast<void>(alone); }
+  // After the last worksheet of the run, once the series is ended.
+  virtual void endRun() {}
+  // The run fails half way: the worksheets finished before the failure are kept. A failure to
+  // keep them is dropped; the run's own failure is the one that goes on.
+  virtual void keepFinishedWorksheets() {}
 };
 
 // What a print queue is sent: as the queue wants (the stream as it is for a queue without a

@@ -22,25 +22,24 @@ void checkPdfDestination(const FileSystem& files, const std::string& databaseDir
 
 std::size_t pdfPages(const PdfRun& run) { return run.spool ? run.spool->pageCount() : 0; }
 
-void startPdfWorksheet(PdfRun& run, std::int32_t rin, const std::string& databaseDirectory) {
-  run.rin = rin;
-  run.databaseDirectory = databaseDirectory;
-}
-
-void writePdfFile(FileSystem& files, const std::string& databaseDirectory, PdfRun& run) {
-  if (pdfPages(run) == run.sheetsInFile) return;
-  checkPdfDestination(files, databaseDirectory, run.path);
-  files.replaceWholeFileFrom(run.path, run.spool->assembled(), databaseProtection(files, databaseDirectory));
-  run.sheetsInFile = pdfPages(run);
-}
-
 bool pdfWriteDue(std::size_t pages, std::size_t pagesInFile) { return pagesInFile == 0 || pages >= 2 * pagesInFile; }
 
-bool pdfWriteDueInSeries(const PdfRun& run) { return pdfWriteDue(pdfPages(run), run.sheetsInFile); }
+void PdfRunPrinter::writeFile() {
+  if (pdfPages(run_) == run_.sheetsInFile) return;
+  checkPdfDestination(files_, databaseDirectory_, run_.path);
+  files_.replaceWholeFileFrom(run_.path, run_.spool->assembled(),
+                              guard_ ? *guard_ : databaseProtection(files_, databaseDirectory_));
+  run_.sheetsInFile = pdfPages(run_);
+}
 
-void keepFinishedWorksheets(PdfRun& run, FileSystem& files, const std::string& databaseDirectory) {
+// A worksheet on its own is in the file at once; a series is written as it grows.
+void PdfRunPrinter::worksheetWritten(bool alone) {
+  if (alone || pdfWriteDue(pdfPages(run_), run_.sheetsInFile)) writeFile();
+}
+
+void PdfRunPrinter::keepFinishedWorksheets() {
   try {
-    writePdfFile(files, databaseDirectory, run);
+    writeFile();
   } catch (const MerlixError&) {
     // Dropped: this runs while the worksheet's own failure is on its way up, the one reported;
     // the file keeps the document it had.
@@ -69,8 +68,7 @@ void PdfRunPrinter::jobSheets(std::span<const PrintedPage> sheets) {
 void PdfRunPrinter::finishJob() {
   if (!job_.empty() && !run_.spool) {
     try {
-      run_.spool =
-          std::make_unique<PdfSpool>(run_.paper, PdfInformation{"Merlix worksheets: " + run_.databaseDirectory});
+      run_.spool = std::make_unique<PdfSpool>(run_.paper, PdfInformation{"Merlix worksheets: " + databaseDirectory_});
     } catch (const MerlixError& failure) {
       // Beside the menus' printer a spool that cannot be made (TMPDIR missing or full) is a
       // printer not ready: its message says why, and the print is tried again once mended or
@@ -81,7 +79,7 @@ void PdfRunPrinter::finishJob() {
   }
   if (beside_) beside_->finishJob();
   if (!job_.empty()) {
-    run_.spool->addWorksheet(job_, "RIN " + std::to_string(run_.rin) + ": " + std::string(personOf(title_)));
+    run_.spool->addWorksheet(job_, "RIN " + std::to_string(rin_) + ": " + std::string(personOf(title_)));
   }
   job_.clear();
 }

@@ -9,6 +9,7 @@
 #include "database/shared_reading.h"
 #include "platform/error.h"
 #include "platform/printed_pages.h"
+#include "platform/printer.h"
 #include "platform/terminal_text.h"
 #include "run/worksheets_ahead.h"
 #include "worksheet/worksheet_output.h"
@@ -16,27 +17,23 @@
 namespace merlix {
 namespace {
 
-// Before anything is written, unless the caller answers a refused printer itself: the PDF file,
-// the printer file or device and the held output file may not be files of the database.
+// Before anything is written, unless the caller answers a refused printer itself: the printer
+// file or device and the held output file may not be files of the database.
 void guardRun(const Database& database, const WorksheetSettings& settings, const RunDestination& destination,
               const RunHooks& hooks) {
   if (hooks.printerRefused) return;
   if (settings.outputTarget == OutputTarget::Printer) {
-    if (destination.pdf) {
-      guardDestination(database, destination.pdf->path);
-    } else if (std::optional<std::string> path = printerFilePath(destination.printerName)) {
-      guardDestination(database, *path);
-    }
+    if (std::optional<std::string> path = printerFilePath(destination.printerName)) guardDestination(database, *path);
   } else if (settings.outputTarget == OutputTarget::File && destination.heldOutput && !destination.standardOutput) {
     guardDestination(database, settings.outputFilePath);
   }
 }
 
-void checkPrinterBeforeWorksheet(const WorksheetSettings& settings, const RunDestination& destination,
-                                 FileSystem& files, const RunHooks& hooks) {
-  if (settings.outputTarget != OutputTarget::Printer || destination.pdf || !hooks.printerRefused) return;
+void checkPrinterBeforeWorksheet(const Database& database, const WorksheetSettings& settings,
+                                 const RunDestination& destination, FileSystem& files, const RunHooks& hooks) {
+  if (settings.outputTarget != OutputTarget::Printer || !hooks.printerRefused) return;
   const std::optional<std::string> path = printerFilePath(destination.printerName);
-  if (path && destinationRefusal(files, settings.databaseDirectory, *path)) hooks.printerRefused(*path);
+  if (path && destinationRefusal(files, database.directory, *path)) hooks.printerRefused(*path);
 }
 
 TextEncoding fileEncoding(const WorksheetSettings& settings, const RunDestination& destination) {
@@ -46,10 +43,21 @@ TextEncoding fileEncoding(const WorksheetSettings& settings, const RunDestinatio
   return terminal.value_or(destination.fileEncoding);
 }
 
+// The printer a printing run prints on: the caller's, else the one the destination names,
+// opened here (naming it costs nothing; the printer itself is reached at the first
+// worksheet). Whatever it opens is held against the database again, on the opened file itself.
+Printer* printerOfRun(const Database& database, const RunDestination& destination, std::unique_ptr<Printer>& opened) {
+  Printer* printer = destination.printer;
+  if (!printer) printer = (opened = openPrinter(destination.printerName, destination.printerFormat)).get();
+  if (printer) printer->protect(databaseProtection(database));
+  return printer;
+}
+
 // A held output that cannot be opened is a failure of the output.
-void openHeldHere(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices) {
+void openHeldHere(HeldOutput& held, const Database& database, const WorksheetSettings& settings,
+                  const WorksheetDevices& devices) {
   try {
-    openHeldOutput(held, settings, devices);
+    openHeldOutput(held, database.directory, settings, devices);
   } catch (const MerlixError&) {
     noteOutputFailed(devices);
     throw;
@@ -57,14 +65,14 @@ void openHeldHere(HeldOutput& held, const WorksheetSettings& settings, const Wor
 }
 
 // A long run that shows nothing as it goes, to the held output or to a printer that takes the
-// bytes alone (no PDF, no sheets, no message to wait at), may be formatted ahead.
-bool mayFormatAhead(const RunDestination& destination, const RunScreen& screen, const RunHooks& hooks,
-                    const WorksheetDevices& devices, std::size_t worksheets) {
+// bytes alone (no sheets, no message to wait at), may be formatted ahead.
+bool mayFormatAhead(const RunScreen& screen, const RunHooks& hooks, const WorksheetDevices& devices,
+                    std::size_t worksheets) {
   if (screen.console || screen.screenLines || screen.fileStatus.opened || screen.fileStatus.titled ||
       screen.printerTrap || hooks.progress || hooks.printerRefused || aheadThreads(worksheets) == 0)
     return false;
   if (devices.heldOutput) return true;
-  return devices.printer && !destination.pdf && !devices.printedPages;
+  return devices.printer && !devices.printedPages;
 }
 
 // The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
@@ -97,102 +105,138 @@ struct WholeWorksheetsKept {
   }
 };
 
+// What a run writes through, made once before its first worksheet.
+struct RunOutput {
+  std::unique_ptr<Printer> opened;  // the printer the run opened itself
+  Printer* printer = nullptr;       // the printer of a printing run
+  HeldOutput held;
+  PrintedPages jobSheets;  // the sheets of the worksheet being printed
+  bool failed = false;     // the output itself failed
+};
+
+WorksheetDevices devicesOfRun(const WorksheetSettings& settings, const RunDestination& destination, const Clock& clock,
+                              FileSystem& files, const RunScreen& screen, RunOutput& output) {
+  const bool printing = settings.outputTarget == OutputTarget::Printer;
+  WorksheetDevices devices{
+      .clock = clock,
+      .console = screen.console,
+      .printer = printing ? output.printer : destination.printer,
+      .printerTrap = screen.printerTrap,
+      .files = &files,
+      .fileStatus = screen.fileStatus,
+      .screenLines = screen.screenLines,
+      .printedPages = output.printer && output.printer->wantsSheets() ? &output.jobSheets : nullptr,
+      .fileEncoding = fileEncoding(settings, destination),
+      .standardOutput = destination.standardOutput,
+      .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &output.held : nullptr};
+  devices.outputFailed = &output.failed;
+  return devices;
+}
+
+// The worksheets of a run formatted ahead on threads. The threads read through the run's
+// reading, held whole, and so does the run while they read; a reading that cannot be held
+// whole (a file missing or unreadable) leaves the run to itself, reading as it always does.
+struct FormattedAhead {
+  std::optional<SharedReading> whole;
+  std::optional<WorksheetsAhead> ahead;
+  const Database* reader = nullptr;  // what the run reads through
+};
+
+void startFormattingAhead(FormattedAhead& formatted, const Database& database, const WorksheetSettings& settings,
+                          std::span<const std::int32_t> rins, const WorksheetDevices& devices, const Clock& clock,
+                          const RunHooks& hooks) {
+  formatted.whole.emplace(database);
+  if (!formatted.whole->whole()) return;
+  formatted.reader = &formatted.whole->handle();
+  formatted.ahead.emplace(*formatted.whole, settings, rins, devices.fileEncoding,
+                          static_cast<unsigned>(aheadThreads(rins.size())), clock, hooks.mostBytesAhead,
+                          hooks.startThread);
+  if (formatted.ahead->work->threads() == 0) formatted.ahead.reset();
+}
+
+// One run under way: what it was given and what it writes through.
+struct Run {
+  const WorksheetSettings& settings;
+  std::span<const std::int32_t> rins;
+  const RunHooks& hooks;
+  RunOutput& output;
+  WorksheetDevices& devices;
+  FormattedAhead& formatted;
+  IndividualRecord individual{};
+  MarriageRecord marriage{};
+};
+
+// The worksheet at index to the output, formatted ahead or here.
+WorksheetResult writeRunWorksheet(Run& run, std::size_t index) {
+  const std::int32_t rin = run.rins[index];
+  // Opened for the first worksheet written: a run that writes none leaves no file behind.
+  if (run.devices.heldOutput && !run.output.held.buffer.send && readIndividual(*run.formatted.reader, rin).sex != 'D')
+    openHeldHere(run.output.held, *run.formatted.reader, run.settings, run.devices);
+  if (AheadWorksheet* ahead = run.formatted.ahead ? worksheetAhead(*run.formatted.ahead, index) : nullptr)
+    return writeFormatted(*ahead, run.output.held, run.settings, run.devices);
+  return writeWorksheet(*run.formatted.reader, rin, run.individual, run.marriage, run.settings, run.devices);
+}
+
+// The worksheet at index, with what the run says of it; nullopt when it failed on the database
+// and the caller let the run go on without it. Any other failure ends the run, the printer
+// keeping the worksheets finished before it.
+std::optional<WorksheetResult> worksheetOfRun(Run& run, std::size_t index, WholeWorksheetsKept& kept) {
+  try {
+    return writeRunWorksheet(run, index);
+  } catch (const MerlixError& failure) {
+    if (run.hooks.worksheetFailed && !run.output.failed && !run.output.held.broken) {
+      run.hooks.worksheetFailed(run.rins[index], failure);
+      return std::nullopt;
+    }
+    if (run.output.printer) run.output.printer->keepFinishedWorksheets();
+    throw;  // the whole worksheets before this one still reach the output
+  } catch (const OutputAbandoned&) {
+    if (run.output.printer) run.output.printer->keepFinishedWorksheets();
+    kept.done = true;
+    throw;
+  } catch (...) {
+    if (run.output.printer) run.output.printer->keepFinishedWorksheets();
+    throw;
+  }
+}
+
 }  // namespace
 
 void runWorksheets(const Database& database, const WorksheetSettings& settings, std::span<const std::int32_t> rins,
                    const RunDestination& destination, const Clock& clock, FileSystem& files, const RunScreen& screen,
                    const RunHooks& hooks) {
   guardRun(database, settings, destination, hooks);
-  const bool printing = settings.outputTarget == OutputTarget::Printer;
-  // Naming the destination costs nothing; the printer itself is reached at the first worksheet.
-  std::unique_ptr<Printer> opened;
-  Printer* printer = destination.printer;
-  if (printing && !printer && !destination.pdf)
-    printer = (opened = openPrinter(destination.printerName, destination.printerFormat)).get();
-  // What the printer opens is held against the database again, on the opened file itself.
-  if (printing && printer && !destination.pdf) printer->protect(databaseProtection(database));
-  std::optional<PdfRunPrinter> pdfPrinter;
-  if (printing && destination.pdf) printer = &pdfPrinter.emplace(*destination.pdf, printer);
-
-  HeldOutput held;
-  PrintedPages jobSheets;  // the sheets of the worksheet being printed
-  WorksheetDevices devices{
-      .clock = clock,
-      .console = screen.console,
-      .printer = printer,
-      .printerTrap = screen.printerTrap,
-      .files = &files,
-      .fileStatus = screen.fileStatus,
-      .screenLines = screen.screenLines,
-      .printedPages = printing && printer && printer->wantsSheets() ? &jobSheets : nullptr,
-      .fileEncoding = fileEncoding(settings, destination),
-      .standardOutput = destination.standardOutput,
-      .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &held : nullptr};
-  bool outputFailed = false;
-  devices.outputFailed = &outputFailed;
-  WholeWorksheetsKept kept{held};
+  RunOutput output;
+  if (settings.outputTarget == OutputTarget::Printer)
+    output.printer = printerOfRun(database, destination, output.opened);
+  WorksheetDevices devices = devicesOfRun(settings, destination, clock, files, screen, output);
   devices.protection = database.protection.get();
+  WholeWorksheetsKept kept{output.held};
+  FormattedAhead formatted;
+  formatted.reader = &database;
+  if (mayFormatAhead(screen, hooks, devices, rins.size()))
+    startFormattingAhead(formatted, database, settings, rins, devices, clock, hooks);
 
-  IndividualRecord individual;
-  MarriageRecord marriage;
-  // The threads read through the run's reading, held whole; a reading that cannot be (a file
-  // missing or unreadable) leaves the run to itself, reading as it always does.
-  // While the threads read through the shared reading, so does the run.
-  std::optional<SharedReading> whole;
-  std::optional<WorksheetsAhead> ahead;
-  const Database* reader = &database;
-  if (mayFormatAhead(destination, screen, hooks, devices, rins.size())) {
-    whole.emplace(database);
-    if (whole->whole()) {
-      reader = &whole->handle();
-      ahead.emplace(*whole, settings, rins, devices.fileEncoding, static_cast<unsigned>(aheadThreads(rins.size())),
-                    clock, hooks.mostBytesAhead, hooks.startThread);
-      if (ahead->work->threads() == 0) ahead.reset();
-    }
-  }
+  Run run{settings, rins, hooks, output, devices, formatted};
   for (std::size_t i = 0; i < rins.size(); ++i) {
     const std::int32_t rin = rins[i];
     if (hooks.skipped && hooks.skipped(i, rin)) continue;
     if (hooks.progress) hooks.progress(i, rins.size(), rin);
-    checkPrinterBeforeWorksheet(settings, destination, files, hooks);
-    jobSheets = {};
-    if (destination.pdf) startPdfWorksheet(*destination.pdf, rin, settings.databaseDirectory);
+    checkPrinterBeforeWorksheet(database, settings, destination, files, hooks);
+    output.jobSheets = {};
+    if (output.printer) output.printer->startWorksheet(rin);
     devices.moreJobsFollow = i + 1 < rins.size();
-    WorksheetResult result = WorksheetResult::Written;
-    try {
-      // Opened for the first worksheet written: a run that writes none leaves no file behind.
-      if (devices.heldOutput && !held.buffer.send && readIndividual(*reader, rin).sex != 'D')
-        openHeldHere(held, settings, devices);
-      if (AheadWorksheet* formatted = ahead ? worksheetAhead(*ahead, i) : nullptr) {
-        result = writeFormatted(*formatted, held, settings, devices);
-      } else {
-        result = writeWorksheet(*reader, rin, individual, marriage, settings, devices);
-      }
-    } catch (const MerlixError& failure) {
-      if (hooks.worksheetFailed && !outputFailed && !held.broken) {
-        hooks.worksheetFailed(rin, failure);
-        continue;
-      }
-      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
-      throw;  // the whole worksheets before this one still reach the output
-    } catch (const OutputAbandoned&) {
-      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
-      kept.done = true;
-      throw;
-    } catch (...) {
-      if (destination.pdf) keepFinishedWorksheets(*destination.pdf, files, settings.databaseDirectory);
-      throw;
-    }
-    // A worksheet on its own is in the file at once; a series is written as it grows.
-    if (destination.pdf && result == WorksheetResult::Written &&
-        (rins.size() == 1 || pdfWriteDueInSeries(*destination.pdf)))
-      writePdfFile(files, settings.databaseDirectory, *destination.pdf);
-    if (hooks.finished) hooks.finished(rin, result);
+    const std::optional<WorksheetResult> result = worksheetOfRun(run, i, kept);
+    if (!result) continue;
+    if (output.printer && *result == WorksheetResult::Written) output.printer->worksheetWritten(rins.size() == 1);
+    if (hooks.finished) hooks.finished(rin, *result);
   }
   kept.done = true;
-  closeHeldOutput(held);
-  if (printing && printer) endPrinterSeries(settings, devices);
-  if (destination.pdf) writePdfFile(files, settings.databaseDirectory, *destination.pdf);
+  closeHeldOutput(output.held);
+  if (output.printer) {
+    endPrinterSeries(settings, devices);
+    output.printer->endRun();
+  }
 }
 
 }  // namespace merlix

@@ -1,12 +1,13 @@
 #pragma once
 // A run of worksheets: a list of RINs written one after another to the target the settings
 // name. The run puts the devices together, holds the destination against the database, opens
-// and closes the one output a batch writes its whole list into, keeps the PDF file of a PDF run
-// up to date, and tells its caller before and after each worksheet; the menus and the batch mode
-// differ only in what they say.
+// and closes the one output a batch writes its whole list into, names each worksheet to the
+// printer before its job and tells it when the worksheet is through and when the run ends (a
+// printer that keeps a document of the whole run writes it then), and tells its caller before
+// and after each worksheet; the menus and the batch mode differ only in what they say.
 //
 // A failure half way through a worksheet ends the run: the held output keeps the whole
-// worksheets before it, the PDF file gets every worksheet finished, and the failure goes on.
+// worksheets before it, the printer keeps every worksheet finished, and the failure goes on.
 // A caller may instead let a worksheet that failed on the database be skipped (the batch mode);
 // a failure of the output itself always ends the run.
 #include <cstddef>
@@ -23,7 +24,6 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "platform/text_encoding.h"
-#include "run/pdf_run.h"
 #include "worksheet/devices.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_settings.h"
@@ -32,11 +32,11 @@ namespace merlix {
 
 // Where the worksheets go besides the settings' target and output file.
 struct RunDestination {
-  // The printer: one the caller has, else the --printer destination opened by the run.
+  // The printer: one the caller has (a PDF run's, a PdfRunPrinter), else the --printer
+  // destination opened by the run.
   Printer* printer = nullptr;
   std::string printerName{};  // --printer as given: a file or a device is held against the database
   PrintFormat printerFormat = PrintFormat::Automatic;
-  PdfRun* pdf = nullptr;  // a PDF run: the printed sheets go into its document
   // The File target: every worksheet into one output, opened for the first worksheet written.
   bool heldOutput = false;
   bool standardOutput = false;  // the File target is the standard output

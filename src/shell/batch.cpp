@@ -61,9 +61,9 @@ std::map<std::size_t, std::string> listedTexts(const RunSelection& selection) {
   return texts;
 }
 
-// A directory that holds no database, named as typed with the host path looked in (the typed
+// A location that holds no database: named as typed, with the host path looked in (the typed
 // letters kept where no name on disk matched), so that a typed drive or case can be checked.
-int refuseLocation(const CommandLine& commandLine, FileSystem& files, const CheckedLocation& checked) {
+int refuseLocation(const CommandLine& commandLine, const FileSystem& files, const CheckedLocation& checked) {
   std::string typed = commandLine.databaseTyped;
   if (typed.empty() || typed.back() != '\\') typed += '\\';
   std::string looked = hostPath(files, commandLine.drives, typed).value_or(std::string());
@@ -72,23 +72,18 @@ int refuseLocation(const CommandLine& commandLine, FileSystem& files, const Chec
   return 1;
 }
 
-// The database's MERLIX.CFG (a short one left as it is) and the command line's notes choice.
-void loadBatchSettings(const CommandLine& commandLine, FileSystem& files, Database& database,
-                       const std::string& typedPath, WorksheetSettings& settings) {
-  settings.databasePath = typedPath;
-  settings.databaseDirectory = database.directory;
+// The printer settings of the database's MERLIX.CFG, and --notes over them.
+void loadBatchSettings(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                       WorksheetSettings& settings) {
   if (std::optional<std::string> cutShort = loadConfiguration(files, database.directory, settings.printer,
                                                               ShortConfiguration::Keep, database.listing.get()))
     std::cerr << "merlix: " << visibleText(*cutShort)
               << ": fewer than 12 lines, left as it is; the start values are used.\n";
   if (commandLine.notes) settings.printer.printNotes = *commandLine.notes;
-  readRecordCounts(database);
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
 }
 
-// The selection as a RIN list file: only the items that are RINs go in, the rest are named as
-// skipped.
+// The run that writes a RIN list out: only the items that are RINs go into the list written;
+// the rest are named as skipped.
 int writeRinListOut(const CommandLine& commandLine, FileSystem& files, const Database& database,
                     const RunSelection& selection) {
   for (const auto& [place, text] : selection.notNumbers) std::cerr << notRinMessage(commandLine.rinFile, text);
@@ -101,15 +96,19 @@ int writeRinListOut(const CommandLine& commandLine, FileSystem& files, const Dat
   return selection.notNumberPlaces.empty() && !selection.indexLost ? selection.status : 1;
 }
 
-// Where the worksheets of the run go: every one into one output, opened and checked once.
-RunDestination batchDestination(const CommandLine& commandLine, WorksheetSettings& settings,
-                                std::optional<PdfRun>& pdf) {
-  RunDestination destination{
-      .printerName = commandLine.printer, .printerFormat = commandLine.printerFormat, .heldOutput = true};
+// Where the batch's worksheets go: every worksheet of the run into one output, opened and
+// checked once; a PDF file is held against the database before anything is written.
+RunDestination batchDestination(const CommandLine& commandLine, FileSystem& files, const Database& database,
+                                WorksheetSettings& settings, PdfRun& pdf, std::optional<PdfRunPrinter>& pdfPrinter) {
+  RunDestination destination{.printerFormat = commandLine.printerFormat, .heldOutput = true};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
-    if (!commandLine.pdfFile.empty())
-      destination.pdf = &pdf.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
+    if (commandLine.pdfFile.empty()) {
+      destination.printerName = commandLine.printer;
+    } else {
+      guardDestination(database, pdf.path);
+      destination.printer = &pdfPrinter.emplace(pdf, nullptr, files, database.directory);
+    }
     return destination;
   }
   settings.outputTarget = OutputTarget::File;
@@ -124,28 +123,28 @@ RunDestination batchDestination(const CommandLine& commandLine, WorksheetSetting
   return destination;
 }
 
-// What the run says of the items it skips and the worksheets that fail, on standard error; each
-// makes the exit status 1.
-RunHooks batchHooks(const CommandLine& commandLine, const WorksheetSettings& settings, RunSelection& selection,
+// What the batch says of the items of its run, on standard error: an item skipped makes the
+// exit status 1.
+RunHooks batchHooks(const CommandLine& commandLine, const Database& database, RunSelection& selection,
                     SkippedItems& skipped) {
-  auto skip = [&selection, &skipped](const std::string& message) {
+  auto skip = [&skipped, &selection](const std::string& message) {
     skipped.skip(message);
     selection.status = 1;
   };
   RunHooks hooks;
-  hooks.skipped = [&commandLine, &settings, &selection, skip](std::size_t index, std::int32_t rin) {
+  hooks.skipped = [&commandLine, &database, &selection, skip](std::size_t index, std::int32_t rin) {
     if (auto text = selection.notNumbers.find(index); text != selection.notNumbers.end()) {
       skip(notRinMessage(commandLine.rinFile, text->second));
       return true;
     }
-    const auto typed = selection.typedRins.find(index);
     if (auto text = selection.partNumbers.find(index); text != selection.partNumbers.end())
       std::cerr << "merlix: " << visibleText(commandLine.rinFile) << ": '" << shownItemText(text->second)
-                << "' read as RIN " << (typed != selection.typedRins.end() ? typed->second : std::to_string(rin))
-                << ".\n";
-    if (rin < 1 || rin > settings.individualCount) {
-      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, settings.individualCount)
-                                              : outOfRangeMessage(rin, settings.individualCount));
+                << "' read as RIN "
+                << (selection.typedRins.contains(index) ? selection.typedRins.at(index) : std::to_string(rin)) << ".\n";
+    if (rin < 1 || rin > database.individualCount) {
+      const auto typed = selection.typedRins.find(index);
+      skip(typed != selection.typedRins.end() ? outOfRangeMessage(typed->second, database.individualCount)
+                                              : outOfRangeMessage(rin, database.individualCount));
       return true;
     }
     return false;
@@ -162,20 +161,20 @@ RunHooks batchHooks(const CommandLine& commandLine, const WorksheetSettings& set
   return hooks;
 }
 
+// The run of worksheets, to the printer or the File target.
 int writeBatchWorksheets(const CommandLine& commandLine, FileSystem& files, const Database& database,
                          WorksheetSettings& settings, RunSelection& selection) {
-  std::optional<PdfRun> pdf;
-  const RunDestination destination = batchDestination(commandLine, settings, pdf);
+  PdfRun pdf{.path = commandLine.pdfFile, .paper = commandLine.paper};
+  std::optional<PdfRunPrinter> pdfPrinter;
+  const RunDestination destination = batchDestination(commandLine, files, database, settings, pdf, pdfPrinter);
   SkippedItems skipped{std::cerr};
-  const RunHooks hooks = batchHooks(commandLine, settings, selection, skipped);
+  const RunHooks hooks = batchHooks(commandLine, database, selection, skipped);
   SystemClock clock;
   runWorksheets(database, settings, selection.rins, destination, clock, files, {}, hooks);
   skipped.finish();
   return selection.indexLost ? 1 : selection.status;
 }
 
-// The batch mode's three runs over one selection, each with its own exit rules: the GEDCOM
-// export, the RIN list written out, and the worksheets (the charts need no selection).
 int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSettings& settings) {
   CheckedLocation checked =
       checkDatabaseLocation(files, commandLine.drives, commandLine.databaseText, commandLine.databaseTyped);
@@ -188,7 +187,8 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
     std::cerr << "merlix: " << visibleText(commandLine.databaseTyped) << ": " << fault << ".\n";
     return 1;
   }
-  loadBatchSettings(commandLine, files, database, checked.path, settings);
+  loadBatchSettings(commandLine, files, database, settings);
+  readRecordCounts(database);
 
   if (!commandLine.chartFile.empty()) return runPedigreeCharts(commandLine, files, database, std::cerr);
   RunSelection selection = batchSelection(commandLine, database, files, std::cerr);
@@ -200,6 +200,7 @@ int writeAll(const CommandLine& commandLine, FileSystem& files, WorksheetSetting
   const bool notesWanted =
       !commandLine.gedcomFile.empty() || (commandLine.rinListOut.empty() && settings.printer.printNotes);
   if (notesWanted && notesFileMissing(database)) std::cerr << notesMissingLine(commandLine.databaseTyped);
+  // Three runs, each with its own exit rules: the GEDCOM export, a RIN list out, worksheets.
   if (!commandLine.gedcomFile.empty())
     return runGedcomExport(commandLine, files, database, selection.rins, selection.notNumbers, selection.status,
                            selection.typedRins);

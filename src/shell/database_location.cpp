@@ -76,10 +76,6 @@ Step checkLocation(ShellState& state) {
     state.settings.printer = unsaved->second;
   drawTitleScreen(state.console.screen);
   readRecordCounts(database);
-  state.settings.individualCount = database.individualCount;
-  state.settings.marriageCount = database.marriageCount;
-  state.settings.databasePath = state.databasePath;
-  state.settings.databaseDirectory = database.directory;
   state.database = std::move(database);
   return Step::Output;
 }

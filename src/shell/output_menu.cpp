@@ -78,7 +78,7 @@ void promptOutputFile(ShellState& state) {
     const std::string& path = *host;
     // The program only reads the database: none of its files is ever replaced or written,
     // whatever spelling or link reached it.
-    if (destinationRefusal(state.files, settings.databaseDirectory, path)) {
+    if (destinationRefusal(state.files, databaseDirectory(state), path)) {
       tellAndAskAgain(visibleText(name) + " is a database file.  Hit any key to continue.");
       continue;
     }

@@ -101,7 +101,7 @@ void showSaveFailure(Console& console, const std::string& directory, const std::
 // A save that fails (read-only media, a read-only MERLIX.CFG) keeps the settings for the run.
 // Gives the line that says where they were saved, or nothing when they were not.
 std::string saveSettings(ShellState& state) {
-  const std::string& directory = state.settings.databaseDirectory;
+  const std::string directory = databaseDirectory(state);
   const PrinterSettings& printer = state.settings.printer;
   try {
     const std::string path = saveConfiguration(state.files, directory, printer);

@@ -39,8 +39,7 @@ struct ShellState {
   // The path of the command line as typed, before it was raised to capitals; the first check
   // looks for it first (empty: databasePath is as typed).
   std::string databaseAsTyped;
-  // The database the last passed check found; its counts and directory are kept in step with
-  // those of the settings.
+  // The database the last passed check found, with its counts read.
   std::optional<Database> database;
   WorksheetSettings settings;
   MenuWindow window;
@@ -72,5 +71,14 @@ struct ShellState {
 
 // The printer worksheets go to now.
 inline Printer& currentPrinter(ShellState& state) { return state.chosenPrinter ? *state.chosenPrinter : state.printer; }
+
+// The database's host directory and highest RIN; before a check has passed, none: an empty
+// directory keeps nothing, and no RIN is in range.
+inline std::string databaseDirectory(const ShellState& state) {
+  return state.database ? state.database->directory : std::string();
+}
+inline std::int32_t individualCount(const ShellState& state) {
+  return state.database ? state.database->individualCount : 0;
+}
 
 }  // namespace merlix

@@ -1,6 +1,7 @@
 #include "shell/starting_individual.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -54,10 +55,13 @@ enum class Series { Alone, List };
 void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Series series = Series::Alone,
                      DatabaseReading* reading = nullptr) {
   Console& console = state.console;
-  const RunDestination destination{.printer = &currentPrinter(state),
-                                   .printerName = state.printerDestination,
-                                   .pdf = state.pdfRun ? &*state.pdfRun : nullptr,
-                                   .fileEncoding = state.fileEncoding};
+  const Database& database = state.database.value();
+  // The session's PDF document gets a printer of its own for each run, beside the menus'.
+  std::optional<PdfRunPrinter> pdfPrinter;
+  Printer* printer = &currentPrinter(state);
+  if (state.pdfRun) printer = &pdfPrinter.emplace(*state.pdfRun, printer, state.files, database.directory);
+  const RunDestination destination{
+      .printer = printer, .printerName = state.printerDestination, .fileEncoding = state.fileEncoding};
   const RunScreen screen{
       .console = &console,
       .printerTrap = [&console](const MerlixError& failure) { printerTrap(console, failure.number, failure.detail); },
@@ -81,12 +85,12 @@ void writeWorksheets(ShellState& state, std::span<const std::int32_t> rins, Seri
       showWrittenTo(state.console, absolutePath(state.files, state.settings.outputFilePath));
   };
   const ListProgressScope progress{state};
-  runWorksheets(state.database.value(), state.settings, rins, destination, state.clock, state.files, screen, hooks);
+  runWorksheets(database, state.settings, rins, destination, state.clock, state.files, screen, hooks);
 }
 
 Outcome knowRin(ShellState& state) {
   TextScreen& screen = state.console.screen;
-  const std::int32_t highest = state.settings.individualCount;
+  const std::int32_t highest = individualCount(state);
   setColours(screen, kNormalColours);
   locate(screen, 17, 33);
   const std::int32_t rin = askNumber(state.console, "Which RIN");
@@ -131,7 +135,7 @@ void tellOnStatusRow(Console& console, const std::string& message) {
 // A relative opened from the pause: the worksheet "Know RIN" writes once the user has said Y,
 // or the message it gives instead.
 bool openRelative(ShellState& state, std::int32_t rin) {
-  const std::int32_t highest = state.settings.individualCount;
+  const std::int32_t highest = individualCount(state);
   if (rin < 1 || rin > highest) {
     tellOnStatusRow(state.console, "RINs must be between 1 and" + signedNumberText(highest) + ".  Hit <Enter>");
     return false;
@@ -235,7 +239,7 @@ Outcome fileInput(ShellState& state, int& skipped) {
     // The worksheets of the list are one reading of the database (a printer message between
     // them, and the message of a deleted record, let it go while they wait).
     DatabaseReading reading(state.database.value());
-    writeWorksheets(state, rinsToWrite(listed.rins, state.settings.individualCount, skipped), Series::List, &reading);
+    writeWorksheets(state, rinsToWrite(listed.rins, individualCount(state), skipped), Series::List, &reading);
   }
   return Outcome::Written;
 }

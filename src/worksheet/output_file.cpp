@@ -75,35 +75,34 @@ void sendHeld(HeldOutput& held, std::string_view bytes) {
 
 std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
 
-ProtectedFiles protectionOf(const WorksheetSettings& settings, const WorksheetDevices& devices) {
+ProtectedFiles protectionOf(const std::string& databaseDirectory, const WorksheetDevices& devices) {
   if (devices.protection) return *devices.protection;
-  return databaseProtection(*devices.files, settings.databaseDirectory);
+  return databaseProtection(*devices.files, databaseDirectory);
 }
 
 // The output file must never be one of the database's own files, whatever name was typed: the
 // name is refused before anything is opened or made, and the file opened is checked once more
 // in case the name was changed in between.
-void refuseDatabaseFile(const AppendingFile& file, const WorksheetSettings& settings, const WorksheetDevices& devices,
-                        const std::string& name) {
+void refuseDatabaseFile(const AppendingFile& file, const ProtectedFiles& guard, const std::string& name) {
   const std::optional<FileIdentity> opened = file.identity();
-  if (opened && isProtectedFile(protectionOf(settings, devices), *opened))
-    fail(kPermissionDenied, name + ": is a database file");
+  if (opened && isProtectedFile(guard, *opened)) fail(kPermissionDenied, name + ": is a database file");
 }
 
-std::unique_ptr<AppendingFile> openCheckedFile(const WorksheetSettings& settings, const WorksheetDevices& devices) {
+std::unique_ptr<AppendingFile> openCheckedFile(const std::string& databaseDirectory, const WorksheetSettings& settings,
+                                               const WorksheetDevices& devices) {
   if (!devices.files) fail(kDeviceUnavailable, "no file system for the file output");
   FileSystem& files = *devices.files;
+  const ProtectedFiles guard = protectionOf(databaseDirectory, devices);
   if (devices.standardOutput) {
     std::unique_ptr<AppendingFile> file = files.openStandardOutput();
-    refuseDatabaseFile(*file, settings, devices, "standard output");
+    refuseDatabaseFile(*file, guard, "standard output");
     return file;
   }
   const std::string& path = settings.outputFilePath;
   if (path.empty()) fail(kBadFileName, "no output file chosen");
-  if (std::optional<std::string> refusal = destinationRefusal(files, protectionOf(settings, devices), path))
-    fail(kPermissionDenied, *refusal);
+  if (std::optional<std::string> refusal = destinationRefusal(files, guard, path)) fail(kPermissionDenied, *refusal);
   std::unique_ptr<AppendingFile> file = files.openForAppending(path);
-  refuseDatabaseFile(*file, settings, devices, path);
+  refuseDatabaseFile(*file, guard, path);
   return file;
 }
 
@@ -132,11 +131,12 @@ void abandonHeldWorksheet(HeldOutput& held) noexcept {
 
 }  // namespace
 
-void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices) {
+void openHeldOutput(HeldOutput& held, const std::string& databaseDirectory, const WorksheetSettings& settings,
+                    const WorksheetDevices& devices) {
   if (devices.fileStream) {
     held.stream = devices.fileStream;
   } else {
-    held.file = openCheckedFile(settings, devices);
+    held.file = openCheckedFile(databaseDirectory, settings, devices);
     held.file->keepWholeOnSignal(0);
   }
   held.buffer.send = [&held](std::string_view bytes) { sendHeld(held, bytes); };
@@ -173,7 +173,7 @@ void openFileOutput(WorksheetOutput& out) {
     out.buffer.send = [stream](std::string_view bytes) { writeToStream(*stream, bytes); };
     return;
   }
-  out.file = openCheckedFile(out.settings, out.devices);
+  out.file = openCheckedFile(out.databaseDirectory ? *out.databaseDirectory : std::string(), out.settings, out.devices);
   out.file->keepWholeOnSignal(0);
   out.buffer.send = [file = out.file.get()](std::string_view bytes) { file->append(bytes); };
 }

@@ -169,7 +169,7 @@ struct NamedParent {
 };
 
 NamedParent parentName(WorksheetWalk& walk, std::int32_t rin) {
-  if (!withinCount(rin, walk.settings.individualCount)) return {};
+  if (!withinCount(rin, walk.database.individualCount)) return {};
   return {fullNameText(walk.database, readPerson(walk, rin)), rin};
 }
 
@@ -236,7 +236,7 @@ void writeChildren(WorksheetWalk& walk, std::int32_t chainHead) {
   for (std::size_t k = 0; k < slots.size() && slots[k].rin != 0; ++k) {
     const RecordBytes child = readPerson(walk, slots[k].rin);
     std::int32_t own = readWord(child, individual_offset::kOwnMarriage);
-    slots[k].marriage = withinCount(own, walk.settings.marriageCount) ? own : 0;
+    slots[k].marriage = withinCount(own, walk.database.marriageCount) ? own : 0;
     slots[k].sex = sexOf(child);
     if (k + 1 < slots.size()) slots[k + 1].rin = readWord(child, individual_offset::kNextSibling);
   }
@@ -338,7 +338,7 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
   writeBlank(out);
   writeEventLines(walk);
 
-  if (withinCount(self.ownMarriage, settings.marriageCount)) {
+  if (withinCount(self.ownMarriage, database.marriageCount)) {
     writeMarriages(walk, self.ownMarriage, self.sex);
   } else {
     startBlock(out, 1);
@@ -368,6 +368,7 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
     };
   }
   WorksheetOutput out{settings, withTrap};
+  out.databaseDirectory = &database.directory;
   openOutput(out);
   try {
     writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);

@@ -32,6 +32,9 @@ struct WorksheetOutput {
 
   const WorksheetSettings& settings;
   const WorksheetDevices& devices;
+  // The host directory of the database the worksheet is read from, whose files the File
+  // target never writes; none: no database to keep.
+  const std::string* databaseDirectory = nullptr;
   OutputTarget target = OutputTarget::None;
   int column = 0;       // characters on the current device line; control bytes do not count
   int linesOnPage = 0;  // printer only, top margin included
@@ -98,8 +101,10 @@ void closeOutput(WorksheetOutput& out);
 // is thrown instead.
 void sendWrittenBytes(WorksheetOutput& out);
 // Opens the held output where the devices' File target points (their file stream, the standard
-// output, or the settings' output file), after the same checks as a file of a worksheet's own.
-void openHeldOutput(HeldOutput& held, const WorksheetSettings& settings, const WorksheetDevices& devices);
+// output, or the settings' output file), after the same checks as a file of a worksheet's own
+// against the database in databaseDirectory (its host directory).
+void openHeldOutput(HeldOutput& held, const std::string& databaseDirectory, const WorksheetSettings& settings,
+                    const WorksheetDevices& devices);
 // Sends what the held output still holds and closes its file. After a failed send, only closes.
 void closeHeldOutput(HeldOutput& held);
 // A whole worksheet's File bytes, formatted elsewhere (in pieces, one after another), into the

@@ -1,7 +1,7 @@
 #pragma once
-// The one settings record of a run: the database's counts and directory, where worksheets go,
-// the printer setup and the output file. The shell owns the values; the worksheet and its
-// output layer read them.
+// The one settings record of a run: where worksheets go, the printer setup and the output
+// file. The shell owns the values; the worksheet and its output layer read them. What the
+// database holds (its counts, its directory) the Database answers.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,13 +28,7 @@ struct PrinterSettings {
 };
 
 struct WorksheetSettings {
-  std::int32_t individualCount = 0;  // the highest RIN
-  std::int32_t marriageCount = 0;    // the highest marriage number
   OutputTarget outputTarget = OutputTarget::None;
-  // The database directory as the user named it, ending in a backslash once checked
-  // (for example C:\PAF\DATA\), and the host directory it stands for, ending in '/'.
-  std::string databasePath;
-  std::string databaseDirectory;
   PrinterSettings printer;
   // The output file as chosen (upper-cased; empty until chosen) and the host path it names.
   std::string outputFileName;

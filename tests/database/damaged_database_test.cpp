@@ -30,12 +30,14 @@
 #include "support/memory_printer.h"
 #include "support/memory_terminal.h"
 #include "support/temp_database.h"
+#include "support/worksheet_for.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
 namespace {
 
 using merlix::testing::hostDatabase;
+using merlix::testing::openedDatabase;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -252,10 +254,10 @@ Counts readCounts(const std::string& dir, const Files& files, Outcomes& outcomes
 void readWorksheets(const std::string& dir, const Files& files, const Counts& counts, Outcomes& outcomes,
                     const std::string& context) {
   WorksheetSettings settings;
-  settings.individualCount = counts.individuals;
-  settings.marriageCount = counts.marriages;
-  settings.databaseDirectory = dir;
-  settings.databasePath = dir;
+  // The counts as the shell holds them, which a damaged header may leave to the file sizes.
+  Database database = hostDatabase(dir);
+  database.individualCount = counts.individuals;
+  database.marriageCount = counts.marriages;
   settings.printer.printNotes = true;
   const std::size_t bound = worksheetLineBound(files);
   // RINs up to the count and two past it, but never far past the records the file holds.
@@ -268,7 +270,7 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
     expectSound(outcomes, where + " to a file", [&] {
       settings.outputTarget = OutputTarget::File;
       std::ostringstream stream;
-      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
+      writeWorksheet(database, rin, individual, marriage, settings,
                      WorksheetDevices{.clock = kClock, .fileStream = &stream});
       const std::string sheet = stream.str();
       EXPECT_LE(lineCount(sheet), bound) << where;
@@ -283,14 +285,14 @@ void readWorksheets(const std::string& dir, const Files& files, const Counts& co
       MemoryTerminal terminal;
       terminal.press(key::kEnter);  // for the deleted-record message
       Console console{TextScreen{}, terminal};
-      if (writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
+      if (writeWorksheet(database, rin, individual, marriage, settings,
                          WorksheetDevices{.clock = kClock, .console = &console}) == WorksheetResult::Deleted)
         showDeletedRecordMessage(console);
     });
     expectSound(outcomes, where + " to the printer", [&] {
       settings.outputTarget = OutputTarget::Printer;
       MemoryPrinter printer;
-      writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings,
+      writeWorksheet(database, rin, individual, marriage, settings,
                      WorksheetDevices{.clock = kClock, .printer = &printer});
       EXPECT_EQ(printer.jobsFinished, printer.bytes.empty() ? 0 : 1) << where;
     });
@@ -540,17 +542,13 @@ TEST_P(BadLink, EndsTheWorksheetWithItsError) {
   const std::string& dir = database.dir;
   const Files before = readFiles(dir);
   WorksheetSettings settings;
-  settings.individualCount = 6;
-  settings.marriageCount = 3;
-  settings.databaseDirectory = dir;
-  settings.databasePath = dir;
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
   IndividualRecord individual;
   MarriageRecord marriage;
   int number = 0;
   try {
-    writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings,
+    writeWorksheet(openedDatabase(dir), 1, individual, marriage, settings,
                    WorksheetDevices{.clock = kClock, .fileStream = &stream});
   } catch (const MerlixError& error) {
     number = error.number;

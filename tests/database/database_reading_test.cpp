@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,21 +74,25 @@ family 3
 
 constexpr std::array<const char*, 4> kFiles{"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"};
 
-WorksheetSettings fileSettings(const std::string& dir) {
+WorksheetSettings fileSettings() {
   WorksheetSettings settings;
-  settings.individualCount = 7;
-  settings.marriageCount = 3;
-  settings.databaseDirectory = dir;
   settings.outputTarget = OutputTarget::File;
   settings.printer.printNotes = true;
   return settings;
+}
+
+// The opens of each database file so far, by name.
+std::map<std::string, int> opensOf(const CountingFileSystem& counting) {
+  std::map<std::string, int> opens;
+  for (const char* name : kFiles) opens[name] = counting.opensOf(name);
+  return opens;
 }
 
 std::string worksheetOf(const Database& database, std::int32_t rin) {
   std::ostringstream stream;
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(database, rin, individual, marriage, fileSettings(database.directory),
+  writeWorksheet(database, rin, individual, marriage, fileSettings(),
                  WorksheetDevices{.clock = kClock, .fileStream = &stream});
   return stream.str();
 }
@@ -101,6 +106,7 @@ struct MemoryFamily {
     const TempDatabase built(kFamily);
     for (const char* name : kFiles) files.putFile(std::string("/db/") + name, built.readFile(name));
     database = databaseAt(files, "/db/");
+    readRecordCounts(database);
   }
   // Writes the surname text Lee over the same number of bytes.
   void renameLee(const std::string& to) {
@@ -115,11 +121,13 @@ struct MemoryFamily {
 TEST(DatabaseReading, AWorksheetOpensEachFileOnce) {
   const TempDatabase built(kFamily);
   CountingFileSystem counting(testing::hostFiles());
-  const Database database = databaseAt(counting, built.dir);
+  Database database = databaseAt(counting, built.dir);
+  readRecordCounts(database);
+  const std::map<std::string, int> before = opensOf(counting);
   const std::string sheet = worksheetOf(database, 1);
   ASSERT_NE(sheet.find("Child: (M) Carl LEE"), std::string::npos) << sheet;
   ASSERT_NE(sheet.find("The second line."), std::string::npos) << sheet;
-  for (const char* name : kFiles) EXPECT_EQ(counting.opensOf(name), 1) << name;
+  for (const char* name : kFiles) EXPECT_EQ(counting.opensOf(name) - before.at(name), 1) << name;
 }
 
 TEST(DatabaseReading, TheNextOperationReadsTheFilesAfresh) {
@@ -157,7 +165,9 @@ TEST(DatabaseReading, NothingIsHeldOnceTheReadingEnds) {
 TEST(DatabaseReading, AReadingOpenedInsideAnotherJoinsIt) {
   const TempDatabase built(kFamily);
   CountingFileSystem counting(testing::hostFiles());
-  const Database database = databaseAt(counting, built.dir);
+  Database database = databaseAt(counting, built.dir);
+  readRecordCounts(database);
+  const std::map<std::string, int> before = opensOf(counting);
   DatabaseReading outer(database);
   worksheetOf(database, 1);
   worksheetOf(database, 3);
@@ -166,7 +176,7 @@ TEST(DatabaseReading, AReadingOpenedInsideAnotherJoinsIt) {
     readIndividual(database, 2);
   }
   readIndividual(database, 4);
-  for (const char* name : kFiles) EXPECT_EQ(counting.opensOf(name), 1) << name;
+  for (const char* name : kFiles) EXPECT_EQ(counting.opensOf(name) - before.at(name), 1) << name;
 }
 
 TEST(DatabaseReading, ACopyOfTheHandleReadsTheFilesItself) {

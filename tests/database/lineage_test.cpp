@@ -9,6 +9,7 @@
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
 #include "support/temp_database.h"
+#include "support/worksheet_for.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -296,20 +297,10 @@ TEST(Descendants, GenerationByGenerationInTheWorksheetsOrder) {
 
 // The names of the children as the individual's worksheet lists them, each once.
 std::vector<std::string> worksheetChildren(const Family& family, std::int32_t rin) {
-  WorksheetSettings settings;
-  settings.individualCount = family.individuals;
-  settings.marriageCount = family.marriages;
-  settings.databaseDirectory = family.db.dir;
-  settings.outputTarget = OutputTarget::File;
-  settings.printer.printNotes = false;
-  FixedClock clock{CalendarDate{1995, 1, 15}};
-  std::ostringstream stream;
-  WorksheetDevices devices{.clock = clock, .fileStream = &stream, .files = &testing::hostFiles()};
-  IndividualRecord individual;
-  MarriageRecord marriage;
-  writeWorksheet(family.database, rin, individual, marriage, settings, devices);
+  PrinterSettings printer;
+  printer.printNotes = false;
   std::vector<std::string> names;
-  std::istringstream lines(stream.str());
+  std::istringstream lines(testing::writeWorksheetFor(family.db.dir, rin, OutputTarget::File, printer).bytes);
   const std::string label = "  Child: (";
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with(label)) continue;

@@ -22,6 +22,7 @@
 #include "support/memory_printer.h"
 #include "support/temp_database.h"
 #include "support/temp_dir.h"
+#include "support/worksheet_for.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_output.h"
 
@@ -213,15 +214,12 @@ family 1
   children 3
 )");
   WorksheetSettings settings;
-  settings.individualCount = 3;
-  settings.marriageCount = 1;
-  settings.databaseDirectory = built.dir;
   settings.printer.leftMargin = 0;
   IndividualRecord individual;
   MarriageRecord marriage;
   auto errorOf = [&](const WorksheetDevices& devices) {
     try {
-      writeWorksheet(testing::hostDatabase(built.dir), 1, individual, marriage, settings, devices);
+      writeWorksheet(testing::openedDatabase(built.dir), 1, individual, marriage, settings, devices);
     } catch (const MerlixError& failure) {
       return failure.number;
     }

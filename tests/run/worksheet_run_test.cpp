@@ -33,9 +33,6 @@ struct FileRun {
 
   FileRun() {
     readRecordCounts(database);
-    settings.individualCount = database.individualCount;
-    settings.marriageCount = database.marriageCount;
-    settings.databaseDirectory = database.directory;
     settings.outputTarget = OutputTarget::File;
     settings.outputFileName = "OUT.TXT";
     settings.outputFilePath = db.dir + "OUT.TXT";
@@ -138,9 +135,6 @@ struct LongRun {
 
   LongRun() {
     readRecordCounts(database);
-    settings.individualCount = database.individualCount;
-    settings.marriageCount = database.marriageCount;
-    settings.databaseDirectory = database.directory;
     settings.outputTarget = OutputTarget::File;
     settings.outputFileName = "OUT.TXT";
     settings.outputFilePath = db.dir + "OUT.TXT";

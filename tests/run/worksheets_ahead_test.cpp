@@ -171,9 +171,6 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
     readRecordCounts(database);
     for (const char* name : kDatabaseFileNames) result.opens[name] = -files.opensOf(name);
     WorksheetSettings settings;
-    settings.individualCount = database.individualCount;
-    settings.marriageCount = database.marriageCount;
-    settings.databaseDirectory = database.directory;
     settings.outputTarget = run.target;
     settings.outputFileName = inTheRun ? "INRUN.TXT" : "AHEAD.TXT";
     settings.outputFilePath = built.dir + settings.outputFileName;
@@ -268,9 +265,6 @@ std::size_t threadsOfARunOn(int cpus) {
     Database database = databaseAt(files, built.dir);
     readRecordCounts(database);
     WorksheetSettings settings;
-    settings.individualCount = database.individualCount;
-    settings.marriageCount = database.marriageCount;
-    settings.databaseDirectory = database.directory;
     settings.outputTarget = OutputTarget::File;
     settings.outputFileName = "HELD.TXT";
     settings.outputFilePath = built.dir + settings.outputFileName;
@@ -354,8 +348,6 @@ TEST_P(Replays, ThePrinterGetsTheCallsOfTheWorksheetPrintedThere) {
   Database database = testing::hostDatabase(built.dir);
   readRecordCounts(database);
   WorksheetSettings settings;
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
   settings.outputTarget = OutputTarget::Printer;
   const FixedClock clock{CalendarDate{1995, 1, 15}};
   IndividualRecord individual;

@@ -23,7 +23,7 @@ struct OutputFile : ::testing::Test {
   ShellState state = startState(console, clock, printer, hostFiles(), defaultDriveMap());
   void SetUp() override {
     state.databasePath = db.typed() + "\\";
-    state.settings.databaseDirectory = db.dir;
+    state.database = testing::hostDatabase(db.dir);
   }
 };
 

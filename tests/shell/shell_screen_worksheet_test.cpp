@@ -38,9 +38,6 @@ std::vector<std::string> worksheetLines(const TempDatabase& db, const std::vecto
   readRecordCounts(database);
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::File;
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
-  settings.databaseDirectory = db.dir;
   std::ostringstream stream;
   const FixedClock clock{CalendarDate{1995, 1, 15}};
   WorksheetDevices devices{.clock = clock, .fileStream = &stream};

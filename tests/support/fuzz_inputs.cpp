@@ -155,10 +155,6 @@ void worksheetInput(Input input) {
   } catch (const MerlixError&) {
     return;
   }
-  settings.individualCount = database.individualCount;
-  settings.marriageCount = database.marriageCount;
-  settings.databasePath = "C:\\DB\\";
-  settings.databaseDirectory = "/db/";
   settings.outputTarget = (flags & 1) ? OutputTarget::Printer : OutputTarget::File;
   settings.outputFileName = "PRINT.DAT";
   settings.outputFilePath = "/out/PRINT.DAT";

@@ -15,6 +15,7 @@
 #include "support/host_text.h"
 #include "support/shell_run.h"
 #include "support/temp_database.h"
+#include "support/worksheet_for.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -61,15 +62,13 @@ std::string expectedUtf8(const std::string& cp437) {
 
 std::string worksheetText(const TempDatabase& db, TextEncoding encoding) {
   WorksheetSettings settings;
-  settings.individualCount = 1;
-  settings.databaseDirectory = db.dir;
   settings.outputTarget = OutputTarget::File;
   std::ostringstream stream;
   WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
   devices.fileEncoding = encoding;
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(testing::hostDatabase(db.dir), 1, individual, marriage, settings, devices);
+  writeWorksheet(testing::openedDatabase(db.dir), 1, individual, marriage, settings, devices);
   return stream.str();
 }
 

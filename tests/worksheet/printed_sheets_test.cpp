@@ -14,6 +14,7 @@
 #include "support/memory_printer.h"
 #include "support/printed_stream.h"
 #include "support/temp_database.h"
+#include "support/worksheet_for.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -113,12 +114,9 @@ class PrintedSheets : public ::testing::TestWithParam<SheetsCase> {};
 TEST_P(PrintedSheets, WorksheetAfterWorksheetTheSheetsOfTheBytes) {
   TempDatabase db(familyDescription());
   WorksheetSettings settings;
-  settings.individualCount = 16;
-  settings.marriageCount = 1;
-  settings.databaseDirectory = db.dir;
   settings.outputTarget = OutputTarget::Printer;
   if (GetParam().setup) GetParam().setup(settings.printer);
-  const Database database = testing::hostDatabase(db.dir);
+  const Database database = testing::openedDatabase(db.dir);
 
   PrintedPages drawn;
   PrintedPages fromBytes;
@@ -154,11 +152,8 @@ class SheetsPrinter : public MemoryPrinter {
 struct SheetsRun {
   TempDatabase db{familyDescription()};
   WorksheetSettings settings;
-  Database database = testing::hostDatabase(db.dir);
+  Database database = testing::openedDatabase(db.dir);
   SheetsRun() {
-    settings.individualCount = 16;
-    settings.marriageCount = 1;
-    settings.databaseDirectory = db.dir;
     settings.outputTarget = OutputTarget::Printer;
     settings.printer.paperHeight = 30;
   }

@@ -330,6 +330,7 @@ class FileOutput : public ::testing::Test {
 
   void writeOne(const WorksheetDevices& devices, const std::string& title) {
     WorksheetOutput out{settings, devices};
+    out.databaseDirectory = &databaseDirectory;
     openOutput(out);
     writeTitle(out, "  " + title, title);
     writeTabbedLine(out, kIdentification);
@@ -342,6 +343,7 @@ class FileOutput : public ::testing::Test {
   testing::TempDir scratch{"merlix-output"};
   std::string dir = scratch.dir();
   WorksheetSettings settings;
+  std::string databaseDirectory;  // the database's, whose files the output never writes
 };
 
 TEST_F(FileOutput, WorksheetsAreAppendedBackToBack) {
@@ -422,7 +424,7 @@ TEST_F(FileOutput, AFileThatCannotBeOpenedReportsItsErrno) {
 }
 
 TEST_F(FileOutput, ADatabaseFileIsNeverWritten) {
-  settings.databaseDirectory = dir;
+  databaseDirectory = dir;
   { std::ofstream(dir + "INDIV2.DAT", std::ios::binary) << "header"; }
   settings.outputFilePath = dir + "sub/../INDIV2.DAT";
   std::filesystem::create_directory(dir + "sub");
@@ -432,7 +434,7 @@ TEST_F(FileOutput, ADatabaseFileIsNeverWritten) {
 }
 
 TEST_F(FileOutput, ADatabaseFileSpeltInLowerCaseOrReachedByALinkIsNeverWritten) {
-  settings.databaseDirectory = dir;
+  databaseDirectory = dir;
   { std::ofstream(dir + "notes2.dat", std::ios::binary) << "notes"; }
   std::filesystem::create_symlink(dir + "notes2.dat", dir + "link.txt");
   WorksheetDevices devices{.clock = kClock, .files = &hostFiles()};

@@ -16,11 +16,13 @@
 #include "support/memory_terminal.h"
 #include "support/screen_rows.h"
 #include "support/temp_database.h"
+#include "support/worksheet_for.h"
 
 namespace merlix {
 namespace {
 
 using merlix::testing::hostDatabase;
+using merlix::testing::openedDatabase;
 
 const FixedClock kClock{CalendarDate{1995, 3, 5}};
 
@@ -110,23 +112,14 @@ family 6
 
 using Database = merlix::testing::TempDatabase;
 
-WorksheetSettings settingsFor(const Database& db, int individuals, int marriages, OutputTarget target) {
+WorksheetSettings settingsFor(OutputTarget target) {
   WorksheetSettings settings;
-  settings.individualCount = individuals;
-  settings.marriageCount = marriages;
-  settings.databaseDirectory = db.dir;
-  settings.databasePath = db.dir;
   settings.outputTarget = target;
   return settings;
 }
 
-std::string fileWorksheet(const WorksheetSettings& settings, std::int32_t rin) {
-  std::ostringstream stream;
-  WorksheetDevices devices{.clock = kClock, .fileStream = &stream};
-  IndividualRecord individual;
-  MarriageRecord marriage;
-  writeWorksheet(hostDatabase(settings.databaseDirectory), rin, individual, marriage, settings, devices);
-  return stream.str();
+std::string fileWorksheet(const Database& db, std::int32_t rin, const PrinterSettings& printer = {}) {
+  return testing::writeWorksheetFor(db.dir, rin, OutputTarget::File, printer).bytes;
 }
 
 std::string crlf(std::initializer_list<std::string> lines) {
@@ -142,7 +135,7 @@ std::string emptyEvents(const std::string& indent) {
 
 TEST(WorksheetGolden, EveryFamilyShapeToAFile) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  WorksheetSettings settings = settingsFor(OutputTarget::File);
   const std::string expected =
       crlf({"                        Worksheet for Robert Edward LEE",
             "RIN:  1            Sex: M    Soundex: L000       ID: R1             05 Mar 1995", "",
@@ -170,15 +163,15 @@ TEST(WorksheetGolden, EveryFamilyShapeToAFile) {
             "  Child: (F) Alice LEE"}) +
       emptyEvents("    ") + crlf({"    No marriage", "", "  Child: (M) Dan LEE"}) + emptyEvents("    ") +
       crlf({"    No marriage", "", "NOTES:", "Seen in the 1900 census.", std::string(227, '.') + "Sunday"});
-  EXPECT_EQ(fileWorksheet(settings, 1), expected);
+  EXPECT_EQ(fileWorksheet(db, 1, settings.printer), expected);
 }
 
 TEST(WorksheetGolden, WifeSideNoParentsAndSpouseLessMarriage) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  WorksheetSettings settings = settingsFor(OutputTarget::File);
   settings.printer.printNotes = false;
   // Jane (F): no parents; her marriage is found through the husband field.
-  std::string jane = fileWorksheet(settings, 3);
+  std::string jane = fileWorksheet(db, 3, settings.printer);
   EXPECT_EQ(jane.substr(0, jane.find("Birth:")),
             crlf({"                             Worksheet for Jane DOE",
                   "RIN:  3            Sex: F    Soundex: D000       ID:                05 Mar 1995", "",
@@ -188,7 +181,7 @@ TEST(WorksheetGolden, WifeSideNoParentsAndSpouseLessMarriage) {
                       "  Birth: 12 Jan 1890 at Springfield, Sangamon, Illinois, USA"})),
       std::string::npos);
   // Chris (blank sex): the marriage without a husband shows its child and no date line.
-  std::string chris = fileWorksheet(settings, 6);
+  std::string chris = fileWorksheet(db, 6, settings.printer);
   EXPECT_EQ(chris.substr(chris.find("Burial:")),
             crlf({"Burial:" + kNoDate + " at " + kNoPlace, "", "  Child: (M) Hal LEE"}) + emptyEvents("    ") +
                 crlf({"    No marriage"}));
@@ -196,15 +189,12 @@ TEST(WorksheetGolden, WifeSideNoParentsAndSpouseLessMarriage) {
 
 TEST(WorksheetGolden, NoMarriageOnThePrinterWithMarginAndCompressedPrint) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Printer);
+  WorksheetSettings settings = settingsFor(OutputTarget::Printer);
   settings.printer.leftMargin = 3;
   settings.printer.topMargin = 2;
   settings.printer.compressed = true;
-  MemoryPrinter printer;
-  WorksheetDevices devices{.clock = kClock, .printer = &printer};
-  IndividualRecord individual;
-  MarriageRecord marriage;
-  writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);
+  const testing::WrittenWorksheet printer =
+      testing::writeWorksheetFor(db.dir, 4, OutputTarget::Printer, settings.printer);
   const std::string expected =
       "\r\n\r\n"
       "                              Worksheet for Alice LEE\r\n"
@@ -231,16 +221,13 @@ TEST(WorksheetGolden, NoMarriageOnThePrinterWithMarginAndCompressedPrint) {
 
 TEST(WorksheetGolden, PrintedWorksheetBreaksThePageBeforeABlock) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Printer);
+  WorksheetSettings settings = settingsFor(OutputTarget::Printer);
   settings.printer.topMargin = 0;
   settings.printer.paperHeight = 20;
   settings.printer.bottomMargin = 0;  // the head is 12 lines; the 7-line marriage reaches 19
   settings.printer.printNotes = false;
-  MemoryPrinter printer;
-  WorksheetDevices devices{.clock = kClock, .printer = &printer};
-  IndividualRecord individual;
-  MarriageRecord marriage;
-  writeWorksheet(hostDatabase(settings.databaseDirectory), 3, individual, marriage, settings, devices);
+  const testing::WrittenWorksheet printer =
+      testing::writeWorksheetFor(db.dir, 3, OutputTarget::Printer, settings.printer);
   const std::string head_end = "Burial:" + kNoDate + " at " + kNoPlace + "\r\n";
   std::size_t marriageAt = printer.bytes.find("\r\nMarriage date:");
   ASSERT_NE(marriageAt, std::string::npos);
@@ -268,17 +255,12 @@ TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
       "person 4\n name W /Z/\nperson 5\n name G /X/\n"
       "family 1\n husband 1\n wife 2\n children 3\nfamily 2\n husband 3\n wife 4\n children 5\n");
   for (const PageBreakCase& c : kPageBreakCases) {
-    WorksheetSettings settings = settingsFor(db, 5, 2, OutputTarget::Printer);
+    WorksheetSettings settings = settingsFor(OutputTarget::Printer);
     settings.printer.topMargin = 0;
     settings.printer.bottomMargin = 0;
     settings.printer.paperHeight = static_cast<std::int16_t>(c.paperHeight);
     settings.printer.printNotes = false;
-    MemoryPrinter printer;
-    WorksheetDevices devices{.clock = kClock, .printer = &printer};
-    IndividualRecord individual;
-    MarriageRecord marriage;
-    writeWorksheet(hostDatabase(settings.databaseDirectory), 1, individual, marriage, settings, devices);
-    const std::string& bytes = printer.bytes;
+    const std::string bytes = testing::writeWorksheetFor(db.dir, 1, OutputTarget::Printer, settings.printer).bytes;
     ASSERT_EQ(bytes.substr(bytes.size() - 3), "\x0c\r\n");
     std::size_t pageBreak = bytes.find('\x0c');
     if (!c.firstLineOfNewPage) {
@@ -295,7 +277,7 @@ TEST(WorksheetGolden, EachBlockTakesItsPageTestWithItsSize) {
 
 TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
+  WorksheetSettings settings = settingsFor(OutputTarget::File);
   settings.outputFilePath = db.dir + "never.txt";
   MemoryTerminal terminal;
   terminal.press(13);
@@ -303,7 +285,7 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
   WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
-  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
+  ASSERT_EQ(writeWorksheet(openedDatabase(db.dir), 13, individual, marriage, settings, devices),
             WorksheetResult::Deleted);
   showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_TRUE(terminal.keys.empty());
@@ -315,7 +297,7 @@ TEST(WorksheetDeleted, ShowsTheMessageAndWritesNothing) {
 
 TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
+  WorksheetSettings settings = settingsFor(OutputTarget::Screen);
   struct PeekingTerminal : MemoryTerminal {
     std::string row23;
     void present(const TextScreen& screen) override {
@@ -328,7 +310,7 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
   WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
-  ASSERT_EQ(writeWorksheet(hostDatabase(settings.databaseDirectory), 13, individual, marriage, settings, devices),
+  ASSERT_EQ(writeWorksheet(openedDatabase(db.dir), 13, individual, marriage, settings, devices),
             WorksheetResult::Deleted);
   showDeletedRecordMessage(console);  // what the shell shows for it
   EXPECT_EQ(terminal.row23, "Individual record is deleted.  Hit <Enter>" + std::string(38, ' '));
@@ -336,16 +318,16 @@ TEST(WorksheetDeleted, TheMessageStandsOnRow23UntilAKey) {
 
 TEST(WorksheetFiles, ADatabaseInMemoryGivesTheSameBytesAndIsNeverWritten) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::File);
-  const std::string expected = fileWorksheet(settings, 1);
+  WorksheetSettings settings = settingsFor(OutputTarget::File);
+  const std::string expected = fileWorksheet(db, 1, settings.printer);
   MemoryFileSystem memory;
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"}) {
     // One of them spelt in lower case, as copies from DOS disks often are.
     const std::string copied = std::string(name) == "MARR2.DAT" ? "marr2.dat" : name;
     memory.putFile("/db/" + copied, db.readFile(name));
   }
-  const merlix::Database database = databaseAt(memory, "/db/");
-  settings.databaseDirectory = "/db/";
+  merlix::Database database = databaseAt(memory, "/db/");
+  readRecordCounts(database);
   settings.outputFilePath = "/out/PRINT.DAT";
   memory.makeDirectory("/out");
   WorksheetDevices devices{.clock = kClock, .files = &memory};
@@ -372,8 +354,7 @@ TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
     memory.putFile(std::string("/db/") + name, db.readFile(name));
   merlix::Database database = databaseAt(memory, "/db/");
   readRecordCounts(database);
-  WorksheetSettings settings = settingsFor(db, 2, 1, OutputTarget::File);
-  settings.databaseDirectory = "/db/";
+  WorksheetSettings settings = settingsFor(OutputTarget::File);
   settings.outputFilePath = "/out/PRINT.DAT";
   memory.putFile("/out/PRINT.DAT", "earlier worksheets\r\n");
   WorksheetDevices devices{.clock = kClock, .files = &memory};
@@ -386,13 +367,13 @@ TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
 
 TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {
   Database db(kFamily);
-  WorksheetSettings settings = settingsFor(db, 13, 6, OutputTarget::Screen);
+  WorksheetSettings settings = settingsFor(OutputTarget::Screen);
   MemoryTerminal terminal;
   Console console{TextScreen{}, terminal};
   WorksheetDevices devices{.clock = kClock, .console = &console};
   IndividualRecord individual;
   MarriageRecord marriage;
-  writeWorksheet(hostDatabase(settings.databaseDirectory), 4, individual, marriage, settings, devices);
+  writeWorksheet(openedDatabase(db.dir), 4, individual, marriage, settings, devices);
   EXPECT_EQ(rowText(console.screen, 1).substr(0, 51), std::string(28, ' ') + "Worksheet for Alice LEE");
   EXPECT_EQ(rowText(console.screen, 2).substr(0, 19), "RIN:  4            ");
   EXPECT_EQ(rowText(console.screen, 12).substr(0, 14), "  No marriage ");
@@ -417,7 +398,8 @@ const LinkCase kLinkCases[] = {
      {"Father: " + kUnknown, "Mother: " + kUnknown},
      {}},
     {"OwnMarriageBeyondTheCountIsNoMarriage",
-     "person 1\n name A /X/\n set ownMarriage 7\nomit MARR2.DAT\n",
+     // The file holds no marriage: 7 is past its count.
+     "person 1\n name A /X/\n set ownMarriage 7\n",
      1,
      {"  No marriage"},
      {"Marriage date:"}},
@@ -445,8 +427,8 @@ class WorksheetLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(WorksheetLinks, WritesWhatTheLinksGive) {
   Database db(GetParam().description);
-  WorksheetSettings settings = settingsFor(db, 9, 2, OutputTarget::File);
-  std::string sheet = fileWorksheet(settings, GetParam().rin);
+  WorksheetSettings settings = settingsFor(OutputTarget::File);
+  std::string sheet = fileWorksheet(db, GetParam().rin, settings.printer);
   for (const std::string& line : GetParam().present) EXPECT_NE(sheet.find(line + "\r\n"), std::string::npos) << line;
   for (const std::string& line : GetParam().absent) EXPECT_EQ(sheet.find(line), std::string::npos) << line;
 }
@@ -467,7 +449,7 @@ TEST(WorksheetChains, AChildChainLongerThanTheListKeepsItsFirst30InReverse) {
   for (int rin = 2; rin <= 36; ++rin)
     description += "person " + std::to_string(rin) + "\n name C" + std::to_string(rin) + " /X/\n";
   Database db(description);
-  std::string sheet = fileWorksheet(settingsFor(db, 36, 1, OutputTarget::File), 1);
+  std::string sheet = fileWorksheet(db, 1);
   EXPECT_EQ(occurrences(sheet, "  Child: "), 30u);
   std::size_t last = sheet.find("  Child: (F) C31 X\r\n");
   std::size_t first = sheet.find("  Child: (F) C2 X\r\n");
@@ -483,7 +465,7 @@ TEST(WorksheetChains, CyclicMarriageAndChildChainsFillTheirListsAndEnd) {
       " set nextSibling 3\nperson 5\n name G /X/\n set nextSibling 5\n"
       "family 1\n husband 1\n wife 2\n children 3 4\n set husbandNextMarriage 1\n"
       "family 2\n husband 3\n children 5\n");
-  std::string sheet = fileWorksheet(settingsFor(patched, 5, 2, OutputTarget::File), 1);
+  std::string sheet = fileWorksheet(patched, 1);
   EXPECT_EQ(occurrences(sheet, "Spouse: S Y\r\n"), 20u);
   EXPECT_EQ(occurrences(sheet, "  Child: "), 20u * 30u);
   EXPECT_EQ(occurrences(sheet, "        Grandchild: (F) G X\r\n"), 20u * 15u * 30u);
@@ -500,7 +482,7 @@ TEST(WorksheetChains, AChildsMarriagesAreBoundedLikeTheIndividualsKeepingTheirOr
                    "\n marriage " + std::to_string(1900 + k) + "\n";
   }
   Database db(description);
-  std::string sheet = fileWorksheet(settingsFor(db, 125, 26, OutputTarget::File), 1);
+  std::string sheet = fileWorksheet(db, 1);
   EXPECT_EQ(occurrences(sheet, "    Marriage date:"), 20u);
   std::size_t previous = 0;
   for (int k = 1; k <= 20; ++k) {
@@ -517,7 +499,7 @@ TEST(WorksheetChains, AChildsMarriagesAreBoundedLikeTheIndividualsKeepingTheirOr
 TEST(WorksheetErrors, ALinkBelowOneGoesToTheErrorTrap) {
   Database db("person 1\n name P /X/\n sex M\nperson 2\n name S /Y/\nfamily 1\n husband 1\n wife 2\n set wife -5\n");
   try {
-    fileWorksheet(settingsFor(db, 2, 1, OutputTarget::File), 1);
+    fileWorksheet(db, 1);
     FAIL() << "no error";
   } catch (const MerlixError& error) {
     EXPECT_EQ(error.number, 63);

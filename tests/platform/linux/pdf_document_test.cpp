@@ -17,6 +17,7 @@
 #include "support/printed_stream.h"
 #include "support/private_cupsd.h"
 #include "support/temp_database.h"
+#include "support/worksheet_for.h"
 #include "worksheet/worksheet.h"
 
 namespace merlix {
@@ -226,25 +227,16 @@ TEST(PdfDocument, AWorksheetReadsBackAsItsPrintedSheets) {
     description += "person " + std::to_string(rin) + "\n name \"Kind" + std::to_string(rin) + "\" /\"M\\x9aller\"/\n";
   TempDatabase db(description);
 
-  WorksheetSettings settings;
-  settings.individualCount = 16;
-  settings.marriageCount = 2;
-  settings.databaseDirectory = db.dir;
-  settings.databasePath = db.dir;
-  settings.outputTarget = OutputTarget::Printer;
-  settings.printer.compressed = true;
-  settings.printer.leftMargin = 5;
-  settings.printer.topMargin = 3;
-  settings.printer.paperHeight = 40;
-  settings.printer.bottomMargin = 8;
-  MemoryPrinter printer;
-  WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
-  IndividualRecord individual;
-  MarriageRecord marriage;
-  writeWorksheet(testing::hostDatabase(db.dir), 1, individual, marriage, settings, devices);
+  PrinterSettings printer;
+  printer.compressed = true;
+  printer.leftMargin = 5;
+  printer.topMargin = 3;
+  printer.paperHeight = 40;
+  printer.bottomMargin = 8;
+  const std::string bytes = testing::writeWorksheetFor(db.dir, 1, OutputTarget::Printer, printer).bytes;
 
   PrintedPages sheets;
-  testing::appendPrintedStream(sheets, printer.bytes, settings.printer);
+  testing::appendPrintedStream(sheets, bytes, printer);
   ASSERT_GE(sheets.pages.size(), 3u);
   std::vector<PdfPageRead> read = renderAndRead(db, sheets.pages);
   ASSERT_EQ(read.size(), sheets.pages.size());
