@@ -4,7 +4,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/linux/loaded_library.h"
 #include "platform/linux/pdf_document.h"
 #include "platform/text_encoding.h"
 
@@ -62,28 +62,21 @@ struct Cairo {
   decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
   decltype(&::cairo_pdf_surface_add_outline) cairo_pdf_surface_add_outline = nullptr;
 
-  explicit Cairo(const char* name) {
+  explicit Cairo(const char* sonames) {
     // Kept loaded, as for the printed sheets: the font caches serve the next document.
-    library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!library) {
-      const char* why = ::dlerror();
-      fail(kDeviceFault, std::string("cannot load the cairo library ") + name +
-                             " to make the PDF (Debian package libcairo2): " + (why ? why : "not found"));
-    }
+    const LibraryNeeded needed{
+        .what = "cairo", .purpose = "to make the PDF", .package = "libcairo2", .sonames = sonames};
+    const LoadedLibrary loaded = loadLibrary(needed);
+    if (!loaded.handle) fail(kDeviceFault, loaded.problem);
+    library = loaded.handle;
     std::string missing;
-#define MERLIX_DRAWN_LOAD(function)                                                \
-  function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function)); \
-  if (!(function) && missing.empty()) missing = #function;
+#define MERLIX_DRAWN_LOAD(function) bindFunction(loaded, function, #function, missing);
     MERLIX_DRAWN_FUNCTIONS(MERLIX_DRAWN_LOAD)
 #undef MERLIX_DRAWN_LOAD
-    cairo_pdf_surface_set_metadata = reinterpret_cast<decltype(&::cairo_pdf_surface_set_metadata)>(
-        ::dlsym(library, "cairo_pdf_surface_set_metadata"));
-    cairo_pdf_surface_add_outline =
-        reinterpret_cast<decltype(&::cairo_pdf_surface_add_outline)>(::dlsym(library, "cairo_pdf_surface_add_outline"));
-    if (!missing.empty()) {
-      ::dlclose(library);
-      fail(kDeviceFault, std::string(name) + " has no " + missing + ": the cairo library is too old for PDF");
-    }
+    std::string optional;
+    bindFunction(loaded, cairo_pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata", optional);
+    bindFunction(loaded, cairo_pdf_surface_add_outline, "cairo_pdf_surface_add_outline", optional);
+    if (!missing.empty()) fail(kDeviceFault, tooOldLibrary(loaded, needed, missing));
   }
   Cairo(const Cairo&) = delete;
   Cairo& operator=(const Cairo&) = delete;
