@@ -242,6 +242,23 @@ const HeldFile& sharedFile(const HeldFiles& files, DatabaseFile which) {
   return held;
 }
 
+// Where a read of the held pages lies. Beyond the reach of a link a longer file is read where
+// it lies (direct); otherwise the bytes in the pages, the rest of the buffer zeroed: the file
+// had nothing past the pages when it was opened.
+struct PagesPart {
+  bool direct = false;
+  std::size_t bytes = 0;
+};
+
+PagesPart pagesPart(const HeldFile& held, std::int64_t offset, std::span<std::uint8_t> buffer) {
+  if (!withinPages(held, offset, buffer.size()) && held.size > held.end) return {.direct = true};
+  std::size_t inPages = 0;
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < held.length)
+    inPages = std::min(buffer.size(), held.length - static_cast<std::size_t>(offset));
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(inPages), buffer.end(), 0);
+  return {.bytes = inPages};
+}
+
 // The reads of an open reading's files, and of a shared reading's for a handle of another
 // thread: they take those files as const, so nothing a thread does through such a handle
 // changes them.
@@ -249,11 +266,9 @@ std::size_t readShared(const HeldFiles& files, DatabaseFile which, std::int64_t 
                        std::span<std::uint8_t> buffer) {
   const HeldFile& held = sharedFile(files, which);
   if (buffer.empty()) return 0;
-  if (!withinPages(held, offset, buffer.size()) && held.size > held.end) return held.file->readAt(offset, buffer);
-  std::size_t inPages = 0;
-  if (offset >= 0 && static_cast<std::uint64_t>(offset) < held.length)
-    inPages = std::min(buffer.size(), held.length - static_cast<std::size_t>(offset));
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(inPages), buffer.end(), 0);
+  const PagesPart part = pagesPart(held, offset, buffer);
+  if (part.direct) return held.file->readAt(offset, buffer);
+  const std::size_t inPages = part.bytes;
   if (inPages == 0) return 0;
   // Every page is held (holdWhole); should one not be, it is read alone and not kept.
   const auto last = static_cast<std::size_t>((offset + static_cast<std::int64_t>(inPages) - 1) / kPage);
@@ -279,13 +294,9 @@ std::size_t readHeld(const Database& database, DatabaseFile which, std::int64_t 
                      std::span<std::uint8_t> buffer) {
   HeldFile& held = heldFile(database, which);
   if (buffer.empty()) return 0;
-  // Beyond the reach of a link a longer file is read where it lies.
-  if (!withinPages(held, offset, buffer.size()) && held.size > held.end) return held.file->readAt(offset, buffer);
-  // The file had nothing past the pages when it was opened: those bytes read as zeros.
-  std::size_t inPages = 0;
-  if (offset >= 0 && static_cast<std::uint64_t>(offset) < held.length)
-    inPages = std::min(buffer.size(), held.length - static_cast<std::size_t>(offset));
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(inPages), buffer.end(), 0);
+  const PagesPart part = pagesPart(held, offset, buffer);
+  if (part.direct) return held.file->readAt(offset, buffer);
+  const std::size_t inPages = part.bytes;
   if (inPages == 0) return 0;
   try {
     readPages(held, offset, inPages);
