@@ -74,6 +74,7 @@ void startPrinterJob(WorksheetOutput& out, std::string_view title) {
   Printer& device = printer(out);
   withPrinterRetry(out, [&] { device.startJob(title); });
   out.jobStarted = true;
+  out.printerHoldsBytes = device.holdsBytes();
 }
 
 void sendPendingPrinterBytes(WorksheetOutput& out) {
@@ -96,6 +97,11 @@ void sendToPrinter(WorksheetOutput& out, std::string_view bytes) {
 // comes, so a printer that fails shows its message while the paper is at that block.
 void flushPrinter(WorksheetOutput& out) {
   if (out.jobStarted) flushBuffer(out.buffer);
+}
+
+// A printer that holds its bytes itself gets them a buffer at a time.
+void endPrinterBlock(WorksheetOutput& out) {
+  if (!out.printerHoldsBytes) flushPrinter(out);
 }
 
 void finishPrinterJob(WorksheetOutput& out) {

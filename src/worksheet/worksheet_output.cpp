@@ -3,6 +3,7 @@
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
@@ -148,8 +149,43 @@ struct Piece {
   }
 };
 
+// A printer line that needs none of the piece's rules character by character (the job has
+// begun, no sheets are drawn, the text ends before the line width): its margin blanks, text and
+// line end go straight into the printer's buffer, as a File line does. A control code in such a
+// text moves the column back or not at all, so it never reaches the width either. The bytes and
+// the column are those writeDeviceLine gives it; false, having written nothing, for any other
+// line.
+bool writePlainPrinterLine(WorksheetOutput& out, std::string_view text) {
+  if (out.target != OutputTarget::Printer || out.devices.printedPages || !out.jobStarted) return false;
+  int start = out.column;
+  if (!text.empty() && out.margin > 0) {
+    const int marginColumn = std::min(out.margin, out.lineWidth) - 1;
+    if (out.column > marginColumn) return false;  // the margin ends the line first
+    start = marginColumn;
+  }
+  if (start + static_cast<int>(text.size()) >= out.lineWidth) return false;
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
+  const auto blanks = static_cast<std::size_t>(start - out.column);
+  OutputBuffer& buffer = out.buffer;
+  if (buffer.block && blanks <= kBlanks.size() && blanks + text.size() + 2 < kOutputBlock - buffer.used) {
+    char* to = buffer.block.get() + buffer.used;
+    copyShort(to, kBlanks.data(), blanks);
+    copyShort(to + blanks, text.data(), text.size());
+    to[blanks + text.size()] = '\r';
+    to[blanks + text.size() + 1] = '\n';
+    buffer.used += blanks + text.size() + 2;
+  } else {
+    bufferBytes(buffer, std::string(blanks, ' '));
+    bufferLine(buffer, text);
+  }
+  out.column = 0;
+  return true;
+}
+
 // writeWorksheetLine on the screen and the printer.
 [[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
+  if (writePlainPrinterLine(out, text)) return;
   Piece piece{out};
   if (!text.empty()) piece.leftMargin();
   piece.put(text);
@@ -171,6 +207,7 @@ void openOutput(WorksheetOutput& out) {
   out.target = out.settings.outputTarget;
   out.column = 0;
   out.jobStarted = false;
+  out.printerHoldsBytes = false;
   out.pendingPrinterBytes.clear();
   clearBuffer(out.buffer);
   out.screenRow = {};
@@ -218,7 +255,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       // is 12 printed lines with no page test.
       out.linesOnPage += 12;
       // The job begins on paper with its title.
-      flushPrinter(out);
+      endPrinterBlock(out);
       break;
     }
     case OutputTarget::File:
@@ -295,14 +332,14 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
 
 void startBlock(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
-  flushPrinter(out);
+  endPrinterBlock(out);
   if (out.linesOnPage + lines >= out.pageLimit) newPage(out);
   out.linesOnPage += lines;
 }
 
 void countLines(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
-  flushPrinter(out);
+  endPrinterBlock(out);
   out.linesOnPage += lines;
   if (out.linesOnPage >= out.pageLimit) newPage(out);
 }
