@@ -96,7 +96,7 @@ void drop(AheadWorksheet& item) {
 void dropStretch(WorksheetsAhead& ahead, std::size_t piece) {
   for (std::size_t i = ahead.starts[piece]; i < ahead.starts[piece + 1]; ++i) drop(ahead.items[i]);
   std::vector<PrinterCall>().swap(ahead.logs[piece].calls);
-  std::string().swap(ahead.logs[piece].bytes);
+  std::vector<std::string>().swap(ahead.logs[piece].blocks);
   std::vector<std::string>().swap(ahead.blocks[piece]);
 }
 
@@ -199,8 +199,7 @@ AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
 }
 
 RecordedJob printerJobOf(const AheadWorksheet& item) {
-  return {std::span(item.log->calls).subspan(item.firstCall, item.endCall - item.firstCall), item.log->bytes,
-          item.abandoned};
+  return {std::span(item.log->calls).subspan(item.firstCall, item.endCall - item.firstCall), item.abandoned};
 }
 
 }  // namespace merlix
