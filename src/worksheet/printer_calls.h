@@ -26,8 +26,9 @@ struct PrinterCall {
 
 // The calls of one or more worksheets, one after another, and the bytes they give the printer
 // kept in blocks that never move: each is filled up to the room it was made with, then the
-// next is made, so a call's bytes are copied once and stay where they are.
-struct PrinterLog {
+// next is made, so a call's bytes are copied once and stay where they are. Each log has a cache
+// line of its own: the threads that fill logs side by side do not take the line from each other.
+struct alignas(64) PrinterLog {
   static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
   std::vector<PrinterCall> calls;
   std::vector<std::string> blocks;
