@@ -43,8 +43,7 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   bytes[H - 1] = ' ';
   bytes[H] = '@';
   bytes[H + 1] = kind;
-  std::size_t size = static_cast<std::size_t>(
-      std::to_chars(bytes + H + 2, bytes + kMost, static_cast<std::uint32_t>(number)).ptr - bytes);
+  std::size_t size = H + 2 + writeGedcomDecimal(bytes + H + 2, static_cast<std::uint32_t>(number));
   bytes[size++] = '@';
   std::memcpy(bytes + size, tail, T - 1);
   size += T - 1;
