@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/printer.h"
+#include "platform/spare_blocks.h"
 
 namespace merlix {
 
@@ -32,13 +33,17 @@ struct alignas(64) PrinterLog {
   static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
   std::vector<PrinterCall> calls;
   std::vector<std::string> blocks;
+  SpareBlocks* spare = nullptr;  // where its blocks come from, when the run keeps them
 };
 
 // The bytes kept at the end of the log's blocks, in one piece.
 inline std::string_view keepInLog(PrinterLog& log, std::string_view bytes) {
   if (bytes.empty()) return {};
-  if (log.blocks.empty() || log.blocks.back().capacity() - log.blocks.back().size() < bytes.size())
-    log.blocks.emplace_back().reserve(std::max(PrinterLog::kBlockBytes, bytes.size()));
+  if (log.blocks.empty() || log.blocks.back().capacity() - log.blocks.back().size() < bytes.size()) {
+    const std::size_t room = std::max(PrinterLog::kBlockBytes, bytes.size());
+    log.blocks.push_back(log.spare ? log.spare->take(room) : std::string());
+    log.blocks.back().reserve(room);
+  }
   std::string& block = log.blocks.back();
   block.append(bytes);
   return std::string_view(block).substr(block.size() - bytes.size());
