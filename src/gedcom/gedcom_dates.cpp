@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "database/dates.h"
+#include "gedcom/gedcom_lines.h"
 
 namespace merlix {
 namespace {
@@ -75,7 +76,7 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
   // The year has 12 bits; at least three digits are written ("076").
   if (year < 100) bytes[size++] = '0';
   if (year < 10) bytes[size++] = '0';
-  size = static_cast<std::size_t>(std::to_chars(bytes + size, bytes + sizeof bytes, year).ptr - bytes);
+  size += writeGedcomDecimal(bytes + size, year);
   if (dualYear == 1) {
     const std::uint32_t next = (year + 1) % 100;
     bytes[size++] = '/';

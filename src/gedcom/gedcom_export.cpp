@@ -28,6 +28,7 @@ struct Export {
   GedcomNames names;
   NotesScratch notes;
   GedcomDateText date;
+  std::size_t negativeLinks = 0;  // of the records written so far
 };
 
 // "<head> @<kind><number>@<tail>" ("1 FAMS @F12@", "0 @I7@ INDI"): the commonest lines of the
@@ -42,8 +43,7 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   bytes[H - 1] = ' ';
   bytes[H] = '@';
   bytes[H + 1] = kind;
-  std::size_t size = static_cast<std::size_t>(
-      std::to_chars(bytes + H + 2, bytes + kMost, static_cast<std::uint32_t>(number)).ptr - bytes);
+  std::size_t size = H + 2 + writeGedcomDecimal(bytes + H + 2, static_cast<std::uint32_t>(number));
   bytes[size++] = '@';
   std::memcpy(bytes + size, tail, T - 1);
   size += T - 1;
@@ -143,6 +143,7 @@ void writeNotes(Export& file, std::int32_t firstNotes) {
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
   const IndividualRecord record = readIndividual(file.database, rin);
+  file.negativeLinks += negativeNameLinks(record);
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
   writeGedcomName(out, file.names, record);
@@ -166,6 +167,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
 
 void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   const GedcomFamily& family = links.families[number];
+  file.negativeLinks += negativeNameLinks(links.marriages[number].marriage);
   writePointerLine(file.out, "0", 'F', number, " FAM");
   if (family.husband != 0) writePointerLine(file.out, "1 HUSB", 'I', family.husband);
   if (family.wife != 0) writePointerLine(file.out, "1 WIFE", 'I', family.wife);
@@ -214,27 +216,15 @@ std::vector<RecordStretch> stretchesOf(const GedcomLinks& links, std::size_t rec
   return stretches;
 }
 
-void writeStretch(Export& file, const GedcomLinks& links, const RecordStretch& stretch) {
+// Writes the records of a stretch; gives the negative name and place links among them (each is
+// left out where it stands).
+std::size_t writeStretch(Export& file, const GedcomLinks& links, const RecordStretch& stretch) {
+  const std::size_t before = file.negativeLinks;
   for (std::int32_t n = stretch.first; n < stretch.end; ++n) {
     if (!stretch.families && links.written[static_cast<std::size_t>(n)]) writeIndividual(file, links, n);
     if (stretch.families && links.families[static_cast<std::size_t>(n)].written) writeFamily(file, links, n);
   }
-}
-
-// The negative name and place links of the records written: each is left out where it stands.
-std::size_t negativeLinksWritten(const Database& database, const GedcomLinks& links) {
-  std::size_t count = 0;
-  for (std::size_t rin = 1; rin < links.written.size(); ++rin)
-    if (links.written[rin]) {
-      try {
-        count += negativeNameLinks(readIndividual(database, static_cast<std::int32_t>(rin)));
-      } catch (const MerlixError&) {
-        // The record fails again where it is written, after the records before it.
-      }
-    }
-  for (std::size_t m = 1; m < links.families.size(); ++m)
-    if (links.families[m].written) count += negativeNameLinks(links.marriages[m].marriage);
-  return count;
+  return file.negativeLinks - before;
 }
 
 unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
@@ -249,26 +239,31 @@ struct Worker {
   Database handle;
   Export file;
   Worker(const SharedReading& whole, const GedcomNames& names, OutputBuffer& out)
-      : handle(whole.handle()), file{out, handle, names, {}, {}} {
+      : handle(whole.handle()), file{out, handle, names, {}, {}, 0} {
     whole.share(handle);
     file.names.database = &handle;
   }
 };
 
-// Formats the stretches on threads when the reading can be held whole; false, having written
-// nothing, when it cannot.
+// Formats the stretches on threads when the reading can be held whole, adding their negative
+// links to the file's; false, having written nothing, when it cannot.
 bool writeOnThreads(Export& file, const GedcomLinks& links, const std::vector<RecordStretch>& stretches,
                     unsigned workers) {
   const SharedReading reading(file.database);  // joins the run's reading, if one is open
   if (!reading.whole()) return false;
   const GedcomNames& names = file.names;
+  // By stretch: one given up on a thread and written again in place counts once.
+  std::vector<std::size_t> negatives(stretches.size(), 0);
   writeStretchesOnThreads(
       stretches.size(), workers,
       [&](OutputBuffer& out) -> StretchFormatter {
         auto worker = std::make_shared<Worker>(reading, names, out);
-        return [worker, &links, &stretches](std::size_t s) { writeStretch(worker->file, links, stretches[s]); };
+        return [worker, &links, &stretches, &negatives](std::size_t s) {
+          negatives[s] = writeStretch(worker->file, links, stretches[s]);
+        };
       },
       file.out);
+  for (const std::size_t count : negatives) file.negativeLinks += count;
   return true;
 }
 
@@ -283,9 +278,8 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
     for (std::int32_t rin : *selection)
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
-  Export file{out, database, gedcomNames(database), {}, {}};
+  Export file{out, database, gedcomNames(database), {}, {}, 0};
   GedcomLinks links = gedcomLinks(database, file.names, selected);
-  links.brokenLinks += negativeLinksWritten(database, links);
   writeHeader(out, header);
   std::size_t written = 0;
   const std::vector<RecordStretch> stretches = stretchesOf(links, threads.stretchRecords, written);
@@ -293,7 +287,7 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
   if (workers == 0 || !writeOnThreads(file, links, stretches, workers))
     for (const RecordStretch& stretch : stretches) writeStretch(file, links, stretch);
   writeGedcomLine(out, "0 TRLR");
-  return links.brokenLinks;
+  return links.brokenLinks + file.negativeLinks;
 }
 
 }  // namespace merlix

@@ -69,10 +69,30 @@ inline void addGedcomValue(GedcomLine& line, std::string_view value) {
   line.size += size;
 }
 
+// The decimal digits of number written at `to` (room for 10): how many. Two digits at a time
+// from a table, inline, as the file writes a number or two on most of its lines (RINs,
+// marriage numbers, years).
+inline std::size_t writeGedcomDecimal(char* to, std::uint32_t number) {
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+  std::size_t count = 1;
+  for (std::uint32_t rest = number; rest >= 10; rest /= 10) ++count;
+  char* at = to + count;
+  for (; number >= 100; number /= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (number % 100), 2);
+  }
+  if (number >= 10)
+    std::memcpy(at - 2, kPairs + 2 * number, 2);
+  else
+    at[-1] = static_cast<char>('0' + number);
+  return count;
+}
+
 inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
   char digits[10];
-  const std::size_t count =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  const std::size_t count = writeGedcomDecimal(digits, number);
   if (line.size + count > GedcomLine::kRoom) return;
   std::memcpy(line.bytes + line.size, digits, count);
   line.size += count;

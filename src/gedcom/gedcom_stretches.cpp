@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ordered_work.h"
+#include "platform/spare_blocks.h"
 
 namespace merlix {
 namespace {
@@ -19,8 +20,8 @@ struct StretchThread {
   PieceRoom* room = nullptr;
 };
 
-void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>& made, std::size_t stretch,
-                    PieceRoom& room) {
+void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>& made, SpareBlocks& spare,
+                    std::size_t stretch, PieceRoom& room) {
   thread.into = &made[stretch];
   thread.room = &room;
   std::exception_ptr failure;
@@ -36,7 +37,7 @@ void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>
     flushBuffer(thread.out);
   } catch (const PieceGivenUp&) {
     clearBuffer(thread.out);
-    std::vector<std::string>().swap(made[stretch]);
+    spare.keep(made[stretch]);
     throw;
   } catch (...) {
     if (!failure) failure = std::current_exception();
@@ -50,16 +51,21 @@ void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchF
                              OutputBuffer& out, const ThreadStarter& start) {
   // Each stretch in the blocks it was sent in: it takes no more room than its bytes.
   std::vector<std::vector<std::string>> made(count);
+  SpareBlocks spare;         // the blocks sent, filled again; before the work, which its threads use
   StretchFormatter inPlace;  // the calling thread's own, made when it first needs it
-  OrderedWork work({.pieces = count, .threads = workers, .start = start}, [&made, &makeFormatter]() -> PieceFormatter {
-    auto thread = std::make_shared<StretchThread>();
-    thread->out.send = [self = thread.get()](std::string_view bytes) {
-      self->room->take(bytes.size());
-      self->into->emplace_back(bytes);
-    };
-    thread->format = makeFormatter(thread->out);
-    return [thread, &made](std::size_t stretch, PieceRoom& room) { formatOnThread(*thread, made, stretch, room); };
-  });
+  OrderedWork work({.pieces = count, .threads = workers, .start = start},
+                   [&made, &spare, &makeFormatter]() -> PieceFormatter {
+                     auto thread = std::make_shared<StretchThread>();
+                     thread->out.send = [self = thread.get(), &spare](std::string_view bytes) {
+                       self->room->take(bytes.size());
+                       self->into->push_back(spare.take(kOutputBlock));
+                       self->into->back().assign(bytes);
+                     };
+                     thread->format = makeFormatter(thread->out);
+                     return [thread, &made, &spare](std::size_t stretch, PieceRoom& room) {
+                       formatOnThread(*thread, made, spare, stretch, room);
+                     };
+                   });
   for (std::size_t s = 0; s < count; ++s) {
     PieceState state = PieceState::InPlace;
     try {
@@ -70,12 +76,12 @@ void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchF
     }
     if (state == PieceState::Ready) {
       for (const std::string& bytes : made[s]) bufferBytes(out, bytes);
+      spare.keep(made[s]);
     } else {
-      std::vector<std::string>().swap(made[s]);
+      spare.keep(made[s]);
       if (!inPlace) inPlace = makeFormatter(out);
       inPlace(s);
     }
-    std::vector<std::string>().swap(made[s]);
     work.handBack(s);
   }
 }

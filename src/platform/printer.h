@@ -45,6 +45,10 @@ class Printer {
   virtual void endSeries() {}
   // Whether jobSheets is of use to this printer: drawing the sheets costs more than the bytes.
   virtual bool wantsSheets() const { return true; }
+  // Whether the printer keeps what it is given in large blocks of its own (a file) once the
+  // job has started: nothing waits for the paper to reach a block of lines, so the output need
+  // not hand it each block as it comes.
+  virtual bool holdsBytes() const { return false; }
   // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
   // is not known yet.
   virtual std::string destinationName() const { return {}; }

@@ -34,15 +34,16 @@ struct AheadWorker {
 };
 
 // The bytes of a stretch are kept in blocks of this many bytes (or one of a larger send), so
-// that its many worksheets take few allocations, each freed once.
+// that its many worksheets take few allocations; the run's spare blocks are filled again.
 constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 
 // Keeps bytes at the end of the stretch's blocks, filling each before the next is made, and
 // adds the views of where they lie to pieces; the views stay valid as no block is filled past
 // its room.
-void keepBytes(std::vector<std::string>& blocks, std::string_view bytes, std::vector<std::string_view>& pieces) {
+void keepBytes(SpareBlocks& spare, std::vector<std::string>& blocks, std::string_view bytes,
+               std::vector<std::string_view>& pieces) {
   while (!bytes.empty()) {
-    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) blocks.emplace_back().reserve(kBlockBytes);
+    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) blocks.push_back(spare.take(kBlockBytes));
     std::string& block = blocks.back();
     const std::string_view part = bytes.substr(0, block.capacity() - block.size());
     block.append(part);
@@ -96,8 +97,8 @@ void drop(AheadWorksheet& item) {
 void dropStretch(WorksheetsAhead& ahead, std::size_t piece) {
   for (std::size_t i = ahead.starts[piece]; i < ahead.starts[piece + 1]; ++i) drop(ahead.items[i]);
   std::vector<PrinterCall>().swap(ahead.logs[piece].calls);
-  std::string().swap(ahead.logs[piece].bytes);
-  std::vector<std::string>().swap(ahead.blocks[piece]);
+  ahead.spare.keep(ahead.logs[piece].blocks);
+  ahead.spare.keep(ahead.blocks[piece]);
 }
 
 // Formats the worksheets of a stretch into their items; a stretch given up leaves them empty.
@@ -143,14 +144,15 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
       items(rinsIn.size()),
       starts(stretchStarts(rinsIn.size())) {
   logs.resize(starts.size() - 1);
+  for (PrinterLog& log : logs) log.spare = &spare;
   blocks.resize(starts.size() - 1);
   date.date = clock.today();
   const auto makeWorker = [this]() -> PieceFormatter {
     auto worker = std::make_shared<AheadWorker>(reading);
     AheadWorker* self = worker.get();
-    worker->held.buffer.send = [self](std::string_view bytes) {
+    worker->held.buffer.send = [self, this](std::string_view bytes) {
       self->room->take(bytes.size());
-      keepBytes(*self->blocks, bytes, self->item->bytes);
+      keepBytes(spare, *self->blocks, bytes, self->item->bytes);
       self->held.sent += bytes.size();
     };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
@@ -199,8 +201,7 @@ AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
 }
 
 RecordedJob printerJobOf(const AheadWorksheet& item) {
-  return {std::span(item.log->calls).subspan(item.firstCall, item.endCall - item.firstCall), item.log->bytes,
-          item.abandoned};
+  return {std::span(item.log->calls).subspan(item.firstCall, item.endCall - item.firstCall), item.abandoned};
 }
 
 }  // namespace merlix

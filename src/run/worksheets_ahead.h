@@ -58,6 +58,7 @@ struct WorksheetsAhead {
   const SharedReading& reading;
   AheadDate date;
   std::vector<AheadWorksheet> items;             // by index of the list
+  SpareBlocks spare;                             // the blocks of the stretches written, filled again
   std::vector<PrinterLog> logs;                  // by stretch: the printer calls of its worksheets
   std::vector<std::vector<std::string>> blocks;  // by stretch: the File bytes of its worksheets
   std::vector<std::size_t> starts;               // where each stretch (a piece of the work) begins; then the end

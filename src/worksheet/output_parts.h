@@ -25,6 +25,9 @@ void startPrinterJob(WorksheetOutput& out, std::string_view title);
 void sendPendingPrinterBytes(WorksheetOutput& out);
 void sendToPrinter(WorksheetOutput& out, std::string_view bytes);
 void flushPrinter(WorksheetOutput& out);
+// The end of a block of lines: the printer gets what is buffered, unless it holds its bytes
+// itself (then the buffer goes to it as it fills, and at the end of the job).
+void endPrinterBlock(WorksheetOutput& out);
 void finishPrinterJob(WorksheetOutput& out);
 
 // The file: a file of the worksheet's own, or its part of the held output.

@@ -74,6 +74,7 @@ void startPrinterJob(WorksheetOutput& out, std::string_view title) {
   Printer& device = printer(out);
   withPrinterRetry(out, [&] { device.startJob(title); });
   out.jobStarted = true;
+  out.printerHoldsBytes = device.holdsBytes();
 }
 
 void sendPendingPrinterBytes(WorksheetOutput& out) {
@@ -96,6 +97,11 @@ void sendToPrinter(WorksheetOutput& out, std::string_view bytes) {
 // comes, so a printer that fails shows its message while the paper is at that block.
 void flushPrinter(WorksheetOutput& out) {
   if (out.jobStarted) flushBuffer(out.buffer);
+}
+
+// A printer that holds its bytes itself gets them a buffer at a time.
+void endPrinterBlock(WorksheetOutput& out) {
+  if (!out.printerHoldsBytes) flushPrinter(out);
 }
 
 void finishPrinterJob(WorksheetOutput& out) {
@@ -122,8 +128,16 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
   // failing then is dropped: the failure that gave the worksheet up is the one that goes on.
   bool givingUp = false;
   try {
-    for (const PrinterCall& call : recorded.calls) {
-      const std::string_view bytes = recorded.bytes.substr(call.from, call.length);
+    const std::span<const PrinterCall> calls = recorded.calls;
+    for (std::size_t c = 0; c < calls.size(); ++c) {
+      const PrinterCall& call = calls[c];
+      std::string_view bytes = call.bytes;
+      // A printer that holds its bytes takes the job's writes joined where they lie one after
+      // another, as it takes them from a worksheet printed there.
+      while (call.kind == PrinterCall::Kind::Write && !givingUp && c + 1 < calls.size() &&
+             calls[c + 1].kind == PrinterCall::Kind::Write && device.holdsBytes() &&
+             calls[c + 1].bytes.data() == bytes.data() + bytes.size())
+        bytes = std::string_view(bytes.data(), bytes.size() + calls[++c].bytes.size());
       switch (call.kind) {
         case PrinterCall::Kind::StartJob: withPrinterRetry(out, [&] { device.startJob(bytes); }); break;
         case PrinterCall::Kind::Write:

@@ -4,6 +4,7 @@
 // each worksheet's calls to the printer in list order (replayPrinterCalls, worksheet_output.h)
 // with the same retry and message as a worksheet printed there, so that the printer sees the
 // same calls with the same bytes in the same pieces.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,35 +14,50 @@
 #include <vector>
 
 #include "platform/printer.h"
+#include "platform/spare_blocks.h"
 
 namespace merlix {
 
 struct PrinterCall {
   enum class Kind : std::uint8_t { StartJob, Write, FinishJob, FinishJobInSeries, WorksheetFailed };
   Kind kind = Kind::Write;
-  // The title of StartJob, the bytes of Write: a stretch of the log's bytes.
-  std::size_t from = 0;
-  std::size_t length = 0;
+  // The title of StartJob, the bytes of Write: where they lie in the log's blocks.
+  std::string_view bytes;
 };
 
-// The calls of one or more worksheets, one after another.
-struct PrinterLog {
+// The calls of one or more worksheets, one after another, and the bytes they give the printer
+// kept in blocks that never move: each is filled up to the room it was made with, then the
+// next is made, so a call's bytes are copied once and stay where they are. Each log has a cache
+// line of its own: the threads that fill logs side by side do not take the line from each other.
+struct alignas(64) PrinterLog {
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
   std::vector<PrinterCall> calls;
-  std::string bytes;
+  std::vector<std::string> blocks;
+  SpareBlocks* spare = nullptr;  // where its blocks come from, when the run keeps them
 };
+
+// The bytes kept at the end of the log's blocks, in one piece.
+inline std::string_view keepInLog(PrinterLog& log, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (log.blocks.empty() || log.blocks.back().capacity() - log.blocks.back().size() < bytes.size()) {
+    const std::size_t room = std::max(PrinterLog::kBlockBytes, bytes.size());
+    log.blocks.push_back(log.spare ? log.spare->take(room) : std::string());
+    log.blocks.back().reserve(room);
+  }
+  std::string& block = log.blocks.back();
+  block.append(bytes);
+  return std::string_view(block).substr(block.size() - bytes.size());
+}
 
 // One worksheet's calls in a log.
 struct RecordedJob {
   std::span<const PrinterCall> calls;
-  std::string_view bytes;  // the log's bytes
   bool abandoned = false;  // the job was given up after the calls: always the last call made
 };
 
 // Where a worksheet failed on the database: the calls after it only give the worksheet up
 // (what was written before the failure, then the job abandoned).
-inline void markWorksheetFailed(PrinterLog& log) {
-  log.calls.push_back({PrinterCall::Kind::WorksheetFailed, log.bytes.size(), 0});
-}
+inline void markWorksheetFailed(PrinterLog& log) { log.calls.push_back({PrinterCall::Kind::WorksheetFailed, {}}); }
 
 // A printer that takes every call and keeps it in the log it is pointed at. It never fails,
 // and draws no sheets: a run records only for a printer that prints the bytes.
@@ -65,8 +81,7 @@ class RecordingPrinter : public Printer {
  private:
   void keep(PrinterCall::Kind kind, std::string_view bytes) {
     if (taking) taking(bytes.size() + sizeof(PrinterCall));
-    log->calls.push_back({kind, log->bytes.size(), bytes.size()});
-    log->bytes.append(bytes);
+    log->calls.push_back({kind, keepInLog(*log, bytes)});
   }
 };
 

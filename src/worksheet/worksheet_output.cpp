@@ -3,6 +3,10 @@
 #include "worksheet/worksheet_output.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "platform/ascii_text.h"
 #include "platform/error.h"
@@ -148,8 +152,101 @@ struct Piece {
   }
 };
 
+// The printer's bytes may go straight into its buffer: the job has begun (nothing waits for
+// it) and no sheets are drawn.
+bool plainPrinter(const WorksheetOutput& out) {
+  return out.target == OutputTarget::Printer && !out.devices.printedPages && out.jobStarted;
+}
+
+// Whether text holds no control code (below 32), which would move the column otherwise than a
+// character does: eight bytes at a time, as a byte below 32 is the first to borrow in the
+// subtraction and one above 127 never sets its high bit in ~word.
+bool noControlCodes(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if (((word - 32 * kOnes) & ~word & kHighs) != 0) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) < 32) return false;
+  return true;
+}
+
+// A tabbed printer line put together whole, when no piece of it needs the piece's rules
+// character by character (see writePlainPrinterLine): no tab or margin is passed already, no
+// text holds a control code or reaches the line width. False, having written nothing, else.
+bool writePlainPrinterTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) {
+  if (!plainPrinter(out)) return false;
+  std::array<char, 2 * 256> line;
+  std::size_t size = 0;
+  int column = out.column;
+  const auto tabTo = [&](int c) {
+    c = std::min(c, out.lineWidth);
+    if (column > c - 1) return false;
+    const auto blanks = static_cast<std::size_t>(c - 1 - column);
+    if (size + blanks > line.size()) return false;
+    std::memset(line.data() + size, ' ', blanks);
+    size += blanks;
+    column = c - 1;
+    return true;
+  };
+  if (out.margin > 0 && !tabTo(out.margin)) return false;
+  for (const TabbedPiece& part : pieces) {
+    if (part.tabColumn > 0 && !tabTo(part.tabColumn)) return false;
+    if (column + static_cast<int>(part.text.size()) >= out.lineWidth || size + part.text.size() + 2 > line.size() ||
+        !noControlCodes(part.text))
+      return false;
+    std::memcpy(line.data() + size, part.text.data(), part.text.size());
+    size += part.text.size();
+    column += static_cast<int>(part.text.size());
+  }
+  line[size++] = '\r';
+  line[size++] = '\n';
+  bufferBytes(out.buffer, std::string_view(line.data(), size));
+  out.column = 0;
+  return true;
+}
+
+// A printer line that needs none of the piece's rules character by character (the job has
+// begun, no sheets are drawn, the text ends before the line width): its margin blanks, text and
+// line end go straight into the printer's buffer, as a File line does. A control code in such a
+// text moves the column back or not at all, so it never reaches the width either. The bytes and
+// the column are those writeDeviceLine gives it; false, having written nothing, for any other
+// line.
+bool writePlainPrinterLine(WorksheetOutput& out, std::string_view text) {
+  if (!plainPrinter(out)) return false;
+  int start = out.column;
+  if (!text.empty() && out.margin > 0) {
+    const int marginColumn = std::min(out.margin, out.lineWidth) - 1;
+    if (out.column > marginColumn) return false;  // the margin ends the line first
+    start = marginColumn;
+  }
+  if (start + static_cast<int>(text.size()) >= out.lineWidth) return false;
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
+  const auto blanks = static_cast<std::size_t>(start - out.column);
+  OutputBuffer& buffer = out.buffer;
+  if (buffer.block && blanks <= kBlanks.size() && blanks + text.size() + 2 < kOutputBlock - buffer.used) {
+    char* to = buffer.block.get() + buffer.used;
+    copyShort(to, kBlanks.data(), blanks);
+    copyShort(to + blanks, text.data(), text.size());
+    to[blanks + text.size()] = '\r';
+    to[blanks + text.size() + 1] = '\n';
+    buffer.used += blanks + text.size() + 2;
+  } else {
+    bufferBytes(buffer, std::string(blanks, ' '));
+    bufferLine(buffer, text);
+  }
+  out.column = 0;
+  return true;
+}
+
 // writeWorksheetLine on the screen and the printer.
 [[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
+  if (writePlainPrinterLine(out, text)) return;
   Piece piece{out};
   if (!text.empty()) piece.leftMargin();
   piece.put(text);
@@ -171,6 +268,7 @@ void openOutput(WorksheetOutput& out) {
   out.target = out.settings.outputTarget;
   out.column = 0;
   out.jobStarted = false;
+  out.printerHoldsBytes = false;
   out.pendingPrinterBytes.clear();
   clearBuffer(out.buffer);
   out.screenRow = {};
@@ -218,7 +316,7 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
       // is 12 printed lines with no page test.
       out.linesOnPage += 12;
       // The job begins on paper with its title.
-      flushPrinter(out);
+      endPrinterBlock(out);
       break;
     }
     case OutputTarget::File:
@@ -247,6 +345,11 @@ void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t r
 void writeBlank(WorksheetOutput& out) {
   if (out.target == OutputTarget::File) {
     writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
+  if (plainPrinter(out)) {
+    bufferBytes(out.buffer, "\r\n");
     out.column = 0;
     return;
   }
@@ -283,6 +386,7 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
     out.column = 0;
     return;
   }
+  if (writePlainPrinterTabbedLine(out, pieces)) return;
   Piece piece{out};
   piece.leftMargin();
   for (const TabbedPiece& part : pieces) {
@@ -295,14 +399,14 @@ void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces) 
 
 void startBlock(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
-  flushPrinter(out);
+  endPrinterBlock(out);
   if (out.linesOnPage + lines >= out.pageLimit) newPage(out);
   out.linesOnPage += lines;
 }
 
 void countLines(WorksheetOutput& out, int lines) {
   if (out.target != OutputTarget::Printer) return;
-  flushPrinter(out);
+  endPrinterBlock(out);
   out.linesOnPage += lines;
   if (out.linesOnPage >= out.pageLimit) newPage(out);
 }
@@ -319,6 +423,13 @@ void writeChar(WorksheetOutput& out, char ch) {
 void writeChars(WorksheetOutput& out, std::string_view text) {
   if (out.target == OutputTarget::File) {
     writeFileText(out, text);
+    out.column += static_cast<int>(text.size());
+    return;
+  }
+  // Printable characters past the margin that end before the line width only move the column.
+  if (plainPrinter(out) && out.column >= out.margin - 1 &&
+      out.column + static_cast<int>(text.size()) < out.lineWidth - 1 && noControlCodes(text)) {
+    bufferBytes(out.buffer, text);
     out.column += static_cast<int>(text.size());
     return;
   }

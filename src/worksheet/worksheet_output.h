@@ -44,6 +44,7 @@ struct WorksheetOutput {
   // The printer job starts at writeTitle, because a spooled job wants its title; the top
   // margin lines written before it wait here.
   bool jobStarted = false;
+  bool printerHoldsBytes = false;  // the printer keeps its bytes in blocks of its own (a file)
   std::string pendingPrinterBytes;
   // The output file while it is open.
   std::unique_ptr<AppendingFile> file;

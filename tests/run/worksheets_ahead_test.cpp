@@ -38,6 +38,7 @@ class CallLog : public Printer {
  public:
   std::vector<std::string> calls;
   std::map<int, int> failAt;
+  bool holds = false;  // what holdsBytes gives
 
   void startJob(std::string_view title) override {
     failHere("start " + std::string(title));
@@ -64,6 +65,7 @@ class CallLog : public Printer {
   void abandonJob() noexcept override { calls.push_back("abandon"); }
   void endSeries() override { calls.push_back("end"); }
   bool wantsSheets() const override { return false; }
+  bool holdsBytes() const override { return holds; }
 
  private:
   int made_ = 0;
@@ -305,6 +307,7 @@ struct ReplayCase {
   TrapDoes trap = TrapDoes::Nothing;
   bool moreFollow = false;
   bool failHandingOver = false;  // the printer fails at what a failed worksheet hands over
+  bool holds = false;            // the printer holds its bytes itself, as a printer file does
 };
 
 const ReplayCase kReplays[] = {
@@ -319,6 +322,9 @@ const ReplayCase kReplays[] = {
     {"FailedOnTheDatabaseAndRetried", 178, {{2, kOutOfPaper}}, TrapDoes::Retry},
     {"FailedOnTheDatabaseThenThePrinter", 178, {}, TrapDoes::Nothing, false, true},
     {"FailedOnTheDatabaseThenGivenUp", 178, {}, TrapDoes::GiveUp, false, true},
+    {"HeldWhole", 1, {}, TrapDoes::Nothing, false, false, true},
+    {"HeldInSeries", 1, {}, TrapDoes::Nothing, true, false, true},
+    {"HeldWritesRetried", 1, {{2, kOutOfPaper}, {3, kDeviceTimeout}}, TrapDoes::Retry, true, false, true},
 };
 
 struct Printed {
@@ -380,6 +386,7 @@ TEST_P(Replays, ThePrinterGetsTheCallsOfTheWorksheetPrintedThere) {
   Printed there;
   CallLog printerThere;
   printerThere.failAt = failAt;
+  printerThere.holds = replay.holds;
   const WorksheetDevices devicesThere = devicesFor(printerThere, there);
   there.outcome =
       outcomeOf([&] { writeWorksheet(database, replay.rin, individual, marriage, settings, devicesThere); });
@@ -402,9 +409,10 @@ TEST_P(Replays, ThePrinterGetsTheCallsOfTheWorksheetPrintedThere) {
   Printed later;
   CallLog printerLater;
   printerLater.failAt = failAt;
+  printerLater.holds = replay.holds;
   const WorksheetDevices devicesLater = devicesFor(printerLater, later);
   later.outcome = outcomeOf([&] {
-    replayPrinterCalls(RecordedJob{log.calls, log.bytes, abandoned}, settings, devicesLater);
+    replayPrinterCalls(RecordedJob{log.calls, abandoned}, settings, devicesLater);
     if (failure) std::rethrow_exception(failure);
   });
   later.calls = printerLater.calls;

@@ -21,12 +21,14 @@ class MemoryPrinter : public Printer {
   std::size_t acceptBeforeFailure = 0;
   std::deque<int> startFailures;  // likewise for startJob
   std::string startFailureDetail = "printer not ready";
-  std::string name;  // what destinationName gives
+  std::string name;    // what destinationName gives
+  bool holds = false;  // what holdsBytes gives
 
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override { ++jobsFinished; }
   std::string destinationName() const override { return name; }
+  bool holdsBytes() const override { return holds; }
 };
 
 }  // namespace merlix

@@ -43,12 +43,16 @@ struct PrinterCase {
 
 void PrintTo(const PrinterCase& c, std::ostream* out) { *out << c.name; }
 
-std::string printed(const PrinterCase& c) {
+// sheets: the output draws the sheets as well, each character on its own way; holds: the
+// printer keeps its bytes itself, as a printer file does.
+std::string printed(const PrinterCase& c, bool sheets = false, bool holds = false) {
   WorksheetSettings settings;
   settings.outputTarget = OutputTarget::Printer;
   if (c.setup) c.setup(settings.printer);
   MemoryPrinter printer;
-  WorksheetDevices devices{.clock = kClock, .printer = &printer};
+  printer.holds = holds;
+  PrintedPages drawn;
+  WorksheetDevices devices{.clock = kClock, .printer = &printer, .printedPages = sheets ? &drawn : nullptr};
   WorksheetOutput out{settings, devices};
   openOutput(out);
   c.body(out);
@@ -232,11 +236,42 @@ const PrinterCase kPrinterCases[] = {
        p.leftMargin = 200;
      },
      [](WorksheetOutput& out) { writeWorksheetLine(out, "x"); }, std::string(79, ' ') + "x\r\n\r\n\x0c\r\n"},
+    {"ControlBytesInALineJustShortOfTheWidthTakeNoColumn",
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 3;
+     },
+     [](WorksheetOutput& out) {
+       writeTitle(out, "T", "T");
+       writeWorksheetLine(out, std::string(60, 'a') + "\x07\r" + std::string(7, 'b'));
+       writeWorksheetLine(out, std::string(77, 'c'));
+       writeWorksheetLine(out, std::string(78, 'd'));
+     },
+     "  T\r\n\r\n  " + std::string(60, 'a') + "\x07\r" + std::string(7, 'b') + "\r\n  " + std::string(77, 'c') +
+         "\r\n  " + std::string(78, 'd') + "\r\n\r\n\x0c\r\n"},
+    {"ALineAfterCharactersPastTheMarginStartsANewLine",
+     [](PrinterSettings& p) {
+       p.topMargin = 0;
+       p.leftMargin = 4;
+     },
+     [](WorksheetOutput& out) {
+       writeTitle(out, "T", "T");
+       writeChars(out, "abcd");
+       writeWorksheetLine(out, "x");
+     },
+     "   T\r\n\r\n   abcd\r\n   x\r\n\x0c\r\n"},
 };
 
 class PrinterOutput : public ::testing::TestWithParam<PrinterCase> {};
 
 TEST_P(PrinterOutput, SendsTheBytesOfThePrintedPage) { EXPECT_EQ(printed(GetParam()), GetParam().expected); }
+
+// Lines that go into the buffer whole and lines put together character by character (as they
+// are when the sheets are drawn) are the same bytes, to a printer that holds them or not.
+TEST_P(PrinterOutput, SendsTheSameBytesWhenTheSheetsAreDrawnOrThePrinterHoldsThem) {
+  EXPECT_EQ(printed(GetParam(), true), GetParam().expected);
+  EXPECT_EQ(printed(GetParam(), false, true), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterOutput, ::testing::ValuesIn(kPrinterCases),
                          [](const ::testing::TestParamInfo<PrinterCase>& entry) { return entry.param.name; });
@@ -276,6 +311,32 @@ TEST(PrinterOutputFailures, RetriedPiecesGiveTheCompleteStreamOnce) {
   std::string retried = printWithFailures({0, 24, 24, 0, 27, 0, 0, 0, 24}, {27}, &traps);
   EXPECT_EQ(traps, 5);
   EXPECT_EQ(retried, clean);
+}
+
+// A printer that holds its bytes gets the worksheet in one piece at its end; any other gets each
+// block of lines as its page test comes, so that a failure shows while the paper is there.
+TEST(PrinterOutputBlocks, APrinterThatHoldsItsBytesGetsThemAtTheEndOfTheJob) {
+  for (const bool holds : {false, true}) {
+    WorksheetSettings settings;
+    settings.outputTarget = OutputTarget::Printer;
+    settings.printer.compressed = true;
+    MemoryPrinter printer;
+    printer.holds = holds;
+    WorksheetDevices devices{.clock = kClock, .printer = &printer};
+    WorksheetOutput out{settings, devices};
+    openOutput(out);
+    fullPrintedWorksheet(out);
+    const int callsBeforeTheEnd = printer.writeCalls;
+    closeOutput(out);
+    int traps = 0;
+    EXPECT_EQ(printer.bytes, printWithFailures({}, {}, &traps)) << holds;
+    if (holds) {
+      EXPECT_EQ(callsBeforeTheEnd, 0);
+      EXPECT_EQ(printer.writeCalls, 1);
+    } else {
+      EXPECT_GE(callsBeforeTheEnd, 12);
+    }
+  }
 }
 
 TEST(PrinterOutputFailures, WithoutATrapTheFailurePropagates) {

@@ -57,6 +57,7 @@ class DevicePrinter : public Printer {
   void finishJobInSeries() override;
   void endSeries() override { finishJob(); }
   bool wantsSheets() const override { return false; }
+  bool holdsBytes() const override { return isFile_; }
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
