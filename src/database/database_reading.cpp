@@ -195,7 +195,7 @@ void DatabaseReading::release() {
   }
 }
 
-std::size_t DatabaseReading::heldBytes() const {
+std::size_t DatabaseReading::bytesHeld() const {
   std::size_t bytes = 0;
   if (const HeldFiles* held = database_.reading.held)
     for (const HeldFile& file : held->files)

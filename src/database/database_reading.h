@@ -39,7 +39,7 @@ class DatabaseReading {
   // opens its file again. For a wait for the user in the middle of an operation.
   void release();
   // The bytes held in memory now, over the four files: the pages read so far.
-  std::size_t heldBytes() const;
+  std::size_t bytesHeld() const;
   // Reads every page of the four files the reading holds now, and makes its table of name
   // texts whole (names.h: makeEveryNameText does the texts). Gives true when every page of the
   // files that could be opened came in (a file that cannot be opened fails every read as its

@@ -41,7 +41,7 @@ void guardDestination(const Database& database, const std::string& path);
 
 // The database's files as the file system knows them (every spelling of the four names in
 // its directory, by device and inode) and the names that may not be made there: what every
-// opened destination and every file replaced whole is held against, and what each check above
+// opened destination and every file replaced whole is checked against, and what each check above
 // asks. An empty directory protects nothing. A Database answers the one it was opened with, so
 // a run works it out once.
 ProtectedFiles databaseProtection(const FileSystem& files, const std::string& databaseDirectory,

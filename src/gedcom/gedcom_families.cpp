@@ -37,11 +37,11 @@ struct FamilyLinkWalk {
 Kin kinOf(const Database& database, std::int32_t rin) {
   namespace at = individual_offset;
   const std::int64_t offset = static_cast<std::int64_t>(rin) * static_cast<std::int64_t>(kIndividualLength);
-  if (const std::span<const std::uint8_t> held =
+  if (const std::span<const std::uint8_t> record =
           heldBytes(database, DatabaseFile::Individuals, offset, kIndividualLength);
-      !held.empty())
-    return {readWord(held, at::kNextSibling), readWord(held, at::kParentsMarriage), readWord(held, at::kOwnMarriage),
-            static_cast<char>(held[at::kSex])};
+      !record.empty())
+    return {readWord(record, at::kNextSibling), readWord(record, at::kParentsMarriage),
+            readWord(record, at::kOwnMarriage), static_cast<char>(record[at::kSex])};
   const IndividualRecord record = readIndividual(database, rin);
   return {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
 }

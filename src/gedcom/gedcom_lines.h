@@ -37,7 +37,7 @@ struct GedcomLine {
 
 // Starts a line with head (short: a level, a cross-reference, a tag).
 void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head);
-// Starts the line again with another head, dropping what it held.
+// Starts the line again with another head, dropping what it had.
 void restartGedcomLine(GedcomLine& line, std::string_view head);
 // Adds bytes that are a GEDCOM value already.
 void addGedcomValue(GedcomLine& line, std::string_view value);
@@ -146,7 +146,7 @@ inline void writeGedcomLine(OutputBuffer& out, const char (&head)[N], std::strin
 // A code page 437 line cut into pieces of at most `most` bytes once written: where it can,
 // between two characters that are not blanks, so that no reader loses a blank at a join.
 // GRAMPS puts a blank after a value of exactly four characters that a CONC continues: no cut
-// leaves the value at four characters, counting the `before` characters it held already (the
+// leaves the value at four characters, counting the `before` characters it had already (the
 // cut moves by one where it can).
 std::vector<std::string_view> gedcomPieces(std::string_view cp437, std::size_t most = kGedcomNotePiece,
                                            std::size_t before = 0);

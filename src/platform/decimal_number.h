@@ -10,7 +10,7 @@
 namespace merlix {
 
 struct DecimalNumber {
-  std::int64_t magnitude = 0;  // held at the ceiling once the digits reach it
+  std::int64_t magnitude = 0;  // kept at the ceiling once the digits reach it
   bool negative = false;
   std::size_t digits = 0;  // how many digits were read; 0: the text does not begin with a number
   std::size_t length = 0;  // the characters read, the sign included
@@ -18,7 +18,7 @@ struct DecimalNumber {
 
 enum class SignRule { NoSign, OptionalSign };
 
-// ceiling is at most 2^31 + 1, so that a held magnitude still tells "too large" from the
+// ceiling is at most 2^31 + 1, so that a magnitude at the ceiling still tells "too large" from the
 // largest value a caller accepts.
 DecimalNumber readDecimal(std::string_view text, std::int64_t ceiling, SignRule sign);
 

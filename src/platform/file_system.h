@@ -89,7 +89,7 @@ class FileSystem {
   // spooled document): the machine's file system copies it a block at a time, never whole.
   virtual void replaceWholeFileFrom(const std::string& path, const std::string& hostFile, const ProtectedFiles& guard);
   // replaceWholeFile with the bytes produce hands its sink, written as they come: a large file
-  // is never held whole. When produce throws, the old file stays and the new one goes.
+  // is never kept in memory whole. When produce throws, the old file stays and the new one goes.
   using ByteSink = std::function<void(std::string_view bytes)>;
   virtual void replaceWholeFileWith(const std::string& path, const ProtectedFiles& guard,
                                     const std::function<void(const ByteSink& sink)>& produce);

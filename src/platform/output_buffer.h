@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of a worksheet on their way to the printer, the output file or a stream: held
+// The bytes of a worksheet on their way to the printer, the output file or a stream: kept
 // here and handed to the device in blocks, not a write for every line and character. The
 // buffer sends a block as soon as it holds kOutputBlock bytes; the output layer flushes what
 // is left at the end of the output (and on the printer at every block of lines, see
@@ -49,10 +49,10 @@ inline void bufferLine(OutputBuffer& buffer, std::string_view bytes) {
   bufferBytesSlowly(buffer, "\r\n");
 }
 
-// Hands every byte held to the device. They leave the buffer whether that succeeds or fails,
+// Hands every byte buffered to the device. They leave the buffer whether that succeeds or fails,
 // so after a failure none of them is sent again by a later flush.
 void flushBuffer(OutputBuffer& buffer);
-// Drops the bytes held without sending them.
+// Drops the bytes buffered without sending them.
 inline void clearBuffer(OutputBuffer& buffer) { buffer.used = 0; }
 
 }  // namespace merlix

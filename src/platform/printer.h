@@ -41,18 +41,18 @@ class Printer {
   // its bytes in large blocks until finishJob of the last one, or endSeries.
   virtual void finishJobInSeries() { finishJob(); }
   // After the last worksheet of a run whose last job may have been finished in series: what
-  // is still held is written, and the file closed.
+  // is still buffered is written, and the file closed.
   virtual void endSeries() {}
   // Whether jobSheets is of use to this printer: drawing the sheets costs more than the bytes.
   virtual bool wantsSheets() const { return true; }
   // Whether the printer keeps what it is given in large blocks of its own (a file) once the
   // job has started: nothing waits for the paper to reach a block of lines, so the output need
   // not hand it each block as it comes.
-  virtual bool holdsBytes() const { return false; }
+  virtual bool buffersBytes() const { return false; }
   // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
   // is not known yet.
   virtual std::string destinationName() const { return {}; }
-  // The files this printer may never write, held against what it opens for each job from
+  // The files this printer may never write, checked against what it opens for each job from
   // now on; a print queue opens no file and needs none.
   virtual void protect(const ProtectedFiles& guard) { static_cast<void>(guard); }
 

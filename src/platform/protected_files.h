@@ -1,7 +1,7 @@
 #pragma once
 // The files no write of the program may reach, as the file system knows them: the identities
 // (device and inode) of files that exist, and the names that may not be made in one directory.
-// Every destination is held against them after it is opened (or, for a file replaced whole,
+// Every destination is checked against them after it is opened (or, for a file replaced whole,
 // on the directory it is made in), so that no path changed in between can redirect a write.
 // An empty set protects nothing.
 #include <optional>

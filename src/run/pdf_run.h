@@ -44,7 +44,7 @@ std::size_t pdfPages(const PdfRun& run);
 // title, the RIN as the run names the worksheet. The bytes go on to the printer beside it, if
 // any (the menus', which names the file in their messages), else nowhere: the document is the
 // output. It writes the file as the run goes, as said above; databaseDirectory is the
-// database's host directory, which the file is held against and the document's title names.
+// database's host directory, which the file is checked against and the document's title names.
 class PdfRunPrinter : public Printer {
  public:
   PdfRunPrinter(PdfRun& run, Printer* beside, FileSystem& files, std::string databaseDirectory)

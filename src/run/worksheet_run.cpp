@@ -18,13 +18,13 @@ namespace merlix {
 namespace {
 
 // Before anything is written, unless the caller answers a refused printer itself: the printer
-// file or device and the held output file may not be files of the database.
+// file or device and the single output file may not be files of the database.
 void guardRun(const Database& database, const WorksheetSettings& settings, const RunDestination& destination,
               const RunHooks& hooks) {
   if (hooks.printerRefused) return;
   if (settings.outputTarget == OutputTarget::Printer) {
     if (std::optional<std::string> path = printerFilePath(destination.printerName)) guardDestination(database, *path);
-  } else if (settings.outputTarget == OutputTarget::File && destination.heldOutput && !destination.standardOutput) {
+  } else if (settings.outputTarget == OutputTarget::File && destination.singleOutput && !destination.standardOutput) {
     guardDestination(database, settings.outputFilePath);
   }
 }
@@ -45,7 +45,7 @@ TextEncoding fileEncoding(const WorksheetSettings& settings, const RunDestinatio
 
 // The printer a printing run prints on: the caller's, else the one the destination names,
 // opened here (naming it costs nothing; the printer itself is reached at the first
-// worksheet). Whatever it opens is held against the database again, on the opened file itself.
+// worksheet). Whatever it opens is checked against the database again, on the opened file itself.
 Printer* printerOfRun(const Database& database, const RunDestination& destination, std::unique_ptr<Printer>& opened) {
   Printer* printer = destination.printer;
   if (!printer) printer = (opened = openPrinter(destination.printerName, destination.printerFormat)).get();
@@ -53,52 +53,52 @@ Printer* printerOfRun(const Database& database, const RunDestination& destinatio
   return printer;
 }
 
-// A held output that cannot be opened is a failure of the output.
-void openHeldHere(HeldOutput& held, const Database& database, const WorksheetSettings& settings,
-                  const WorksheetDevices& devices) {
+// A single output that cannot be opened is a failure of the output.
+void openSingleOutputHere(SingleOutput& single, const Database& database, const WorksheetSettings& settings,
+                          const WorksheetDevices& devices) {
   try {
-    openHeldOutput(held, database.directory, settings, devices);
+    openSingleOutput(single, database.directory, settings, devices);
   } catch (const MerlixError&) {
     noteOutputFailed(devices);
     throw;
   }
 }
 
-// A long run that shows nothing as it goes, to the held output or to a printer that takes the
+// A long run that shows nothing as it goes, to the single output or to a printer that takes the
 // bytes alone (no sheets, no message to wait at), may be formatted ahead.
 bool mayFormatAhead(const RunScreen& screen, const RunHooks& hooks, const WorksheetDevices& devices,
                     std::size_t worksheets) {
   if (screen.console || screen.screenLines || screen.fileStatus.opened || screen.fileStatus.titled ||
       screen.printerTrap || hooks.progress || hooks.printerRefused || aheadThreads(worksheets) == 0)
     return false;
-  if (devices.heldOutput) return true;
+  if (devices.singleOutput) return true;
   return devices.printer && !devices.printedPages;
 }
 
 // The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
-// into the held output, the printer's calls to the printer; a failure goes on as it would have
+// into the single output, the printer's calls to the printer; a failure goes on as it would have
 // from the worksheet.
-WorksheetResult writeFormatted(const AheadWorksheet& formatted, HeldOutput& held, const WorksheetSettings& settings,
+WorksheetResult writeFormatted(const AheadWorksheet& formatted, SingleOutput& single, const WorksheetSettings& settings,
                                const WorksheetDevices& devices) {
   if (settings.outputTarget == OutputTarget::Printer) {
     replayPrinterCalls(printerJobOf(formatted), settings, devices);
   } else if (!formatted.failure && formatted.result == WorksheetResult::Written) {
-    writeHeldWorksheet(held, formatted.bytes);
+    writeSingleOutputWorksheet(single, formatted.bytes);
   }
   if (formatted.failure) std::rethrow_exception(formatted.failure);
   return formatted.result;
 }
 
-// However the run ends, the whole worksheets before the failure reach the held output (a
+// However the run ends, the whole worksheets before the failure reach the single output (a
 // failure of the output has cut it back to them already): every failure, memory included,
 // leaves the file at the end of its last whole worksheet.
 struct WholeWorksheetsKept {
-  HeldOutput& held;
+  SingleOutput& single;
   bool done = false;
   ~WholeWorksheetsKept() {
     if (done) return;
     try {
-      closeHeldOutput(held);
+      closeSingleOutput(single);
     } catch (...) {
       // Dropped: the failure that ends the run is the one reported.
     }
@@ -109,7 +109,7 @@ struct WholeWorksheetsKept {
 struct RunOutput {
   std::unique_ptr<Printer> opened;  // the printer the run opened itself
   Printer* printer = nullptr;       // the printer of a printing run
-  HeldOutput held;
+  SingleOutput single;
   PrintedPages jobSheets;  // the sheets of the worksheet being printed
   bool failed = false;     // the output itself failed
 };
@@ -128,7 +128,8 @@ WorksheetDevices devicesOfRun(const WorksheetSettings& settings, const RunDestin
       .printedPages = output.printer && output.printer->wantsSheets() ? &output.jobSheets : nullptr,
       .fileEncoding = fileEncoding(settings, destination),
       .standardOutput = destination.standardOutput,
-      .heldOutput = destination.heldOutput && settings.outputTarget == OutputTarget::File ? &output.held : nullptr};
+      .singleOutput =
+          destination.singleOutput && settings.outputTarget == OutputTarget::File ? &output.single : nullptr};
   devices.outputFailed = &output.failed;
   return devices;
 }
@@ -170,10 +171,11 @@ struct Run {
 WorksheetResult writeRunWorksheet(Run& run, std::size_t index) {
   const std::int32_t rin = run.rins[index];
   // Opened for the first worksheet written: a run that writes none leaves no file behind.
-  if (run.devices.heldOutput && !run.output.held.buffer.send && readIndividual(*run.formatted.reader, rin).sex != 'D')
-    openHeldHere(run.output.held, *run.formatted.reader, run.settings, run.devices);
+  if (run.devices.singleOutput && !run.output.single.buffer.send &&
+      readIndividual(*run.formatted.reader, rin).sex != 'D')
+    openSingleOutputHere(run.output.single, *run.formatted.reader, run.settings, run.devices);
   if (AheadWorksheet* ahead = run.formatted.ahead ? worksheetAhead(*run.formatted.ahead, index) : nullptr)
-    return writeFormatted(*ahead, run.output.held, run.settings, run.devices);
+    return writeFormatted(*ahead, run.output.single, run.settings, run.devices);
   return writeWorksheet(*run.formatted.reader, rin, run.individual, run.marriage, run.settings, run.devices);
 }
 
@@ -184,7 +186,7 @@ std::optional<WorksheetResult> worksheetOfRun(Run& run, std::size_t index, Whole
   try {
     return writeRunWorksheet(run, index);
   } catch (const MerlixError& failure) {
-    if (run.hooks.worksheetFailed && !run.output.failed && !run.output.held.broken) {
+    if (run.hooks.worksheetFailed && !run.output.failed && !run.output.single.broken) {
       run.hooks.worksheetFailed(run.rins[index], failure);
       return std::nullopt;
     }
@@ -211,7 +213,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     output.printer = printerOfRun(database, destination, output.opened);
   WorksheetDevices devices = devicesOfRun(settings, destination, clock, files, screen, output);
   devices.protection = database.protection.get();
-  WholeWorksheetsKept kept{output.held};
+  WholeWorksheetsKept kept{output.single};
   FormattedAhead formatted;
   formatted.reader = &database;
   if (mayFormatAhead(screen, hooks, devices, rins.size()))
@@ -232,7 +234,7 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
     if (hooks.finished) hooks.finished(rin, *result);
   }
   kept.done = true;
-  closeHeldOutput(output.held);
+  closeSingleOutput(output.single);
   if (output.printer) {
     endPrinterSeries(settings, devices);
     output.printer->endRun();

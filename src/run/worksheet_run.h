@@ -6,7 +6,7 @@
 // printer that keeps a document of the whole run writes it then), and tells its caller before
 // and after each worksheet; the menus and the batch mode differ only in what they say.
 //
-// A failure half way through a worksheet ends the run: the held output keeps the whole
+// A failure half way through a worksheet ends the run: the single output keeps the whole
 // worksheets before it, the printer keeps every worksheet finished, and the failure goes on.
 // A caller may instead let a worksheet that failed on the database be skipped (the batch mode);
 // a failure of the output itself always ends the run.
@@ -35,10 +35,10 @@ struct RunDestination {
   // The printer: one the caller has (a PDF run's, a PdfRunPrinter), else the --printer
   // destination opened by the run.
   Printer* printer = nullptr;
-  std::string printerName{};  // --printer as given: a file or a device is held against the database
+  std::string printerName{};  // --printer as given: a file or a device is checked against the database
   PrintFormat printerFormat = PrintFormat::Automatic;
   // The File target: every worksheet into one output, opened for the first worksheet written.
-  bool heldOutput = false;
+  bool singleOutput = false;
   bool standardOutput = false;  // the File target is the standard output
   TextEncoding fileEncoding = TextEncoding::Cp437;
   // A File target that is a terminal is written what the terminal can show, whatever the
@@ -63,7 +63,7 @@ struct RunHooks {
   // After each worksheet: written, or the individual is deleted.
   std::function<void(std::int32_t rin, WorksheetResult result)> finished;
   // A printer that is a database file, checked before each worksheet: says so and gives the
-  // worksheet up (throws). Empty: the whole destination is held against the database once, and
+  // worksheet up (throws). Empty: the whole destination is checked against the database once, and
   // the run refused (70), before anything is written.
   std::function<void(const std::string& path)> printerRefused;
   // A worksheet that failed on the database, not on the output: it is taken out of the output

@@ -23,7 +23,7 @@ constexpr std::size_t kFewestAhead = 256;
 struct AheadWorker {
   explicit AheadWorker(const SharedReading& reading) : database(reading.handle()) { reading.share(database); }
   Database database;
-  HeldOutput held;  // the File target's worksheets go through it into the item's bytes
+  SingleOutput single;  // the File target's worksheets go through it into the item's bytes
   AheadWorksheet* item = nullptr;
   PieceRoom* room = nullptr;
   std::vector<std::string>* blocks = nullptr;  // of the stretch it formats
@@ -61,25 +61,25 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
   item.log = &log;
   item.firstCall = log.calls.size();
   worker.printer.abandoned = &item.abandoned;
-  worker.held.sent = 0;
-  worker.held.worksheetEnds.clear();
+  worker.single.sent = 0;
+  worker.single.worksheetEnds.clear();
   WorksheetDevices devices{.clock = ahead.date,
                            .printer = printing ? &worker.printer : nullptr,
                            .fileEncoding = ahead.fileEncoding,
-                           .heldOutput = printing ? nullptr : &worker.held};
+                           .singleOutput = printing ? nullptr : &worker.single};
   devices.outputFailed = &worker.outputFailed;
   devices.printerLog = printing ? &log : nullptr;
   devices.moreJobsFollow = index + 1 < ahead.rins.size();
   try {
     item.result = writeWorksheet(worker.database, rin, worker.individual, worker.marriage, ahead.settings, devices);
-    flushBuffer(worker.held.buffer);
+    flushBuffer(worker.single.buffer);
   } catch (const PieceGivenUp&) {
     throw;
   } catch (const std::bad_alloc&) {
     throw;  // the run goes on without the threads
   } catch (...) {
     // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
-    clearBuffer(worker.held.buffer);
+    clearBuffer(worker.single.buffer);
     std::vector<std::string_view>().swap(item.bytes);
     item.failure = std::current_exception();
   }
@@ -112,7 +112,7 @@ void formatStretch(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t piec
       formatWorksheet(worker, ahead, index);
     }
   } catch (...) {
-    clearBuffer(worker.held.buffer);
+    clearBuffer(worker.single.buffer);
     dropStretch(ahead, piece);
     throw;
   }
@@ -150,10 +150,10 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
   const auto makeWorker = [this]() -> PieceFormatter {
     auto worker = std::make_shared<AheadWorker>(reading);
     AheadWorker* self = worker.get();
-    worker->held.buffer.send = [self, this](std::string_view bytes) {
+    worker->single.buffer.send = [self, this](std::string_view bytes) {
       self->room->take(bytes.size());
       keepBytes(spare, *self->blocks, bytes, self->item->bytes);
-      self->held.sent += bytes.size();
+      self->single.sent += bytes.size();
     };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
     return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };

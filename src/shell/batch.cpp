@@ -97,10 +97,10 @@ int writeRinListOut(const CommandLine& commandLine, FileSystem& files, const Dat
 }
 
 // Where the batch's worksheets go: every worksheet of the run into one output, opened and
-// checked once; a PDF file is held against the database before anything is written.
+// checked once; a PDF file is checked against the database before anything is written.
 RunDestination batchDestination(const CommandLine& commandLine, FileSystem& files, const Database& database,
                                 WorksheetSettings& settings, PdfRun& pdf, std::optional<PdfRunPrinter>& pdfPrinter) {
-  RunDestination destination{.printerFormat = commandLine.printerFormat, .heldOutput = true};
+  RunDestination destination{.printerFormat = commandLine.printerFormat, .singleOutput = true};
   if (commandLine.print) {
     settings.outputTarget = OutputTarget::Printer;
     if (commandLine.pdfFile.empty()) {

@@ -64,7 +64,7 @@ std::int16_t numberFrom(std::string_view line, int low, int high, std::int16_t o
 
 // Codes k = 1..5 from characters 4k-2..4k of the line, where the line is long enough; blanks
 // in a group are ignored (three blanks give 0), the digits end at any other character, and
-// values above 255 are held at 255.
+// values above 255 are kept at 255.
 void codesFrom(std::string_view line, std::array<std::uint8_t, 5>& codes) {
   for (std::size_t k = 1; k <= codes.size(); ++k) {
     if (line.size() < 4 * k) break;

@@ -37,7 +37,7 @@ int runShell(Console& console, const Clock& clock, Printer& printer, FileSystem&
   state.fileEncoding = commandLine.encoding;
   if (!commandLine.pdfFile.empty())
     state.pdfRun.emplace(PdfRun{.path = commandLine.pdfFile, .paper = commandLine.paper});
-  // A file or device printer is held against the database before every printed worksheet.
+  // A file or device printer is checked against the database before every printed worksheet.
   if (commandLine.pdfFile.empty()) state.printerDestination = commandLine.printer;
   try {
     // A directory on the command line goes straight to the check, without the title screen.

@@ -19,7 +19,7 @@ constexpr char kEndOfFileMark = 26;
 
 bool isSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\r' || ch == '\n'; }
 
-// The value of the decimal number an item begins with (an optional sign, then digits), held
+// The value of the decimal number an item begins with (an optional sign, then digits), kept
 // at the 32-bit limits; 0 when it does not begin with one. whole tells whether the number is
 // the whole item, begins whether there is one at all.
 std::int32_t leadingNumber(std::string_view item, bool* whole = nullptr, bool* begins = nullptr) {

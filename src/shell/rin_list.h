@@ -18,7 +18,7 @@ namespace merlix {
 // (CR LF counts as one), and that one terminator is consumed with it; while anything is left,
 // another number is read. So a remainder of separators only (an empty last line) reads as one
 // more 0, and an item that does not begin with a decimal number reads as 0 too. A number
-// beyond the 32-bit range is held at its limit. A byte 26 (the DOS end-of-file mark) ends the
+// beyond the 32-bit range is kept at its limit. A byte 26 (the DOS end-of-file mark) ends the
 // text. The callers check the range.
 //
 // The text arrives piece by piece: scanRinText takes each piece in turn and adds the items it
@@ -60,7 +60,7 @@ struct RinListFile {
   // that number (as the menus have always read them), by their place in rins.
   std::map<std::size_t, std::string> partNumbers;
   // The numbers, as written, of the first kNamedRinListItems items whose number lies beyond the
-  // 32-bit range (held in rins at the end of the range on its side), by their place in rins, for
+  // 32-bit range (kept in rins at the end of the range on its side), by their place in rins, for
   // the messages to name them as written.
   std::map<std::size_t, std::string> typedRins;
   RinListLimit limit = RinListLimit::None;  // which limit the file passed; rins is then cut short
@@ -89,7 +89,7 @@ std::string shownItemText(std::string_view text);
 constexpr std::int64_t kLongestRinRange = 32767;
 struct RinArgument {
   std::vector<std::int32_t> rins;
-  // The RINs typed beyond the 32-bit range, as typed, by their place in rins (held there at the
+  // The RINs typed beyond the 32-bit range, as typed, by their place in rins (kept there at the
   // end of the range on their side, so outside every database's RINs).
   std::map<std::size_t, std::string> typed;
   std::string fault;
@@ -101,7 +101,7 @@ struct RinArgument {
 RinArgument readRinArgument(std::string_view text, std::size_t room = kMostRinListItems);
 
 // A decimal number as a RIN argument gives it: an optional sign, then digits and nothing else.
-// One beyond the 32-bit range is held at the end of the range on its side.
+// One beyond the 32-bit range is kept at the end of the range on its side.
 std::optional<std::int32_t> parseRinNumber(std::string_view text);
 // Whether parseRinNumber's value may stand for a number beyond the 32-bit range, so that a
 // message names the number as typed.

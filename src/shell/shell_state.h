@@ -58,7 +58,7 @@ struct ShellState {
   TextEncoding fileEncoding = TextEncoding::Cp437;  // of the File target
   // While a RIN list goes to the printer or a file: its progress row, else empty.
   std::string listProgress;
-  // --printer as given: when it names a file or a device, that path is held against the
+  // --printer as given: when it names a file or a device, that path is checked against the
   // database before every printed worksheet.
   std::string printerDestination;
   // Where printed worksheets go, as --printer names it (pdf:FILE included); empty: the

@@ -20,8 +20,8 @@
 
 namespace merlix {
 
-struct HeldOutput;  // worksheet_output.h
-struct PrinterLog;  // printer_calls.h
+struct SingleOutput;  // worksheet_output.h
+struct PrinterLog;    // printer_calls.h
 
 // Called when the printer fails with 24, 27 or 70: returns when the output is to be tried
 // again, or throws OutputAbandoned to give up the worksheet. It is given the failure, or only
@@ -63,8 +63,8 @@ struct WorksheetDevices {
   PrintedPages* printedPages = nullptr;
   // How the File target writes the text; the CR LF line ends are the same in all.
   TextEncoding fileEncoding = TextEncoding::Cp437;
-  bool standardOutput = false;       // the File target writes to the standard output of files
-  HeldOutput* heldOutput = nullptr;  // when set, the File target writes into it, not a file of its own
+  bool standardOutput = false;           // the File target writes to the standard output of files
+  SingleOutput* singleOutput = nullptr;  // when set, the File target writes into it, not a file of its own
   // When set, made true when the output itself (the printer, the file, the stream) fails, so
   // that the caller can tell such a failure from one of the database.
   bool* outputFailed = nullptr;

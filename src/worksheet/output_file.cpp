@@ -16,28 +16,28 @@ void writeToStream(std::ostream& stream, std::string_view bytes) {
   if (!stream) fail(kDeviceIoError, "cannot write the output");
 }
 
-void appendHeld(HeldOutput& held, std::string_view bytes) {
-  if (held.file) {
-    held.file->append(bytes);
+void appendSingleOutput(SingleOutput& single, std::string_view bytes) {
+  if (single.file) {
+    single.file->append(bytes);
   } else {
-    writeToStream(*held.stream, bytes);
+    writeToStream(*single.stream, bytes);
   }
 }
 
 // How much of a block that failed reached the file is not known: the file goes back to where
 // the block began and gets the block's pieces up to each worksheet end again, one at a time, as
 // many as go; it ends at the end of the last whole worksheet it holds.
-void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept {
-  std::uint64_t whole = held.wholeSent;
-  if (held.file) {
+void cutBackToWholeWorksheets(SingleOutput& single, std::string_view block) noexcept {
+  std::uint64_t whole = single.wholeSent;
+  if (single.file) {
     try {
-      std::uint64_t kept = held.sent;
-      held.file->truncateBackTo(kept);
-      for (std::uint64_t end : held.worksheetEnds) {
+      std::uint64_t kept = single.sent;
+      single.file->truncateBackTo(kept);
+      for (std::uint64_t end : single.worksheetEnds) {
         if (end <= kept) continue;
-        if (end > held.sent + block.size()) break;
-        held.file->append(
-            block.substr(static_cast<std::size_t>(kept - held.sent), static_cast<std::size_t>(end - kept)));
+        if (end > single.sent + block.size()) break;
+        single.file->append(
+            block.substr(static_cast<std::size_t>(kept - single.sent), static_cast<std::size_t>(end - kept)));
         kept = end;
         whole = end;
       }
@@ -45,35 +45,35 @@ void cutBackToWholeWorksheets(HeldOutput& held, std::string_view block) noexcept
       // Dropped: the block's own failure is already on its way up; the pieces that went stay.
     }
     try {
-      held.file->truncateBackTo(whole);
+      single.file->truncateBackTo(whole);
     } catch (const MerlixError&) {
       // Dropped: the block's own failure is already on its way up and is the one reported.
     }
   }
-  held.sent = whole;
-  held.wholeSent = whole;
-  held.broken = true;
-  if (held.file) held.file->keepWholeOnSignal(whole);
+  single.sent = whole;
+  single.wholeSent = whole;
+  single.broken = true;
+  if (single.file) single.file->keepWholeOnSignal(whole);
 }
 
-void sendHeld(HeldOutput& held, std::string_view bytes) {
-  if (held.broken) return;
+void sendSingleOutput(SingleOutput& single, std::string_view bytes) {
+  if (single.broken) return;
   try {
-    appendHeld(held, bytes);
+    appendSingleOutput(single, bytes);
   } catch (const MerlixError&) {
-    cutBackToWholeWorksheets(held, bytes);
+    cutBackToWholeWorksheets(single, bytes);
     throw;
   }
-  held.sent += bytes.size();
-  std::erase_if(held.worksheetEnds, [&held](std::uint64_t end) {
-    if (end > held.sent) return false;
-    held.wholeSent = std::max(held.wholeSent, end);
+  single.sent += bytes.size();
+  std::erase_if(single.worksheetEnds, [&single](std::uint64_t end) {
+    if (end > single.sent) return false;
+    single.wholeSent = std::max(single.wholeSent, end);
     return true;
   });
-  if (held.file) held.file->keepWholeOnSignal(held.wholeSent);
+  if (single.file) single.file->keepWholeOnSignal(single.wholeSent);
 }
 
-std::uint64_t heldPosition(const HeldOutput& held) { return held.sent + held.buffer.used; }
+std::uint64_t singleOutputPosition(const SingleOutput& single) { return single.sent + single.buffer.used; }
 
 ProtectedFiles protectionOf(const std::string& databaseDirectory, const WorksheetDevices& devices) {
   if (devices.protection) return *devices.protection;
@@ -106,67 +106,67 @@ std::unique_ptr<AppendingFile> openCheckedFile(const std::string& databaseDirect
   return file;
 }
 
-// The held output as it stood where the worksheet being written began.
-void abandonHeldWorksheet(HeldOutput& held) noexcept {
-  if (held.broken) {
+// The single output as it stood where the worksheet being written began.
+void abandonSingleOutputWorksheet(SingleOutput& single) noexcept {
+  if (single.broken) {
     // Already cut back to its whole worksheets.
-    clearBuffer(held.buffer);
-  } else if (held.sent <= held.worksheetStart) {
-    held.buffer.used = static_cast<std::size_t>(held.worksheetStart - held.sent);
+    clearBuffer(single.buffer);
+  } else if (single.sent <= single.worksheetStart) {
+    single.buffer.used = static_cast<std::size_t>(single.worksheetStart - single.sent);
   } else {
-    clearBuffer(held.buffer);
+    clearBuffer(single.buffer);
     try {
-      if (held.file) held.file->truncateBackTo(held.worksheetStart);
-      held.sent = held.worksheetStart;
-      held.wholeSent = held.worksheetStart;
-      if (held.file) held.file->keepWholeOnSignal(held.wholeSent);
+      if (single.file) single.file->truncateBackTo(single.worksheetStart);
+      single.sent = single.worksheetStart;
+      single.wholeSent = single.worksheetStart;
+      if (single.file) single.file->keepWholeOnSignal(single.wholeSent);
     } catch (const MerlixError&) {
       // Dropped: this runs while the failure that gave the worksheet up is on its way up, and
       // that one is reported; the output is marked so that nothing more is sent.
-      held.broken = true;
+      single.broken = true;
     }
   }
-  std::erase_if(held.worksheetEnds, [&held](std::uint64_t end) { return end > held.worksheetStart; });
+  std::erase_if(single.worksheetEnds, [&single](std::uint64_t end) { return end > single.worksheetStart; });
 }
 
 }  // namespace
 
-void openHeldOutput(HeldOutput& held, const std::string& databaseDirectory, const WorksheetSettings& settings,
-                    const WorksheetDevices& devices) {
+void openSingleOutput(SingleOutput& single, const std::string& databaseDirectory, const WorksheetSettings& settings,
+                      const WorksheetDevices& devices) {
   if (devices.fileStream) {
-    held.stream = devices.fileStream;
+    single.stream = devices.fileStream;
   } else {
-    held.file = openCheckedFile(databaseDirectory, settings, devices);
-    held.file->keepWholeOnSignal(0);
+    single.file = openCheckedFile(databaseDirectory, settings, devices);
+    single.file->keepWholeOnSignal(0);
   }
-  held.buffer.send = [&held](std::string_view bytes) { sendHeld(held, bytes); };
+  single.buffer.send = [&single](std::string_view bytes) { sendSingleOutput(single, bytes); };
 }
 
-void closeHeldOutput(HeldOutput& held) {
-  if (!held.buffer.send) return;
-  if (!held.broken) flushBuffer(held.buffer);
-  if (held.file) {
-    const std::unique_ptr<AppendingFile> file = std::move(held.file);
+void closeSingleOutput(SingleOutput& single) {
+  if (!single.buffer.send) return;
+  if (!single.broken) flushBuffer(single.buffer);
+  if (single.file) {
+    const std::unique_ptr<AppendingFile> file = std::move(single.file);
     file->close();
   }
 }
 
-void writeHeldWorksheet(HeldOutput& held, std::span<const std::string_view> pieces) {
-  if (!held.buffer.send) fail(kDeviceUnavailable, "the held output is not open");
-  held.worksheetStart = heldPosition(held);
+void writeSingleOutputWorksheet(SingleOutput& single, std::span<const std::string_view> pieces) {
+  if (!single.buffer.send) fail(kDeviceUnavailable, "the single output is not open");
+  single.worksheetStart = singleOutputPosition(single);
   try {
-    for (const std::string_view bytes : pieces) bufferBytes(held.buffer, bytes);
+    for (const std::string_view bytes : pieces) bufferBytes(single.buffer, bytes);
   } catch (...) {
-    abandonHeldWorksheet(held);
+    abandonSingleOutputWorksheet(single);
     throw;
   }
-  held.worksheetEnds.push_back(heldPosition(held));
+  single.worksheetEnds.push_back(singleOutputPosition(single));
 }
 
 void openFileOutput(WorksheetOutput& out) {
-  if (HeldOutput* held = out.devices.heldOutput) {
-    if (!held->buffer.send) fail(kDeviceUnavailable, "the held output is not open");
-    held->worksheetStart = heldPosition(*held);
+  if (SingleOutput* single = out.devices.singleOutput) {
+    if (!single->buffer.send) fail(kDeviceUnavailable, "the single output is not open");
+    single->worksheetStart = singleOutputPosition(*single);
     return;
   }
   if (std::ostream* stream = out.devices.fileStream) {
@@ -179,9 +179,9 @@ void openFileOutput(WorksheetOutput& out) {
 }
 
 void closeFileOutput(WorksheetOutput& out) {
-  // A held output goes on with the next worksheet.
-  if (HeldOutput* held = out.devices.heldOutput) {
-    held->worksheetEnds.push_back(heldPosition(*held));
+  // A single output goes on with the next worksheet.
+  if (SingleOutput* single = out.devices.singleOutput) {
+    single->worksheetEnds.push_back(singleOutputPosition(*single));
     return;
   }
   flushBuffer(out.buffer);
@@ -192,8 +192,8 @@ void closeFileOutput(WorksheetOutput& out) {
 }
 
 void abandonFileOutput(WorksheetOutput& out) noexcept {
-  if (HeldOutput* held = out.devices.heldOutput) {
-    abandonHeldWorksheet(*held);
+  if (SingleOutput* single = out.devices.singleOutput) {
+    abandonSingleOutputWorksheet(*single);
     return;
   }
   if (!out.file) return;

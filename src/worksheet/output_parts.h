@@ -17,7 +17,7 @@ void endScreenLine(WorksheetOutput& out);
 void closeScreenOutput(WorksheetOutput& out);
 
 // The printer: the page geometry and the buffer at the start of the worksheet, the job, its
-// bytes (held until the job starts), the blocks sent as their page tests come, and the end of
+// bytes (kept until the job starts), the blocks sent as their page tests come, and the end of
 // the job with its sheets.
 void openPrinterOutput(WorksheetOutput& out);
 void startPrinterJob(WorksheetOutput& out, std::string_view title);
@@ -30,13 +30,13 @@ void flushPrinter(WorksheetOutput& out);
 void endPrinterBlock(WorksheetOutput& out);
 void finishPrinterJob(WorksheetOutput& out);
 
-// The file: a file of the worksheet's own, or its part of the held output.
+// The file: a file of the worksheet's own, or its part of the single output.
 void openFileOutput(WorksheetOutput& out);
 void closeFileOutput(WorksheetOutput& out);
 void abandonFileOutput(WorksheetOutput& out) noexcept;
 
 inline OutputBuffer& fileBuffer(WorksheetOutput& out) {
-  return out.devices.heldOutput ? out.devices.heldOutput->buffer : out.buffer;
+  return out.devices.singleOutput ? out.devices.singleOutput->buffer : out.buffer;
 }
 
 // Every byte of the File target goes through here.

@@ -74,7 +74,7 @@ void startPrinterJob(WorksheetOutput& out, std::string_view title) {
   Printer& device = printer(out);
   withPrinterRetry(out, [&] { device.startJob(title); });
   out.jobStarted = true;
-  out.printerHoldsBytes = device.holdsBytes();
+  out.printerHoldsBytes = device.buffersBytes();
 }
 
 void sendPendingPrinterBytes(WorksheetOutput& out) {
@@ -135,7 +135,7 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
       // A printer that holds its bytes takes the job's writes joined where they lie one after
       // another, as it takes them from a worksheet printed there.
       while (call.kind == PrinterCall::Kind::Write && !givingUp && c + 1 < calls.size() &&
-             calls[c + 1].kind == PrinterCall::Kind::Write && device.holdsBytes() &&
+             calls[c + 1].kind == PrinterCall::Kind::Write && device.buffersBytes() &&
              calls[c + 1].bytes.data() == bytes.data() + bytes.size())
         bytes = std::string_view(bytes.data(), bytes.size() + calls[++c].bytes.size());
       switch (call.kind) {

@@ -479,7 +479,7 @@ void abandonOutput(WorksheetOutput& out) noexcept {
     const bool runGoesOn = out.devices.moreJobsFollow && !(out.devices.outputFailed && *out.devices.outputFailed);
     runGoesOn ? out.devices.printer->abandonJobInSeries() : out.devices.printer->abandonJob();
   }
-  if (out.target == OutputTarget::File || !out.devices.heldOutput) abandonFileOutput(out);
+  if (out.target == OutputTarget::File || !out.devices.singleOutput) abandonFileOutput(out);
 }
 
 void closeOutput(WorksheetOutput& out) {

@@ -54,21 +54,21 @@ struct WorksheetOutput {
   ScreenRow screenRow;
   // The person the next row begun on the screen names (writeNamingLine).
   NamedPerson nextPerson;
-  // The printer's and the File target's bytes on their way (the File target of a held output
-  // uses the held one's).
+  // The printer's and the File target's bytes on their way (the File target of a single output
+  // uses the single one's).
   OutputBuffer buffer;
   std::string encoded;     // the File target's text in its encoding, when that is not code page 437
   std::string pieceBytes;  // the printer's and the screen's piece of output being made
 };
 
 // The File target's output kept open from one worksheet to the next, for a run that writes a
-// whole list into one output (the batch mode). Its owner opens it (openHeldOutput: the file, or
+// whole list into one output (the batch mode). Its owner opens it (openSingleOutput: the file, or
 // the stream, and the database-file check, once for the run) before the first worksheet and
-// closes it (closeHeldOutput) after the last; the bytes of all the worksheets go through one
+// closes it (closeSingleOutput) after the last; the bytes of all the worksheets go through one
 // buffer. A
 // worksheet that fails leaves the output as it stood before it: the positions below, counted
 // in bytes from the opening, tell how far that is.
-struct HeldOutput {
+struct SingleOutput {
   std::unique_ptr<AppendingFile> file;
   std::ostream* stream = nullptr;  // instead of the file
   OutputBuffer buffer;
@@ -101,17 +101,17 @@ void closeOutput(WorksheetOutput& out);
 // For the printer, which cannot take back what it was given anyway. A failure of that sending
 // is thrown instead.
 void sendWrittenBytes(WorksheetOutput& out);
-// Opens the held output where the devices' File target points (their file stream, the standard
+// Opens the single output where the devices' File target points (their file stream, the standard
 // output, or the settings' output file), after the same checks as a file of a worksheet's own
 // against the database in databaseDirectory (its host directory).
-void openHeldOutput(HeldOutput& held, const std::string& databaseDirectory, const WorksheetSettings& settings,
-                    const WorksheetDevices& devices);
-// Sends what the held output still holds and closes its file. After a failed send, only closes.
-void closeHeldOutput(HeldOutput& held);
+void openSingleOutput(SingleOutput& single, const std::string& databaseDirectory, const WorksheetSettings& settings,
+                      const WorksheetDevices& devices);
+// Sends what the single output still holds and closes its file. After a failed send, only closes.
+void closeSingleOutput(SingleOutput& single);
 // A whole worksheet's File bytes, formatted elsewhere (in pieces, one after another), into the
-// held output as writing it there would have put them; a failure of the output leaves it as it
+// single output as writing it there would have put them; a failure of the output leaves it as it
 // stood before the worksheet.
-void writeHeldWorksheet(HeldOutput& held, std::span<const std::string_view> pieces);
+void writeSingleOutputWorksheet(SingleOutput& single, std::span<const std::string_view> pieces);
 // Gives up a worksheet that failed half way: its bytes still on their way are dropped, and the
 // output file is cut back to the length it had where the worksheet began, so that it holds only
 // whole worksheets; a file of its own is closed. Nothing printed can be taken back.

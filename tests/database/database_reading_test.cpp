@@ -145,7 +145,7 @@ TEST(DatabaseReading, WithinOneReadingTheFileAsFirstReadIsServedUntilItIsRelease
   family.renameLee("Lea");
   EXPECT_EQ(fullName(family.database, adam), "Adam LEE");
   reading.release();
-  EXPECT_EQ(reading.heldBytes(), 0u);
+  EXPECT_EQ(reading.bytesHeld(), 0u);
   EXPECT_EQ(fullName(family.database, adam), "Adam LEA");
 }
 
@@ -155,7 +155,7 @@ TEST(DatabaseReading, NothingIsHeldOnceTheReadingEnds) {
     DatabaseReading reading(family.database);
     readIndividual(family.database, 1);
     lookUpName(family.database, 1);
-    EXPECT_GT(reading.heldBytes(), 0u);
+    EXPECT_GT(reading.bytesHeld(), 0u);
   }
   EXPECT_EQ(family.database.reading.held, nullptr);
   family.renameLee("Lea");
@@ -271,7 +271,7 @@ TEST(DatabaseReading, AHugeFileIsNotHeldWhole) {
   EXPECT_EQ(readIndividual(database, 20'000'000).surname, 0);
   EXPECT_EQ(databaseFileSize(database, DatabaseFile::Individuals), std::int64_t{2} << 30);
   // No more than every slot of 2-byte links in each of the files.
-  EXPECT_LE(reading.heldBytes(), std::size_t{32768} * (kIndividualLength + kNameLength));
+  EXPECT_LE(reading.bytesHeld(), std::size_t{32768} * (kIndividualLength + kNameLength));
 }
 
 TEST(DatabaseReading, TheScanOpensTheIndividualsOnceAndAgainAfterEachAnswer) {
@@ -380,7 +380,7 @@ TEST(DatabaseReading, AReadingHeldWholeServesHandlesOfOtherThreads) {
   DatabaseReading reading(database);
   const SharedReading shared(database);
   ASSERT_TRUE(shared.whole());
-  const std::size_t held = reading.heldBytes();
+  const std::size_t held = reading.bytesHeld();
   for (const char* file : {"INDIV2.DAT", "NAME2.DAT"}) std::filesystem::resize_file(built.dir + file, 0);
   std::vector<std::vector<std::string>> byThread(4);
   std::vector<std::thread> threads;
@@ -392,7 +392,7 @@ TEST(DatabaseReading, AReadingHeldWholeServesHandlesOfOtherThreads) {
     });
   for (std::thread& thread : threads) thread.join();
   for (const std::vector<std::string>& sheets : byThread) EXPECT_EQ(sheets, alone);
-  EXPECT_EQ(reading.heldBytes(), held);
+  EXPECT_EQ(reading.bytesHeld(), held);
   for (std::size_t file = 0; file < kFiles.size(); ++file)
     EXPECT_EQ(counting.opensOf(kFiles[file]), opensBefore[file] + 1) << kFiles[file];
 }

@@ -51,7 +51,7 @@ TEST(SharedReading, ReadingThroughItsHandlesChangesNothing) {
   const NameTextSlot* table = heldNameTexts(database, true);
   ASSERT_NE(table, nullptr);
   const std::vector<NameTextSlot> before(table, table + kNameTextSlots);
-  const std::size_t held = DatabaseReading(database).heldBytes();
+  const std::size_t held = DatabaseReading(database).bytesHeld();
 
   std::vector<std::vector<std::string>> byThread(4);
   std::vector<std::thread> threads;
@@ -66,7 +66,7 @@ TEST(SharedReading, ReadingThroughItsHandlesChangesNothing) {
   EXPECT_EQ(namesOf(shared.handle()), alone);
   EXPECT_EQ(std::memcmp(before.data(), table, kNameTextSlots * sizeof(NameTextSlot)), 0)
       << "a read through a shared handle made a name text";
-  EXPECT_EQ(DatabaseReading(database).heldBytes(), held);
+  EXPECT_EQ(DatabaseReading(database).bytesHeld(), held);
 }
 
 }  // namespace

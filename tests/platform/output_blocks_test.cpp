@@ -279,23 +279,23 @@ TEST(BatchBlocks, TheOutputIsOpenedCheckedAndWrittenOnceForTheRun) {
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) EXPECT_EQ(many.opensOf(name), 1) << name;
 }
 
-// A run into one held output: a worksheet that fails leaves the output with the whole
+// A run into one single output: a worksheet that fails leaves the output with the whole
 // worksheets before it, whether its own bytes were still waiting or some had gone to the file
 // with the first block; a full disk in a block cuts the file back to its last whole worksheet.
-struct HeldFailureCase {
+struct SingleOutputFailureCase {
   const char* name;
   int sheetsBefore;   // whole worksheets before the failure; 0: enough to end just before a block
   bool damagedLast;   // RIN 1, whose child chain fails half way, comes last
   int failingAppend;  // the append that meets a full disk, 0 for none
 };
 
-const HeldFailureCase kHeldFailures[] = {{"FailedWorksheetStillWaiting", 3, true, 0},
-                                         {"FailedWorksheetPartlySent", 0, true, 0},
-                                         {"FullDiskInTheSecondBlock", 400, false, 2}};
+const SingleOutputFailureCase kSingleOutputFailures[] = {{"FailedWorksheetStillWaiting", 3, true, 0},
+                                                         {"FailedWorksheetPartlySent", 0, true, 0},
+                                                         {"FullDiskInTheSecondBlock", 400, false, 2}};
 
-class HeldFailures : public ::testing::TestWithParam<HeldFailureCase> {};
+class SingleOutputFailures : public ::testing::TestWithParam<SingleOutputFailureCase> {};
 
-TEST_P(HeldFailures, TheOutputKeepsOnlyWholeWorksheets) {
+TEST_P(SingleOutputFailures, TheOutputKeepsOnlyWholeWorksheets) {
   const testing::TempDatabase built(R"(
 person 1
   name Al /Ash/
@@ -326,7 +326,7 @@ family 1
   const std::string longer = sheetOf("5");
   ASSERT_LT(shorter.size(), longer.size());
 
-  const HeldFailureCase& failure = GetParam();
+  const SingleOutputFailureCase& failure = GetParam();
   std::size_t shorterCount = static_cast<std::size_t>(failure.sheetsBefore);
   std::size_t longerCount = 0;
   if (failure.sheetsBefore == 0) {
@@ -360,8 +360,10 @@ family 1
   EXPECT_EQ(written, whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, HeldFailures, ::testing::ValuesIn(kHeldFailures),
-                         [](const ::testing::TestParamInfo<HeldFailureCase>& entry) { return entry.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, SingleOutputFailures, ::testing::ValuesIn(kSingleOutputFailures),
+                         [](const ::testing::TestParamInfo<SingleOutputFailureCase>& entry) {
+                           return entry.param.name;
+                         });
 
 }  // namespace
 }  // namespace merlix

@@ -50,7 +50,7 @@ TEST(WorksheetRun, EachWorksheetIsAnnouncedWithItsPlaceAndAnsweredWithItsResult)
   hooks.skipped = [](std::size_t, std::int32_t rin) { return rin == 3; };
   hooks.finished = [&](std::int32_t rin, WorksheetResult result) { finished.emplace_back(rin, result); };
   const std::array<std::int32_t, 3> rins{1, 2, 3};
-  runWorksheets(run.database, run.settings, rins, RunDestination{.heldOutput = true}, run.clock, testing::hostFiles(),
+  runWorksheets(run.database, run.settings, rins, RunDestination{.singleOutput = true}, run.clock, testing::hostFiles(),
                 {}, hooks);
   using Place = std::tuple<std::size_t, std::size_t, std::int32_t>;
   EXPECT_EQ(announced, (std::vector<Place>{{0, 3, 1}, {1, 3, 2}}));
@@ -61,10 +61,10 @@ TEST(WorksheetRun, EachWorksheetIsAnnouncedWithItsPlaceAndAnsweredWithItsResult)
   EXPECT_EQ(text.find("Anne"), std::string::npos);
 }
 
-TEST(WorksheetRun, AHeldOutputIsOpenedOnlyForAWorksheetWritten) {
+TEST(WorksheetRun, ASingleOutputIsOpenedOnlyForAWorksheetWritten) {
   FileRun run;
   const std::array<std::int32_t, 1> deleted{2};
-  runWorksheets(run.database, run.settings, deleted, RunDestination{.heldOutput = true}, run.clock,
+  runWorksheets(run.database, run.settings, deleted, RunDestination{.singleOutput = true}, run.clock,
                 testing::hostFiles());
   EXPECT_FALSE(run.db.has("OUT.TXT"));
 }
@@ -75,7 +75,7 @@ TEST(WorksheetRun, AnOutputFileOfTheDatabaseIsRefusedBeforeAnything) {
   const std::string before = run.db.readFile("INDIV2.DAT");
   const std::array<std::int32_t, 1> rins{1};
   EXPECT_EQ(testing::errorOf([&] {
-              runWorksheets(run.database, run.settings, rins, RunDestination{.heldOutput = true}, run.clock,
+              runWorksheets(run.database, run.settings, rins, RunDestination{.singleOutput = true}, run.clock,
                             testing::hostFiles());
             }),
             kPermissionDenied);
@@ -83,7 +83,7 @@ TEST(WorksheetRun, AnOutputFileOfTheDatabaseIsRefusedBeforeAnything) {
 }
 
 // A printer file made a link to a database file between two worksheets: the run goes on in the
-// file it opened and checked, and the next run's open is held against the database on what it
+// file it opened and checked, and the next run's open is checked against the database on what it
 // opened. Nothing reaches the database file.
 TEST(WorksheetRun, APrinterFileTurnedIntoALinkToTheDatabaseNeverReachesIt) {
   FileRun run;
@@ -145,7 +145,7 @@ struct LongRun {
     std::filesystem::remove(settings.outputFilePath);
     const DatabaseReading reading(database);
     try {
-      runWorksheets(database, settings, rins, RunDestination{.heldOutput = true}, clock, testing::hostFiles(),
+      runWorksheets(database, settings, rins, RunDestination{.singleOutput = true}, clock, testing::hostFiles(),
                     RunScreen{}, hooks);
       if (failed) *failed = false;
     } catch (const std::bad_alloc&) {

@@ -38,7 +38,7 @@ class CallLog : public Printer {
  public:
   std::vector<std::string> calls;
   std::map<int, int> failAt;
-  bool holds = false;  // what holdsBytes gives
+  bool holds = false;  // what buffersBytes gives
 
   void startJob(std::string_view title) override {
     failHere("start " + std::string(title));
@@ -65,7 +65,7 @@ class CallLog : public Printer {
   void abandonJob() noexcept override { calls.push_back("abandon"); }
   void endSeries() override { calls.push_back("end"); }
   bool wantsSheets() const override { return false; }
-  bool holdsBytes() const override { return holds; }
+  bool buffersBytes() const override { return holds; }
 
  private:
   int made_ = 0;
@@ -178,7 +178,7 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
     settings.outputFilePath = built.dir + settings.outputFileName;
     CallLog printer;
     printer.failAt = run.printerFailures;
-    RunDestination destination{.printer = &printer, .heldOutput = true};
+    RunDestination destination{.printer = &printer, .singleOutput = true};
     RunHooks hooks;
     if (inTheRun) hooks.progress = [](std::size_t, std::size_t, std::int32_t) {};
     hooks.skipped = [&](std::size_t index, std::int32_t rin) {
@@ -276,7 +276,7 @@ std::size_t threadsOfARunOn(int cpus) {
     const DatabaseReading reading(database);
     const FixedClock clock{CalendarDate{1995, 1, 15}};
     failed = testing::errorOf([&] {
-      runWorksheets(database, settings, rins, RunDestination{.heldOutput = true}, clock, files, RunScreen{}, hooks);
+      runWorksheets(database, settings, rins, RunDestination{.singleOutput = true}, clock, files, RunScreen{}, hooks);
     });
   }).join();
   EXPECT_EQ(failed, 0);

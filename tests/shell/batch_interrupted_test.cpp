@@ -1,5 +1,5 @@
 // A batch run interrupted or hindered part way, run as the program itself: the output keeps
-// whole worksheets only, the streams are held against the database, and a worksheet that
+// whole worksheets only, the streams are checked against the database, and a worksheet that
 // fails on the database is skipped.
 #include <fcntl.h>
 #include <gtest/gtest.h>

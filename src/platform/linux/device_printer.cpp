@@ -71,7 +71,7 @@ DevicePrinter::~DevicePrinter() {
     abandonJob();
     return;
   }
-  writeHeldNoThrow();
+  writeBufferedNoThrow();
   closeDevice();
 }
 
@@ -87,23 +87,23 @@ void DevicePrinter::startJob(std::string_view) {
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
   if (isFile_ && bytes.size() - done < kFileBlock) {
-    // The bytes are taken once they are held; a block that failed is written on from where it
+    // The bytes are taken once they are buffered; a block that failed is written on from where it
     // stopped by the retry, before anything after it.
-    if (held_.size() + (bytes.size() - done) > kFileBlock) writeHeld();
-    if (held_.capacity() < kFileBlock) held_.reserve(kFileBlock);
-    held_.append(bytes.substr(done));
+    if (buffered_.size() + (bytes.size() - done) > kFileBlock) writeBuffered();
+    if (buffered_.capacity() < kFileBlock) buffered_.reserve(kFileBlock);
+    buffered_.append(bytes.substr(done));
     done = bytes.size();
     return;
   }
-  if (isFile_) writeHeld();
+  if (isFile_) writeBuffered();
   writeDirect(bytes, done);
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
 void DevicePrinter::finishJob() {
-  if (!held_.empty()) {
+  if (!buffered_.empty()) {
     openDevice();
-    writeHeld();
+    writeBuffered();
   }
   jobStart_.reset();
   edges_.clear();
@@ -111,7 +111,7 @@ void DevicePrinter::finishJob() {
   closeDevice();
 }
 
-// A file is no port anyone waits for: it stays open, its bytes held, for the next worksheet.
+// A file is no port anyone waits for: it stays open, its bytes buffered, for the next worksheet.
 void DevicePrinter::finishJobInSeries() {
   jobStart_.reset();
   if (!isFile_) {
@@ -128,7 +128,7 @@ void DevicePrinter::abandonJob() noexcept {
   closeDevice();
 }
 
-// A file stays open, held at its whole length, for the worksheets that follow; a port is
+// A file stays open, kept at its whole length, for the worksheets that follow; a port is
 // handed back as after any job.
 void DevicePrinter::abandonJobInSeries() noexcept {
   dropJob();
@@ -142,16 +142,16 @@ void DevicePrinter::abandonJobInSeries() noexcept {
 void DevicePrinter::dropJob() noexcept {
   if (fd_ >= 0 && isFile_ && jobStart_) {
     const off_t unwritten = fileEnd_;
-    held_.resize(heldDone_ + static_cast<std::size_t>(std::max<off_t>(*jobStart_ - unwritten, 0)));
-    writeHeldNoThrow();
+    buffered_.resize(bufferedDone_ + static_cast<std::size_t>(std::max<off_t>(*jobStart_ - unwritten, 0)));
+    writeBufferedNoThrow();
     const off_t cut = *jobStart_ <= fileEnd_ ? *jobStart_ : wholeEnd_;
     if (regular_ && cut < fileEnd_) {
       // The job is given up either way: a file that cannot be cut keeps the bytes.
       [[maybe_unused]] const int cutStatus = ::ftruncate(fd_, cut);
     }
     fileEnd_ = wholeEnd_ = std::min(cut, fileEnd_);
-    held_.clear();
-    heldDone_ = 0;
+    buffered_.clear();
+    bufferedDone_ = 0;
     edges_.clear();
   }
   jobStart_.reset();
@@ -185,20 +185,20 @@ void DevicePrinter::writeDirect(std::string_view bytes, std::size_t& done) {
   failClosing(deviceWriteError(*err), std::string("write failed: ") + std::strerror(*err));
 }
 
-void DevicePrinter::writeHeld() {
-  if (heldDone_ < held_.size()) writeDirect(held_, heldDone_);
-  held_.clear();
-  heldDone_ = 0;
+void DevicePrinter::writeBuffered() {
+  if (bufferedDone_ < buffered_.size()) writeDirect(buffered_, bufferedDone_);
+  buffered_.clear();
+  bufferedDone_ = 0;
 }
 
-void DevicePrinter::writeHeldNoThrow() noexcept {
-  if (fd_ < 0 || heldDone_ >= held_.size()) return;
-  const std::size_t before = heldDone_;
-  const std::optional<int> err = writeAll(calls_.write, fd_, held_, heldDone_);
-  fileGrew(heldDone_ - before);
+void DevicePrinter::writeBufferedNoThrow() noexcept {
+  if (fd_ < 0 || bufferedDone_ >= buffered_.size()) return;
+  const std::size_t before = bufferedDone_;
+  const std::optional<int> err = writeAll(calls_.write, fd_, buffered_, bufferedDone_);
+  fileGrew(bufferedDone_ - before);
   if (!err) {
-    held_.clear();
-    heldDone_ = 0;
+    buffered_.clear();
+    bufferedDone_ = 0;
   }
 }
 
@@ -206,7 +206,7 @@ void DevicePrinter::writeHeldNoThrow() noexcept {
 // block again, so a busy but working printer is waited for rather than reported.
 void DevicePrinter::openDevice() {
   if (fd_ >= 0) return;
-  // O_APPEND means nothing to a device and keeps what a file held before.
+  // O_APPEND means nothing to a device and keeps what a file had before.
   fd_ =
       calls_.open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (mayCreate_ ? O_CREAT : 0));
   if (fd_ < 0) {

@@ -4,7 +4,7 @@
 // told to fail instead of waiting on a printer in trouble, whose status lines tell a printer
 // that is off or offline (24) from one out of paper (27); anything else (a regular file, also
 // one under /dev) is appended to, a full disk being its way of running out of paper. The
-// opened file is held against the protected files before a byte is written. A file stays open
+// opened file is checked against the protected files before a byte is written. A file stays open
 // for the worksheets of a series and takes their bytes in blocks of 64 KiB, and it keeps whole
 // worksheets only: a job given up, or ended by a signal, is cut back out of it.
 #include <sys/stat.h>
@@ -22,7 +22,7 @@
 namespace merlix {
 
 // The system calls the device printer makes; tests hand in fakes. Without fstat what is opened
-// counts as a device and is held against nothing.
+// counts as a device and is checked against nothing.
 struct DeviceCalls {
   std::function<int(const char* path, int flags)> open;
   std::function<int(int fd, struct stat* info)> fstat;
@@ -57,7 +57,7 @@ class DevicePrinter : public Printer {
   void finishJobInSeries() override;
   void endSeries() override { finishJob(); }
   bool wantsSheets() const override { return false; }
-  bool holdsBytes() const override { return isFile_; }
+  bool buffersBytes() const override { return isFile_; }
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
@@ -65,7 +65,7 @@ class DevicePrinter : public Printer {
   void openDevice();
   void dropJob() noexcept;
   void closeDevice();
-  void writeHeld();
+  void writeBuffered();
   void writeDirect(std::string_view bytes, std::size_t& done);
   [[noreturn]] void failClosing(int number, const std::string& what);
 
@@ -75,9 +75,9 @@ class DevicePrinter : public Printer {
   ProtectedFiles guard_;
   int fd_ = -1;
   bool isFile_ = false;  // what is open is no device
-  // A file's bytes, written a block at a time; heldDone_ of them are in the file already.
-  std::string held_;
-  std::size_t heldDone_ = 0;
+  // A file's bytes, written a block at a time; bufferedDone_ of them are in the file already.
+  std::string buffered_;
+  std::size_t bufferedDone_ = 0;
   // Positions in a file, counted from its start as the bytes are taken: how far the file
   // itself goes, where the job under way began, and where the jobs before it ended. The file
   // is only ever cut back to a job's edge.
@@ -87,10 +87,10 @@ class DevicePrinter : public Printer {
   std::vector<off_t> edges_;  // the edges of jobs past what the file holds
   bool regular_ = false;      // a regular file, which can be cut back
 
-  off_t taken() const { return fileEnd_ + static_cast<off_t>(held_.size() - heldDone_); }
+  off_t taken() const { return fileEnd_ + static_cast<off_t>(buffered_.size() - bufferedDone_); }
   void markEdge(off_t edge);
   void fileGrew(std::size_t bytes);
-  void writeHeldNoThrow() noexcept;
+  void writeBufferedNoThrow() noexcept;
 };
 
 }  // namespace merlix

@@ -30,7 +30,7 @@ void cutBack() {
 }  // namespace
 
 void armOutput(int fd, std::int64_t wholeLength) {
-  // Held already (a printer file holds it for every job of a run): nothing to change, and no
+  // Armed already (a printer file arms it for every job of a run): nothing to change, and no
   // two system calls to block the signals for that. A handler only ever clears it.
   if (gLive.armed) return;
   BlockedEndingSignals blocked;

@@ -94,7 +94,7 @@ struct ChildEnd {
   std::uintmax_t outputSize = 0;
 };
 
-ChildEnd heldOutputMeets(int sig, void (*before)(int)) {
+ChildEnd singleOutputMeets(int sig, void (*before)(int)) {
   merlix::testing::TempDir dir;
   const std::string output = dir.dir() + "out.txt";
   std::ofstream(output) << std::string(100, 'x');
@@ -121,7 +121,7 @@ class EndingSignal : public ::testing::TestWithParam<int> {};
 // handler it found does not end it.
 TEST_P(EndingSignal, ACutBackAlwaysEndsTheProcess) {
   for (void (*before)(int) : {SIG_DFL, &returnsAtOnce}) {
-    const ChildEnd end = heldOutputMeets(GetParam(), before);
+    const ChildEnd end = singleOutputMeets(GetParam(), before);
     EXPECT_EQ(end.status, 128 + GetParam()) << (before == SIG_DFL ? "default" : "a handler that returns");
     EXPECT_EQ(end.outputSize, 40u);
   }
@@ -129,7 +129,7 @@ TEST_P(EndingSignal, ACutBackAlwaysEndsTheProcess) {
 
 // A signal ignored from the start is no ending: the output is not touched and the work goes on.
 TEST_P(EndingSignal, AnIgnoredSignalStaysIgnored) {
-  const ChildEnd end = heldOutputMeets(GetParam(), SIG_IGN);
+  const ChildEnd end = singleOutputMeets(GetParam(), SIG_IGN);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.outputSize, 100u);
 }
