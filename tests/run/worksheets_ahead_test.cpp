@@ -284,6 +284,9 @@ std::size_t threadsOfARunOn(int cpus) {
 }
 
 TEST(AheadThreads, NoneStartOnOneCpuOrTwo) {
+  // A first run, so that whatever the process starts once with its first thread (a sanitizer's
+  // own thread) is there before the count is taken.
+  threadsOfARunOn(1);
   const std::size_t before = threadCount();
   // The main thread of the test and the one the run is made on.
   EXPECT_EQ(threadsOfARunOn(1), before + 1);

@@ -79,6 +79,15 @@ off_t sizeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
+// In a child about to run the program: no signal blocked and the ending signals at their
+// default, as a shell starts a program, whatever an earlier test of this process left behind.
+void startsAsFromAShell() {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int ending : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(ending, SIG_DFL);
+}
+
 // Runs args, stops the program once path holds at least `reached` bytes, sends sig and lets
 // it go on: the signal arrives wherever the program stood, mostly inside a worksheet. The
 // program starts with sig ignored when `ignored` (as a job in the background or under nohup).
@@ -86,6 +95,7 @@ int interruptedRun(const std::vector<std::string>& args, const std::string& path
                    bool ignored = false) {
   const pid_t child = ::fork();
   if (child == 0) {
+    startsAsFromAShell();
     if (ignored) ::signal(sig, SIG_IGN);
     std::vector<char*> argv;
     static std::string binary = MERLIX_BINARY;
@@ -200,6 +210,7 @@ TEST(BatchInterrupted, UnderNohupAHangupLeavesTheRunWhole) {
   const std::string file = scratch.dir() + "sheets.txt";
   const pid_t child = ::fork();
   if (child == 0) {
+    startsAsFromAShell();
     // Standard output is a file of the test's, so nohup makes no nohup.out of its own.
     const int out = ::open((scratch.dir() + "nohup.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
