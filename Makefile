@@ -53,7 +53,10 @@ sanitize: deps test-deps
 # formatted ahead, the export on threads, the shared reading and the signals, then the program
 # itself on the benchmark database and on a short NAME2.DAT (tools/tsan-run.sh). Any report
 # fails it.
-TSAN_TESTS = *OrderedWork*:*Ahead*:*Replays*:*RunWithinABound*:*RunOutOfMemory*:*GedcomOnThreads*:*GedcomStretches*:*DatabaseReading*:*SharedReading*:*EndingSignals*:*BatchInterrupted*:*LongBatch*
+# ThreadSanitizer takes an asynchronous signal only at points of its own, so a signal sent at the
+# first byte of a run is now and then answered after the run has ended (exit 0): that test of the
+# interrupted runs is left to the other builds, which run it on every change.
+TSAN_TESTS = *OrderedWork*:*Ahead*:*Replays*:*RunWithinABound*:*RunOutOfMemory*:*GedcomOnThreads*:*GedcomStretches*:*DatabaseReading*:*SharedReading*:*EndingSignals*:*BatchInterrupted*:*LongBatch*:-BatchInterrupted.AnEndingSignalLeavesWholeWorksheetsOnly
 tsan: deps
 	mkdir -p $(BUILD)-tsan && cmake -S . -B $(BUILD)-tsan $(CMAKE_FLAGS) -DMERLIX_TSAN=ON -DMERLIX_BENCH=OFF >$(BUILD)-tsan/configure.log
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target merlix merlix_tests merlix_benchdb pafbuild
