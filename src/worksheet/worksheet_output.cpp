@@ -304,12 +304,16 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
     case OutputTarget::Printer: {
       startPrinterJob(out, bareTitle);
       sendPendingPrinterBytes(out);
-      piece.leftMargin();
-      piece.put(centredTitle);
-      piece.lineEnd();
-      piece.send();
-      piece.lineEnd();
-      piece.send();
+      // The title and the empty line after it, as any other line (an empty title still gets
+      // its margin).
+      if (centredTitle.empty()) {
+        piece.leftMargin();
+        piece.lineEnd();
+        piece.send();
+      } else {
+        writeDeviceLine(out, centredTitle);
+      }
+      writeBlank(out);
       piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount, true);
       piece.send();
       // The head (title, identification line, parents, events and the empty lines between)
@@ -464,6 +468,11 @@ void writeChars(WorksheetOutput& out, std::string_view text) {
 void endLine(WorksheetOutput& out) {
   if (out.target == OutputTarget::File) {
     writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
+  if (plainPrinter(out)) {
+    bufferBytes(out.buffer, "\r\n");
     out.column = 0;
     return;
   }
