@@ -211,8 +211,10 @@ void runWorksheets(const Database& database, const WorksheetSettings& settings, 
   RunOutput output;
   if (settings.outputTarget == OutputTarget::Printer)
     output.printer = printerOfRun(database, destination, output.opened);
+  std::unique_ptr<char[]> outputBlock;  // the block each worksheet's output fills, made once
   WorksheetDevices devices = devicesOfRun(settings, destination, clock, files, screen, output);
   devices.protection = database.protection.get();
+  devices.outputBlock = &outputBlock;
   WholeWorksheetsKept kept{output.single};
   FormattedAhead formatted;
   formatted.reader = &database;

@@ -28,6 +28,7 @@ struct AheadWorker {
   PieceRoom* room = nullptr;
   std::vector<std::string>* blocks = nullptr;  // of the stretch it formats
   RecordingPrinter printer;
+  std::unique_ptr<char[]> outputBlock;  // lent to each worksheet's output in turn
   bool outputFailed = false;
   IndividualRecord individual;
   MarriageRecord marriage;
@@ -69,6 +70,7 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
                            .singleOutput = printing ? nullptr : &worker.single};
   devices.outputFailed = &worker.outputFailed;
   devices.printerLog = printing ? &log : nullptr;
+  devices.outputBlock = &worker.outputBlock;
   devices.moreJobsFollow = index + 1 < ahead.rins.size();
   try {
     item.result = writeWorksheet(worker.database, rin, worker.individual, worker.marriage, ahead.settings, devices);

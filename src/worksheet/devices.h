@@ -2,6 +2,7 @@
 // What a worksheet is written with besides the database and the settings: the services the
 // shell (or the batch mode) hands in.
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,9 @@ struct WorksheetDevices {
   // The database's files as worked out once for the run, for the check of the file opened;
   // null: they are worked out for the check.
   const ProtectedFiles* protection = nullptr;
+  // When set, the output's block of bytes is lent from here for the worksheet and handed back
+  // when it ends: a run makes one block, not one for every worksheet.
+  std::unique_ptr<char[]>* outputBlock = nullptr;
 };
 
 inline void noteOutputFailed(const WorksheetDevices& devices) {

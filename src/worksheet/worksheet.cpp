@@ -349,6 +349,21 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
   closeOutput(out);
 }
 
+// The output's block, borrowed from the caller for one worksheet and handed back however the
+// worksheet ends.
+struct LentBlock {
+  LentBlock(OutputBuffer& bufferIn, std::unique_ptr<char[]>* homeIn) : buffer(bufferIn), home(homeIn) {
+    if (home) buffer.block = std::move(*home);
+  }
+  LentBlock(const LentBlock&) = delete;
+  LentBlock& operator=(const LentBlock&) = delete;
+  ~LentBlock() {
+    if (home) *home = std::move(buffer.block);
+  }
+  OutputBuffer& buffer;
+  std::unique_ptr<char[]>* home;
+};
+
 }  // namespace
 
 WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
@@ -369,6 +384,7 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   }
   WorksheetOutput out{settings, withTrap};
   out.databaseDirectory = &database.directory;
+  const LentBlock lent{out.buffer, devices.outputBlock};
   openOutput(out);
   try {
     writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);

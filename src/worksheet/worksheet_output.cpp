@@ -67,6 +67,21 @@ struct Piece {
     out.column = 0;
   }
 
+  // count line ends (a top margin): at once when no sheets are drawn.
+  void lineEnds(int count) {
+    if (out.target == OutputTarget::Printer && !sheets() && count > 0) {
+      static constexpr std::string_view kLineEnds = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+      for (auto left = static_cast<std::size_t>(count); left > 0;) {
+        const std::size_t now = std::min(left, kLineEnds.size() / 2);
+        bytes.append(kLineEnds.substr(0, 2 * now));
+        left -= now;
+      }
+      out.column = 0;
+      return;
+    }
+    for (int i = 0; i < count; ++i) lineEnd();
+  }
+
   // The form-feed line; on the sheets, the end of the sheet.
   void formFeedLine() {
     bytes += kFormFeed;
@@ -257,7 +272,7 @@ bool writePlainPrinterLine(WorksheetOutput& out, std::string_view text) {
 void newPage(WorksheetOutput& out) {
   Piece piece{out};
   piece.formFeedLine();
-  for (int i = 0; i < out.settings.printer.topMargin; ++i) piece.lineEnd();
+  piece.lineEnds(out.settings.printer.topMargin);
   piece.send();
   out.linesOnPage = out.settings.printer.topMargin;
 }
@@ -277,7 +292,7 @@ void openOutput(WorksheetOutput& out) {
     case OutputTarget::Printer: {
       openPrinterOutput(out);
       Piece piece{out};
-      for (int i = 0; i < printer.topMargin; ++i) piece.lineEnd();
+      piece.lineEnds(printer.topMargin);
       piece.send();
       out.linesOnPage = printer.topMargin;
       break;
@@ -304,12 +319,16 @@ void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string
     case OutputTarget::Printer: {
       startPrinterJob(out, bareTitle);
       sendPendingPrinterBytes(out);
-      piece.leftMargin();
-      piece.put(centredTitle);
-      piece.lineEnd();
-      piece.send();
-      piece.lineEnd();
-      piece.send();
+      // The title and the empty line after it, as any other line (an empty title still gets
+      // its margin).
+      if (centredTitle.empty()) {
+        piece.leftMargin();
+        piece.lineEnd();
+        piece.send();
+      } else {
+        writeDeviceLine(out, centredTitle);
+      }
+      writeBlank(out);
       piece.compressedCodes(out.settings.printer.compressedOnCodes, out.settings.printer.compressedOnCount, true);
       piece.send();
       // The head (title, identification line, parents, events and the empty lines between)
@@ -464,6 +483,11 @@ void writeChars(WorksheetOutput& out, std::string_view text) {
 void endLine(WorksheetOutput& out) {
   if (out.target == OutputTarget::File) {
     writeAllToFile(out, "\r\n");
+    out.column = 0;
+    return;
+  }
+  if (plainPrinter(out)) {
+    bufferBytes(out.buffer, "\r\n");
     out.column = 0;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "builder/paf_builder.h"
@@ -363,6 +364,44 @@ TEST(WorksheetFiles, AWorksheetThatFailsHalfWayLeavesNothingOfItself) {
   EXPECT_EQ(testing::errorOf([&] { writeWorksheet(database, 1, individual, marriage, settings, devices); }),
             kBadRecordNumber);
   EXPECT_EQ(memory.fileBytes("/out/PRINT.DAT"), "earlier worksheets\r\n");
+}
+
+// Worksheets written one after another to the printer and to a stream, with the output's
+// block lent by the caller or made by each worksheet: the same bytes, and the one lent block
+// comes back after every worksheet, also after one that failed half way.
+TEST(WorksheetOutputBlock, OneLentBlockServesEveryWorksheetAndComesBack) {
+  Database db(kFamily + "person 14\n name P /X/\n sex M\nfamily 7\n husband 14\n wife 2\n set wife -5\n");
+  const merlix::Database database = openedDatabase(db.dir);
+  for (const OutputTarget target : {OutputTarget::Printer, OutputTarget::File}) {
+    std::string bytes[2];
+    std::unique_ptr<char[]> lent;
+    const char* first = nullptr;
+    for (int lending = 0; lending < 2; ++lending) {
+      WorksheetSettings settings = settingsFor(target);
+      settings.printer.leftMargin = 4;
+      std::ostringstream stream;
+      MemoryPrinter printed;
+      WorksheetDevices devices{.clock = kClock, .printer = &printed, .fileStream = &stream};
+      if (lending == 1) devices.outputBlock = &lent;
+      IndividualRecord individual;
+      MarriageRecord marriage;
+      for (const std::int32_t rin : {1, 5, 14, 13, 4, 3}) {
+        if (rin == 14) {
+          EXPECT_EQ(testing::errorOf([&] { writeWorksheet(database, rin, individual, marriage, settings, devices); }),
+                    kBadRecordNumber);
+        } else {
+          writeWorksheet(database, rin, individual, marriage, settings, devices);
+        }
+        if (lending == 0) continue;
+        ASSERT_NE(lent, nullptr) << "after RIN " << rin;
+        if (!first) first = lent.get();
+        EXPECT_EQ(lent.get(), first) << "after RIN " << rin;
+      }
+      bytes[lending] = target == OutputTarget::Printer ? printed.bytes : stream.str();
+    }
+    EXPECT_EQ(bytes[1], bytes[0]);
+    EXPECT_NE(bytes[0].find("Worksheet for Jane DOE"), std::string::npos);
+  }
 }
 
 TEST(WorksheetScreen, TitleOnRowOneAndTheWorksheetScrolls) {

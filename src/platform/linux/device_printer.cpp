@@ -88,9 +88,15 @@ void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
   if (isFile_ && bytes.size() - done < kFileBlock) {
     // The bytes are taken once they are buffered; a block that failed is written on from where it
-    // stopped by the retry, before anything after it.
-    if (buffered_.size() + (bytes.size() - done) > kFileBlock) writeBuffered();
+    // stopped by the retry, before anything after it. The buffer is filled to a whole block
+    // before it is written, so that the file grows by whole blocks, as a file output does.
     if (buffered_.capacity() < kFileBlock) buffered_.reserve(kFileBlock);
+    if (buffered_.size() == kFileBlock) writeBuffered();
+    const std::size_t part = std::min(bytes.size() - done, kFileBlock - buffered_.size());
+    buffered_.append(bytes.substr(done, part));
+    done += part;
+    if (buffered_.size() < kFileBlock) return;
+    writeBuffered();
     buffered_.append(bytes.substr(done));
     done = bytes.size();
     return;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/linux/device_printer.h"
@@ -234,6 +235,53 @@ TEST(PrinterDevice, AFileInASeriesKeepsWholeJobsWhenTheDiskFills) {
       EXPECT_LE(writes, 3);  // in blocks, not a write a job
     }
   }
+}
+
+// A printer file fills its buffer to whole 64 KiB blocks before it writes, whatever the sizes
+// of the jobs, and a block the disk refuses half way is written on by the retry of the same
+// call: no byte lost or written twice.
+TEST(PrinterDevice, AFileGrowsByWholeBlocksAndARetriedBlockGoesOnWhereItStopped) {
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  merlix::testing::TempDir dir;
+  const std::string path = dir.dir() + "p.prn";
+  DeviceCalls calls = systemDeviceCalls();
+  std::vector<std::size_t> sizes;
+  bool refuseOnce = true;
+  calls.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+    sizes.push_back(size);
+    if (sizes.size() == 2 && refuseOnce) {
+      refuseOnce = false;
+      return ::write(fd, data, size / 2);  // then the disk is full
+    }
+    if (sizes.size() == 3 && size < kBlock) return errno = ENOSPC, -1;
+    return ::write(fd, data, size);
+  };
+  std::string expected;
+  {
+    DevicePrinter printer(path, calls, true);
+    for (int i = 0; i < 12; ++i) {
+      std::string bytes(std::size_t{5001} * static_cast<std::size_t>(i + 1), static_cast<char>('a' + i));
+      printer.startJob("job");
+      std::size_t done = 0;
+      for (;;) {
+        try {
+          printer.write(bytes, done);
+          break;
+        } catch (const MerlixError& error) {
+          EXPECT_EQ(error.number, kOutOfPaper);  // and the user asks for the retry
+        }
+      }
+      printer.finishJobInSeries();
+      expected += bytes;
+    }
+    printer.endSeries();
+  }
+  EXPECT_EQ(merlix::testing::readFile(path), expected);
+  // The second block: half of it taken, the rest refused, then written by the retry.
+  ASSERT_GE(sizes.size(), 6u);
+  EXPECT_EQ(std::vector<std::size_t>(sizes.begin(), sizes.begin() + 4),
+            (std::vector<std::size_t>{kBlock, kBlock, kBlock / 2, kBlock / 2}));
+  for (std::size_t i = 4; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kBlock) << "write " << i;
 }
 
 // A job given up while more of the run follow leaves a printer file open for them (a FIFO's
