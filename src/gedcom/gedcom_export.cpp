@@ -154,7 +154,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   writeEvent(file, "1 BURI", record.burial, EventKind::Death);
   for (std::int32_t family : gedcomSpouseFamilies(links, rin)) writePointerLine(out, "1 FAMS", 'F', family);
   for (std::int32_t family : gedcomChildFamilies(links, rin)) writePointerLine(out, "1 FAMC", 'F', family);
-  if (const std::string reference = gedcomReference(record); !reference.empty()) {
+  if (const std::string_view reference = gedcomReference(record); !reference.empty()) {
     startGedcomLine(out, line, "1 REFN");
     addGedcomText(line, reference);
     endGedcomLine(out, line);

@@ -62,10 +62,32 @@ inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_vie
   restartGedcomLine(line, head);
 }
 
+// Copies size bytes; a short copy (the names and places of most lines) as two overlapping
+// fixed-size stores, without a call.
+inline void copyGedcomBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 inline void addGedcomValue(GedcomLine& line, std::string_view value) {
   const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
   if (size == 0) return;  // an empty view may have no bytes at all to copy from
-  std::memcpy(line.bytes + line.size, value.data(), size);
+  copyGedcomBytes(line.bytes + line.size, value.data(), size);
   line.size += size;
 }
 
@@ -76,8 +98,17 @@ inline std::size_t writeGedcomDecimal(char* to, std::uint32_t number) {
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
       "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  std::size_t count = 1;
-  for (std::uint32_t rest = number; rest >= 10; rest /= 10) ++count;
+  // Most numbers have five digits or fewer: compared, not divided, to count them.
+  const std::size_t count = number < 10           ? 1
+                            : number < 100        ? 2
+                            : number < 1000       ? 3
+                            : number < 10000      ? 4
+                            : number < 100000     ? 5
+                            : number < 1000000    ? 6
+                            : number < 10000000   ? 7
+                            : number < 100000000  ? 8
+                            : number < 1000000000 ? 9
+                                                  : 10;
   char* at = to + count;
   for (; number >= 100; number /= 100) {
     at -= 2;

@@ -148,9 +148,9 @@ std::size_t negativeNameLinks(const IndividualRecord& record) {
   return count;
 }
 
-std::string gedcomReference(const IndividualRecord& record) {
+std::string_view gedcomReference(const IndividualRecord& record) {
   const std::string_view id(record.idText.data(), record.idText.size());
-  return std::string(trimmed(id.substr(0, id.find('\0'))));
+  return trimmed(id.substr(0, id.find('\0')));
 }
 
 }  // namespace merlix

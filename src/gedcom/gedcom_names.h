@@ -54,7 +54,7 @@ void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_v
 // texts are left out.
 std::size_t negativeNameLinks(const EventEntry& entry);
 std::size_t negativeNameLinks(const IndividualRecord& record);
-// The ID up to a zero byte, blanks removed at both ends (code page 437).
-std::string gedcomReference(const IndividualRecord& record);
+// The ID up to a zero byte, blanks removed at both ends (code page 437): a view of the record's.
+std::string_view gedcomReference(const IndividualRecord& record);
 
 }  // namespace merlix
