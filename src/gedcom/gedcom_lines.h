@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/output_buffer.h"
+#include "platform/short_text.h"
 
 namespace merlix {
 
@@ -51,9 +52,10 @@ void endGedcomLine(OutputBuffer& out, GedcomLine& line);
 // Inline, since every line of the file takes them several times.
 inline void restartGedcomLine(GedcomLine& line, std::string_view head) {
   const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
-  std::memcpy(line.bytes, head.data(), size);
-  line.bytes[size] = ' ';
+  char* const bytes = line.bytes;
   line.size = line.valueStart = size + 1;
+  std::memcpy(bytes, head.data(), size);
+  bytes[size] = ' ';
 }
 
 inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
@@ -62,33 +64,13 @@ inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_vie
   restartGedcomLine(line, head);
 }
 
-// Copies size bytes; a short copy (the names and places of most lines) as two overlapping
-// fixed-size stores, without a call.
-inline void copyGedcomBytes(char* to, const char* from, std::size_t size) {
-  if (size >= 8 && size <= 16) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
-  } else if (size >= 4 && size < 8) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
-  } else if (size < 4) {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, size);
-  }
-}
-
 inline void addGedcomValue(GedcomLine& line, std::string_view value) {
   const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
   if (size == 0) return;  // an empty view may have no bytes at all to copy from
-  copyGedcomBytes(line.bytes + line.size, value.data(), size);
-  line.size += size;
+  // The size is kept apart: a store through the bytes could be one to it.
+  const std::size_t at = line.size;
+  copyShort(line.bytes + at, value.data(), size);
+  line.size = at + size;
 }
 
 // The decimal digits of number written at `to` (room for 10): how many. Two digits at a time
@@ -122,11 +104,16 @@ inline std::size_t writeGedcomDecimal(char* to, std::uint32_t number) {
 }
 
 inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
+  const std::size_t at = line.size;
+  if (at + 10 <= GedcomLine::kRoom) {  // room for any number: written in place
+    line.size = at + writeGedcomDecimal(line.bytes + at, number);
+    return;
+  }
   char digits[10];
   const std::size_t count = writeGedcomDecimal(digits, number);
-  if (line.size + count > GedcomLine::kRoom) return;
-  std::memcpy(line.bytes + line.size, digits, count);
-  line.size += count;
+  if (at + count > GedcomLine::kRoom) return;
+  std::memcpy(line.bytes + at, digits, count);
+  line.size = at + count;
 }
 
 // startGedcomLine for a head written in the code: its bytes are copied in a few stores.
@@ -134,21 +121,23 @@ template <std::size_t N>
 inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, const char (&head)[N]) {
   static_assert(N >= 2 && N <= 16, "a head is a level and a tag");
   const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
-  line.bytes = room ? out.block.get() + out.used : line.spare.data();
-  std::memcpy(line.bytes, head, N - 1);
-  line.bytes[N - 1] = ' ';
+  char* const bytes = room ? out.block.get() + out.used : line.spare.data();
+  line.bytes = bytes;
   line.size = line.valueStart = N;
+  std::memcpy(bytes, head, N - 1);
+  bytes[N - 1] = ' ';
 }
 
 // endGedcomLine for a line that may be too long, or was put together in `spare`.
 void endLongGedcomLine(OutputBuffer& out, GedcomLine& line);
 
 inline void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
-  if (line.size + 2 > kGedcomLineBytes || line.bytes == line.spare.data()) return endLongGedcomLine(out, line);
-  if (line.size == line.valueStart) line.size = line.valueStart - 1;  // no value, no blank
-  line.bytes[line.size++] = '\r';
-  line.bytes[line.size++] = '\n';
-  out.used += line.size;
+  std::size_t size = line.size;
+  char* const bytes = line.bytes;
+  if (size + 2 > kGedcomLineBytes || bytes == line.spare.data()) return endLongGedcomLine(out, line);
+  if (size == line.valueStart) --size;  // no value, no blank
+  std::memcpy(bytes + size, "\r\n", 2);
+  out.used += size + 2;
 }
 
 // Code page 437 text as a GEDCOM value.
