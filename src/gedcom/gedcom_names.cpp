@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <span>
 
 #include "database/names.h"
 
@@ -46,6 +48,66 @@ void addWithoutSlashes(GedcomLine& line, const GedcomNames& names, GedcomNameSpa
   if (span.slash) std::replace(line.bytes + from, line.bytes + line.size, '/', ' ');
 }
 
+// Bytes put one after another where the caller has seen that they all fit the line's room:
+// no check each.
+inline char* put(char* to, std::string_view bytes) {
+  copyShort(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
+// The value of the NAME line put at `to`, when it fits: given names with blanks between them,
+// the surname between slashes, the title after a blank.
+char* putNameValue(char* to, const GedcomNames& names, std::span<const GedcomNameSpan> given, GedcomNameSpan surname,
+                   GedcomNameSpan title) {
+  const auto putWithoutSlashes = [&names](char* at, GedcomNameSpan span) {
+    char* const end = put(at, viewOf(names, span));
+    if (span.slash) std::replace(at, end, '/', ' ');
+    return end;
+  };
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i > 0) *to++ = ' ';
+    to = putWithoutSlashes(to, given[i]);
+  }
+  to = put(to, given.empty() ? std::string_view("/") : std::string_view(" /"));
+  to = putWithoutSlashes(to, surname);
+  *to++ = '/';
+  if (!given.empty() && title.size > 0 && !title.slash) {
+    *to++ = ' ';
+    to = put(to, viewOf(names, title));
+  }
+  return to;
+}
+
+}  // namespace
+
+namespace {
+
+// GIVN, SURN and NSFX of a name whose pieces fit a line together (as the NAME line has shown).
+void writeNameParts(OutputBuffer& out, const GedcomNames& names, std::span<const GedcomNameSpan> given,
+                    GedcomNameSpan surname, GedcomNameSpan title) {
+  GedcomLine line;
+  if (!given.empty()) {
+    startGedcomLine(out, line, "2 GIVN");
+    char* to = line.bytes + line.size;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (i > 0) *to++ = ' ';
+      to = put(to, viewOf(names, given[i]));
+    }
+    line.size = static_cast<std::size_t>(to - line.bytes);
+    endGedcomLine(out, line);
+  }
+  if (surname.size > 0) {
+    startGedcomLine(out, line, "2 SURN");
+    line.size = static_cast<std::size_t>(put(line.bytes + line.size, viewOf(names, surname)) - line.bytes);
+    endGedcomLine(out, line);
+  }
+  if (title.size > 0) {
+    startGedcomLine(out, line, "2 NSFX");
+    line.size = static_cast<std::size_t>(put(line.bytes + line.size, viewOf(names, title)) - line.bytes);
+    endGedcomLine(out, line);
+  }
+}
+
 }  // namespace
 
 GedcomNames gedcomNames(const Database& database) {
@@ -75,6 +137,17 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
 
   GedcomLine line;
   startGedcomLine(out, line, "1 NAME");
+  // Most names are short: the lines are put together without a check of room for each piece.
+  std::size_t total = surnameSpan.size + titleSpan.size;
+  for (std::size_t i = 0; i < givenCount; ++i) total += givenSpans[i].size;
+  if (total + 8 <= GedcomLine::kRoom - line.size) {
+    const std::span<const GedcomNameSpan> givenPresent(givenSpans.data(), givenCount);
+    line.size += static_cast<std::size_t>(
+        putNameValue(line.bytes + line.size, names, givenPresent, surnameSpan, titleSpan) - (line.bytes + line.size));
+    endGedcomLine(out, line);
+    writeNameParts(out, names, givenPresent, surnameSpan, titleSpan);
+    return;
+  }
   for (std::size_t i = 0; i < givenCount; ++i) {
     if (i > 0) addGedcomValue(line, " ");
     addWithoutSlashes(line, names, givenSpans[i]);
@@ -126,6 +199,19 @@ void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_v
   GedcomLine line;
   startGedcomLine(out, line, head);
   // Every position, so that each part keeps its level of the header's FORM.
+  std::size_t total = 3 * 2;
+  for (const GedcomNameSpan& part : place.parts) total += part.size;
+  if (total <= GedcomLine::kRoom - line.size) {  // most places: put together without a check each
+    char* const start = line.bytes + line.size;
+    char* to = put(start, viewOf(names, place.parts[0]));
+    for (std::size_t i = 1; i < place.parts.size(); ++i) {
+      std::memcpy(to, ", ", 2);
+      to = put(to + 2, viewOf(names, place.parts[i]));
+    }
+    while (to > start && to[-1] == ' ') --to;
+    line.size += static_cast<std::size_t>(to - start);
+    return endGedcomLine(out, line);
+  }
   for (std::size_t i = 0; i < place.parts.size(); ++i) {
     if (i > 0) addGedcomValue(line, ", ");
     addGedcomValue(line, viewOf(names, place.parts[i]));
