@@ -135,13 +135,32 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   std::array<std::string_view, 3> given{};
   for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
 
-  GedcomLine line;
-  startGedcomLine(out, line, "1 NAME");
   // Most names are short: the lines are put together without a check of room for each piece.
   std::size_t total = surnameSpan.size + titleSpan.size;
   for (std::size_t i = 0; i < givenCount; ++i) total += givenSpans[i].size;
+  const std::span<const GedcomNameSpan> givenPresent(givenSpans.data(), givenCount);
+  // Pieces of at most 240 bytes together make four lines none of which is cut (the longest,
+  // NAME, takes six bytes more and its head): all four go into the block at once.
+  if (total <= 240 && out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes) {
+    char* const begin = out.block.get() + out.used;
+    char* to = putNameValue(put(begin, "1 NAME "), names, givenPresent, surnameSpan, titleSpan);
+    to = put(to, "\r\n");
+    if (!givenPresent.empty()) {
+      to = put(to, "2 GIVN ");
+      for (std::size_t i = 0; i < givenCount; ++i) {
+        if (i > 0) *to++ = ' ';
+        to = put(to, viewOf(names, givenSpans[i]));
+      }
+      to = put(to, "\r\n");
+    }
+    if (surnameSpan.size > 0) to = put(put(put(to, "2 SURN "), viewOf(names, surnameSpan)), "\r\n");
+    if (titleSpan.size > 0) to = put(put(put(to, "2 NSFX "), viewOf(names, titleSpan)), "\r\n");
+    out.used += static_cast<std::size_t>(to - begin);
+    return;
+  }
+  GedcomLine line;
+  startGedcomLine(out, line, "1 NAME");
   if (total + 8 <= GedcomLine::kRoom - line.size) {
-    const std::span<const GedcomNameSpan> givenPresent(givenSpans.data(), givenCount);
     line.size += static_cast<std::size_t>(
         putNameValue(line.bytes + line.size, names, givenPresent, surnameSpan, titleSpan) - (line.bytes + line.size));
     endGedcomLine(out, line);
