@@ -99,8 +99,38 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
   bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
   if (!dated && place.count == 0) return;
-  writeGedcomLine(file.out, head);
   const std::uint32_t monthCode = dated && kind != EventKind::Plain ? monthCodeOf(entry.date) : 0;
+  // Most events: every line put into the block at once, none of them long enough to be cut.
+  if (OutputBuffer& out = file.out;
+      out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes && gedcomPlaceBytes(place) <= 240) {
+    char* const begin = out.block.get() + out.used;
+    char* to = begin;
+    std::memcpy(to, head, N - 1);
+    std::memcpy(to + N - 1, "\r\n", 2);
+    to += N + 1;
+    const auto put = [&to](std::string_view bytes) {
+      std::memcpy(to, bytes.data(), bytes.size());
+      to += bytes.size();
+    };
+    if (kind == EventKind::Marriage && monthCode == kNotMarried) {
+      put("2 TYPE Unmarried\r\n");
+      dated = false;
+    }
+    if (dated) {
+      put("2 DATE ");
+      put(file.date.view());
+      put("\r\n");
+    }
+    if (kind == EventKind::Death) {
+      if (monthCode == kStillborn) put("2 AGE STILLBORN\r\n");
+      if (monthCode == kInfant) put("2 AGE INFANT\r\n");
+      if (monthCode == kChild) put("2 AGE CHILD\r\n");
+    }
+    to = putGedcomPlaceLine(to, file.names, place);
+    out.used += static_cast<std::size_t>(to - begin);
+    return;
+  }
+  writeGedcomLine(file.out, head);
   if (kind == EventKind::Marriage && monthCode == kNotMarried) {
     writeGedcomLine(file.out, "2 TYPE", "Unmarried");
     dated = false;

@@ -213,22 +213,43 @@ GedcomPlace gedcomPlace(GedcomNames& names, const EventEntry& entry) {
 
 bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry) { return gedcomPlace(names, entry).count > 0; }
 
+namespace {
+
+// The value of a PLAC line put at `to` where it fits: its end.
+char* putPlaceValue(char* const start, const GedcomNames& names, const GedcomPlace& place) {
+  char* to = put(start, viewOf(names, place.parts[0]));
+  for (std::size_t i = 1; i < place.parts.size(); ++i) {
+    std::memcpy(to, ", ", 2);
+    to = put(to + 2, viewOf(names, place.parts[i]));
+  }
+  while (to > start && to[-1] == ' ') --to;
+  return to;
+}
+
+}  // namespace
+
+std::size_t gedcomPlaceBytes(const GedcomPlace& place) {
+  std::size_t total = 0;
+  for (const GedcomNameSpan& part : place.parts) total += part.size;
+  return total;
+}
+
+char* putGedcomPlaceLine(char* to, const GedcomNames& names, const GedcomPlace& place) {
+  if (place.count == 0) return to;
+  char* const start = put(to, "2 PLAC ");
+  char* const end = putPlaceValue(start, names, place);
+  if (end == start) return put(start - 1, "\r\n");  // no value, no blank
+  return put(end, "\r\n");
+}
+
 void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place) {
   if (place.count == 0) return;
   GedcomLine line;
   startGedcomLine(out, line, head);
   // Every position, so that each part keeps its level of the header's FORM.
-  std::size_t total = 3 * 2;
-  for (const GedcomNameSpan& part : place.parts) total += part.size;
-  if (total <= GedcomLine::kRoom - line.size) {  // most places: put together without a check each
+  if (gedcomPlaceBytes(place) + 3 * 2 <= GedcomLine::kRoom - line.size) {  // most places: no check each
     char* const start = line.bytes + line.size;
-    char* to = put(start, viewOf(names, place.parts[0]));
-    for (std::size_t i = 1; i < place.parts.size(); ++i) {
-      std::memcpy(to, ", ", 2);
-      to = put(to + 2, viewOf(names, place.parts[i]));
-    }
-    while (to > start && to[-1] == ' ') --to;
-    line.size += static_cast<std::size_t>(to - start);
+    line.size += static_cast<std::size_t>(putPlaceValue(start, names, place) - start);
     return endGedcomLine(out, line);
   }
   for (std::size_t i = 0; i < place.parts.size(); ++i) {
