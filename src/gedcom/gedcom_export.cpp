@@ -57,6 +57,25 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   bufferBytes(out, std::string_view(bytes, size));
 }
 
+// "<head> <number>" ("1 RIN 12"), put together as writePointerLine puts its lines.
+template <std::size_t H>
+void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t number) {
+  constexpr std::size_t kMost = 32;
+  static_assert(H + 12 <= kMost, "a head, a blank, the number and CR LF");
+  char bytes[kMost]{};
+  std::memcpy(bytes, head, H - 1);
+  bytes[H - 1] = ' ';
+  std::size_t size = H + writeGedcomDecimal(bytes + H, static_cast<std::uint32_t>(number));
+  bytes[size++] = '\r';
+  bytes[size++] = '\n';
+  if (out.block && kOutputBlock - out.used >= kMost) {
+    std::memcpy(out.block.get() + out.used, bytes, kMost);  // a whole number of stores; the rest is overwritten
+    out.used += size;
+    return;
+  }
+  bufferBytes(out, std::string_view(bytes, size));
+}
+
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
   writeGedcomLine(out, "0 HEAD");
   writeGedcomLine(out, "1 SOUR", "MERLIX");
@@ -177,7 +196,8 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
   writeGedcomName(out, file.names, record);
-  writeGedcomLine(out, "1 SEX", record.sex == 'M' ? "M" : record.sex == 'F' ? "F" : "U");
+  const std::string_view sex = record.sex == 'M' ? "1 SEX M\r\n" : record.sex == 'F' ? "1 SEX F\r\n" : "1 SEX U\r\n";
+  bufferBytes(out, sex);
   writeEvent(file, "1 BIRT", record.birth);
   writeEvent(file, "1 CHR", record.christening);
   writeEvent(file, "1 DEAT", record.death, EventKind::Death);
@@ -189,9 +209,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
     addGedcomText(line, reference);
     endGedcomLine(out, line);
   }
-  startGedcomLine(out, line, "1 RIN");
-  addGedcomNumber(line, static_cast<std::uint32_t>(rin));
-  endGedcomLine(out, line);
+  writeNumberLine(out, "1 RIN", rin);
   writeNotes(file, record.firstNotes);
 }
 
@@ -204,10 +222,7 @@ void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   for (std::int32_t child : family.children) writePointerLine(file.out, "1 CHIL", 'I', child);
   writeEvent(file, "1 MARR", links.marriages[number].marriage, EventKind::Marriage);
   // The marriage number, for the user of a program that numbers the families anew.
-  GedcomLine line;
-  startGedcomLine(file.out, line, "1 RIN");
-  addGedcomNumber(line, static_cast<std::uint32_t>(number));
-  endGedcomLine(file.out, line);
+  writeNumberLine(file.out, "1 RIN", number);
 }
 
 // A run of RINs or marriage numbers, from first to before end.
