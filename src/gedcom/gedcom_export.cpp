@@ -106,6 +106,30 @@ std::uint32_t monthCodeOf(const EventDate& date) {
   return static_cast<std::uint32_t>(date[1] & 0x0F) << 1 | static_cast<std::uint32_t>(date[2]) >> 7;
 }
 
+// TYPE, DATE and AGE of an event (date empty: none) put at `to`, in the order writeEvent writes
+// them: the end.
+char* putEventDetails(char* to, std::string_view date, EventKind kind, std::uint32_t monthCode) {
+  const auto put = [&to](std::string_view bytes) {
+    std::memcpy(to, bytes.data(), bytes.size());
+    to += bytes.size();
+  };
+  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
+    put("2 TYPE Unmarried\r\n");
+    date = {};
+  }
+  if (!date.empty()) {
+    put("2 DATE ");
+    put(date);
+    put("\r\n");
+  }
+  if (kind == EventKind::Death) {
+    if (monthCode == kStillborn) put("2 AGE STILLBORN\r\n");
+    if (monthCode == kInfant) put("2 AGE INFANT\r\n");
+    if (monthCode == kChild) put("2 AGE CHILD\r\n");
+  }
+  return to;
+}
+
 // An event with its date and place under it, when either is known. A death or burial at an
 // age GEDCOM has a word for also gets it as AGE; a marriage whose date says "Not Married" is
 // one of TYPE Unmarried, without a date.
@@ -126,25 +150,7 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
     char* to = begin;
     std::memcpy(to, head, N - 1);
     std::memcpy(to + N - 1, "\r\n", 2);
-    to += N + 1;
-    const auto put = [&to](std::string_view bytes) {
-      std::memcpy(to, bytes.data(), bytes.size());
-      to += bytes.size();
-    };
-    if (kind == EventKind::Marriage && monthCode == kNotMarried) {
-      put("2 TYPE Unmarried\r\n");
-      dated = false;
-    }
-    if (dated) {
-      put("2 DATE ");
-      put(file.date.view());
-      put("\r\n");
-    }
-    if (kind == EventKind::Death) {
-      if (monthCode == kStillborn) put("2 AGE STILLBORN\r\n");
-      if (monthCode == kInfant) put("2 AGE INFANT\r\n");
-      if (monthCode == kChild) put("2 AGE CHILD\r\n");
-    }
+    to = putEventDetails(to + N + 1, dated ? file.date.view() : std::string_view(), kind, monthCode);
     to = putGedcomPlaceLine(to, file.names, place);
     out.used += static_cast<std::size_t>(to - begin);
     return;

@@ -108,6 +108,23 @@ void writeNameParts(OutputBuffer& out, const GedcomNames& names, std::span<const
   }
 }
 
+// NAME, GIVN, SURN and NSFX put at `to`, for pieces short enough that no line is cut: the end.
+char* putNameLines(char* to, const GedcomNames& names, std::span<const GedcomNameSpan> given, GedcomNameSpan surname,
+                   GedcomNameSpan title) {
+  to = put(putNameValue(put(to, "1 NAME "), names, given, surname, title), "\r\n");
+  if (!given.empty()) {
+    to = put(to, "2 GIVN ");
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (i > 0) *to++ = ' ';
+      to = put(to, viewOf(names, given[i]));
+    }
+    to = put(to, "\r\n");
+  }
+  if (surname.size > 0) to = put(put(put(to, "2 SURN "), viewOf(names, surname)), "\r\n");
+  if (title.size > 0) to = put(put(put(to, "2 NSFX "), viewOf(names, title)), "\r\n");
+  return to;
+}
+
 }  // namespace
 
 GedcomNames gedcomNames(const Database& database) {
@@ -143,19 +160,7 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   // NAME, takes six bytes more and its head): all four go into the block at once.
   if (total <= 240 && out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes) {
     char* const begin = out.block.get() + out.used;
-    char* to = putNameValue(put(begin, "1 NAME "), names, givenPresent, surnameSpan, titleSpan);
-    to = put(to, "\r\n");
-    if (!givenPresent.empty()) {
-      to = put(to, "2 GIVN ");
-      for (std::size_t i = 0; i < givenCount; ++i) {
-        if (i > 0) *to++ = ' ';
-        to = put(to, viewOf(names, givenSpans[i]));
-      }
-      to = put(to, "\r\n");
-    }
-    if (surnameSpan.size > 0) to = put(put(put(to, "2 SURN "), viewOf(names, surnameSpan)), "\r\n");
-    if (titleSpan.size > 0) to = put(put(put(to, "2 NSFX "), viewOf(names, titleSpan)), "\r\n");
-    out.used += static_cast<std::size_t>(to - begin);
+    out.used += static_cast<std::size_t>(putNameLines(begin, names, givenPresent, surnameSpan, titleSpan) - begin);
     return;
   }
   GedcomLine line;
