@@ -17,10 +17,19 @@ NotesRecord readNotesRecord(const Database& database, std::int32_t number) {
   return bytes;
 }
 
-// Eight bytes are looked at a time: most of a record is text.
+// Sixteen bytes are looked at a time, then eight: most of a record is text.
 std::size_t nextNotesBreak(const NotesRecord& record, std::size_t i) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  using Block = unsigned char __attribute__((vector_size(16)));  // a vector of the compiler's
+  for (; i + 16 <= record.size(); i += 16) {
+    Block block;
+    std::memcpy(&block, record.data() + i, 16);
+    const Block breaks = block < 2;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &breaks, 16);
+    if ((halves[0] | halves[1]) != 0) break;
+  }
   for (; i + 8 <= record.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, record.data() + i, 8);

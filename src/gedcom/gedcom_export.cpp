@@ -57,6 +57,25 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   bufferBytes(out, std::string_view(bytes, size));
 }
 
+// "<head> <number>" ("1 RIN 12"), put together as writePointerLine puts its lines.
+template <std::size_t H>
+void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t number) {
+  constexpr std::size_t kMost = 32;
+  static_assert(H + 12 <= kMost, "a head, a blank, the number and CR LF");
+  char bytes[kMost]{};
+  std::memcpy(bytes, head, H - 1);
+  bytes[H - 1] = ' ';
+  std::size_t size = H + writeGedcomDecimal(bytes + H, static_cast<std::uint32_t>(number));
+  bytes[size++] = '\r';
+  bytes[size++] = '\n';
+  if (out.block && kOutputBlock - out.used >= kMost) {
+    std::memcpy(out.block.get() + out.used, bytes, kMost);  // a whole number of stores; the rest is overwritten
+    out.used += size;
+    return;
+  }
+  bufferBytes(out, std::string_view(bytes, size));
+}
+
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
   writeGedcomLine(out, "0 HEAD");
   writeGedcomLine(out, "1 SOUR", "MERLIX");
@@ -87,6 +106,30 @@ std::uint32_t monthCodeOf(const EventDate& date) {
   return static_cast<std::uint32_t>(date[1] & 0x0F) << 1 | static_cast<std::uint32_t>(date[2]) >> 7;
 }
 
+// TYPE, DATE and AGE of an event (date empty: none) put at `to`, in the order writeEvent writes
+// them: the end.
+char* putEventDetails(char* to, std::string_view date, EventKind kind, std::uint32_t monthCode) {
+  const auto put = [&to](std::string_view bytes) {
+    std::memcpy(to, bytes.data(), bytes.size());
+    to += bytes.size();
+  };
+  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
+    put("2 TYPE Unmarried\r\n");
+    date = {};
+  }
+  if (!date.empty()) {
+    put("2 DATE ");
+    put(date);
+    put("\r\n");
+  }
+  if (kind == EventKind::Death) {
+    if (monthCode == kStillborn) put("2 AGE STILLBORN\r\n");
+    if (monthCode == kInfant) put("2 AGE INFANT\r\n");
+    if (monthCode == kChild) put("2 AGE CHILD\r\n");
+  }
+  return to;
+}
+
 // An event with its date and place under it, when either is known. A death or burial at an
 // age GEDCOM has a word for also gets it as AGE; a marriage whose date says "Not Married" is
 // one of TYPE Unmarried, without a date.
@@ -99,8 +142,20 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
   bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
   if (!dated && place.count == 0) return;
-  writeGedcomLine(file.out, head);
   const std::uint32_t monthCode = dated && kind != EventKind::Plain ? monthCodeOf(entry.date) : 0;
+  // Most events: every line put into the block at once, none of them long enough to be cut.
+  if (OutputBuffer& out = file.out;
+      out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes && gedcomPlaceBytes(place) <= 240) {
+    char* const begin = out.block.get() + out.used;
+    char* to = begin;
+    std::memcpy(to, head, N - 1);
+    std::memcpy(to + N - 1, "\r\n", 2);
+    to = putEventDetails(to + N + 1, dated ? file.date.view() : std::string_view(), kind, monthCode);
+    to = putGedcomPlaceLine(to, file.names, place);
+    out.used += static_cast<std::size_t>(to - begin);
+    return;
+  }
+  writeGedcomLine(file.out, head);
   if (kind == EventKind::Marriage && monthCode == kNotMarried) {
     writeGedcomLine(file.out, "2 TYPE", "Unmarried");
     dated = false;
@@ -147,21 +202,20 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
   writeGedcomName(out, file.names, record);
-  writeGedcomLine(out, "1 SEX", record.sex == 'M' ? "M" : record.sex == 'F' ? "F" : "U");
+  const std::string_view sex = record.sex == 'M' ? "1 SEX M\r\n" : record.sex == 'F' ? "1 SEX F\r\n" : "1 SEX U\r\n";
+  bufferBytes(out, sex);
   writeEvent(file, "1 BIRT", record.birth);
   writeEvent(file, "1 CHR", record.christening);
   writeEvent(file, "1 DEAT", record.death, EventKind::Death);
   writeEvent(file, "1 BURI", record.burial, EventKind::Death);
   for (std::int32_t family : gedcomSpouseFamilies(links, rin)) writePointerLine(out, "1 FAMS", 'F', family);
   for (std::int32_t family : gedcomChildFamilies(links, rin)) writePointerLine(out, "1 FAMC", 'F', family);
-  if (const std::string reference = gedcomReference(record); !reference.empty()) {
+  if (const std::string_view reference = gedcomReference(record); !reference.empty()) {
     startGedcomLine(out, line, "1 REFN");
     addGedcomText(line, reference);
     endGedcomLine(out, line);
   }
-  startGedcomLine(out, line, "1 RIN");
-  addGedcomNumber(line, static_cast<std::uint32_t>(rin));
-  endGedcomLine(out, line);
+  writeNumberLine(out, "1 RIN", rin);
   writeNotes(file, record.firstNotes);
 }
 
@@ -174,10 +228,7 @@ void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
   for (std::int32_t child : family.children) writePointerLine(file.out, "1 CHIL", 'I', child);
   writeEvent(file, "1 MARR", links.marriages[number].marriage, EventKind::Marriage);
   // The marriage number, for the user of a program that numbers the families anew.
-  GedcomLine line;
-  startGedcomLine(file.out, line, "1 RIN");
-  addGedcomNumber(line, static_cast<std::uint32_t>(number));
-  endGedcomLine(file.out, line);
+  writeNumberLine(file.out, "1 RIN", number);
 }
 
 // A run of RINs or marriage numbers, from first to before end.

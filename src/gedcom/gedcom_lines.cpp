@@ -50,6 +50,18 @@ inline bool plainWord(const char* bytes) {
   return ((below32 | above126 | at) & kHighs) == 0;
 }
 
+// The same for sixteen bytes, compared all at once (a vector of the compiler's, no header).
+inline bool plainBlock(const char* bytes) {
+  using Block = signed char __attribute__((vector_size(16)));
+  Block block;
+  std::memcpy(&block, bytes, 16);
+  // Bytes above 127 are negative: below 32 as well.
+  const Block unplain = (block < 32) | (block == 127) | (block == '@');
+  std::uint64_t halves[2];
+  std::memcpy(halves, &unplain, 16);
+  return (halves[0] | halves[1]) == 0;
+}
+
 }  // namespace
 
 void addGedcomText(GedcomLine& line, std::string_view cp437) {
@@ -59,7 +71,10 @@ void addGedcomText(GedcomLine& line, std::string_view cp437) {
   while (next < end) {
     // Most text is plain ASCII, copied as it is a run at a time.
     const char* const run = next;
+    while (end - next >= 16 && plainBlock(next)) next += 16;
     while (end - next >= 8 && plainWord(next)) next += 8;
+    // The last bytes of a text that is plain so far: one word that ends with the text.
+    if (end - next < 8 && end - run >= 8 && plainWord(end - 8)) next = end;
     while (next < end && table[static_cast<unsigned char>(*next)].plain) ++next;
     const std::size_t plain = std::min(static_cast<std::size_t>(next - run), GedcomLine::kRoom - line.size);
     std::memcpy(line.bytes + line.size, run, plain);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/output_buffer.h"
+#include "platform/short_text.h"
 
 namespace merlix {
 
@@ -51,9 +52,10 @@ void endGedcomLine(OutputBuffer& out, GedcomLine& line);
 // Inline, since every line of the file takes them several times.
 inline void restartGedcomLine(GedcomLine& line, std::string_view head) {
   const std::size_t size = std::min(head.size(), kGedcomLineBytes - 1);
-  std::memcpy(line.bytes, head.data(), size);
-  line.bytes[size] = ' ';
+  char* const bytes = line.bytes;
   line.size = line.valueStart = size + 1;
+  std::memcpy(bytes, head.data(), size);
+  bytes[size] = ' ';
 }
 
 inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_view head) {
@@ -65,8 +67,10 @@ inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, std::string_vie
 inline void addGedcomValue(GedcomLine& line, std::string_view value) {
   const std::size_t size = std::min(value.size(), GedcomLine::kRoom - line.size);
   if (size == 0) return;  // an empty view may have no bytes at all to copy from
-  std::memcpy(line.bytes + line.size, value.data(), size);
-  line.size += size;
+  // The size is kept apart: a store through the bytes could be one to it.
+  const std::size_t at = line.size;
+  copyShort(line.bytes + at, value.data(), size);
+  line.size = at + size;
 }
 
 // The decimal digits of number written at `to` (room for 10): how many. Two digits at a time
@@ -76,8 +80,17 @@ inline std::size_t writeGedcomDecimal(char* to, std::uint32_t number) {
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
       "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  std::size_t count = 1;
-  for (std::uint32_t rest = number; rest >= 10; rest /= 10) ++count;
+  // Most numbers have five digits or fewer: compared, not divided, to count them.
+  const std::size_t count = number < 10           ? 1
+                            : number < 100        ? 2
+                            : number < 1000       ? 3
+                            : number < 10000      ? 4
+                            : number < 100000     ? 5
+                            : number < 1000000    ? 6
+                            : number < 10000000   ? 7
+                            : number < 100000000  ? 8
+                            : number < 1000000000 ? 9
+                                                  : 10;
   char* at = to + count;
   for (; number >= 100; number /= 100) {
     at -= 2;
@@ -91,11 +104,16 @@ inline std::size_t writeGedcomDecimal(char* to, std::uint32_t number) {
 }
 
 inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
+  const std::size_t at = line.size;
+  if (at + 10 <= GedcomLine::kRoom) {  // room for any number: written in place
+    line.size = at + writeGedcomDecimal(line.bytes + at, number);
+    return;
+  }
   char digits[10];
   const std::size_t count = writeGedcomDecimal(digits, number);
-  if (line.size + count > GedcomLine::kRoom) return;
-  std::memcpy(line.bytes + line.size, digits, count);
-  line.size += count;
+  if (at + count > GedcomLine::kRoom) return;
+  std::memcpy(line.bytes + at, digits, count);
+  line.size = at + count;
 }
 
 // startGedcomLine for a head written in the code: its bytes are copied in a few stores.
@@ -103,21 +121,23 @@ template <std::size_t N>
 inline void startGedcomLine(OutputBuffer& out, GedcomLine& line, const char (&head)[N]) {
   static_assert(N >= 2 && N <= 16, "a head is a level and a tag");
   const bool room = out.block && kOutputBlock - out.used > GedcomLine::kRoom + 2;
-  line.bytes = room ? out.block.get() + out.used : line.spare.data();
-  std::memcpy(line.bytes, head, N - 1);
-  line.bytes[N - 1] = ' ';
+  char* const bytes = room ? out.block.get() + out.used : line.spare.data();
+  line.bytes = bytes;
   line.size = line.valueStart = N;
+  std::memcpy(bytes, head, N - 1);
+  bytes[N - 1] = ' ';
 }
 
 // endGedcomLine for a line that may be too long, or was put together in `spare`.
 void endLongGedcomLine(OutputBuffer& out, GedcomLine& line);
 
 inline void endGedcomLine(OutputBuffer& out, GedcomLine& line) {
-  if (line.size + 2 > kGedcomLineBytes || line.bytes == line.spare.data()) return endLongGedcomLine(out, line);
-  if (line.size == line.valueStart) line.size = line.valueStart - 1;  // no value, no blank
-  line.bytes[line.size++] = '\r';
-  line.bytes[line.size++] = '\n';
-  out.used += line.size;
+  std::size_t size = line.size;
+  char* const bytes = line.bytes;
+  if (size + 2 > kGedcomLineBytes || bytes == line.spare.data()) return endLongGedcomLine(out, line);
+  if (size == line.valueStart) --size;  // no value, no blank
+  std::memcpy(bytes + size, "\r\n", 2);
+  out.used += size + 2;
 }
 
 // Code page 437 text as a GEDCOM value.

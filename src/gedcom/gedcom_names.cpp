@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <span>
 
 #include "database/names.h"
 
@@ -46,6 +48,83 @@ void addWithoutSlashes(GedcomLine& line, const GedcomNames& names, GedcomNameSpa
   if (span.slash) std::replace(line.bytes + from, line.bytes + line.size, '/', ' ');
 }
 
+// Bytes put one after another where the caller has seen that they all fit the line's room:
+// no check each.
+inline char* put(char* to, std::string_view bytes) {
+  copyShort(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
+// The value of the NAME line put at `to`, when it fits: given names with blanks between them,
+// the surname between slashes, the title after a blank.
+char* putNameValue(char* to, const GedcomNames& names, std::span<const GedcomNameSpan> given, GedcomNameSpan surname,
+                   GedcomNameSpan title) {
+  const auto putWithoutSlashes = [&names](char* at, GedcomNameSpan span) {
+    char* const end = put(at, viewOf(names, span));
+    if (span.slash) std::replace(at, end, '/', ' ');
+    return end;
+  };
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i > 0) *to++ = ' ';
+    to = putWithoutSlashes(to, given[i]);
+  }
+  to = put(to, given.empty() ? std::string_view("/") : std::string_view(" /"));
+  to = putWithoutSlashes(to, surname);
+  *to++ = '/';
+  if (!given.empty() && title.size > 0 && !title.slash) {
+    *to++ = ' ';
+    to = put(to, viewOf(names, title));
+  }
+  return to;
+}
+
+}  // namespace
+
+namespace {
+
+// GIVN, SURN and NSFX of a name whose pieces fit a line together (as the NAME line has shown).
+void writeNameParts(OutputBuffer& out, const GedcomNames& names, std::span<const GedcomNameSpan> given,
+                    GedcomNameSpan surname, GedcomNameSpan title) {
+  GedcomLine line;
+  if (!given.empty()) {
+    startGedcomLine(out, line, "2 GIVN");
+    char* to = line.bytes + line.size;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (i > 0) *to++ = ' ';
+      to = put(to, viewOf(names, given[i]));
+    }
+    line.size = static_cast<std::size_t>(to - line.bytes);
+    endGedcomLine(out, line);
+  }
+  if (surname.size > 0) {
+    startGedcomLine(out, line, "2 SURN");
+    line.size = static_cast<std::size_t>(put(line.bytes + line.size, viewOf(names, surname)) - line.bytes);
+    endGedcomLine(out, line);
+  }
+  if (title.size > 0) {
+    startGedcomLine(out, line, "2 NSFX");
+    line.size = static_cast<std::size_t>(put(line.bytes + line.size, viewOf(names, title)) - line.bytes);
+    endGedcomLine(out, line);
+  }
+}
+
+// NAME, GIVN, SURN and NSFX put at `to`, for pieces short enough that no line is cut: the end.
+char* putNameLines(char* to, const GedcomNames& names, std::span<const GedcomNameSpan> given, GedcomNameSpan surname,
+                   GedcomNameSpan title) {
+  to = put(putNameValue(put(to, "1 NAME "), names, given, surname, title), "\r\n");
+  if (!given.empty()) {
+    to = put(to, "2 GIVN ");
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (i > 0) *to++ = ' ';
+      to = put(to, viewOf(names, given[i]));
+    }
+    to = put(to, "\r\n");
+  }
+  if (surname.size > 0) to = put(put(put(to, "2 SURN "), viewOf(names, surname)), "\r\n");
+  if (title.size > 0) to = put(put(put(to, "2 NSFX "), viewOf(names, title)), "\r\n");
+  return to;
+}
+
 }  // namespace
 
 GedcomNames gedcomNames(const Database& database) {
@@ -73,8 +152,26 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   std::array<std::string_view, 3> given{};
   for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
 
+  // Most names are short: the lines are put together without a check of room for each piece.
+  std::size_t total = surnameSpan.size + titleSpan.size;
+  for (std::size_t i = 0; i < givenCount; ++i) total += givenSpans[i].size;
+  const std::span<const GedcomNameSpan> givenPresent(givenSpans.data(), givenCount);
+  // Pieces of at most 240 bytes together make four lines none of which is cut (the longest,
+  // NAME, takes six bytes more and its head): all four go into the block at once.
+  if (total <= 240 && out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes) {
+    char* const begin = out.block.get() + out.used;
+    out.used += static_cast<std::size_t>(putNameLines(begin, names, givenPresent, surnameSpan, titleSpan) - begin);
+    return;
+  }
   GedcomLine line;
   startGedcomLine(out, line, "1 NAME");
+  if (total + 8 <= GedcomLine::kRoom - line.size) {
+    line.size += static_cast<std::size_t>(
+        putNameValue(line.bytes + line.size, names, givenPresent, surnameSpan, titleSpan) - (line.bytes + line.size));
+    endGedcomLine(out, line);
+    writeNameParts(out, names, givenPresent, surnameSpan, titleSpan);
+    return;
+  }
   for (std::size_t i = 0; i < givenCount; ++i) {
     if (i > 0) addGedcomValue(line, " ");
     addWithoutSlashes(line, names, givenSpans[i]);
@@ -121,11 +218,45 @@ GedcomPlace gedcomPlace(GedcomNames& names, const EventEntry& entry) {
 
 bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry) { return gedcomPlace(names, entry).count > 0; }
 
+namespace {
+
+// The value of a PLAC line put at `to` where it fits: its end.
+char* putPlaceValue(char* const start, const GedcomNames& names, const GedcomPlace& place) {
+  char* to = put(start, viewOf(names, place.parts[0]));
+  for (std::size_t i = 1; i < place.parts.size(); ++i) {
+    std::memcpy(to, ", ", 2);
+    to = put(to + 2, viewOf(names, place.parts[i]));
+  }
+  while (to > start && to[-1] == ' ') --to;
+  return to;
+}
+
+}  // namespace
+
+std::size_t gedcomPlaceBytes(const GedcomPlace& place) {
+  std::size_t total = 0;
+  for (const GedcomNameSpan& part : place.parts) total += part.size;
+  return total;
+}
+
+char* putGedcomPlaceLine(char* to, const GedcomNames& names, const GedcomPlace& place) {
+  if (place.count == 0) return to;
+  char* const start = put(to, "2 PLAC ");
+  char* const end = putPlaceValue(start, names, place);
+  if (end == start) return put(start - 1, "\r\n");  // no value, no blank
+  return put(end, "\r\n");
+}
+
 void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place) {
   if (place.count == 0) return;
   GedcomLine line;
   startGedcomLine(out, line, head);
   // Every position, so that each part keeps its level of the header's FORM.
+  if (gedcomPlaceBytes(place) + 3 * 2 <= GedcomLine::kRoom - line.size) {  // most places: no check each
+    char* const start = line.bytes + line.size;
+    line.size += static_cast<std::size_t>(putPlaceValue(start, names, place) - start);
+    return endGedcomLine(out, line);
+  }
   for (std::size_t i = 0; i < place.parts.size(); ++i) {
     if (i > 0) addGedcomValue(line, ", ");
     addGedcomValue(line, viewOf(names, place.parts[i]));
@@ -148,9 +279,9 @@ std::size_t negativeNameLinks(const IndividualRecord& record) {
   return count;
 }
 
-std::string gedcomReference(const IndividualRecord& record) {
+std::string_view gedcomReference(const IndividualRecord& record) {
   const std::string_view id(record.idText.data(), record.idText.size());
-  return std::string(trimmed(id.substr(0, id.find('\0'))));
+  return trimmed(id.substr(0, id.find('\0')));
 }
 
 }  // namespace merlix

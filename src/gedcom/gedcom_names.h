@@ -50,11 +50,16 @@ bool hasGedcomPlace(GedcomNames& names, const EventEntry& entry);
 // text ("Ashgrove, , Ohio, USA", ", , Utah, USA"), the line's trailing blanks removed
 // ("Harlan, Lancaster, Pennsylvania,"); nothing when all four are absent.
 void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_view head, const GedcomPlace& place);
+// The bytes of the four place texts together.
+std::size_t gedcomPlaceBytes(const GedcomPlace& place);
+// The line writeGedcomPlace writes with head "2 PLAC", put at `to` (nothing for no place): its
+// end. For a place of at most 240 bytes (gedcomPlaceBytes), whose line is never cut.
+char* putGedcomPlaceLine(char* to, const GedcomNames& names, const GedcomPlace& place);
 // The name and place links of a record that are negative: they name no record, and their
 // texts are left out.
 std::size_t negativeNameLinks(const EventEntry& entry);
 std::size_t negativeNameLinks(const IndividualRecord& record);
-// The ID up to a zero byte, blanks removed at both ends (code page 437).
-std::string gedcomReference(const IndividualRecord& record);
+// The ID up to a zero byte, blanks removed at both ends (code page 437): a view of the record's.
+std::string_view gedcomReference(const IndividualRecord& record);
 
 }  // namespace merlix
