@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/linux/loaded_library.h"
+#include "platform/linux/cairo_library.h"
 #include "platform/linux/pdf_document.h"
 #include "platform/text_encoding.h"
 
@@ -21,105 +21,10 @@ namespace {
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 constexpr double kLineWidth = 0.6;
 
-// clang-format off (one function a line)
-#define MERLIX_DRAWN_FUNCTIONS(X)        \
-  X(cairo_pdf_surface_create_for_stream) \
-  X(cairo_pdf_surface_set_size)          \
-  X(cairo_surface_status)                \
-  X(cairo_surface_finish)                \
-  X(cairo_surface_destroy)               \
-  X(cairo_create)                        \
-  X(cairo_destroy)                       \
-  X(cairo_status)                        \
-  X(cairo_status_to_string)              \
-  X(cairo_select_font_face)              \
-  X(cairo_set_font_matrix)               \
-  X(cairo_get_scaled_font)               \
-  X(cairo_scaled_font_status)            \
-  X(cairo_scaled_font_text_to_glyphs)    \
-  X(cairo_scaled_font_glyph_extents)     \
-  X(cairo_glyph_free)                    \
-  X(cairo_text_cluster_free)             \
-  X(cairo_show_text_glyphs)              \
-  X(cairo_save)                          \
-  X(cairo_restore)                       \
-  X(cairo_translate)                     \
-  X(cairo_scale)                         \
-  X(cairo_move_to)                       \
-  X(cairo_line_to)                       \
-  X(cairo_set_line_width)                \
-  X(cairo_stroke)                        \
-  X(cairo_show_page)
-// clang-format on
+using Cairo = CairoLibrary;
+using Glyphs = CairoGlyphs;
 
-struct Cairo {
-  void* library = nullptr;
-// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name being declared
-#define MERLIX_DRAWN_FIELD(name) decltype(&::name) name = nullptr;
-  MERLIX_DRAWN_FUNCTIONS(MERLIX_DRAWN_FIELD)
-#undef MERLIX_DRAWN_FIELD
-  // Both came with cairo 1.16; an older library makes the document without them.
-  decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
-  decltype(&::cairo_pdf_surface_add_outline) cairo_pdf_surface_add_outline = nullptr;
-
-  explicit Cairo(const char* sonames) {
-    // Kept loaded, as for the printed sheets: the font caches serve the next document.
-    const LibraryNeeded needed{
-        .what = "cairo", .purpose = "to make the PDF", .package = "libcairo2", .sonames = sonames};
-    const LoadedLibrary loaded = loadLibrary(needed);
-    if (!loaded.handle) fail(kDeviceFault, loaded.problem);
-    library = loaded.handle;
-    std::string missing;
-#define MERLIX_DRAWN_LOAD(function) bindFunction(loaded, function, #function, missing);
-    MERLIX_DRAWN_FUNCTIONS(MERLIX_DRAWN_LOAD)
-#undef MERLIX_DRAWN_LOAD
-    std::string optional;
-    bindFunction(loaded, cairo_pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata", optional);
-    bindFunction(loaded, cairo_pdf_surface_add_outline, "cairo_pdf_surface_add_outline", optional);
-    if (!missing.empty()) fail(kDeviceFault, tooOldLibrary(loaded, needed, missing));
-  }
-  Cairo(const Cairo&) = delete;
-  Cairo& operator=(const Cairo&) = delete;
-};
-#undef MERLIX_DRAWN_FUNCTIONS
-
-void check(const Cairo& cairo, cairo_status_t status, const char* what) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    fail(status == CAIRO_STATUS_NO_MEMORY ? kOutOfMemory : kDeviceFault,
-         std::string("cannot make the PDF (") + what + "): " + cairo.cairo_status_to_string(status));
-}
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  } catch (const std::bad_alloc&) {  // nothing may be thrown through cairo: it gets the status
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-}
-
-struct Glyphs {
-  const Cairo& cairo;
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_text_cluster_t* clusters = nullptr;
-  int clusterCount = 0;
-  cairo_text_cluster_flags_t flags{};
-
-  Glyphs(const Cairo& cairoIn, cairo_scaled_font_t* font, double x, double y, const std::string& utf8)
-      : cairo(cairoIn) {
-    check(cairo,
-          cairo.cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                                 &count, &clusters, &clusterCount, &flags),
-          "glyphs");
-  }
-  ~Glyphs() {
-    cairo.cairo_glyph_free(glyphs);
-    cairo.cairo_text_cluster_free(clusters);
-  }
-  Glyphs(const Glyphs&) = delete;
-  Glyphs& operator=(const Glyphs&) = delete;
-};
+void check(const Cairo& cairo, cairo_status_t status, const char* what) { checkCairo(cairo, status, what); }
 
 cairo_scaled_font_t* fontFor(const Cairo& cairo, cairo_t* cr, double width, double height) {
   const cairo_matrix_t matrix{width, 0, 0, height, 0, 0};
@@ -237,7 +142,7 @@ std::string cairoDrawnPdf(const char* cairoLibrary, const DrawnDocument& documen
   std::string bytes;
   {
     std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo.cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 72, 72), SurfaceDestroy{&cairo});
+        cairo.cairo_pdf_surface_create_for_stream(appendToString, &bytes, 72, 72), SurfaceDestroy{&cairo});
     check(cairo, cairo.cairo_surface_status(surface.get()), "document");
     if (cairo.cairo_pdf_surface_set_metadata) {
       cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Merlix");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/linux/loaded_library.h"
+#include "platform/linux/cairo_library.h"
 #include "platform/pdf_document.h"
 #include "platform/text_encoding.h"
 
@@ -20,103 +20,10 @@ namespace {
 // The font looked for through fontconfig; another monospace font with every glyph will do.
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
-// The cairo functions the document needs, taken from the library when it is loaded: the
-// program is not linked with cairo, so runs that make no PDF never load it.
-// clang-format off (one function a line; the formatter does not settle on a layout of its own)
-#define MERLIX_CAIRO_FUNCTIONS(X)        \
-  X(cairo_pdf_surface_create_for_stream) \
-  X(cairo_pdf_surface_create)            \
-  X(cairo_pdf_surface_set_size)          \
-  X(cairo_surface_status)                \
-  X(cairo_surface_finish)                \
-  X(cairo_surface_destroy)               \
-  X(cairo_create)                        \
-  X(cairo_destroy)                       \
-  X(cairo_status)                        \
-  X(cairo_status_to_string)              \
-  X(cairo_select_font_face)              \
-  X(cairo_set_font_matrix)               \
-  X(cairo_get_scaled_font)               \
-  X(cairo_scaled_font_status)            \
-  X(cairo_scaled_font_extents)           \
-  X(cairo_scaled_font_glyph_extents)     \
-  X(cairo_scaled_font_text_to_glyphs)    \
-  X(cairo_glyph_free)                    \
-  X(cairo_text_cluster_free)             \
-  X(cairo_show_text_glyphs)              \
-  X(cairo_save)                          \
-  X(cairo_restore)                       \
-  X(cairo_translate)                     \
-  X(cairo_scale)                         \
-  X(cairo_show_page)
-// clang-format on
+using Cairo = CairoLibrary;
+using Glyphs = CairoGlyphs;
 
-struct Cairo {
-  void* library = nullptr;
-// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name being declared
-#define MERLIX_CAIRO_FIELD(name) decltype(&::name) name = nullptr;
-  MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_FIELD)
-#undef MERLIX_CAIRO_FIELD
-  // Document information came with cairo 1.16; older libraries make the document without it.
-  decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
-
-  explicit Cairo(const char* sonames) {
-    const LibraryNeeded needed{
-        .what = "cairo", .purpose = "to make the PDF", .package = "libcairo2", .sonames = sonames};
-    const LoadedLibrary loaded = loadLibrary(needed);
-    if (!loaded.handle) fail(kDeviceFault, loaded.problem);
-    library = loaded.handle;
-    std::string missing;
-#define MERLIX_CAIRO_LOAD(function) bindFunction(loaded, function, #function, missing);
-    MERLIX_CAIRO_FUNCTIONS(MERLIX_CAIRO_LOAD)
-#undef MERLIX_CAIRO_LOAD
-    std::string optional;
-    bindFunction(loaded, cairo_pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata", optional);
-    if (!missing.empty()) fail(kDeviceFault, tooOldLibrary(loaded, needed, missing));
-  }
-  Cairo(const Cairo&) = delete;
-  Cairo& operator=(const Cairo&) = delete;
-};
-#undef MERLIX_CAIRO_FUNCTIONS
-
-void check(const Cairo& cairo, cairo_status_t status, const char* what) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    fail(status == CAIRO_STATUS_NO_MEMORY ? kOutOfMemory : kDeviceFault,
-         std::string("cannot make the PDF (") + what + "): " + cairo.cairo_status_to_string(status));
-}
-
-cairo_status_t appendToDocument(void* closure, const unsigned char* data, unsigned int length) {
-  try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  } catch (const std::bad_alloc&) {  // nothing may be thrown through cairo: it gets the status
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-}
-
-// The glyphs of a text, with the clusters that tie them to its characters, freed with it.
-struct Glyphs {
-  const Cairo& cairo;
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_text_cluster_t* clusters = nullptr;
-  int clusterCount = 0;
-  cairo_text_cluster_flags_t flags{};
-
-  Glyphs(const Cairo& cairoIn, cairo_scaled_font_t* font, double x, double y, const std::string& utf8)
-      : cairo(cairoIn) {
-    check(cairo,
-          cairo.cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                                 &count, &clusters, &clusterCount, &flags),
-          "glyphs");
-  }
-  ~Glyphs() {
-    cairo.cairo_glyph_free(glyphs);
-    cairo.cairo_text_cluster_free(clusters);
-  }
-  Glyphs(const Glyphs&) = delete;
-  Glyphs& operator=(const Glyphs&) = delete;
-};
+void check(const Cairo& cairo, cairo_status_t status, const char* what) { checkCairo(cairo, status, what); }
 
 // The two pitches of the printer: the font stretched so one character takes one column, at
 // the height of a 12 point font in both.
@@ -271,7 +178,7 @@ std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPa
   std::string document;
   {
     std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo.cairo_pdf_surface_create_for_stream(appendToDocument, &document, 72, 72), SurfaceDestroy{&cairo});
+        cairo.cairo_pdf_surface_create_for_stream(appendToString, &document, 72, 72), SurfaceDestroy{&cairo});
     check(cairo, cairo.cairo_surface_status(surface.get()), "document");
     if (cairo.cairo_pdf_surface_set_metadata) {
       cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Merlix");
