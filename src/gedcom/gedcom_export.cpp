@@ -31,12 +31,24 @@ struct Export {
   std::size_t negativeLinks = 0;  // of the records written so far
 };
 
+// A short line of at most kShortLine bytes, made in `bytes`: straight into the block when it
+// has room for all kShortLine (a whole number of stores; the rest is overwritten after).
+constexpr std::size_t kShortLine = 32;
+void putShortLine(OutputBuffer& out, const char (&bytes)[kShortLine], std::size_t size) {
+  if (out.block && kOutputBlock - out.used >= kShortLine) {
+    std::memcpy(out.block.get() + out.used, bytes, kShortLine);
+    out.used += size;
+    return;
+  }
+  bufferBytes(out, std::string_view(bytes, size));
+}
+
 // "<head> @<kind><number>@<tail>" ("1 FAMS @F12@", "0 @I7@ INDI"): the commonest lines of the
 // file, put together in a few stores.
 template <std::size_t H, std::size_t T = 1>
 void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::int32_t number,
                       const char (&tail)[T] = "") {
-  constexpr std::size_t kMost = 32;
+  constexpr std::size_t kMost = kShortLine;
   static_assert(H + T + 14 <= kMost, "a head, ' @', the number, '@', a tail and CR LF");
   char bytes[kMost]{};
   std::memcpy(bytes, head, H - 1);
@@ -49,18 +61,13 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   size += T - 1;
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  if (out.block && kOutputBlock - out.used >= kMost) {
-    std::memcpy(out.block.get() + out.used, bytes, kMost);  // a whole number of stores; the rest is overwritten
-    out.used += size;
-    return;
-  }
-  bufferBytes(out, std::string_view(bytes, size));
+  putShortLine(out, bytes, size);
 }
 
 // "<head> <number>" ("1 RIN 12"), put together as writePointerLine puts its lines.
 template <std::size_t H>
 void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t number) {
-  constexpr std::size_t kMost = 32;
+  constexpr std::size_t kMost = kShortLine;
   static_assert(H + 12 <= kMost, "a head, a blank, the number and CR LF");
   char bytes[kMost]{};
   std::memcpy(bytes, head, H - 1);
@@ -68,12 +75,7 @@ void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t numb
   std::size_t size = H + writeGedcomDecimal(bytes + H, static_cast<std::uint32_t>(number));
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  if (out.block && kOutputBlock - out.used >= kMost) {
-    std::memcpy(out.block.get() + out.used, bytes, kMost);  // a whole number of stores; the rest is overwritten
-    out.used += size;
-    return;
-  }
-  bufferBytes(out, std::string_view(bytes, size));
+  putShortLine(out, bytes, size);
 }
 
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
