@@ -357,7 +357,14 @@ TEST(PdfMenus, ASpoolThatCannotBeMadeFailsThatPrintWithTheReasonOnRowTwo) {
   }
   ASSERT_TRUE(waiting.scriptEnded);
   EXPECT_EQ(waiting.text(1, 1, 22), "The printer is not on.");
-  EXPECT_EQ(waiting.text(2, 1, reason.size()), reason);
+  // The reason from row 2 on, broken at a blank where it is longer than a row (a long TMPDIR).
+  std::string shown;
+  for (int row = 2; row <= 4 && shown.size() < reason.size(); ++row) {
+    std::string text = waiting.row(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    shown += (shown.empty() ? "" : " ") + text;
+  }
+  EXPECT_EQ(shown.substr(0, reason.size()), reason);
 
   testing::ShellRun givenUp(db.typed());
   givenUp.commandLine.pdfFile = pdf;
