@@ -77,6 +77,6 @@ grep -qF "Permission is hereby granted, free of charge" "$copyright" || fail "th
 cmp "$source/completions/merlix.bash" "$work/root/usr/share/bash-completion/completions/merlix" ||
   fail "the completion"
 
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian"
+TMPDIR="$work" lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
+TMPDIR="$work" lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian"
 echo "merlix_${version}: files, control fields, program and lintian as expected"
