@@ -47,8 +47,9 @@ bool namesPerson(const ScreenRow& row) { return row.person.rin != 0; }
 
 bool scrolls(const ScreenLines& lines) { return lines.rows.size() > kScrollRows; }
 
-// Writes text on row 25 in colours; the cursor and the colours stay as they are.
-void writeStatus(TextScreen& screen, std::string_view text, ColourPair colours) {
+}  // namespace
+
+void writeStatusRow(TextScreen& screen, std::string_view text, ColourPair colours) {
   const int row = screen.row;
   const int column = screen.column;
   const ColourPair before{screen.fg, screen.bg};
@@ -59,6 +60,8 @@ void writeStatus(TextScreen& screen, std::string_view text, ColourPair colours) 
   locate(screen, row, column);
   setColours(screen, before);
 }
+
+namespace {
 
 // "RIN 10: Josiah Abel THORNBURY" and the keys, the keys shortened when the whole is too long.
 std::string personStatus(const NamedPerson& person, bool canGoBack) {
@@ -76,7 +79,7 @@ std::string personStatus(const NamedPerson& person, bool canGoBack) {
 void showStatus(Pause& pause) {
   TextScreen& screen = pause.console.screen;
   if (pause.highlighted) {
-    writeStatus(screen, personStatus(pause.lines.rows[*pause.highlighted].person, pause.canGoBack), kNormalColours);
+    writeStatusRow(screen, personStatus(pause.lines.rows[*pause.highlighted].person, pause.canGoBack), kNormalColours);
   } else {
     restoreRows(screen, pause.statusRow);
   }
@@ -151,7 +154,7 @@ void findNext(Pause& pause, std::size_t from) {
   const std::optional<std::size_t> found = rowHolding(pause.lines, pause.finding.text, from);
   if (!found) {
     showStatus(pause);
-    writeStatus(pause.console.screen, "Not found: " + pause.finding.text, kNormalColours);
+    writeStatusRow(pause.console.screen, "Not found: " + pause.finding.text, kNormalColours);
     return;
   }
   pause.finding.last = *found;
@@ -168,7 +171,7 @@ void askToFind(Pause& pause) {
   const bool cursorShown = screen.cursorVisible;
   const CursorShape cursorShape = screen.cursorShape;
   const ColourPair before{screen.fg, screen.bg};
-  writeStatus(screen, "Find: ", kNormalColours);
+  writeStatusRow(screen, "Find: ", kNormalColours);
   setColours(screen, kNormalColours);
   locate(screen, kStatusRow, 7);
   std::string text;

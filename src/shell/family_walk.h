@@ -7,6 +7,7 @@
 // find. Any other key ends the walk, as it ends the pause.
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/terminal.h"
 #include "worksheet/screen_lines.h"
@@ -17,6 +18,10 @@ namespace merlix {
 // answers true; or tells the user on row 25 why not (waiting for a key) and answers false,
 // the lines left empty.
 using OpenWorksheet = std::function<bool(std::int32_t rin)>;
+
+// Writes text on row 25 in colours, the rest of the row blank; the cursor and the colours stay
+// as they are.
+void writeStatusRow(TextScreen& screen, std::string_view text, ColourPair colours);
 
 // Row 24 of the pause: "Hit <Enter>" after the number of list RINs skipped, if any, and the
 // scroll hint when the rows do not fit.

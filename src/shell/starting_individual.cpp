@@ -122,13 +122,7 @@ Outcome knowRin(ShellState& state) {
 
 // A message of the walk on row 25, in the alert colours, until a key.
 void tellOnStatusRow(Console& console, const std::string& message) {
-  TextScreen& screen = console.screen;
-  const ColourPair before{screen.fg, screen.bg};
-  setColours(screen, kAlertColours);
-  std::string row = message.substr(0, kScreenColumns);
-  row.resize(kScreenColumns, ' ');
-  writeAt(screen, 25, 1, row);
-  setColours(screen, before);
+  writeStatusRow(console.screen, message, kAlertColours);
   waitKey(console);
 }
 
