@@ -78,36 +78,6 @@ char* putNameValue(char* to, const GedcomNames& names, std::span<const GedcomNam
   return to;
 }
 
-}  // namespace
-
-namespace {
-
-// GIVN, SURN and NSFX of a name whose pieces fit a line together (as the NAME line has shown).
-void writeNameParts(OutputBuffer& out, const GedcomNames& names, std::span<const GedcomNameSpan> given,
-                    GedcomNameSpan surname, GedcomNameSpan title) {
-  GedcomLine line;
-  if (!given.empty()) {
-    startGedcomLine(out, line, "2 GIVN");
-    char* to = line.bytes + line.size;
-    for (std::size_t i = 0; i < given.size(); ++i) {
-      if (i > 0) *to++ = ' ';
-      to = put(to, viewOf(names, given[i]));
-    }
-    line.size = static_cast<std::size_t>(to - line.bytes);
-    endGedcomLine(out, line);
-  }
-  if (surname.size > 0) {
-    startGedcomLine(out, line, "2 SURN");
-    line.size = static_cast<std::size_t>(put(line.bytes + line.size, viewOf(names, surname)) - line.bytes);
-    endGedcomLine(out, line);
-  }
-  if (title.size > 0) {
-    startGedcomLine(out, line, "2 NSFX");
-    line.size = static_cast<std::size_t>(put(line.bytes + line.size, viewOf(names, title)) - line.bytes);
-    endGedcomLine(out, line);
-  }
-}
-
 // NAME, GIVN, SURN and NSFX put at `to`, for pieces short enough that no line is cut: the end.
 char* putNameLines(char* to, const GedcomNames& names, std::span<const GedcomNameSpan> given, GedcomNameSpan surname,
                    GedcomNameSpan title) {
@@ -165,13 +135,6 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
   }
   GedcomLine line;
   startGedcomLine(out, line, "1 NAME");
-  if (total + 8 <= GedcomLine::kRoom - line.size) {
-    line.size += static_cast<std::size_t>(
-        putNameValue(line.bytes + line.size, names, givenPresent, surnameSpan, titleSpan) - (line.bytes + line.size));
-    endGedcomLine(out, line);
-    writeNameParts(out, names, givenPresent, surnameSpan, titleSpan);
-    return;
-  }
   for (std::size_t i = 0; i < givenCount; ++i) {
     if (i > 0) addGedcomValue(line, " ");
     addWithoutSlashes(line, names, givenSpans[i]);
