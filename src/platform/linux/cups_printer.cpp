@@ -31,6 +31,8 @@ struct CupsLibrary {
   decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
   decltype(&::cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
   decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
+  // For the list of queues only; a library without it lists nothing.
+  decltype(&::cupsGetDests) getDests = nullptr;
 
   CupsLibrary() = default;
   CupsLibrary(const CupsLibrary&) = delete;
@@ -72,6 +74,7 @@ std::unique_ptr<CupsLibrary> openCups(const std::string& name, std::string& prob
   bindFunction(loaded, cups->copyDestInfo, "cupsCopyDestInfo", optional);
   bindFunction(loaded, cups->getDestMediaDefault, "cupsGetDestMediaDefault", optional);
   bindFunction(loaded, cups->freeDestInfo, "cupsFreeDestInfo", optional);
+  bindFunction(loaded, cups->getDests, "cupsGetDests", optional);
   return cups;
 }
 
@@ -187,11 +190,9 @@ std::vector<std::string> cupsDestinationNames() {
   std::string problem;
   std::unique_ptr<CupsLibrary> cups = openCups(kCupsLibrary, problem);
   if (!cups) return {};
-  // Only the list needs it, so a library without it lists nothing.
-  auto getDests = reinterpret_cast<decltype(&::cupsGetDests)>(::dlsym(cups->handle, "cupsGetDests"));
-  if (!getDests) return {};
+  if (!cups->getDests) return {};
   cups_dest_t* dests = nullptr;
-  const int count = getDests(&dests);
+  const int count = cups->getDests(&dests);
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i)
     if (dests[i].name && !dests[i].instance) names.emplace_back(dests[i].name);

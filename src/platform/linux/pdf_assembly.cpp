@@ -1,6 +1,5 @@
 #include "platform/linux/pdf_assembly.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "platform/linux/fd_io.h"
+#include "platform/linux/loaded_library.h"
 #include "platform/linux/qpdf_library.h"
 
 namespace merlix {
@@ -54,19 +54,23 @@ Output atBodyEnd(PdfAssembly& assembly) {
 
 std::string reference(std::uint32_t number) { return std::to_string(number) + " 0 R"; }
 
-// zlib, loaded by its file name (cairo and qpdf have it loaded already in a PDF run).
+// zlib, loaded as the other first-use libraries are (cairo and qpdf have it loaded already in a
+// PDF run).
 using Compress2 = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long, int);
 using CompressBound = unsigned long (*)(unsigned long);
 
 // The bytes deflated as /FlateDecode reads them; nullopt without zlib (they go as they are).
-// The library stays loaded once loaded, so opening it again finds it there.
+// The library stays loaded once loaded, so loading it again finds it there.
 std::optional<std::string> deflated(std::string_view bytes) {
-  void* const zlib = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!zlib) return std::nullopt;
-  const auto compress = reinterpret_cast<Compress2>(::dlsym(zlib, "compress2"));
-  const auto bound = reinterpret_cast<CompressBound>(::dlsym(zlib, "compressBound"));
-  ::dlclose(zlib);
-  if (!compress || !bound) return std::nullopt;
+  const LoadedLibrary zlib =
+      loadLibrary({.what = "zlib", .purpose = "to pack the PDF", .package = "zlib1g", .sonames = "libz.so.1"});
+  if (!zlib.handle) return std::nullopt;
+  std::string missing;
+  Compress2 compress = nullptr;
+  CompressBound bound = nullptr;
+  bindFunction(zlib, compress, "compress2", missing);
+  bindFunction(zlib, bound, "compressBound", missing);
+  if (!missing.empty()) return std::nullopt;
   std::string packed(bound(static_cast<unsigned long>(bytes.size())), '\0');
   unsigned long length = static_cast<unsigned long>(packed.size());
   constexpr int kLevel = 6;  // zlib's default
