@@ -3,12 +3,14 @@
 // fails on the database is skipped.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -382,15 +384,36 @@ TEST(BatchSkipsDamage, AFifoPrinterStaysOpenPastAWorksheetThatFails) {
   const std::string fifo = scratch.dir() + "printer";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string received = scratch.dir() + "received.prn";
+  // The reader is there before the program starts (it opens without waiting for a writer and
+  // says so through a pipe), and ends at the first close of the printer, or after a minute
+  // without one, so that the test never waits for ever.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   const pid_t reader = ::fork();
   if (reader == 0) {
-    const int in = ::open(fifo.c_str(), O_RDONLY);
+    ::close(ready[0]);
+    const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+    ::close(ready[1]);
     char block[4096];
-    for (ssize_t got; (got = ::read(in, block, sizeof block)) > 0;)
+    for (;;) {
+      // Readable once a writer has written, hung up once the last writer has closed.
+      pollfd waiting{.fd = in, .events = POLLIN, .revents = 0};
+      if (::poll(&waiting, 1, 60000) != 1) ::_exit(2);
+      const ssize_t got = ::read(in, block, sizeof block);
+      if (got == 0) ::_exit(0);
+      if (got < 0) {
+        if (errno == EAGAIN) continue;
+        ::_exit(1);
+      }
       if (::write(out, block, static_cast<std::size_t>(got)) != got) ::_exit(1);
-    ::_exit(0);
+    }
   }
+  ::close(ready[1]);
+  char said = 0;
+  ASSERT_EQ(::read(ready[0], &said, 1), 1) << "the reader did not open the printer";
+  ::close(ready[0]);
   ProgramRun run = shell(program() + " " + merlix::testing::quoted(db.dir) + " --rin 2,1,2,1 --print --printer " +
                              merlix::testing::quoted(fifo) + " </dev/null",
                          scratch);
