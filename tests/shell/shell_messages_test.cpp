@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -504,6 +505,11 @@ TEST(UnwritableOutput, ALoopOfLinksIsNamedAsOne) {
 
 // --- Control bytes in a path are shown, never sent to the terminal ---
 
+std::string withoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
 // The database reached through a directory whose name holds an escape sequence: every message
 // that repeats the path shows those bytes as visible escapes.
 TEST(VisibleControlBytes, MessagesThatRepeatAPathShowControlBytesAsEscapes) {
@@ -534,7 +540,10 @@ TEST(VisibleControlBytes, MessagesThatRepeatAPathShowControlBytesAsEscapes) {
     run.terminal.type(c.keys);
     run.run();
     ASSERT_TRUE(run.scriptEnded);
-    EXPECT_NE(run.row(c.row).find(c.expected), std::string::npos) << run.row(c.row);
+    // A long path breaks the message over the next rows: it is read across them, blanks aside.
+    std::string across;
+    for (int row = c.row; row <= std::min(c.row + 2, kScreenRows); ++row) across += run.row(row);
+    EXPECT_NE(withoutBlanks(across).find(withoutBlanks(c.expected)), std::string::npos) << across;
     for (int row = 1; row <= kScreenRows; ++row)
       EXPECT_EQ(run.row(row).find_first_of("\x1b\x07"), std::string::npos) << "row " << row;
     std::filesystem::remove(db.dir + "PRINT.DAT");

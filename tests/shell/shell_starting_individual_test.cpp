@@ -381,8 +381,14 @@ TEST(PrinterTrap, APrinterThatIsADatabaseFileIsRefusedOnRowTwentyFour) {
     run.terminal.type(keys);
     run.run();
     ASSERT_TRUE(run.scriptEnded);
+    // A path too long for the row is cut short with "...." before the key prompt.
     const std::string message = "The printer is a database file: " + db.dir + "indiv2.dat.  Hit any key.";
-    EXPECT_EQ(run.row(24).substr(0, message.size()), message);
+    if (message.size() <= static_cast<std::size_t>(kScreenColumns)) {
+      EXPECT_EQ(run.row(24).substr(0, message.size()), message);
+    } else {
+      EXPECT_EQ(run.row(24).rfind("The printer is a database file: /", 0), 0u) << run.row(24);
+      EXPECT_NE(run.row(24).find("....  Hit any key."), std::string::npos) << run.row(24);
+    }
     EXPECT_EQ(run.cell(24, 1), (Cell{'T', 14, 4}));
     EXPECT_TRUE(run.printer.bytes.empty());
     EXPECT_TRUE(run.printer.titles.empty());
