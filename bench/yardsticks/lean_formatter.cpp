@@ -8,17 +8,18 @@
 //
 //   merlix_lean_formatter DIR FIRST LAST OUT
 //
-// What it covers: everything a worksheet of the benchmark database (merlix_benchdb) and of the
-// bundled sample holds: names (a 17-byte text ends at its 17th byte), the centred title, the
-// identification line and its tabs, parents, the four events with every date form (qualifiers,
-// unknown parts, dual years, the status words) and place parts, the marriages (20 of the
-// individual's at most), their children (30 a chain at most) in reverse chain order, the
-// children's marriages (20, a chain that leads back ends there) with their grandchildren (30),
-// "No marriage" lines, deleted records (skipped), the Soundex code and the notes section.
-// What it leaves out, as neither database has it: negative links (the program fails on them),
-// RINs beyond the individual count, a notes chain that runs back into itself (ended at the
-// record met again, as the program does, but a chain whose records are not read twice is all
-// it is checked on), and today's date changing during the run (read once, at the start).
+// What it covers: what the worksheets of the benchmark database (merlix_benchdb), of the
+// bundled sample and of the families of tests/tools/lean_formatter_test.cpp hold: names (a
+// 17-byte text ends at its 17th byte), the centred title, the identification line and its tabs,
+// parents, the four events with every date form (qualifiers, unknown parts, dual years, status
+// words) and place parts, the individual's marriages (the first 20 of the chain), a marriage
+// without a spouse, the children (30 of a chain at most) last first, the children's marriages
+// (20 at most, a chain that leads back ends there), a spouse 0 in those, the grandchildren (30),
+// the "No marriage" lines, deleted records (skipped), the Soundex code and the notes section.
+// What it leaves out, as none of those has it: negative links and RINs (the program fails on
+// them), a RIN beyond the individual count, a notes chain that leads back into itself (ended at
+// the record met again, as the program does, but untested), a MERLIX.CFG, and today's date
+// changing during the run (read once, at the start).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 // Room past the block's end for what fills it: a line, or the text of one notes record.
 constexpr std::size_t kSpill = 4096;
 
