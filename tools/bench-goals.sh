@@ -119,6 +119,8 @@ for cpus in "" 0 0,1; do
     awk -v m="$batch_w" -v e="$io_w" 'BEGIN { printf "  %-44s %8.1f ms, I/O limit %8.1f ms, ratio %.2fx (no goal)\n",
       "batch to a file, wall", m * 1e3, e * 1e3, m / e }'
   fi
+  awk -v m="$lean_w" -v e="$io_w" 'BEGIN { printf "  %-44s %8.1f ms, I/O limit %8.1f ms, ratio %.2fx (no goal)\n",
+    "lean formatter, wall (the yardstick)", m * 1e3, e * 1e3, m / e }'
   lean_verdict "batch to a file, CPU time" "$batch_c" "$lean_c" 1.0 "lean formatter"
   case "$cpus" in
     0) lean_verdict "batch to a file, one CPU" "$batch_w" "$lean_w" 1.0 "lean formatter" ;;
