@@ -9,8 +9,13 @@
 #
 # The yardsticks: merlix_io_limit (bench/yardsticks/io_limit.cpp) reads the four files and
 # writes the bytes the program wrote, in 64 KiB blocks (the I/O limit), or to a temporary that is
-# fsync'd and renamed (a file replaced whole, as the GEDCOM export writes it); the --output batch
-# for the printer-file batch; qpdf --object-streams=generate for the size of the PDF.
+# fsync'd and renamed (a file replaced whole, as the GEDCOM export writes it);
+# merlix_lean_formatter (bench/yardsticks/lean_formatter.cpp) writes the bytes of the --output
+# batch, formatted on one thread the leanest plain way, and is run under the same taskset as the
+# batch: the batch's CPU time is held to its CPU time everywhere, and its wall time to the
+# formatter's on one CPU (1.0x) and two (0.7x). The formatter's output is compared with the
+# batch's once first; when it differs, those goals are shown and not judged. The --output batch
+# is the yardstick of the printer-file batch; qpdf --object-streams=generate of the PDF's size.
 # PDF_WORKSHEETS sets the worksheets of the PDF (default 4096).
 set -euo pipefail
 
@@ -21,7 +26,8 @@ PDF_WORKSHEETS=${PDF_WORKSHEETS:-4096}
 MERLIX=$BUILD/merlix
 BENCHDB=$BUILD/merlix_benchdb
 IO=$BUILD/merlix_io_limit
-for program in "$MERLIX" "$BENCHDB" "$IO"; do
+LEAN=$BUILD/merlix_lean_formatter
+for program in "$MERLIX" "$BENCHDB" "$IO" "$LEAN"; do
   [ -x "$program" ] || { echo "bench-goals: $program is missing; run make bench" >&2; exit 1; }
 done
 [ -n "$(type -P hyperfine)" ] || { echo "bench-goals: hyperfine is not installed (bash tools/ensure-packages.sh bench)" >&2; exit 1; }
@@ -30,7 +36,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/merlix-goals-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 "$BENCHDB" 1 32767 "$WORK/db" >/dev/null
 ALL="--rin 1-32767"
-OUTPUTS="$WORK/o.txt $WORK/io.txt $WORK/p.txt $WORK/g.ged $WORK/r.ged $WORK/r.ged.tmp"
+OUTPUTS="$WORK/o.txt $WORK/io.txt $WORK/l.txt $WORK/p.txt $WORK/g.ged $WORK/r.ged $WORK/r.ged.tmp"
 
 # Medians of the commands given (one per argument, words split on blanks), in alternating
 # rounds: one line "WALL CPU" in seconds for each command, in order.
@@ -65,6 +71,22 @@ verdict() {
 # The outputs the yardsticks write again, made once.
 "$MERLIX" "$WORK/db" $ALL --output "$WORK/batch.txt"
 "$MERLIX" "$WORK/db" --gedcom "$WORK/export.ged"
+# The lean formatter is a yardstick only while it writes the batch's bytes.
+LEAN_SAME=1
+"$LEAN" "$WORK/db" 1 32767 "$WORK/lean.txt" && cmp -s "$WORK/batch.txt" "$WORK/lean.txt" || LEAN_SAME=0
+rm -f "$WORK/lean.txt"
+[ "$LEAN_SAME" = 1 ] || echo "lean formatter: not identical, goals not judged"
+
+# A goal against the lean formatter: a verdict while its bytes are the batch's, else the figures.
+lean_verdict() {
+  if [ "$LEAN_SAME" = 1 ]; then
+    verdict "$@"
+  else
+    awk -v name="$1" -v m="$2" -v e="$3" -v goal="$4" -v against="$5" 'BEGIN {
+      printf "  %-44s %8.1f ms, %s %8.1f ms, ratio %.2fx (goal <= %gx): not judged\n", name, m * 1e3, against,
+        e * 1e3, m / e, goal }'
+  fi
+}
 
 cpus_of() { if [ -n "$1" ]; then echo "taskset -c $1"; fi; }
 echo "Machine: $(nproc) CPUs; whole processes, $ROUNDS alternating rounds of $RUNS runs of each"
@@ -79,24 +101,31 @@ for cpus in "" 0 0,1; do
   {
     read -r batch_w batch_c
     read -r io_w io_c
+    read -r lean_w lean_c
     read -r print_w print_c
     read -r gedcom_w gedcom_c
     read -r replace_w replace_c
   } < <(medians "$on $MERLIX $WORK/db $ALL --output $WORK/o.txt" \
     "$on $IO $WORK/db $WORK/batch.txt $WORK/io.txt" \
+    "$on $LEAN $WORK/db 1 32767 $WORK/l.txt" \
     "$on $MERLIX $WORK/db $ALL --print --printer $WORK/p.txt" \
     "$on $MERLIX $WORK/db --gedcom $WORK/g.ged" \
     "$on $IO --replace $WORK/db $WORK/export.ged $WORK/r.ged")
   # On all CPUs the batch is held to the I/O limit; on one and two CPUs, and for its CPU time,
-  # to a lean single-threaded formatter, which the tree does not hold yet: those are shown only.
+  # to the lean single-threaded formatter under the same taskset.
   if [ -z "$cpus" ]; then
     verdict "batch to a file, wall" "$batch_w" "$io_w" 1.5 "I/O limit"
   else
     awk -v m="$batch_w" -v e="$io_w" 'BEGIN { printf "  %-44s %8.1f ms, I/O limit %8.1f ms, ratio %.2fx (no goal)\n",
       "batch to a file, wall", m * 1e3, e * 1e3, m / e }'
   fi
-  echo "  batch to a file: CPU time $(awk -v c="$batch_c" 'BEGIN { printf "%.1f", c * 1e3 }') ms" \
-    "(its goals are against a lean single-threaded formatter: not measured, there is none in the tree)"
+  awk -v m="$lean_w" -v e="$io_w" 'BEGIN { printf "  %-44s %8.1f ms, I/O limit %8.1f ms, ratio %.2fx (no goal)\n",
+    "lean formatter, wall (the yardstick)", m * 1e3, e * 1e3, m / e }'
+  lean_verdict "batch to a file, CPU time" "$batch_c" "$lean_c" 1.0 "lean formatter"
+  case "$cpus" in
+    0) lean_verdict "batch to a file, one CPU" "$batch_w" "$lean_w" 1.0 "lean formatter" ;;
+    0,1) lean_verdict "batch to a file, two CPUs" "$batch_w" "$lean_w" 0.7 "lean formatter" ;;
+  esac
   verdict "--print --printer FILE batch, wall" "$print_w" "$batch_w" 1.15 "--output batch"
   verdict "--print --printer FILE batch, CPU" "$print_c" "$batch_c" 1.15 "--output batch"
   verdict "GEDCOM export, wall" "$gedcom_w" "$replace_w" 1.25 "replaced whole"
