@@ -1,22 +1,29 @@
 // The search scan of the benchmark database's 32,767 records for a form that no record
 // matches, and the list of a form that every record matches, each against one read of the
-// whole of INDIV2.DAT into a page-aligned buffer kept from one read to the next.
+// whole of INDIV2.DAT into a page-aligned buffer kept from one read to the next; and a search
+// by a name pattern in a database whose NAME2.DAT is several hundred MB long, against the same
+// search in the benchmark database.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "bench_support.h"
 #include "builder/date_packing.h"
 #include "database/database_reading.h"
+#include "database/names.h"
 #include "database/records.h"
 #include "platform/key_codes.h"
 #include "search/match_list.h"
+#include "search/name_patterns.h"
 #include "search/record_conditions.h"
 #include "search/search_matches.h"
 #include "search/search_scan.h"
+#include "support/host_files.h"
 #include "support/memory_terminal.h"
 
 namespace merlix::bench {
@@ -111,6 +118,68 @@ void BM_SearchScanNoMatch(benchmark::State& state) {
   if (found != 0) state.SkipWithError("a record matched");
 }
 BENCHMARK(BM_SearchScanNoMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The benchmark database with its NAME2.DAT lengthened to this many bytes by names nothing
+// uses: the size of a name file kept for years, names added and never taken out.
+constexpr std::int64_t kLargeNameFile = std::int64_t{320} << 20;
+
+struct LargeNameFile {
+  std::string dir;
+  Database database;
+};
+
+const LargeNameFile& largeNameFileDatabase() {
+  static const LargeNameFile files = [] {
+    const BenchFiles& db = benchDatabase();
+    LargeNameFile made;
+    made.dir = scratchPath("large-names/");
+    std::filesystem::create_directories(made.dir);
+    for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NOTES2.DAT"})
+      std::filesystem::copy_file(db.dir + name, made.dir + name);
+    benchdb::padNameFile(made.dir, kLargeNameFile);
+    made.database = testing::hostDatabase(made.dir);
+    readRecordCounts(made.database);
+    return made;
+  }();
+  return files;
+}
+
+// A surname pattern typed into the search form, as the form takes it: the name texts it stands
+// for, then the scan of every record for them. A birth date no record has keeps any record
+// from matching, so the scan runs to the end and never waits for the user.
+std::int32_t searchByPattern(const Database& database, const std::string& pattern, Console& console,
+                             IndividualRecord& record) {
+  SearchCriteria criteria;
+  criteria.fields[search_field::kSurname].numbers = namesMatching(database, pattern);
+  if (criteria.fields[search_field::kSurname].numbers.empty()) return -1;
+  criteria.fields[search_field::eventDate(kBirth)].date = pafbuild::packDate("1 JAN 1000");
+  return scanIndividuals(database, console, kNormalColours, kAlertColours, criteria, record);
+}
+
+// In the process, not the whole program: the search is only ever made from its form on the
+// screen, so there is no command line to time it by.
+void BM_PatternSearchLargeNameFile(benchmark::State& state) {
+  const BenchFiles& db = benchDatabase();
+  const LargeNameFile& large = largeNameFileDatabase();
+  // The first two letters of the largest family's surname, and whatever follows.
+  const std::string surname = lookUpName(db.database, readIndividual(db.database, db.facts.largestFamilyRin).surname);
+  const std::string pattern = surname.substr(0, 2) + "*";
+  MemoryTerminal terminal;
+  Console console{TextScreen{}, terminal};
+  IndividualRecord record;
+  std::int32_t inLarge = 0;
+  std::int32_t inBenchmark = 0;
+
+  Pair pair;
+  pair.title = "pattern search, NAME2.DAT of 320 MiB";
+  pair.against = "the same search, benchmark NAME2.DAT";
+  pair.goal = 1.1;
+  pair.runCase = [&] { inLarge = searchByPattern(large.database, pattern, console, record); };
+  pair.runBaseline = [&] { inBenchmark = searchByPattern(db.database, pattern, console, record); };
+  runPair(state, pair);
+  if (inLarge != 0 || inBenchmark != 0) state.SkipWithError("the pattern named no text, or a record matched");
+}
+BENCHMARK(BM_PatternSearchLargeNameFile)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
 }  // namespace merlix::bench

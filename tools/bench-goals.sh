@@ -16,7 +16,8 @@
 # formatter's on one CPU (1.0x) and two (0.7x). The formatter's output is compared with the
 # batch's once first; when it differs, those goals are shown and not judged. The --output batch
 # is the yardstick of the printer-file batch; qpdf --object-streams=generate of the PDF's size.
-# PDF_WORKSHEETS sets the worksheets of the PDF (default 4096).
+# PDF_WORKSHEETS sets the worksheets of the PDF (default 4096). The search, last, is measured in
+# the process by merlix_bench (built by make bench; without it that line says so).
 set -euo pipefail
 
 BUILD=${1:-build-bench}
@@ -141,4 +142,21 @@ if [ -n "$(type -P qpdf)" ]; then
       m / e <= 1.1 ? "met" : "MISSED" }'
 else
   echo "  qpdf is not installed: not measured"
+fi
+
+echo
+echo "Search"
+# In the process (merlix_bench): the search is made from its form only, with no command line to
+# time it by. The same pattern search on a NAME2.DAT of several hundred MB and on the benchmark's.
+if [ -x "$BUILD/merlix_bench" ]; then
+  "$BUILD/merlix_bench" --benchmark_filter='^BM_PatternSearchLargeNameFile' >"$WORK/search.txt" 2>&1 || true
+  awk '$1 == "pattern" && $2 == "search," {
+    for (i = 1; i <= NF; i++) if ($i ~ /^[0-9.]+x$/) { ratio = $i; sub(/x$/, "", ratio) }
+    for (i = 1; i <= NF; i++) if ($i == "ms") { times[++n] = $(i - 1) }
+    found = 1
+    printf "  %-44s %8.3f ms, benchmark NAME2.DAT %8.3f ms, ratio %.2fx (goal <= 1.1x): %s\n",
+      "search, NAME2.DAT of 320 MiB", times[1], times[2], ratio, ratio <= 1.1 ? "met" : "MISSED" }
+    END { if (!found) print "  the search benchmark gave no figure: not measured" }' "$WORK/search.txt"
+else
+  echo "  $BUILD/merlix_bench is missing (make bench builds it): not measured"
 fi

@@ -16,7 +16,7 @@
 #include "gedcom/gedcom_names.h"
 #include "gedcom/gedcom_stretches.h"
 #include "platform/error.h"
-#include "platform/side_thread.h"
+#include "platform/export_side_threads.h"
 
 namespace merlix {
 namespace {
@@ -283,7 +283,7 @@ std::size_t writeStretch(Export& file, const GedcomLinks& links, const RecordStr
 unsigned workersFor(const GedcomThreads& threads, std::size_t written) {
   if (written < threads.fromRecords) return 0;
   if (threads.workers > 0) return threads.workers;
-  return sideThreadCount();
+  return exportSideThreadCount();
 }
 
 // A worker's own handle of the database, reading through the reading held whole, and its own
@@ -297,6 +297,11 @@ struct Worker {
     file.names.database = &handle;
   }
 };
+
+// With a single worker, the calling thread formats every third stretch itself between its
+// writes: that way the two are busy about alike (the writing takes about half of what the
+// formatting takes), where the worker alone would leave the caller waiting.
+constexpr std::size_t kCallerEvery = 3;
 
 // Formats the stretches on threads when the reading can be held whole, adding their negative
 // links to the file's; false, having written nothing, when it cannot.
@@ -315,7 +320,7 @@ bool writeOnThreads(Export& file, const GedcomLinks& links, const std::vector<Re
           negatives[s] = writeStretch(worker->file, links, stretches[s]);
         };
       },
-      file.out);
+      file.out, {}, workers == 1 ? kCallerEvery : 0);
   for (const std::size_t count : negatives) file.negativeLinks += count;
   return true;
 }

@@ -35,7 +35,7 @@ struct GedcomHeader {
 // formatted on several threads (gedcom_stretches.h), with the same bytes as on one.
 struct GedcomThreads {
   std::size_t fromRecords = 4096;    // individuals and families written, at the least
-  unsigned workers = 0;              // 0: sideThreadCount()
+  unsigned workers = 0;              // 0: exportSideThreadCount()
   std::size_t stretchRecords = 512;  // records in each piece of work, at most
 };
 

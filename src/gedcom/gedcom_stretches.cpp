@@ -20,9 +20,9 @@ struct StretchThread {
   PieceRoom* room = nullptr;
 };
 
-void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>& made, SpareBlocks& spare,
-                    std::size_t stretch, PieceRoom& room) {
-  thread.into = &made[stretch];
+void formatOnThread(StretchThread& thread, std::vector<std::string>& made, SpareBlocks& spare, std::size_t stretch,
+                    PieceRoom& room) {
+  thread.into = &made;
   thread.room = &room;
   std::exception_ptr failure;
   try {
@@ -37,7 +37,7 @@ void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>
     flushBuffer(thread.out);
   } catch (const PieceGivenUp&) {
     clearBuffer(thread.out);
-    spare.keep(made[stretch]);
+    spare.keep(made);
     throw;
   } catch (...) {
     if (!failure) failure = std::current_exception();
@@ -48,13 +48,19 @@ void formatOnThread(StretchThread& thread, std::vector<std::vector<std::string>>
 }  // namespace
 
 void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchFormatterMaker& makeFormatter,
-                             OutputBuffer& out, const ThreadStarter& start) {
-  // Each stretch in the blocks it was sent in: it takes no more room than its bytes.
-  std::vector<std::vector<std::string>> made(count);
+                             OutputBuffer& out, const ThreadStarter& start, std::size_t ownEvery) {
+  // The stretches the workers take, in order, as the pieces of the work; the others are the
+  // calling thread's own.
+  const auto own = [ownEvery](std::size_t s) { return ownEvery > 0 && s % ownEvery == 0; };
+  std::vector<std::size_t> stretchOf;
+  for (std::size_t s = 0; s < count; ++s)
+    if (!own(s)) stretchOf.push_back(s);
+  // Each piece in the blocks it was sent in: it takes no more room than its bytes.
+  std::vector<std::vector<std::string>> made(stretchOf.size());
   SpareBlocks spare;         // the blocks sent, filled again; before the work, which its threads use
   StretchFormatter inPlace;  // the calling thread's own, made when it first needs it
-  OrderedWork work({.pieces = count, .threads = workers, .start = start},
-                   [&made, &spare, &makeFormatter]() -> PieceFormatter {
+  OrderedWork work({.pieces = stretchOf.size(), .threads = workers, .start = start},
+                   [&made, &spare, &makeFormatter, &stretchOf]() -> PieceFormatter {
                      auto thread = std::make_shared<StretchThread>();
                      thread->out.send = [self = thread.get(), &spare](std::string_view bytes) {
                        self->room->take(bytes.size());
@@ -62,27 +68,35 @@ void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchF
                        self->into->back().assign(bytes);
                      };
                      thread->format = makeFormatter(thread->out);
-                     return [thread, &made, &spare](std::size_t stretch, PieceRoom& room) {
-                       formatOnThread(*thread, made, spare, stretch, room);
+                     return [thread, &made, &spare, &stretchOf](std::size_t piece, PieceRoom& room) {
+                       formatOnThread(*thread, made[piece], spare, stretchOf[piece], room);
                      };
                    });
+  const auto formatInPlace = [&](std::size_t s) {
+    if (!inPlace) inPlace = makeFormatter(out);
+    inPlace(s);
+  };
+  std::size_t piece = 0;
   for (std::size_t s = 0; s < count; ++s) {
+    if (own(s)) {
+      formatInPlace(s);
+      continue;
+    }
     PieceState state = PieceState::InPlace;
     try {
-      state = work.await(s);
+      state = work.await(piece);
     } catch (...) {
-      for (const std::string& bytes : made[s]) bufferBytes(out, bytes);
+      for (const std::string& bytes : made[piece]) bufferBytes(out, bytes);
       throw;
     }
     if (state == PieceState::Ready) {
-      for (const std::string& bytes : made[s]) bufferBytes(out, bytes);
-      spare.keep(made[s]);
+      for (const std::string& bytes : made[piece]) bufferBytes(out, bytes);
+      spare.keep(made[piece]);
     } else {
-      spare.keep(made[s]);
-      if (!inPlace) inPlace = makeFormatter(out);
-      inPlace(s);
+      spare.keep(made[piece]);
+      formatInPlace(s);
     }
-    work.handBack(s);
+    work.handBack(piece++);
   }
 }
 

@@ -27,7 +27,10 @@ using StretchFormatterMaker = std::function<StretchFormatter(OutputBuffer& out)>
 // Formats stretches 0 to count-1 on up to `workers` threads and hands them to out in order.
 // When the system gives no thread at all, the calling thread formats them itself, one at a
 // time. start: how the threads are started (empty: startSideThread).
+// ownEvery: when not 0, stretches 0, ownEvery, 2 * ownEvery, ... are the calling thread's own,
+// formatted straight into out between the sending of the others (with a single worker, the
+// calling thread would otherwise wait for it most of the time).
 void writeStretchesOnThreads(std::size_t count, unsigned workers, const StretchFormatterMaker& makeFormatter,
-                             OutputBuffer& out, const ThreadStarter& start = {});
+                             OutputBuffer& out, const ThreadStarter& start = {}, std::size_t ownEvery = 0);
 
 }  // namespace merlix

@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ThreadsCase{"FiveWorkersStretchesOfSeven", {.fromRecords = 1, .workers = 5, .stretchRecords = 7}},
                       ThreadsCase{"OneStretchForAll", {.fromRecords = 1, .workers = 3, .stretchRecords = 100000}},
                       ThreadsCase{"TheDefaults", {.fromRecords = 1}},
+                      // One worker: the calling thread formats every third stretch itself.
+                      ThreadsCase{"OneWorkerAndTheCaller", {.fromRecords = 1, .workers = 1, .stretchRecords = 3}},
+                      ThreadsCase{"OneWorkerSelection", {.fromRecords = 1, .workers = 1, .stretchRecords = 1}, true},
                       ThreadsCase{"ASelection", {.fromRecords = 1, .workers = 3, .stretchRecords = 2}, true},
                       ThreadsCase{"NoNotesFile", {.fromRecords = 1, .workers = 3, .stretchRecords = 5}, false, true}),
     [](const ::testing::TestParamInfo<ThreadsCase>& param) { return std::string(param.param.name); });
@@ -150,11 +153,12 @@ struct StretchRun {
   int failure = 0;
 };
 
-StretchRun stretchRun(unsigned workers, const ThreadStarter& start = {}) {
+StretchRun stretchRun(unsigned workers, const ThreadStarter& start = {}, std::size_t ownEvery = 0) {
   StretchRun run;
   OutputBuffer out;
   out.send = [&run](std::string_view bytes) { run.sent.append(bytes); };
-  run.failure = testing::errorOf([&] { writeStretchesOnThreads(60, workers, lettersFailingAt37(), out, start); });
+  run.failure =
+      testing::errorOf([&] { writeStretchesOnThreads(60, workers, lettersFailingAt37(), out, start, ownEvery); });
   flushBuffer(out);
   return run;
 }
@@ -168,7 +172,10 @@ TEST(GedcomStretches, AFailureInAWorkersStretchGoesUpAsOnOneThread) {
   const ThreadStarter none = [](std::function<void()>) -> std::thread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
-  for (const StretchRun& run : {stretchRun(4), stretchRun(1), stretchRun(3, none)}) {
+  // With the calling thread formatting some of the stretches, the failing one a worker's or its
+  // own (37 is a multiple of 37).
+  for (const StretchRun& run : {stretchRun(4), stretchRun(1), stretchRun(3, none), stretchRun(1, {}, 3),
+                                stretchRun(2, {}, 37), stretchRun(1, none, 2)}) {
     EXPECT_EQ(run.failure, alone.failure);
     EXPECT_EQ(run.sent, alone.sent);
   }

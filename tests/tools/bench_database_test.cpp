@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,12 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "database/name_list.h"
+#include "database/records.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -150,6 +156,33 @@ TEST(BenchDatabase, SmallerDatabasesGetASmallerLargestFamily) {
 TEST(BenchDatabase, SizesOutsideTheRecordNumbersAreRefused) {
   for (int size : {0, benchdb::kMinIndividuals - 1, benchdb::kMaxIndividuals + 1})
     EXPECT_THROW(benchdb::describeBenchDatabase(1, size), std::invalid_argument) << size;
+}
+
+// A NAME2.DAT lengthened for the search benchmark: its bytes kept, whole records added up to
+// the length asked for, and the program finds the same names in it as before.
+TEST(BenchDatabase, ALengthenedNameFileHoldsTheSameNames) {
+  Generated db(5, 2000);
+  auto namesOf = [&] {
+    merlix::Database database = merlix::testing::hostDatabase(db.dir + "/");
+    readRecordCounts(database);
+    std::vector<std::pair<std::int32_t, std::string>> names;
+    for (const merlix::NameEntry& entry : merlix::allNames(database)) names.emplace_back(entry.number, entry.text);
+    return names;
+  };
+  const auto before = namesOf();
+  ASSERT_FALSE(before.empty());
+  constexpr std::int64_t kLength = std::int64_t{3} << 20;
+  benchdb::padNameFile(db.dir, kLength);
+  const Bytes padded = db.file("NAME2.DAT");
+  ASSERT_GE(static_cast<std::int64_t>(padded.size()), kLength);
+  ASSERT_EQ(padded.size() % 21, 0u);
+  EXPECT_TRUE(std::equal(db.name.begin(), db.name.end(), padded.begin()));
+  // The record just after the old end: links 0, a text of its own.
+  const std::size_t first = (db.name.size() + 20) / 21 * 21;
+  EXPECT_EQ(db.word(padded, first), 0);
+  EXPECT_EQ(std::string(padded.begin() + first + 2, padded.begin() + first + 8), "UNUSED");
+  EXPECT_EQ(db.word(padded, first + 19), 0);
+  EXPECT_EQ(namesOf(), before);
 }
 
 }  // namespace

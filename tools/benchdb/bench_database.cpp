@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -388,6 +390,32 @@ BenchDatabase writeBenchDatabase(std::uint64_t seed, int size, const std::string
   BenchDatabase made = describeBenchDatabase(seed, size);
   pafbuild::buildDatabase(made.description, directory);
   return made;
+}
+
+void padNameFile(const std::string& directory, std::int64_t bytes) {
+  constexpr std::size_t kRecord = 21;  // left link, 17 bytes of text, right link
+  constexpr std::size_t kRecordsAtOnce = 4096;
+  const std::string path = directory + (directory.empty() || directory.back() == '/' ? "" : "/") + "NAME2.DAT";
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file) throw std::runtime_error("cannot open " + path);
+  file.seekg(0, std::ios::end);
+  auto length = static_cast<std::int64_t>(file.tellg());
+  // Whole records from the first free slot on.
+  auto record = static_cast<std::uint64_t>((length + kRecord - 1) / static_cast<std::int64_t>(kRecord));
+  file.seekp(static_cast<std::streamoff>(record * kRecord));
+  length = static_cast<std::int64_t>(record * kRecord);
+  std::vector<char> chunk(kRecord * kRecordsAtOnce, '\0');
+  while (length < bytes) {
+    for (std::size_t r = 0; r < kRecordsAtOnce; ++r, ++record) {
+      char text[18];
+      std::snprintf(text, sizeof text, "UNUSED%-11llu", static_cast<unsigned long long>(record % 100000000000ULL));
+      std::copy_n(text, 17, chunk.begin() + static_cast<std::ptrdiff_t>(r * kRecord + 2));
+    }
+    file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    length += static_cast<std::int64_t>(chunk.size());
+  }
+  file.flush();
+  if (!file) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace benchdb

@@ -42,4 +42,10 @@ BenchDatabase describeBenchDatabase(std::uint64_t seed, int size);
 // Describes the database and writes its four files into directory (created when missing).
 BenchDatabase writeBenchDatabase(std::uint64_t seed, int size, const std::string& directory);
 
+// Lengthens the NAME2.DAT in directory to at least `bytes` bytes with name records that nothing
+// links to (their texts "UNUSED" and a number, their links 0), its header and name tree left as
+// they are: the same names for every search, in a file of any length. Throws
+// std::runtime_error when the file cannot be written.
+void padNameFile(const std::string& directory, std::int64_t bytes);
+
 }  // namespace benchdb
