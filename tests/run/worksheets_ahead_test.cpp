@@ -87,7 +87,8 @@ class CallLog : public Printer {
 };
 
 // A few hundred people in families, with places, notes and a few deleted; the child chain of
-// family 60 is broken, so that the worksheets of its parents (178 and 179) fail half way.
+// family 60 is broken, so that the worksheets of its parents (178 and 179) fail half way. The
+// notes of 200 are longer than an output block, so its worksheet lies in several.
 std::string peopleInFamilies() {
   std::string text;
   for (int rin = 1; rin <= 320; ++rin) {
@@ -98,6 +99,8 @@ std::string peopleInFamilies() {
             ", County, State, Land\n";
     if (rin % 3 == 0) text += "  note \"Notes of " + std::to_string(rin) + ", a line long enough to matter\"\n";
     if (rin == 180) text += "  set nextSibling -1\n";
+    for (int line = 0; rin == 200 && line < 1500; ++line)
+      text += "  note \"Line " + std::to_string(line) + " of the notes of 200, which run on for pages\"\n";
   }
   for (int family = 1; family <= 100; ++family) {
     text += "family " + std::to_string(family) + "\n  husband " + std::to_string(3 * family - 2) + "\n  wife " +
