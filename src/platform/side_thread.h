@@ -17,5 +17,8 @@ std::thread startSideThread(std::function<void()> work);
 // writing is then the slower part); 0: the run formats everything itself.
 constexpr unsigned kMostSideThreads = 6;
 unsigned sideThreadCount();
+// How many side threads a long run of worksheets formats ahead on: aheadThreadsFor
+// (usable_cpus.h) of the CPUs the process may use.
+unsigned aheadThreadCount();
 
 }  // namespace merlix

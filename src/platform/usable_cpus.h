@@ -24,6 +24,15 @@ std::optional<std::string> unifiedCgroup(std::string_view procSelfCgroup);
 constexpr unsigned kFewestCpusForSideThreads = 4;
 unsigned sideThreadsFor(unsigned cpus);
 
+// The side threads a long run of worksheets formats ahead on, for a number of usable CPUs: none
+// on one CPU, kAheadThreadsOnFewCpus on two and three (more threads than CPUs: the run itself
+// formats what no thread has taken yet, and the CPUs stay busy), then one a CPU besides the main
+// thread's up to kMostAheadThreads (the run's writing is the slower part beyond; more threads
+// only cost CPU time). Decided by measurement: HACKING.md, "Side threads".
+constexpr unsigned kAheadThreadsOnFewCpus = 2;
+constexpr unsigned kMostAheadThreads = 4;
+unsigned aheadThreadsFor(unsigned cpus);
+
 // The usable CPUs of the process now, at least 1 (Linux side: sched_getaffinity and cpu.max).
 unsigned usableCpuCount();
 

@@ -168,16 +168,19 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
     return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };
   };
-  work.emplace(
-      OrderedWorkSettings{.pieces = starts.size() - 1, .threads = threads, .mostBytes = mostBytes, .start = start},
-      makeWorker);
+  work.emplace(OrderedWorkSettings{.pieces = starts.size() - 1,
+                                   .threads = threads,
+                                   .mostBytes = mostBytes,
+                                   .start = start,
+                                   .callerTakesUntaken = true},
+               makeWorker);
 }
 
 WorksheetsAhead::~WorksheetsAhead() { work.reset(); }
 
 std::size_t aheadThreads(std::size_t worksheets) {
   if (worksheets < kFewestAhead) return 0;
-  return sideThreadCount();
+  return aheadThreadCount();
 }
 
 AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
