@@ -11,6 +11,7 @@
 #include "database/database_file_access.h"
 #include "database/records.h"
 #include "platform/error.h"
+#include "platform/present_pages.h"
 
 namespace merlix {
 
@@ -223,6 +224,7 @@ bool DatabaseReading::holdWhole() {
         }
         std::size_t last = first;
         while (last + 1 < held.read.size() && !held.read[last + 1]) ++last;
+        makePagesPresent(held.image.get() + first * kHeldPage, (last - first + 1) * kHeldPage);
         readRun(held, first, last);
         first = last + 1;
       }

@@ -26,7 +26,7 @@ void PieceRoom::take(std::size_t bytes) {
 }
 
 OrderedWork::OrderedWork(const OrderedWorkSettings& settings, PieceFormatterMaker makeFormatter)
-    : mostBytes_(settings.mostBytes), pieces_(settings.pieces) {
+    : mostBytes_(settings.mostBytes), callerTakesUntaken_(settings.callerTakesUntaken), pieces_(settings.pieces) {
   if (settings.pieces == 0) return;
   const ThreadStarter start = settings.start ? settings.start : ThreadStarter(startSideThread);
   // The room for every thread is made before the first starts, so that one that starts is
@@ -161,6 +161,12 @@ PieceState OrderedWork::await(std::size_t piece) {
   // A thread waiting for room with this piece now gives it up.
   if (head_ != piece && roomWaiters_ > 0) room_.notify_all();
   head_ = piece;
+  // The pieces before it were all asked for: an untaken one is the next a thread would take.
+  if (callerTakesUntaken_ && pieces_[piece].stage == Stage::Waiting && next_ == piece) {
+    next_ = piece + 1;
+    pieces_[piece].stage = Stage::GivenUp;
+    return PieceState::InPlace;
+  }
   made_.wait(lock, [&] {
     const Stage stage = pieces_[piece].stage;
     if (stage == Stage::Waiting) return stopping_ || running_ == 0;

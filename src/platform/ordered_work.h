@@ -63,6 +63,10 @@ struct OrderedWorkSettings {
   unsigned threads = 0;
   std::size_t mostBytes = kMostBytesAhead;
   ThreadStarter start;  // empty: startSideThread
+  // A piece no thread has taken when the caller asks for it is the caller's to do in place,
+  // rather than waited for: with fewer CPUs than threads the caller does a share of the work
+  // where it would stand idle.
+  bool callerTakesUntaken = false;
 };
 
 enum class PieceState {
@@ -105,6 +109,7 @@ class OrderedWork {
   void stopAndJoin() noexcept;
 
   std::size_t mostBytes_;
+  bool callerTakesUntaken_;
   std::vector<Piece> pieces_;    // not resized once the threads run
   std::size_t next_ = 0;         // the first piece no thread has taken
   std::size_t head_ = 0;         // the first piece not handed back

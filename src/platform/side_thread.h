@@ -12,10 +12,13 @@ namespace merlix {
 // std::system_error when the thread cannot be started.
 std::thread startSideThread(std::function<void()> work);
 
-// How many side threads a run that formats ahead uses: sideThreadsFor (usable_cpus.h) of the
-// CPUs the process may use, at most kMostSideThreads (more gain little, as the main thread's
-// writing is then the slower part); 0: the run formats everything itself.
+// How many side threads a large GEDCOM export and a PDF's painters use: sideThreadsFor
+// (usable_cpus.h) of the CPUs the process may use, at most kMostSideThreads (more gain little,
+// as the main thread's writing is then the slower part); 0: the main thread does everything.
 constexpr unsigned kMostSideThreads = 6;
 unsigned sideThreadCount();
+// How many side threads a long run of worksheets formats ahead on: aheadThreadsFor
+// (usable_cpus.h) of the CPUs the process may use; 0: the run formats everything itself.
+unsigned aheadThreadCount();
 
 }  // namespace merlix

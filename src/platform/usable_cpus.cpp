@@ -39,6 +39,12 @@ std::optional<std::string> unifiedCgroup(std::string_view procSelfCgroup) {
   return std::nullopt;
 }
 
+unsigned aheadThreadsFor(unsigned cpus) {
+  if (cpus <= 1) return 0;
+  if (cpus < 4) return kAheadThreadsOnFewCpus;
+  return std::min(cpus - 1, kMostAheadThreads);
+}
+
 unsigned sideThreadsFor(unsigned cpus) {
   if (cpus < kFewestCpusForSideThreads) return 0;
   return std::min(cpus - 1, kMostSideThreads);

@@ -17,12 +17,22 @@ std::optional<unsigned> cpusOfQuota(std::string_view cpuMax);
 // "0::PATH" line), as PATH; std::nullopt when the process is in none.
 std::optional<std::string> unifiedCgroup(std::string_view procSelfCgroup);
 
-// The side threads for a number of usable CPUs: one a CPU besides the main thread's, up to
-// kMostSideThreads, and none below kFewestCpusForSideThreads. On one CPU they could only take
-// turns with the main thread; on two and on three, side threads formatting while the main
-// thread writes took more time than the main thread doing both (HACKING.md, "Side threads").
+// The side threads of a large GEDCOM export and of a PDF's painters for a number of usable CPUs:
+// one a CPU besides the main thread's, up to kMostSideThreads, and none below
+// kFewestCpusForSideThreads. On one CPU they could only take turns with the main thread; on two
+// and on three, side threads working while the main thread waited for them took more time than
+// the main thread doing both (HACKING.md, "Side threads").
 constexpr unsigned kFewestCpusForSideThreads = 4;
 unsigned sideThreadsFor(unsigned cpus);
+
+// The side threads a long run of worksheets formats ahead on, for a number of usable CPUs: none
+// on one CPU, kAheadThreadsOnFewCpus on two and three (more threads than CPUs: the run itself
+// formats what no thread has taken yet, and the CPUs stay busy), then one a CPU besides the main
+// thread's up to kMostAheadThreads (the run's writing is the slower part beyond; more threads
+// only cost CPU time). Decided by measurement: HACKING.md, "Side threads".
+constexpr unsigned kAheadThreadsOnFewCpus = 2;
+constexpr unsigned kMostAheadThreads = 4;
+unsigned aheadThreadsFor(unsigned cpus);
 
 // The usable CPUs of the process now, at least 1 (Linux side: sched_getaffinity and cpu.max).
 unsigned usableCpuCount();

@@ -78,12 +78,12 @@ bool mayFormatAhead(const RunScreen& screen, const RunHooks& hooks, const Worksh
 // The worksheet at index as a thread formatted it, to the run's output: the File target's bytes
 // into the single output, the printer's calls to the printer; a failure goes on as it would have
 // from the worksheet.
-WorksheetResult writeFormatted(const AheadWorksheet& formatted, SingleOutput& single, const WorksheetSettings& settings,
-                               const WorksheetDevices& devices) {
+WorksheetResult writeFormatted(const AheadWorksheet& formatted, WorksheetsAhead& ahead, SingleOutput& single,
+                               const WorksheetSettings& settings, const WorksheetDevices& devices) {
   if (settings.outputTarget == OutputTarget::Printer) {
     replayPrinterCalls(printerJobOf(formatted), settings, devices);
   } else if (!formatted.failure && formatted.result == WorksheetResult::Written) {
-    writeSingleOutputWorksheet(single, formatted.bytes);
+    writeSingleOutputWorksheet(single, fileBytesOf(ahead, formatted));
   }
   if (formatted.failure) std::rethrow_exception(formatted.failure);
   return formatted.result;
@@ -175,7 +175,7 @@ WorksheetResult writeRunWorksheet(Run& run, std::size_t index) {
       readIndividual(*run.formatted.reader, rin).sex != 'D')
     openSingleOutputHere(run.output.single, *run.formatted.reader, run.settings, run.devices);
   if (AheadWorksheet* ahead = run.formatted.ahead ? worksheetAhead(*run.formatted.ahead, index) : nullptr)
-    return writeFormatted(*ahead, run.output.single, run.settings, run.devices);
+    return writeFormatted(*ahead, *run.formatted.ahead, run.output.single, run.settings, run.devices);
   return writeWorksheet(*run.formatted.reader, rin, run.individual, run.marriage, run.settings, run.devices);
 }
 

@@ -1,6 +1,7 @@
 #include "run/worksheets_ahead.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -26,7 +27,7 @@ struct AheadWorker {
   SingleOutput single;  // the File target's worksheets go through it into the item's bytes
   AheadWorksheet* item = nullptr;
   PieceRoom* room = nullptr;
-  std::vector<std::string>* blocks = nullptr;  // of the stretch it formats
+  std::vector<AheadBlock>* blocks = nullptr;  // of the stretch it formats
   RecordingPrinter printer;
   std::unique_ptr<char[]> outputBlock;  // lent to each worksheet's output in turn
   bool outputFailed = false;
@@ -34,23 +35,36 @@ struct AheadWorker {
   MarriageRecord marriage;
 };
 
-// The bytes of a stretch are kept in blocks of this many bytes (or one of a larger send), so
-// that its many worksheets take few allocations; the run's spare blocks are filled again.
-constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-
-// Keeps bytes at the end of the stretch's blocks, filling each before the next is made, and
-// adds the views of where they lie to pieces; the views stay valid as no block is filled past
-// its room.
-void keepBytes(SpareBlocks& spare, std::vector<std::string>& blocks, std::string_view bytes,
-               std::vector<std::string_view>& pieces) {
-  while (!bytes.empty()) {
-    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) blocks.push_back(spare.take(kBlockBytes));
-    std::string& block = blocks.back();
-    const std::string_view part = bytes.substr(0, block.capacity() - block.size());
-    block.append(part);
-    pieces.push_back(std::string_view(block).substr(block.size() - part.size()));
-    bytes.remove_prefix(part.size());
+// A full block of the worker's output buffer goes to its stretch as it is, and the buffer goes on
+// in a new one; bytes sent from elsewhere (a whole block of a larger piece, sent with the buffer
+// empty) are copied into blocks of their own. The views the run takes into the blocks stay
+// valid: a block never moves.
+void keepSent(AheadWorker& worker, AheadBlocks& spare, std::string_view bytes) {
+  worker.room->take(bytes.size());
+  worker.single.sent += bytes.size();
+  OutputBuffer& buffer = worker.single.buffer;
+  if (bytes.data() == buffer.block.get()) {
+    worker.blocks->push_back({std::move(buffer.block), bytes.size()});
+    buffer.block = spare.take();
+    return;
   }
+  while (!bytes.empty()) {
+    const std::size_t size = std::min(bytes.size(), kOutputBlock);
+    std::unique_ptr<char[]> block = spare.take();
+    std::memcpy(block.get(), bytes.data(), size);
+    worker.blocks->push_back({std::move(block), size});
+    bytes.remove_prefix(size);
+  }
+}
+
+// The block the worker's output buffer fills goes to the stretch at its end, with what it holds.
+void closeStretchBlock(AheadWorker& worker, AheadBlocks& spare) {
+  OutputBuffer& buffer = worker.single.buffer;
+  if (buffer.used == 0) return;
+  worker.room->take(buffer.used);
+  worker.blocks->push_back({std::move(buffer.block), buffer.used});
+  buffer.used = 0;
+  buffer.block = spare.take();
 }
 
 void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::size_t index) {
@@ -64,6 +78,9 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
   worker.printer.abandoned = &item.abandoned;
   worker.single.sent = 0;
   worker.single.worksheetEnds.clear();
+  // The worksheet's bytes begin where the buffer is: in the block it fills, which goes to the
+  // stretch next (a block is only ever added there as the buffer's, or in its place when empty).
+  item.bytes = {.blocks = worker.blocks, .firstBlock = worker.blocks->size(), .firstOffset = worker.single.buffer.used};
   WorksheetDevices devices{.clock = ahead.date,
                            .printer = printing ? &worker.printer : nullptr,
                            .fileEncoding = ahead.fileEncoding,
@@ -74,33 +91,26 @@ void formatWorksheet(AheadWorker& worker, const WorksheetsAhead& ahead, std::siz
   devices.moreJobsFollow = index + 1 < ahead.rins.size();
   try {
     item.result = writeWorksheet(worker.database, rin, worker.individual, worker.marriage, ahead.settings, devices);
-    flushBuffer(worker.single.buffer);
+    item.bytes.endBlock = worker.blocks->size();
+    item.bytes.endOffset = worker.single.buffer.used;
   } catch (const PieceGivenUp&) {
     throw;
   } catch (const std::bad_alloc&) {
     throw;  // the run goes on without the threads
   } catch (...) {
     // Whatever it is, the run meets it at this worksheet, as it would have formatting it.
-    clearBuffer(worker.single.buffer);
-    std::vector<std::string_view>().swap(item.bytes);
+    item.bytes = {};
     item.failure = std::current_exception();
   }
   item.endCall = log.calls.size();
   item.formatted = true;
 }
 
-// Empties an item and gives its memory back (assigning an empty one over it would keep the
-// room of its bytes).
-void drop(AheadWorksheet& item) {
-  const AheadWorksheet gone = std::move(item);
-  item = AheadWorksheet{};
-}
-
 void dropStretch(WorksheetsAhead& ahead, std::size_t piece) {
-  for (std::size_t i = ahead.starts[piece]; i < ahead.starts[piece + 1]; ++i) drop(ahead.items[i]);
+  std::vector<AheadWorksheet>().swap(ahead.items[piece]);
   std::vector<PrinterCall>().swap(ahead.logs[piece].calls);
   ahead.spare.keep(ahead.logs[piece].blocks);
-  ahead.spare.keep(ahead.blocks[piece]);
+  ahead.fileSpare.keep(ahead.blocks[piece]);
 }
 
 // Formats the worksheets of a stretch into their items; a stretch given up leaves them empty.
@@ -109,10 +119,12 @@ void formatStretch(AheadWorker& worker, WorksheetsAhead& ahead, std::size_t piec
   worker.printer.log = &ahead.logs[piece];
   worker.blocks = &ahead.blocks[piece];
   try {
+    ahead.items[piece].resize(ahead.starts[piece + 1] - ahead.starts[piece]);
     for (std::size_t index = ahead.starts[piece]; index < ahead.starts[piece + 1]; ++index) {
-      worker.item = &ahead.items[index];
+      worker.item = &ahead.items[piece][index - ahead.starts[piece]];
       formatWorksheet(worker, ahead, index);
     }
+    closeStretchBlock(worker, ahead.fileSpare);
   } catch (...) {
     clearBuffer(worker.single.buffer);
     dropStretch(ahead, piece);
@@ -143,8 +155,8 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
       individualCount(readingIn.handle().individualCount),
       fileEncoding(encoding),
       reading(readingIn),
-      items(rinsIn.size()),
       starts(stretchStarts(rinsIn.size())) {
+  items.resize(starts.size() - 1);
   logs.resize(starts.size() - 1);
   for (PrinterLog& log : logs) log.spare = &spare;
   blocks.resize(starts.size() - 1);
@@ -152,24 +164,23 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
   const auto makeWorker = [this]() -> PieceFormatter {
     auto worker = std::make_shared<AheadWorker>(reading);
     AheadWorker* self = worker.get();
-    worker->single.buffer.send = [self, this](std::string_view bytes) {
-      self->room->take(bytes.size());
-      keepBytes(spare, *self->blocks, bytes, self->item->bytes);
-      self->single.sent += bytes.size();
-    };
+    worker->single.buffer.send = [self, this](std::string_view bytes) { keepSent(*self, fileSpare, bytes); };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
     return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };
   };
-  work.emplace(
-      OrderedWorkSettings{.pieces = starts.size() - 1, .threads = threads, .mostBytes = mostBytes, .start = start},
-      makeWorker);
+  work.emplace(OrderedWorkSettings{.pieces = starts.size() - 1,
+                                   .threads = threads,
+                                   .mostBytes = mostBytes,
+                                   .start = start,
+                                   .callerTakesUntaken = true},
+               makeWorker);
 }
 
 WorksheetsAhead::~WorksheetsAhead() { work.reset(); }
 
 std::size_t aheadThreads(std::size_t worksheets) {
   if (worksheets < kFewestAhead) return 0;
-  return sideThreadCount();
+  return aheadThreadCount();
 }
 
 AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
@@ -195,11 +206,42 @@ AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {
     ahead.ready = ahead.work->await(piece) == PieceState::Ready;
     if (!ahead.ready) dropStretch(ahead, piece);
   }
-  // The worksheets before this one in the stretch are written: their memory goes back now.
-  for (ahead.dropped = std::max(ahead.dropped, ahead.starts[piece]); ahead.dropped < index; ++ahead.dropped)
-    drop(ahead.items[ahead.dropped]);
-  AheadWorksheet& item = ahead.items[index];
-  return ahead.ready && item.formatted ? &item : nullptr;
+  if (!ahead.ready) return nullptr;
+  AheadWorksheet& item = ahead.items[piece][index - ahead.starts[piece]];
+  return item.formatted ? &item : nullptr;
+}
+
+std::unique_ptr<char[]> AheadBlocks::take() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      std::unique_ptr<char[]> block = std::move(spare_.back());
+      spare_.pop_back();
+      return block;
+    }
+  }
+  return std::make_unique_for_overwrite<char[]>(kOutputBlock);
+}
+
+void AheadBlocks::keep(std::vector<AheadBlock>& blocks) {
+  {
+    const std::lock_guard lock(mutex_);
+    for (AheadBlock& block : blocks)
+      if (block.bytes) spare_.push_back(std::move(block.bytes));
+  }
+  blocks.clear();
+}
+
+std::span<const std::string_view> fileBytesOf(WorksheetsAhead& ahead, const AheadWorksheet& item) {
+  ahead.pieces.clear();
+  const AheadBytes& at = item.bytes;
+  const std::vector<AheadBlock>& blocks = *at.blocks;
+  for (std::size_t b = at.firstBlock; b <= at.endBlock && b < blocks.size(); ++b) {
+    const std::size_t from = b == at.firstBlock ? at.firstOffset : 0;
+    const std::size_t to = b == at.endBlock ? at.endOffset : blocks[b].size;
+    if (from < to) ahead.pieces.emplace_back(blocks[b].bytes.get() + from, to - from);
+  }
+  return ahead.pieces;
 }
 
 RecordedJob printerJobOf(const AheadWorksheet& item) {

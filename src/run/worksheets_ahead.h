@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +22,7 @@
 #include "database/shared_reading.h"
 #include "platform/clock.h"
 #include "platform/ordered_work.h"
+#include "platform/output_buffer.h"
 #include "platform/text_encoding.h"
 #include "worksheet/printer_calls.h"
 #include "worksheet/worksheet.h"
@@ -27,14 +30,41 @@
 
 namespace merlix {
 
+// A block of a stretch's File bytes: kOutputBlock bytes of room, of which size are filled. A
+// thread formats into it as its output buffer, and the run writes it as it is.
+struct AheadBlock {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+
+// Where a worksheet's File bytes lie in the blocks of its stretch: from byte firstOffset of
+// block firstBlock to byte endOffset of block endBlock.
+struct AheadBytes {
+  const std::vector<AheadBlock>* blocks = nullptr;
+  std::size_t firstBlock = 0;
+  std::size_t firstOffset = 0;
+  std::size_t endBlock = 0;
+  std::size_t endOffset = 0;
+};
+
+// The blocks of the stretches written, for the next stretches to fill: a run makes about as many
+// as its bound lets be ahead at once, and their pages stay with it. Any thread may take and keep.
+class AheadBlocks {
+ public:
+  std::unique_ptr<char[]> take();
+  void keep(std::vector<AheadBlock>& blocks);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<char[]>> spare_;
+};
+
 // One item of the list as a thread left it.
 struct AheadWorksheet {
   bool formatted = false;  // false: left to the run (a RIN outside the database, no room)
   WorksheetResult result = WorksheetResult::Written;
   std::exception_ptr failure;  // the worksheet failed: what it threw
-  // The File target's bytes, in the pieces they were made in: views into the blocks of its
-  // stretch.
-  std::vector<std::string_view> bytes;
+  AheadBytes bytes;            // the File target's bytes
   // The Printer target's calls: those from firstCall to endCall of the log of its stretch.
   const PrinterLog* log = nullptr;
   std::size_t firstCall = 0;
@@ -57,16 +87,17 @@ struct WorksheetsAhead {
   TextEncoding fileEncoding = TextEncoding::Cp437;
   const SharedReading& reading;
   AheadDate date;
-  std::vector<AheadWorksheet> items;             // by index of the list
-  SpareBlocks spare;                             // the blocks of the stretches written, filled again
-  std::vector<PrinterLog> logs;                  // by stretch: the printer calls of its worksheets
-  std::vector<std::vector<std::string>> blocks;  // by stretch: the File bytes of its worksheets
-  std::vector<std::size_t> starts;               // where each stretch (a piece of the work) begins; then the end
-  std::size_t handedBack = 0;                    // stretches before this one are done with
-  std::size_t awaited = 0;                       // stretches before this one were awaited
-  std::size_t dropped = 0;                       // items before this one are emptied
-  bool ready = false;                            // the last stretch awaited was formatted by a thread
-  std::optional<OrderedWork> work;               // last: its threads use what is above
+  std::vector<std::vector<AheadWorksheet>> items;  // by stretch, made by the thread that formats it
+  SpareBlocks spare;                               // the blocks of the stretches written, filled again
+  std::vector<PrinterLog> logs;                    // by stretch: the printer calls of its worksheets
+  AheadBlocks fileSpare;                           // the File blocks of the stretches written
+  std::vector<std::vector<AheadBlock>> blocks;     // by stretch: the File bytes of its worksheets
+  std::vector<std::size_t> starts;                 // where each stretch (a piece of the work) begins; then the end
+  std::size_t handedBack = 0;                      // stretches before this one are done with
+  std::size_t awaited = 0;                         // stretches before this one were awaited
+  bool ready = false;                              // the last stretch awaited was formatted by a thread
+  std::vector<std::string_view> pieces;            // of the File bytes last asked for (fileBytesOf)
+  std::optional<OrderedWork> work;                 // last: its threads use what is above
 
   // reading: the run's reading, shared whole. No thread at all when none can be started.
   WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
@@ -83,6 +114,9 @@ std::size_t aheadThreads(std::size_t worksheets);
 // The item at index of the list as a thread formatted it, or null where the run formats it
 // itself. Indexes are asked for in increasing order; those passed over are dropped.
 AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index);
+
+// A formatted item's File bytes, in the pieces they lie in; valid until the next call.
+std::span<const std::string_view> fileBytesOf(WorksheetsAhead& ahead, const AheadWorksheet& item);
 
 // What a formatted item holds: its printer calls.
 RecordedJob printerJobOf(const AheadWorksheet& item);

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -142,6 +143,45 @@ TEST(OrderedWork, WithNoThreadAtAllEveryPieceIsMadeInPlace) {
     work.handBack(piece);
   }
   EXPECT_EQ(pieces.started.load(), 0u);
+}
+
+// A caller that takes the pieces no thread has taken does them in place at once, and a thread
+// never makes one of them; the pieces come back in order all the same.
+TEST(OrderedWork, TheCallerTakesAPieceNoThreadHasTaken) {
+  std::atomic<bool> open{false};
+  const ThreadStarter held = [&open](std::function<void()> work) {
+    return startSideThread([&open, work = std::move(work)] {
+      while (!open) std::this_thread::yield();
+      work();
+    });
+  };
+  Pieces pieces;
+  pieces.made.resize(60);
+  OrderedWork work({.pieces = pieces.made.size(),
+                    .threads = 2,
+                    .mostBytes = kMostBytesAhead,
+                    .start = held,
+                    .callerTakesUntaken = true},
+                   makerOf(pieces, smallPieces, 64));
+  for (std::size_t piece = 0; piece < 3; ++piece) {
+    EXPECT_EQ(work.await(piece), PieceState::InPlace) << piece;
+    work.handBack(piece);
+  }
+  open = true;
+  std::vector<std::string> got;
+  for (std::size_t piece = 0; piece < 3; ++piece) got.push_back(madeOf(piece, smallPieces(piece)));
+  for (std::size_t piece = 3; piece < pieces.made.size(); ++piece) {
+    if (work.await(piece) == PieceState::Ready) {
+      got.push_back(pieces.made[piece]);
+    } else {
+      EXPECT_TRUE(pieces.made[piece].empty()) << piece;
+      got.push_back(madeOf(piece, smallPieces(piece)));
+    }
+    pieces.made[piece].clear();
+    work.handBack(piece);
+  }
+  EXPECT_EQ(got, expected(pieces.made.size(), smallPieces));
+  for (std::size_t piece = 0; piece < 3; ++piece) EXPECT_TRUE(pieces.made[piece].empty()) << piece;
 }
 
 // A piece that fails fails at its place: those before it are handed back made, the failure is

@@ -52,6 +52,16 @@ TEST(UsableCpus, SideThreadsBesideTheMainThreadFromFourCpus) {
   EXPECT_EQ(sideThreadsFor(64), kMostSideThreads);
 }
 
+TEST(UsableCpus, ALongRunFormatsAheadFromTwoCpus) {
+  EXPECT_EQ(aheadThreadsFor(0), 0u);
+  EXPECT_EQ(aheadThreadsFor(1), 0u);
+  EXPECT_EQ(aheadThreadsFor(2), kAheadThreadsOnFewCpus);
+  EXPECT_EQ(aheadThreadsFor(3), kAheadThreadsOnFewCpus);
+  EXPECT_EQ(aheadThreadsFor(4), 3u);
+  EXPECT_EQ(aheadThreadsFor(kMostAheadThreads + 1), kMostAheadThreads);
+  EXPECT_EQ(aheadThreadsFor(64), kMostAheadThreads);
+}
+
 // The count asked on a thread held to one CPU of its mask (the mask is the thread's own, so the
 // rest of the test program keeps its CPUs).
 TEST(UsableCpus, FollowTheAffinityMask) {
@@ -62,6 +72,7 @@ TEST(UsableCpus, FollowTheAffinityMask) {
   ASSERT_LT(first, CPU_SETSIZE);
   unsigned held = 0;
   unsigned sides = 99;
+  unsigned ahead = 99;
   std::thread([&] {
     cpu_set_t one;
     CPU_ZERO(&one);
@@ -69,9 +80,11 @@ TEST(UsableCpus, FollowTheAffinityMask) {
     if (sched_setaffinity(0, sizeof one, &one) != 0) return;
     held = usableCpuCount();
     sides = sideThreadCount();
+    ahead = aheadThreadCount();
   }).join();
   EXPECT_EQ(held, 1u);
   EXPECT_EQ(sides, 0u);
+  EXPECT_EQ(ahead, 0u);
   EXPECT_LE(usableCpuCount(), static_cast<unsigned>(CPU_COUNT(&mine)));
   EXPECT_GE(usableCpuCount(), 1u);
 }

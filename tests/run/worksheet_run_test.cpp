@@ -220,7 +220,7 @@ TEST_P(RunWithinABound, WritesTheBytesOfARunFormattedInTheRun) {
       return startSideThread(std::move(work));
     };
   EXPECT_EQ(run.run(hooks), full);
-  if (GetParam().failThirdStart && sideThreadCount() >= 3) {
+  if (GetParam().failThirdStart && aheadThreadCount() >= 3) {
     EXPECT_EQ(starts, 3);
   }
 }

@@ -87,7 +87,8 @@ class CallLog : public Printer {
 };
 
 // A few hundred people in families, with places, notes and a few deleted; the child chain of
-// family 60 is broken, so that the worksheets of its parents (178 and 179) fail half way.
+// family 60 is broken, so that the worksheets of its parents (178 and 179) fail half way. The
+// notes of 200 are longer than an output block, so its worksheet lies in several.
 std::string peopleInFamilies() {
   std::string text;
   for (int rin = 1; rin <= 320; ++rin) {
@@ -98,6 +99,8 @@ std::string peopleInFamilies() {
             ", County, State, Land\n";
     if (rin % 3 == 0) text += "  note \"Notes of " + std::to_string(rin) + ", a line long enough to matter\"\n";
     if (rin == 180) text += "  set nextSibling -1\n";
+    for (int line = 0; rin == 200 && line < 1500; ++line)
+      text += "  note \"Line " + std::to_string(line) + " of the notes of 200, which run on for pages\"\n";
   }
   for (int family = 1; family <= 100; ++family) {
     text += "family " + std::to_string(family) + "\n  husband " + std::to_string(3 * family - 2) + "\n  wife " +
@@ -211,7 +214,7 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   EXPECT_EQ(inRun.threads, before);
   if (!run.heldWhole) {
     EXPECT_EQ(ahead.threads, before) << "threads formatted ahead without a whole reading";
-  } else if (sideThreadCount() > 0) {
+  } else if (aheadThreadCount() > 0) {
     EXPECT_GT(ahead.threads, before) << "no thread formatted ahead";
   }
   EXPECT_EQ(ahead.said, inRun.said);
@@ -219,10 +222,10 @@ TEST_P(AheadRuns, FormattedAheadAsFormattedInTheRun) {
   EXPECT_EQ(ahead.bytes, inRun.bytes);
   EXPECT_EQ(ahead.calls, inRun.calls);
   // Each file once for the run; one the run in itself never came to (every worksheet failed
-  // before it) is opened by the reading held whole. Without side threads (one or two CPUs) the
+  // before it) is opened by the reading held whole. Without side threads (one CPU) the
   // run formats everything itself, as the run that reports its progress does.
   for (const auto& [name, opens] : ahead.opens) {
-    EXPECT_EQ(opens, sideThreadCount() > 0 ? 1 : inRun.opens.at(name)) << name;
+    EXPECT_EQ(opens, aheadThreadCount() > 0 ? 1 : inRun.opens.at(name)) << name;
     EXPECT_LE(inRun.opens.at(name), 1) << name;
   }
   // What the case is about happened: every item answered, two worksheets failed half way; or a
@@ -283,19 +286,19 @@ std::size_t threadsOfARunOn(int cpus) {
   return most;
 }
 
-TEST(AheadThreads, NoneStartOnOneCpuOrTwo) {
+TEST(AheadThreads, NoneStartOnOneCpu) {
   // A first run, so that whatever the process starts once with its first thread (a sanitizer's
   // own thread) is there before the count is taken.
   threadsOfARunOn(1);
   const std::size_t before = threadCount();
   // The main thread of the test and the one the run is made on.
   EXPECT_EQ(threadsOfARunOn(1), before + 1);
+  // From two CPUs on, the run can be seen starting threads.
   if (usableCpuCount() >= 2) {
-    EXPECT_EQ(threadsOfARunOn(2), before + 1);
+    EXPECT_GT(threadsOfARunOn(2), before + 1);
   }
-  // The run itself can be seen starting threads where it has CPUs for them.
   const std::size_t onAll = threadsOfARunOn(static_cast<int>(usableCpuCount()));
-  if (sideThreadCount() > 0) {
+  if (aheadThreadCount() > 0) {
     EXPECT_GT(onAll, before + 1);
   }
 }

@@ -51,4 +51,6 @@ unsigned usableCpuCount() { return quotaCpus(affinityCpus()); }
 
 unsigned sideThreadCount() { return sideThreadsFor(usableCpuCount()); }
 
+unsigned aheadThreadCount() { return aheadThreadsFor(usableCpuCount()); }
+
 }  // namespace merlix
