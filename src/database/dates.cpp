@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ascii_text.h"
 #include "platform/decimal_number.h"
@@ -30,12 +31,36 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
   return number.magnitude > kLargest ? 0 : static_cast<std::uint32_t>(number.magnitude);
 }
 
-// A number of a date after its sign position (a blank; these are never negative).
-void addSignedDigits(std::uint32_t value, TextRoom& text) {
-  char digits[10];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.add(' ');
-  for (const char* digit = digits; digit != end; ++digit) text.add(*digit);
+// The decimal digits of value at to (value below 10000 written without a division loop).
+char* putDigits(std::uint32_t value, char* to) {
+  if (value >= 10000) return std::to_chars(to, to + 10, value).ptr;
+  const auto digit = [](std::uint32_t d) { return static_cast<char>('0' + d); };
+  if (value >= 1000) {
+    to[0] = digit(value / 1000);
+    to[1] = digit(value / 100 % 10);
+    to[2] = digit(value / 10 % 10);
+    to[3] = digit(value % 10);
+    return to + 4;
+  }
+  if (value >= 100) {
+    to[0] = digit(value / 100);
+    to[1] = digit(value / 10 % 10);
+    to[2] = digit(value % 10);
+    return to + 3;
+  }
+  if (value >= 10) {
+    to[0] = digit(value / 10);
+    to[1] = digit(value % 10);
+    return to + 2;
+  }
+  to[0] = digit(value);
+  return to + 1;
+}
+
+// A short text at to, which has room for it.
+[[gnu::always_inline]] inline char* put(char* to, std::string_view text) {
+  copyShort(to, text.data(), text.size());
+  return to + text.size();
 }
 
 }  // namespace
@@ -53,42 +78,49 @@ DateWords dateWords(std::span<const std::uint8_t> date) {
 
 void addDateWords(std::span<const std::uint8_t> date, TextRoom words) {
   if (date.size() != 3 && date.size() != 4) fail(kBadArgument, "date of " + std::to_string(date.size()) + " bytes");
+  std::array<char, DateWords::capacity() + 8> bytes;
+  const char* end = putDateWords(date.data(), date.size() == 4, bytes.data());
+  words.add(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
+}
+
+char* putDateWords(const std::uint8_t* date, bool dualYear, char* to) {
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
+  const std::uint32_t dual = dualYear ? date[3] : 0;
+  // Most dates are not known at all.
+  if (n == 0 && dual == 0) return put(to, " ___ ____ _____");
   const std::uint32_t year = n >> 12;
   const auto monthCode = static_cast<std::size_t>((n >> 7) & 31);
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
-  const std::uint32_t dualYear = date.size() == 4 ? date[3] : 0;
-  // Most dates are not known at all.
-  if (n == 0 && dualYear == 0) {
-    words.add(" ___ ____ _____");
-    return;
-  }
   if (monthCode > 12) {
     const std::string_view word = monthCode < kMonthWords.size() ? kMonthWords[monthCode] : "";
-    words.add(word.empty() ? " ___ ____ _____" : " ");
-    words.add(word);
-    return;
+    if (word.empty()) return put(to, " ___ ____ _____");
+    *to++ = ' ';
+    return put(to, word);
   }
   // Every part begins with its blank, so the text does too.
-  if (year != 0 && qualifier != 2) words.add(qualifier == 0 ? " BEF " : qualifier == 1 ? " ABT " : " AFT ");
+  static constexpr std::array<std::string_view, 4> kQualifiers{" BEF ", " ABT ", "", " AFT "};
+  if (year != 0) to = put(to, kQualifiers[qualifier]);
   if (day != 0) {
-    addSignedDigits(day, words);
-    words.add(' ');
+    *to++ = ' ';
+    to = putDigits(day, to);
+    *to++ = ' ';
   } else {
-    words.add(" ___ ");
+    to = put(to, " ___ ");
   }
-  words.add(monthCode != 0 ? kMonthWords[monthCode] : std::string_view("____"));
+  to = put(to, monthCode != 0 ? kMonthWords[monthCode] : std::string_view("____"));
   if (year != 0) {
-    addSignedDigits(year, words);
+    *to++ = ' ';
+    to = putDigits(year, to);
   } else {
-    words.add(" _____");
+    to = put(to, " _____");
   }
-  if (dualYear != 0) {
-    words.add('/');
-    addSignedDigits(year + dualYear, words);
+  if (dual != 0) {
+    to = put(to, "/ ");
+    to = putDigits(year + dual, to);
   }
+  return to;
 }
 
 std::string dateText(std::span<const std::uint8_t> date) { return dateWords(date).text(); }
@@ -135,6 +167,24 @@ EventDate encodeDate(std::string_view typed) {
   if (year > 4095) year = 0;
   const std::uint32_t n = year << 12 | monthCode << 7 | day << 2 | qualifier;
   return {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n), 0};
+}
+
+char* putTodayText(const Clock& clock, char* to) {
+  const CalendarDate today = clock.today();
+  if (today.day >= 0 && today.day <= 99 && today.month >= 1 && today.month <= 12 && today.year >= 0 &&
+      today.year <= 9999) {
+    const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+    to[0] = digit(today.day / 10);
+    to[1] = digit(today.day);
+    to[2] = ' ';
+    to = put(to + 3, kMonthWords[static_cast<std::size_t>(today.month)]);
+    *to++ = ' ';
+    for (int divisor : {1000, 100, 10, 1}) *to++ = digit(today.year / divisor);
+    return to;
+  }
+  const std::string text = todayText(clock);
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
 }
 
 std::string todayText(const Clock& clock) {

@@ -88,6 +88,7 @@ class ShortText {
   }
   TextRoom room() { return {bytes_, size_, Capacity}; }
   void clear() { size_ = 0; }
+  static constexpr std::size_t capacity() { return Capacity; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {bytes_, size_}; }

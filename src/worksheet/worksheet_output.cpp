@@ -361,6 +361,14 @@ void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t r
   out.nextPerson = {};
 }
 
+void finishNamingLine(WorksheetOutput& out, char* start, const char* end, std::int32_t rin, std::size_t nameColumn) {
+  if (out.target == OutputTarget::Screen) {
+    writeNamingLine(out, std::string_view(start, static_cast<std::size_t>(end - start)), rin, nameColumn);
+    return;
+  }
+  finishLine(out, start, end);
+}
+
 void writeBlank(WorksheetOutput& out) {
   if (out.target == OutputTarget::File) {
     writeAllToFile(out, "\r\n");

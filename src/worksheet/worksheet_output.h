@@ -2,6 +2,7 @@
 // The output layer of one worksheet: lines, blank lines, tabbed lines, single characters and
 // block announcements, turned into what the screen, the printer or the output file receives.
 // One worksheet is one pass from openOutput to closeOutput.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -80,6 +81,19 @@ struct SingleOutput {
   bool broken = false;
 };
 
+// A line made in place: its bytes put at lineStart one after another, at most kLongestLine of
+// them, with kLineRoom in all to write into (the rest is slack for pieces copied in whole
+// words), then written by finishLine. The line is made straight in the File target's block when
+// it goes there as it is (code page 437) and the block has the room; else in scratch, and
+// finishLine writes it as writeWorksheetLine does. Nothing else may be written in between.
+constexpr std::size_t kLongestLine = 160;
+constexpr std::size_t kLineRoom = 256;
+using LineScratch = std::array<char, kLineRoom>;
+inline char* lineStart(WorksheetOutput& out, LineScratch& scratch);
+// writeWorksheetLine of the line from start to end (writeNamingLine, naming rin from nameColumn).
+inline void finishLine(WorksheetOutput& out, char* start, const char* end);
+void finishNamingLine(WorksheetOutput& out, char* start, const char* end, std::int32_t rin, std::size_t nameColumn);
+
 void openOutput(WorksheetOutput& out);
 void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle);
 // One line of the worksheet: on the printer with the left margin, wrapped at the line width.
@@ -129,5 +143,30 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);
+
+// The File target's block, when the next line may be made there in place.
+inline char* blockRoom(WorksheetOutput& out) {
+  if (out.target != OutputTarget::File || out.devices.fileEncoding != TextEncoding::Cp437) return nullptr;
+  OutputBuffer& buffer = out.devices.singleOutput ? out.devices.singleOutput->buffer : out.buffer;
+  if (!buffer.block || kOutputBlock - buffer.used < kLineRoom) return nullptr;
+  return buffer.block.get() + buffer.used;
+}
+
+inline char* lineStart(WorksheetOutput& out, LineScratch& scratch) {
+  if (char* room = blockRoom(out)) return room;
+  return scratch.data();
+}
+
+inline void finishLine(WorksheetOutput& out, char* start, const char* end) {
+  const auto length = static_cast<std::size_t>(end - start);
+  if (start == blockRoom(out)) {
+    start[length] = '\r';
+    start[length + 1] = '\n';
+    (out.devices.singleOutput ? out.devices.singleOutput->buffer : out.buffer).used += length + 2;
+    out.column = 0;
+    return;
+  }
+  writeWorksheetLine(out, std::string_view(start, length));
+}
 
 }  // namespace merlix
