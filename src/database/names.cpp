@@ -250,6 +250,10 @@ void addPlaceText(const Database& database, const EventEntry& entry, TextRoom pl
   place.add(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
 }
 
+char* putPlaceText(const Database& database, const EventEntry& entry, char* to) {
+  return putPlaceOf(database, entry.place1, entry.place2, entry.place3, entry.place4, to);
+}
+
 char* putPlaceText(const Database& database, const std::uint8_t* placeWords, char* to) {
   return putPlaceOf(database, wordAt(placeWords), wordAt(placeWords + 2), wordAt(placeWords + 4),
                     wordAt(placeWords + 6), to);

@@ -40,6 +40,7 @@ constexpr std::size_t kPutSlack = 32;
 char* putFullName(const Database& database, std::span<const std::uint8_t, kIndividualLength> record, char* to);
 // The four place words of an event entry from its bytes (at offset 4 of the entry).
 char* putPlaceText(const Database& database, const std::uint8_t* placeWords, char* to);
+char* putPlaceText(const Database& database, const EventEntry& entry, char* to);
 // lookUpName without a string.
 using NameText = ShortText<17>;
 NameText lookUpNameText(const Database& database, std::int32_t number);

@@ -34,6 +34,13 @@ constexpr std::string_view kBlanks = "                                        ";
 // parts, takes 119 characters.
 using LineText = ShortText<160>;
 
+// A line made before it is written.
+struct PremadeLine {
+  LineScratch bytes;  // not cleared: only the first size are read
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+
 struct MarriageSlot {
   std::int32_t spouse = 0;
   std::int32_t childChainHead = 0;
@@ -56,7 +63,7 @@ struct WorksheetWalk {
   MarriageRecord& marriage;
   const WorksheetSettings& settings;
   WorksheetOutput& out;
-  std::array<LineText, 4> events{};
+  std::array<PremadeLine, 4> events{};
   // The relative read last, as its bytes: the walk takes the few fields it shows from them,
   // and the caller's work area gets the record once the walk ends.
   std::array<std::uint8_t, kIndividualLength> person{};
@@ -93,10 +100,6 @@ RecordBytes readPerson(WorksheetWalk& walk, std::int32_t rin) {
 }
 
 char sexOf(RecordBytes record) { return static_cast<char>(record[individual_offset::kSex]); }
-
-EventEntry eventOf(RecordBytes record, int kind) {
-  return decodeEventEntry(record, individual_offset::kBirth + static_cast<std::size_t>(kind - 1) * kEventEntryLength);
-}
 
 // Whatever way the walk ends, the work areas hold the last records read, as the next screen
 // expects.
@@ -140,22 +143,40 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 
 bool isMan(char sex) { return sex == 'M'; }
 
-// "<label><date> at <place>" after indent.
-void makeEventLine(LineText& line, const Database& database, std::string_view indent, std::string_view label,
+// Most events are not known at all: no date, no place.
+constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
+
+// A short text at to, which has room for it.
+[[gnu::always_inline]] inline char* put(char* to, std::string_view text) {
+  copyShort(to, text.data(), text.size());
+  return to + text.size();
+}
+
+// "<label><date> at <place>" after indent, at to (kLineRoom bytes), from the entry's bytes.
+char* putEventLine(char* to, const Database& database, std::string_view indent, std::string_view label,
+                   const std::uint8_t* entry) {
+  to = put(to, indent);
+  to = put(to, label);
+  std::uint64_t head;
+  std::uint32_t tail;
+  std::memcpy(&head, entry, sizeof head);
+  std::memcpy(&tail, entry + sizeof head, sizeof tail);
+  if ((head | tail) == 0) return put(to, kUnknownEvent);
+  to = putDateWords(entry, true, to);
+  to = put(to, " at ");
+  return putPlaceText(database, entry + 4, to);
+}
+
+// The same from a decoded entry.
+char* putEventLine(char* to, const Database& database, std::string_view indent, std::string_view label,
                    const EventEntry& entry) {
-  // Most events are not known at all: no date, no place.
-  static constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
-  line.clear();
-  line.add(indent);
-  line.add(label);
+  to = put(to, indent);
+  to = put(to, label);
   const bool noDate = (entry.date[0] | entry.date[1] | entry.date[2] | entry.date[3]) == 0;
-  if (noDate && entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
-    line.add(kUnknownEvent);
-    return;
-  }
-  addDateWords(entry.date, line.room());
-  line.add(" at ");
-  addPlaceText(database, entry, line.room());
+  if (noDate && (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0) return put(to, kUnknownEvent);
+  to = putDateWords(entry.date.data(), true, to);
+  to = put(to, " at ");
+  return putPlaceText(database, entry, to);
 }
 
 // A line made where it is written (lineStart), its pieces put one after another.
@@ -169,48 +190,21 @@ struct Line {
   char* const start;
   char* at;
 
-  void add(std::string_view text) {
-    copyShort(at, text.data(), text.size());
-    at += text.size();
-  }
+  void add(std::string_view text) { at = put(at, text); }
   void add(char c) { *at++ = c; }
   std::size_t size() const { return static_cast<std::size_t>(at - start); }
   void write() { finishLine(out, start, at); }
   void writeNaming(std::int32_t rin, std::size_t nameColumn) { finishNamingLine(out, start, at, rin, nameColumn); }
 };
 
-// The event line of makeEventLine, from the entry's bytes.
-void putEventLine(Line& line, const Database& database, std::string_view indent, std::string_view label,
-                  const std::uint8_t* entry) {
-  static constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
-  line.add(indent);
-  line.add(label);
-  std::uint64_t head;
-  std::uint32_t tail;
-  std::memcpy(&head, entry, sizeof head);
-  std::memcpy(&tail, entry + sizeof head, sizeof tail);
-  if ((head | tail) == 0) {
-    line.add(kUnknownEvent);
-    return;
-  }
-  line.at = putDateWords(entry, true, line.at);
-  line.add(" at ");
-  line.at = putPlaceText(database, entry + 4, line.at);
-}
-
 const std::uint8_t* eventBytes(RecordBytes record, int kind) {
   return record.data() + individual_offset::kBirth + static_cast<std::size_t>(kind - 1) * kEventEntryLength;
 }
 
-void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
-  LineText line;
-  makeEventLine(line, walk.database, indent, label, entry);
-  writeWorksheetLine(walk.out, line.view());
-}
-
-void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_view label, const std::uint8_t* entry) {
+template <typename Entry>
+void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_view label, const Entry& entry) {
   Line line(walk.out);
-  putEventLine(line, walk.database, indent, label, entry);
+  line.at = putEventLine(line.at, walk.database, indent, label, entry);
   line.write();
 }
 
@@ -218,14 +212,20 @@ void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_vi
 constexpr std::array<std::string_view, 4> kEventLabels{"Birth:", "Christening:", "Death:", "Burial:"};
 
 void eventLines(WorksheetWalk& walk, RecordBytes record, std::string_view indent) {
-  for (int kind = kBirth; kind <= kBurial; ++kind) {
-    const auto i = static_cast<std::size_t>(kind - 1);
-    makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventOf(record, kind));
+  for (std::size_t i = 0; i < walk.events.size(); ++i) {
+    PremadeLine& line = walk.events[i];
+    line.size = static_cast<std::size_t>(
+        putEventLine(line.bytes.data(), walk.database, indent, kEventLabels[i], eventBytes(record, kBirth + int(i))) -
+        line.bytes.data());
   }
 }
 
 void writeEventLines(WorksheetWalk& walk) {
-  for (const LineText& line : walk.events) writeWorksheetLine(walk.out, line.view());
+  for (const PremadeLine& line : walk.events) {
+    Line written(walk.out);
+    written.add(line.view());
+    written.write();
+  }
 }
 
 // A relative's event lines: made now (eventLines), before the block they are in is announced,
@@ -438,7 +438,14 @@ void writeFileIdentification(WorksheetOutput& out, std::int32_t rin, char sex, c
 
 void writeIdentification(WorksheetOutput& out, std::int32_t rin, char sex, const SoundexText& soundex,
                          std::string_view id, const Clock& clock) {
-  if (out.target == OutputTarget::File && rin > 0 && rin <= 32767) {
+  // On the printer only where the line is a plain one (no margin to tab past, no control code
+  // to move the column): then the tabs are blanks as in the file.
+  const bool plainLine =
+      out.target == OutputTarget::File ||
+      (out.target == OutputTarget::Printer && !out.devices.printedPages && out.margin <= 1 &&
+       static_cast<unsigned char>(sex) >= 32 &&
+       std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; }));
+  if (plainLine && rin > 0 && rin <= 32767) {
     writeFileIdentification(out, rin, sex, soundex, id, clock);
     return;
   }

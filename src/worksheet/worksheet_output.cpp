@@ -361,6 +361,13 @@ void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t r
   out.nextPerson = {};
 }
 
+void finishPrinterLineAside(WorksheetOutput& out, const char* start, std::size_t length) {
+  // From a copy: the long way writes into the block where the line lies.
+  LineScratch copy;
+  std::memcpy(copy.data(), start, length);
+  writeWorksheetLine(out, std::string_view(copy.data(), length));
+}
+
 void finishNamingLine(WorksheetOutput& out, char* start, const char* end, std::int32_t rin, std::size_t nameColumn) {
   if (out.target == OutputTarget::Screen) {
     writeNamingLine(out, std::string_view(start, static_cast<std::size_t>(end - start)), rin, nameColumn);

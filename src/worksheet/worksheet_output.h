@@ -2,6 +2,7 @@
 // The output layer of one worksheet: lines, blank lines, tabbed lines, single characters and
 // block announcements, turned into what the screen, the printer or the output file receives.
 // One worksheet is one pass from openOutput to closeOutput.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -144,22 +145,62 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);
 
-// The File target's block, when the next line may be made there in place.
-inline char* blockRoom(WorksheetOutput& out) {
-  if (out.target != OutputTarget::File || out.devices.fileEncoding != TextEncoding::Cp437) return nullptr;
-  OutputBuffer& buffer = out.devices.singleOutput ? out.devices.singleOutput->buffer : out.buffer;
-  if (!buffer.block || kOutputBlock - buffer.used < kLineRoom) return nullptr;
-  return buffer.block.get() + buffer.used;
+// Where the next line may be made in place, its margin blanks (printer only) not written yet
+// before it; null when it may not: the File target's block when the text goes there as it is
+// (code page 437), the printer's when the line may go straight into it (the job has begun, no
+// sheets are drawn, the margin is not passed) and either has the room.
+inline char* blockRoom(WorksheetOutput& out, std::size_t& blanks) {
+  blanks = 0;
+  OutputBuffer* buffer = nullptr;
+  if (out.target == OutputTarget::File) {
+    if (out.devices.fileEncoding != TextEncoding::Cp437) return nullptr;
+    buffer = out.devices.singleOutput ? &out.devices.singleOutput->buffer : &out.buffer;
+  } else if (out.target == OutputTarget::Printer && !out.devices.printedPages && out.jobStarted) {
+    if (out.margin > 0) {
+      const int marginColumn = std::min(out.margin, out.lineWidth) - 1;
+      if (out.column > marginColumn || marginColumn - out.column > static_cast<int>(kLongestLine)) return nullptr;
+      blanks = static_cast<std::size_t>(marginColumn - out.column);
+    }
+    buffer = &out.buffer;
+  } else {
+    return nullptr;
+  }
+  if (!buffer->block || kOutputBlock - buffer->used < kLineRoom + blanks) return nullptr;
+  return buffer->block.get() + buffer->used + blanks;
 }
 
 inline char* lineStart(WorksheetOutput& out, LineScratch& scratch) {
-  if (char* room = blockRoom(out)) return room;
+  std::size_t blanks = 0;
+  if (char* room = blockRoom(out, blanks)) return room;
   return scratch.data();
+}
+
+// A printer line made in place that writePlainPrinterLine would not take (no text, or it
+// reaches the line width): written the long way.
+void finishPrinterLineAside(WorksheetOutput& out, const char* start, std::size_t length);
+
+// A printer line made in place: as writePlainPrinterLine takes it, its margin only when it has
+// text and short of the line width.
+inline void finishPrinterLineInPlace(WorksheetOutput& out, char* start, std::size_t length, std::size_t blanks) {
+  if (length == 0 || out.column + static_cast<int>(blanks + length) >= out.lineWidth) {
+    finishPrinterLineAside(out, start, length);
+    return;
+  }
+  for (std::size_t i = 1; i <= blanks; ++i) start[-static_cast<std::ptrdiff_t>(i)] = ' ';
+  start[length] = '\r';
+  start[length + 1] = '\n';
+  out.buffer.used += blanks + length + 2;
+  out.column = 0;
 }
 
 inline void finishLine(WorksheetOutput& out, char* start, const char* end) {
   const auto length = static_cast<std::size_t>(end - start);
-  if (start == blockRoom(out)) {
+  std::size_t blanks = 0;
+  if (start == blockRoom(out, blanks)) {
+    if (out.target == OutputTarget::Printer) {
+      finishPrinterLineInPlace(out, start, length, blanks);
+      return;
+    }
     start[length] = '\r';
     start[length + 1] = '\n';
     (out.devices.singleOutput ? out.devices.singleOutput->buffer : out.buffer).used += length + 2;
