@@ -221,11 +221,9 @@ void eventLines(WorksheetWalk& walk, RecordBytes record, std::string_view indent
 }
 
 void writeEventLines(WorksheetWalk& walk) {
-  for (const PremadeLine& line : walk.events) {
-    Line written(walk.out);
-    written.add(line.view());
-    written.write();
-  }
+  const std::array<std::string_view, 4> lines{walk.events[0].view(), walk.events[1].view(), walk.events[2].view(),
+                                              walk.events[3].view()};
+  writeWorksheetLines(walk.out, lines);
 }
 
 // A relative's event lines: made now (eventLines), before the block they are in is announced,

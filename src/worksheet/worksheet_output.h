@@ -103,6 +103,9 @@ void writeWorksheetLine(WorksheetOutput& out, std::string_view text);
 // (0-based) of text: the screen rows kept for the pause carry the RIN. The bytes are those of
 // writeWorksheetLine.
 void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t rin, std::size_t nameColumn);
+// writeWorksheetLine of each text in turn; where each goes straight into the block, with one
+// test for room. Each text is at most kLongestLine bytes.
+void writeWorksheetLines(WorksheetOutput& out, std::span<const std::string_view> texts);
 void writeBlank(WorksheetOutput& out);
 void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
 void startBlock(WorksheetOutput& out, int lines);
