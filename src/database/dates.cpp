@@ -83,6 +83,56 @@ void addDateWords(std::span<const std::uint8_t> date, TextRoom words) {
   words.add(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
 }
 
+namespace {
+
+// A piece of a date as a word stored whole, and its length: the room past it is slack.
+struct DatePiece {
+  char text[8];
+  std::uint8_t length;
+};
+
+constexpr std::array<DatePiece, 4> kQualifierPieces{{{" BEF   ", 5}, {" ABT   ", 5}, {"       ", 0}, {" AFT   ", 5}}};
+constexpr std::array<DatePiece, 13> kMonthPieces{{{"____   ", 4},
+                                                  {"Jan    ", 3},
+                                                  {"Feb    ", 3},
+                                                  {"Mar    ", 3},
+                                                  {"Apr    ", 3},
+                                                  {"May    ", 3},
+                                                  {"Jun    ", 3},
+                                                  {"Jul    ", 3},
+                                                  {"Aug    ", 3},
+                                                  {"Sep    ", 3},
+                                                  {"Oct    ", 3},
+                                                  {"Nov    ", 3},
+                                                  {"Dec    ", 3}}};
+
+// " <day> " for days 1 to 31, " ___ " for none.
+constexpr std::array<DatePiece, 32> dayPieces() {
+  std::array<DatePiece, 32> pieces{};
+  pieces[0] = {" ___   ", 5};
+  for (std::size_t day = 1; day < pieces.size(); ++day) {
+    DatePiece& piece = pieces[day];
+    for (char& c : piece.text) c = ' ';
+    if (day < 10) {
+      piece.text[1] = static_cast<char>('0' + day);
+      piece.length = 3;
+    } else {
+      piece.text[1] = static_cast<char>('0' + day / 10);
+      piece.text[2] = static_cast<char>('0' + day % 10);
+      piece.length = 4;
+    }
+  }
+  return pieces;
+}
+constexpr std::array<DatePiece, 32> kDayPieces = dayPieces();
+
+[[gnu::always_inline]] inline char* putPiece(char* to, const DatePiece& piece) {
+  std::memcpy(to, piece.text, sizeof piece.text);
+  return to + piece.length;
+}
+
+}  // namespace
+
 char* putDateWords(const std::uint8_t* date, bool dualYear, char* to) {
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
@@ -100,16 +150,9 @@ char* putDateWords(const std::uint8_t* date, bool dualYear, char* to) {
     return put(to, word);
   }
   // Every part begins with its blank, so the text does too.
-  static constexpr std::array<std::string_view, 4> kQualifiers{" BEF ", " ABT ", "", " AFT "};
-  if (year != 0) to = put(to, kQualifiers[qualifier]);
-  if (day != 0) {
-    *to++ = ' ';
-    to = putDigits(day, to);
-    *to++ = ' ';
-  } else {
-    to = put(to, " ___ ");
-  }
-  to = put(to, monthCode != 0 ? kMonthWords[monthCode] : std::string_view("____"));
+  if (year != 0) to = putPiece(to, kQualifierPieces[qualifier]);
+  to = putPiece(to, kDayPieces[day]);
+  to = putPiece(to, kMonthPieces[monthCode]);
   if (year != 0) {
     *to++ = ' ';
     to = putDigits(year, to);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
@@ -101,10 +102,18 @@ inline std::string_view shownText(const Database& database, std::int32_t number,
   return to + text.size();
 }
 
+// A name text at to, copied as kNameTextLength bytes whatever its length (the room past it is
+// slack): every text shownText gives has that many bytes to read, in the reading's table, in a
+// slot the reading holds or in a scratch slot.
+[[gnu::always_inline]] inline char* putName(char* to, std::string_view text) {
+  if (!text.empty()) std::memcpy(to, text.data(), kNameTextLength);
+  return to + text.size();
+}
+
 char* addPart(const Database& database, std::int32_t number, char* to) {
   if (number == 0) return put(to, kNoPlace);
   NameSlot scratch;
-  return put(to, shownText(database, number, scratch));
+  return putName(to, shownText(database, number, scratch));
 }
 
 }  // namespace
@@ -157,25 +166,25 @@ char* putFullNameOf(const Database& database, const NameNumbers& record, char* t
   if (given1.empty()) {
     to = put(to, kNoGivenName);
   } else {
-    to = put(to, given1);
+    to = putName(to, given1);
     *to++ = ' ';
   }
   if (!given2.empty()) {
-    to = put(to, given2);
+    to = putName(to, given2);
     *to++ = ' ';
   }
   if (!given3.empty()) {
-    to = put(to, given3);
+    to = putName(to, given3);
     *to++ = ' ';
   }
   if (surnameSlot) {
-    to = put(to, surname);
+    to = putName(to, surname);
   } else {
     for (char c : surname) *to++ = upperAscii(c);
   }
   if (record.title != 0) {
     *to++ = ' ';
-    to = put(to, shownText(database, record.title, scratch[0]));
+    to = putName(to, shownText(database, record.title, scratch[0]));
   }
   while (to > start && to[-1] == ' ') --to;
   return to;
@@ -237,7 +246,7 @@ char* putPlaceOf(const Database& database, std::int32_t place1, std::int32_t pla
   if (place4 != 0) {
     to = put(to, ", ");
     NameSlot scratch;
-    to = put(to, shownText(database, place4, scratch));
+    to = putName(to, shownText(database, place4, scratch));
   }
   return to;
 }
