@@ -181,20 +181,21 @@ char* putEventLine(char* to, const Database& database, std::string_view indent, 
 
 // A line made where it is written (lineStart), its pieces put one after another.
 struct Line {
-  explicit Line(WorksheetOutput& outIn) : out(outIn), start(lineStart(outIn, scratch)), at(start) {}
+  explicit Line(WorksheetOutput& outIn) : out(outIn), place(lineStart(outIn, scratch)), start(place.start), at(start) {}
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
   WorksheetOutput& out;
   LineScratch scratch;  // not cleared: only what is put is read
+  const LinePlace place;
   char* const start;
   char* at;
 
   void add(std::string_view text) { at = put(at, text); }
   void add(char c) { *at++ = c; }
   std::size_t size() const { return static_cast<std::size_t>(at - start); }
-  void write() { finishLine(out, start, at); }
-  void writeNaming(std::int32_t rin, std::size_t nameColumn) { finishNamingLine(out, start, at, rin, nameColumn); }
+  void write() { finishLine(out, place, at); }
+  void writeNaming(std::int32_t rin, std::size_t nameColumn) { finishNamingLine(out, place, at, rin, nameColumn); }
 };
 
 const std::uint8_t* eventBytes(RecordBytes record, int kind) {

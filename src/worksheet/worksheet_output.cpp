@@ -417,11 +417,11 @@ void finishPrinterLineAside(WorksheetOutput& out, const char* start, std::size_t
 
 void writeWorksheetLines(WorksheetOutput& out, std::span<const std::string_view> texts) {
   std::size_t blanks = 0;
-  char* to = blockRoom(out, blanks);
+  OutputBuffer* block = nullptr;
+  char* to = blockRoom(out, blanks, block);
   // The room for all: kLineRoom for each past the first, which blockRoom found.
   const bool printer = out.target == OutputTarget::Printer;
-  OutputBuffer& buffer = printer || !out.devices.singleOutput ? out.buffer : out.devices.singleOutput->buffer;
-  bool whole = to && kOutputBlock - buffer.used >= texts.size() * (kLineRoom + blanks);
+  bool whole = to && kOutputBlock - block->used >= texts.size() * (kLineRoom + blanks);
   // On the printer each line is a plain one (the column is 0 after the first, so each has the
   // same margin): it has text and ends short of the line width.
   for (std::size_t i = 0; whole && printer && i < texts.size(); ++i) {
@@ -443,16 +443,17 @@ void writeWorksheetLines(WorksheetOutput& out, std::span<const std::string_view>
     to[1] = '\n';
     to += 2;
   }
-  buffer.used = static_cast<std::size_t>(to - buffer.block.get());
+  block->used = static_cast<std::size_t>(to - block->block.get());
   out.column = 0;
 }
 
-void finishNamingLine(WorksheetOutput& out, char* start, const char* end, std::int32_t rin, std::size_t nameColumn) {
+void finishNamingLine(WorksheetOutput& out, const LinePlace& place, const char* end, std::int32_t rin,
+                      std::size_t nameColumn) {
   if (out.target == OutputTarget::Screen) {
-    writeNamingLine(out, std::string_view(start, static_cast<std::size_t>(end - start)), rin, nameColumn);
+    writeNamingLine(out, std::string_view(place.start, static_cast<std::size_t>(end - place.start)), rin, nameColumn);
     return;
   }
-  finishLine(out, start, end);
+  finishLine(out, place, end);
 }
 
 void writeBlank(WorksheetOutput& out) {

@@ -90,10 +90,19 @@ struct SingleOutput {
 constexpr std::size_t kLongestLine = 160;
 constexpr std::size_t kLineRoom = 256;
 using LineScratch = std::array<char, kLineRoom>;
-inline char* lineStart(WorksheetOutput& out, LineScratch& scratch);
-// writeWorksheetLine of the line from start to end (writeNamingLine, naming rin from nameColumn).
-inline void finishLine(WorksheetOutput& out, char* start, const char* end);
-void finishNamingLine(WorksheetOutput& out, char* start, const char* end, std::int32_t rin, std::size_t nameColumn);
+// Where a line is made: its start, and the block it is made in with the margin blanks still to
+// go before it (no block: in scratch).
+struct LinePlace {
+  char* start = nullptr;
+  OutputBuffer* block = nullptr;
+  std::size_t blanks = 0;
+};
+inline LinePlace lineStart(WorksheetOutput& out, LineScratch& scratch);
+// writeWorksheetLine of the line from its start to end (writeNamingLine, naming rin from
+// nameColumn).
+inline void finishLine(WorksheetOutput& out, const LinePlace& place, const char* end);
+void finishNamingLine(WorksheetOutput& out, const LinePlace& place, const char* end, std::int32_t rin,
+                      std::size_t nameColumn);
 
 void openOutput(WorksheetOutput& out);
 void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle);
@@ -148,34 +157,36 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);
 
-// Where the next line may be made in place, its margin blanks (printer only) not written yet
-// before it; null when it may not: the File target's block when the text goes there as it is
-// (code page 437), the printer's when the line may go straight into it (the job has begun, no
-// sheets are drawn, the margin is not passed) and either has the room.
-inline char* blockRoom(WorksheetOutput& out, std::size_t& blanks) {
+// Where the next line may be made in place (in block), its margin blanks (printer only) not
+// written yet before it; null when it may not: the File target's block when the text goes there
+// as it is (code page 437), the printer's when the line may go straight into it (the job has
+// begun, no sheets are drawn, the margin is not passed) and either has the room.
+inline char* blockRoom(WorksheetOutput& out, std::size_t& blanks, OutputBuffer*& block) {
   blanks = 0;
-  OutputBuffer* buffer = nullptr;
   if (out.target == OutputTarget::File) {
     if (out.devices.fileEncoding != TextEncoding::Cp437) return nullptr;
-    buffer = out.devices.singleOutput ? &out.devices.singleOutput->buffer : &out.buffer;
+    block = out.devices.singleOutput ? &out.devices.singleOutput->buffer : &out.buffer;
   } else if (out.target == OutputTarget::Printer && !out.devices.printedPages && out.jobStarted) {
     if (out.margin > 0) {
       const int marginColumn = std::min(out.margin, out.lineWidth) - 1;
       if (out.column > marginColumn || marginColumn - out.column > static_cast<int>(kLongestLine)) return nullptr;
       blanks = static_cast<std::size_t>(marginColumn - out.column);
     }
-    buffer = &out.buffer;
+    block = &out.buffer;
   } else {
     return nullptr;
   }
-  if (!buffer->block || kOutputBlock - buffer->used < kLineRoom + blanks) return nullptr;
-  return buffer->block.get() + buffer->used + blanks;
+  if (!block->block || kOutputBlock - block->used < kLineRoom + blanks) return nullptr;
+  return block->block.get() + block->used + blanks;
 }
 
-inline char* lineStart(WorksheetOutput& out, LineScratch& scratch) {
-  std::size_t blanks = 0;
-  if (char* room = blockRoom(out, blanks)) return room;
-  return scratch.data();
+inline LinePlace lineStart(WorksheetOutput& out, LineScratch& scratch) {
+  LinePlace place;
+  if (char* room = blockRoom(out, place.blanks, place.block)) {
+    place.start = room;
+    return place;
+  }
+  return LinePlace{scratch.data()};
 }
 
 // A printer line made in place that writePlainPrinterLine would not take (no text, or it
@@ -196,21 +207,20 @@ inline void finishPrinterLineInPlace(WorksheetOutput& out, char* start, std::siz
   out.column = 0;
 }
 
-inline void finishLine(WorksheetOutput& out, char* start, const char* end) {
-  const auto length = static_cast<std::size_t>(end - start);
-  std::size_t blanks = 0;
-  if (start == blockRoom(out, blanks)) {
-    if (out.target == OutputTarget::Printer) {
-      finishPrinterLineInPlace(out, start, length, blanks);
-      return;
-    }
-    start[length] = '\r';
-    start[length + 1] = '\n';
-    (out.devices.singleOutput ? out.devices.singleOutput->buffer : out.buffer).used += length + 2;
-    out.column = 0;
+inline void finishLine(WorksheetOutput& out, const LinePlace& place, const char* end) {
+  const auto length = static_cast<std::size_t>(end - place.start);
+  if (!place.block) {
+    writeWorksheetLine(out, std::string_view(place.start, length));
     return;
   }
-  writeWorksheetLine(out, std::string_view(start, length));
+  if (out.target == OutputTarget::Printer) {
+    finishPrinterLineInPlace(out, place.start, length, place.blanks);
+    return;
+  }
+  place.start[length] = '\r';
+  place.start[length + 1] = '\n';
+  place.block->used += length + 2;
+  out.column = 0;
 }
 
 }  // namespace merlix
