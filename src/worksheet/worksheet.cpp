@@ -456,6 +456,17 @@ void writeIdentification(WorksheetOutput& out, std::int32_t rin, char sex, const
   writeTabbedLine(out, identification);
 }
 
+// Whether a relative's lines may be made as they are written, the names and places in them read
+// after the block they are in is announced: on the File target, which has no page tests; on a
+// printer, once its job has begun, that draws no sheets and keeps whole jobs only (what a
+// worksheet that fails on a read wrote never shows) when no message waits for the user (the
+// database may change while it waits).
+bool relativesInPlace(const WorksheetOutput& out, bool noWaits) {
+  if (out.target == OutputTarget::File) return true;
+  return out.target == OutputTarget::Printer && noWaits && out.jobStarted && !out.devices.printedPages &&
+         out.devices.printer && out.devices.printer->keepsWholeJobsOnly();
+}
+
 // Everything from the title to closeOutput, once the output is open; self is the individual's
 // record, which the work area gets unless a relative is read after it.
 void writeOpenedWorksheet(const Database& database, std::int32_t rin, RecordBytes self, bool readInPlace,
@@ -464,7 +475,6 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, RecordByte
   WorksheetWalk walk{database, individual, marriage, settings, out};
   walk.personBytes = self.data();
   walk.readInPlace = readInPlace;
-  walk.linesInPlace = out.target == OutputTarget::File;
   const WorkAreaKeeper keeper{walk};
 
   namespace at = individual_offset;
@@ -488,6 +498,7 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, RecordByte
   id = id.substr(0, id.find_last_not_of(' ') + 1);
 
   writeTitle(out, centred.view(), title.view());
+  walk.linesInPlace = relativesInPlace(out, readInPlace);
   writeIdentification(out, rin, sex, soundex, id, devices.clock);
   writeBlank(out);
   writeJoinedLine(walk, "Father: ", father.name, father.rin);

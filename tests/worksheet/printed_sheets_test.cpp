@@ -139,7 +139,8 @@ TEST_P(PrintedSheets, WorksheetAfterWorksheetTheSheetsOfTheBytes) {
 
 // A printer that draws no sheets takes most lines straight into its buffer, where they are
 // made; one that draws them takes every line the long way, character by character. The bytes
-// are the same, for a printer that holds its bytes and one that does not: long lines that wrap,
+// are the same for a printer that holds its bytes and one that does not, and for one that keeps
+// whole jobs only (a relative's lines are made as they are written there): long lines that wrap,
 // control codes in names, places and notes, margins, page breaks and compressed print alike.
 TEST_P(PrintedSheets, LinesMadeInPlaceGiveTheBytesOfTheLongWay) {
   std::string description = familyDescription();
@@ -153,15 +154,23 @@ TEST_P(PrintedSheets, LinesMadeInPlaceGiveTheBytesOfTheLongWay) {
   if (GetParam().setup) GetParam().setup(settings.printer);
   const Database database = testing::openedDatabase(db.dir);
 
-  for (const bool holds : {false, true}) {
-    SCOPED_TRACE(holds ? "a printer that holds its bytes" : "a printer that does not");
+  struct Kind {
+    const char* name;
+    bool holds;
+    bool keepsWhole;
+  };
+  for (const Kind kind :
+       {Kind{"a printer that takes each block", false, false}, Kind{"a printer that holds its bytes", true, false},
+        Kind{"a printer that keeps whole jobs only", true, true}}) {
+    SCOPED_TRACE(kind.name);
     std::string plainBytes;
     std::string drawnBytes;
     PrintedPages drawn;
     for (std::int32_t rin : {1, 2, 5, 17}) {
       for (const bool drawing : {false, true}) {
         MemoryPrinter printer;
-        printer.holds = holds;
+        printer.holds = kind.holds;
+        printer.keepsWhole = kind.keepsWhole;
         WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
         if (drawing) devices.printedPages = &drawn;
         IndividualRecord individual;

@@ -58,6 +58,7 @@ class DevicePrinter : public Printer {
   void endSeries() override { finishJob(); }
   bool wantsSheets() const override { return false; }
   bool buffersBytes() const override { return isFile_; }
+  bool keepsWholeJobsOnly() const override { return isFile_ && regular_; }
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 

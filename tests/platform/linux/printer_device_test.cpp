@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -313,6 +314,35 @@ TEST(PrinterDevice, AJobGivenUpInASeriesKeepsTheFileOpen) {
     EXPECT_EQ(closes, 1);
   }
   EXPECT_EQ(merlix::testing::readFile(path), "first\fthird\f");
+}
+
+// Only a regular file is cut back to where a job given up began; what a FIFO's reader or a port
+// was given stays given.
+TEST(PrinterDevice, OnlyARegularFileKeepsWholeJobsOnly) {
+  merlix::testing::TempDir dir;
+  {
+    DevicePrinter file(dir.dir() + "printer.prn", systemDeviceCalls(), true);
+    file.startJob("job");
+    EXPECT_TRUE(file.keepsWholeJobsOnly());
+    file.finishJob();
+  }
+  const std::string fifo = dir.dir() + "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    DevicePrinter pipe(fifo, systemDeviceCalls(), true);
+    pipe.startJob("job");
+    EXPECT_TRUE(pipe.buffersBytes());
+    EXPECT_FALSE(pipe.keepsWholeJobsOnly());
+    pipe.finishJob();
+  }
+  ::close(reader);
+  FakePort port;
+  DevicePrinter device("/dev/lp0", port.calls());
+  device.startJob("job");
+  EXPECT_FALSE(device.keepsWholeJobsOnly());
+  device.finishJob();
 }
 
 TEST(PrinterDevice, InterruptedWriteIsRepeated) {
