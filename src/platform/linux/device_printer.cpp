@@ -86,23 +86,27 @@ void DevicePrinter::startJob(std::string_view) {
 
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
-  if (isFile_ && bytes.size() - done < kFileBlock) {
-    // The bytes are taken once they are buffered; a block that failed is written on from where it
-    // stopped by the retry, before anything after it. The buffer is filled to a whole block
-    // before it is written, so that the file grows by whole blocks, as a file output does.
-    if (buffered_.capacity() < kFileBlock) buffered_.reserve(kFileBlock);
+  if (!isFile_) {
+    writeDirect(bytes, done);
+    return;
+  }
+  // The bytes are taken once they are buffered; a block that failed is written on from where it
+  // stopped by the retry, before anything after it. The buffer is filled to a whole block
+  // before it is written, and a whole block of the bytes given goes as it is only when nothing
+  // waits before it, so that the file grows by whole blocks, as a file output does (and the
+  // system keeps it in pages of a block each).
+  if (buffered_.capacity() < kFileBlock) buffered_.reserve(kFileBlock);
+  while (done < bytes.size()) {
     if (buffered_.size() == kFileBlock) writeBuffered();
+    if (buffered_.empty() && bytes.size() - done >= kFileBlock) {
+      writeDirect(bytes.substr(0, done + kFileBlock), done);
+      continue;
+    }
     const std::size_t part = std::min(bytes.size() - done, kFileBlock - buffered_.size());
     buffered_.append(bytes.substr(done, part));
     done += part;
-    if (buffered_.size() < kFileBlock) return;
-    writeBuffered();
-    buffered_.append(bytes.substr(done));
-    done = bytes.size();
-    return;
   }
-  if (isFile_) writeBuffered();
-  writeDirect(bytes, done);
+  if (buffered_.size() == kFileBlock) writeBuffered();
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
