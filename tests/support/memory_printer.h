@@ -21,7 +21,7 @@ class MemoryPrinter : public Printer {
   std::size_t acceptBeforeFailure = 0;
   std::deque<int> startFailures;  // likewise for startJob
   std::string startFailureDetail = "printer not ready";
-  std::string name;    // what destinationName gives
+  std::string name;         // what destinationName gives
   bool holds = false;       // what buffersBytes gives
   bool keepsWhole = false;  // what keepsWholeJobsOnly gives
 
