@@ -137,12 +137,14 @@ std::vector<std::size_t> stretchStarts(std::size_t worksheets) {
 
 WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
                                  std::span<const std::int32_t> rinsIn, TextEncoding encoding, unsigned threads,
-                                 const Clock& clock, std::size_t mostBytes, const ThreadStarter& start)
+                                 const Clock& clock, std::size_t mostBytes, const ThreadStarter& start,
+                                 RecordedPrinterKind printerKindIn)
     : settings(settingsIn),
       rins(rinsIn),
       individualCount(readingIn.handle().individualCount),
       fileEncoding(encoding),
       reading(readingIn),
+      printerKind(printerKindIn),
       items(rinsIn.size()),
       starts(stretchStarts(rinsIn.size())) {
   logs.resize(starts.size() - 1);
@@ -158,6 +160,7 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
       self->single.sent += bytes.size();
     };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
+    worker->printer.printerKind = printerKind;
     return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };
   };
   work.emplace(

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -254,6 +255,16 @@ void DevicePrinter::openDevice() {
   } else if (int err = errno; err == ENODEV || err == ENXIO) {
     failClosing(kDeviceTimeout, std::string("printer is gone: ") + std::strerror(err));
   }
+}
+
+// What was opened; before that, what the path is (a missing one is made a regular file when it
+// may be). Without fstat (a fake of the calls) a printer counts as a device until it is opened.
+DevicePrinter::Kind DevicePrinter::kind() const {
+  if (fd_ >= 0) return {isFile_, isFile_ && regular_};
+  if (!calls_.fstat) return {};
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return {mayCreate_, mayCreate_};
+  return {!S_ISCHR(info.st_mode), S_ISREG(info.st_mode)};
 }
 
 void DevicePrinter::closeDevice() {

@@ -349,11 +349,15 @@ TEST(PrinterDevice, AJobGivenUpInASeriesKeepsTheFileOpen) {
 }
 
 // Only a regular file is cut back to where a job given up began; what a FIFO's reader or a port
-// was given stays given.
+// was given stays given. A run asks before its first job, when nothing is opened yet: the path
+// tells, a missing one being made a regular file.
 TEST(PrinterDevice, OnlyARegularFileKeepsWholeJobsOnly) {
   merlix::testing::TempDir dir;
   {
     DevicePrinter file(dir.dir() + "printer.prn", systemDeviceCalls(), true);
+    EXPECT_TRUE(file.buffersBytes());
+    EXPECT_TRUE(file.keepsWholeJobsOnly());
+    EXPECT_FALSE(DevicePrinter(dir.dir() + "missing.prn", systemDeviceCalls()).keepsWholeJobsOnly());
     file.startJob("job");
     EXPECT_TRUE(file.keepsWholeJobsOnly());
     file.finishJob();
@@ -364,6 +368,8 @@ TEST(PrinterDevice, OnlyARegularFileKeepsWholeJobsOnly) {
   ASSERT_GE(reader, 0);
   {
     DevicePrinter pipe(fifo, systemDeviceCalls(), true);
+    EXPECT_TRUE(pipe.buffersBytes());
+    EXPECT_FALSE(pipe.keepsWholeJobsOnly());
     pipe.startJob("job");
     EXPECT_TRUE(pipe.buffersBytes());
     EXPECT_FALSE(pipe.keepsWholeJobsOnly());
@@ -372,6 +378,7 @@ TEST(PrinterDevice, OnlyARegularFileKeepsWholeJobsOnly) {
   ::close(reader);
   FakePort port;
   DevicePrinter device("/dev/lp0", port.calls());
+  EXPECT_FALSE(device.buffersBytes());
   device.startJob("job");
   EXPECT_FALSE(device.keepsWholeJobsOnly());
   device.finishJob();
