@@ -31,29 +31,37 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
   return number.magnitude > kLargest ? 0 : static_cast<std::uint32_t>(number.magnitude);
 }
 
-// The decimal digits of value at to (value below 10000 written without a division loop).
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> digitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+[[gnu::always_inline]] inline void putPair(char* to, std::uint32_t pair) { std::memcpy(to, &kDigitPairs[2 * pair], 2); }
+
+// The decimal digits of value at to (a value below 10000 two digits at a time from a table).
 char* putDigits(std::uint32_t value, char* to) {
   if (value >= 10000) return std::to_chars(to, to + 10, value).ptr;
-  const auto digit = [](std::uint32_t d) { return static_cast<char>('0' + d); };
   if (value >= 1000) {
-    to[0] = digit(value / 1000);
-    to[1] = digit(value / 100 % 10);
-    to[2] = digit(value / 10 % 10);
-    to[3] = digit(value % 10);
+    putPair(to, value / 100);
+    putPair(to + 2, value % 100);
     return to + 4;
   }
   if (value >= 100) {
-    to[0] = digit(value / 100);
-    to[1] = digit(value / 10 % 10);
-    to[2] = digit(value % 10);
+    to[0] = static_cast<char>('0' + value / 100);
+    putPair(to + 1, value % 100);
     return to + 3;
   }
   if (value >= 10) {
-    to[0] = digit(value / 10);
-    to[1] = digit(value % 10);
+    putPair(to, value);
     return to + 2;
   }
-  to[0] = digit(value);
+  to[0] = static_cast<char>('0' + value);
   return to + 1;
 }
 
