@@ -198,6 +198,13 @@ struct Line {
   void writeNaming(std::int32_t rin, std::size_t nameColumn) { finishNamingLine(out, place, at, rin, nameColumn); }
 };
 
+// A line of fixed text, made where it goes as the others are.
+void writeTextLine(WorksheetOutput& out, std::string_view text) {
+  Line line(out);
+  line.add(text);
+  line.write();
+}
+
 const std::uint8_t* eventBytes(RecordBytes record, int kind) {
   return record.data() + individual_offset::kBirth + static_cast<std::size_t>(kind - 1) * kEventEntryLength;
 }
@@ -361,7 +368,7 @@ void writeChildren(WorksheetWalk& walk, std::int32_t chainHead) {
     writeRelativeEvents(walk, record, "    ");
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
-      writeWorksheetLine(walk.out, "    No marriage");
+      writeTextLine(walk.out, "    No marriage");
     } else {
       writeChildMarriages(walk, child);
     }
@@ -511,7 +518,7 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, RecordByte
     writeMarriages(walk, own, sex);
   } else {
     startBlock(out, 1);
-    writeWorksheetLine(out, "  No marriage");
+    writeTextLine(out, "  No marriage");
   }
 
   if (settings.printer.printNotes) writeNotesSection(database, readWord(self, at::kFirstNotes), out);
