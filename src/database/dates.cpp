@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ascii_text.h"
 #include "platform/decimal_number.h"
@@ -30,12 +31,44 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
   return number.magnitude > kLargest ? 0 : static_cast<std::uint32_t>(number.magnitude);
 }
 
-// A number of a date after its sign position (a blank; these are never negative).
-void addSignedDigits(std::uint32_t value, TextRoom& text) {
-  char digits[10];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.add(' ');
-  for (const char* digit = digits; digit != end; ++digit) text.add(*digit);
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> digitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+[[gnu::always_inline]] inline void putPair(char* to, std::uint32_t pair) { std::memcpy(to, &kDigitPairs[2 * pair], 2); }
+
+// The decimal digits of value at to (a value below 10000 two digits at a time from a table).
+char* putDigits(std::uint32_t value, char* to) {
+  if (value >= 10000) return std::to_chars(to, to + 10, value).ptr;
+  if (value >= 1000) {
+    putPair(to, value / 100);
+    putPair(to + 2, value % 100);
+    return to + 4;
+  }
+  if (value >= 100) {
+    to[0] = static_cast<char>('0' + value / 100);
+    putPair(to + 1, value % 100);
+    return to + 3;
+  }
+  if (value >= 10) {
+    putPair(to, value);
+    return to + 2;
+  }
+  to[0] = static_cast<char>('0' + value);
+  return to + 1;
+}
+
+// A short text at to, which has room for it.
+[[gnu::always_inline]] inline char* put(char* to, std::string_view text) {
+  copyShort(to, text.data(), text.size());
+  return to + text.size();
 }
 
 }  // namespace
@@ -53,42 +86,92 @@ DateWords dateWords(std::span<const std::uint8_t> date) {
 
 void addDateWords(std::span<const std::uint8_t> date, TextRoom words) {
   if (date.size() != 3 && date.size() != 4) fail(kBadArgument, "date of " + std::to_string(date.size()) + " bytes");
+  std::array<char, DateWords::capacity() + 8> bytes;
+  const char* end = putDateWords(date.data(), date.size() == 4, bytes.data());
+  words.add(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
+}
+
+namespace {
+
+// A piece of a date as a word stored whole, and its length: the room past it is slack.
+struct DatePiece {
+  char text[8];
+  std::uint8_t length;
+};
+
+constexpr std::array<DatePiece, 4> kQualifierPieces{{{" BEF   ", 5}, {" ABT   ", 5}, {"       ", 0}, {" AFT   ", 5}}};
+constexpr std::array<DatePiece, 13> kMonthPieces{{{"____   ", 4},
+                                                  {"Jan    ", 3},
+                                                  {"Feb    ", 3},
+                                                  {"Mar    ", 3},
+                                                  {"Apr    ", 3},
+                                                  {"May    ", 3},
+                                                  {"Jun    ", 3},
+                                                  {"Jul    ", 3},
+                                                  {"Aug    ", 3},
+                                                  {"Sep    ", 3},
+                                                  {"Oct    ", 3},
+                                                  {"Nov    ", 3},
+                                                  {"Dec    ", 3}}};
+
+// " <day> " for days 1 to 31, " ___ " for none.
+constexpr std::array<DatePiece, 32> dayPieces() {
+  std::array<DatePiece, 32> pieces{};
+  pieces[0] = {" ___   ", 5};
+  for (std::size_t day = 1; day < pieces.size(); ++day) {
+    DatePiece& piece = pieces[day];
+    for (char& c : piece.text) c = ' ';
+    if (day < 10) {
+      piece.text[1] = static_cast<char>('0' + day);
+      piece.length = 3;
+    } else {
+      piece.text[1] = static_cast<char>('0' + day / 10);
+      piece.text[2] = static_cast<char>('0' + day % 10);
+      piece.length = 4;
+    }
+  }
+  return pieces;
+}
+constexpr std::array<DatePiece, 32> kDayPieces = dayPieces();
+
+[[gnu::always_inline]] inline char* putPiece(char* to, const DatePiece& piece) {
+  std::memcpy(to, piece.text, sizeof piece.text);
+  return to + piece.length;
+}
+
+}  // namespace
+
+char* putDateWords(const std::uint8_t* date, bool dualYear, char* to) {
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
+  const std::uint32_t dual = dualYear ? date[3] : 0;
+  // Most dates are not known at all.
+  if (n == 0 && dual == 0) return put(to, " ___ ____ _____");
   const std::uint32_t year = n >> 12;
   const auto monthCode = static_cast<std::size_t>((n >> 7) & 31);
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
-  const std::uint32_t dualYear = date.size() == 4 ? date[3] : 0;
-  // Most dates are not known at all.
-  if (n == 0 && dualYear == 0) {
-    words.add(" ___ ____ _____");
-    return;
-  }
   if (monthCode > 12) {
     const std::string_view word = monthCode < kMonthWords.size() ? kMonthWords[monthCode] : "";
-    words.add(word.empty() ? " ___ ____ _____" : " ");
-    words.add(word);
-    return;
+    if (word.empty()) return put(to, " ___ ____ _____");
+    *to++ = ' ';
+    return put(to, word);
   }
   // Every part begins with its blank, so the text does too.
-  if (year != 0 && qualifier != 2) words.add(qualifier == 0 ? " BEF " : qualifier == 1 ? " ABT " : " AFT ");
-  if (day != 0) {
-    addSignedDigits(day, words);
-    words.add(' ');
-  } else {
-    words.add(" ___ ");
-  }
-  words.add(monthCode != 0 ? kMonthWords[monthCode] : std::string_view("____"));
+  if (year != 0) to = putPiece(to, kQualifierPieces[qualifier]);
+  to = putPiece(to, kDayPieces[day]);
+  to = putPiece(to, kMonthPieces[monthCode]);
   if (year != 0) {
-    addSignedDigits(year, words);
+    *to++ = ' ';
+    to = putDigits(year, to);
   } else {
-    words.add(" _____");
+    to = put(to, " _____");
   }
-  if (dualYear != 0) {
-    words.add('/');
-    addSignedDigits(year + dualYear, words);
+  if (dual != 0) {
+    to = put(to, "/ ");
+    to = putDigits(year + dual, to);
   }
+  return to;
 }
 
 std::string dateText(std::span<const std::uint8_t> date) { return dateWords(date).text(); }
@@ -135,6 +218,24 @@ EventDate encodeDate(std::string_view typed) {
   if (year > 4095) year = 0;
   const std::uint32_t n = year << 12 | monthCode << 7 | day << 2 | qualifier;
   return {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n), 0};
+}
+
+char* putTodayText(const Clock& clock, char* to) {
+  const CalendarDate today = clock.today();
+  if (today.day >= 0 && today.day <= 99 && today.month >= 1 && today.month <= 12 && today.year >= 0 &&
+      today.year <= 9999) {
+    const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+    to[0] = digit(today.day / 10);
+    to[1] = digit(today.day);
+    to[2] = ' ';
+    to = put(to + 3, kMonthWords[static_cast<std::size_t>(today.month)]);
+    *to++ = ' ';
+    for (int divisor : {1000, 100, 10, 1}) *to++ = digit(today.year / divisor);
+    return to;
+  }
+  const std::string text = todayText(clock);
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
 }
 
 std::string todayText(const Clock& clock) {

@@ -19,10 +19,15 @@ using DateWords = ShortText<32>;
 DateWords dateWords(std::span<const std::uint8_t> date);
 // dateWords added to the end of a text, in place.
 void addDateWords(std::span<const std::uint8_t> date, TextRoom words);
+// dateWords of an EventDate (dualYear: with its fourth byte) written at to, which has room for
+// DateWords' capacity and 8 bytes more; gives the end of what it wrote.
+char* putDateWords(const std::uint8_t* date, bool dualYear, char* to);
 // A date as typed on the search form; byte 4 is always 0.
 EventDate encodeDate(std::string_view typed);
 std::string monthWord(std::int32_t monthCode);
 // "05 Mar 1995".
 std::string todayText(const Clock& clock);
+// todayText written at to, which has room for 40 bytes; gives the end of what it wrote.
+char* putTodayText(const Clock& clock, char* to);
 
 }  // namespace merlix

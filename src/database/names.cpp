@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "database/database_file_access.h"
 #include "database/database_reading.h"
@@ -95,13 +96,24 @@ inline std::string_view shownText(const Database& database, std::int32_t number,
   return nameText(database, number, scratch);
 }
 
-void addPart(const Database& database, std::int32_t number, TextRoom& text) {
-  if (number == 0) {
-    text.add(kNoPlace);
-  } else {
-    NameSlot scratch;
-    text.add(shownText(database, number, scratch));
-  }
+// A short text at to, which has room for it.
+[[gnu::always_inline]] inline char* put(char* to, std::string_view text) {
+  copyShort(to, text.data(), text.size());
+  return to + text.size();
+}
+
+// A name text at to, copied as kNameTextLength bytes whatever its length (the room past it is
+// slack): every text shownText gives has that many bytes to read, in the reading's table, in a
+// slot the reading holds or in a scratch slot.
+[[gnu::always_inline]] inline char* putName(char* to, std::string_view text) {
+  if (!text.empty()) std::memcpy(to, text.data(), kNameTextLength);
+  return to + text.size();
+}
+
+char* addPart(const Database& database, std::int32_t number, char* to) {
+  if (number == 0) return put(to, kNoPlace);
+  NameSlot scratch;
+  return putName(to, shownText(database, number, scratch));
 }
 
 }  // namespace
@@ -141,7 +153,7 @@ struct NameNumbers {
   std::int32_t title = 0;
 };
 
-FullNameText fullNameOf(const Database& database, const NameNumbers& record) {
+char* putFullNameOf(const Database& database, const NameNumbers& record, char* to) {
   // Read in this order, so a damaged record fails at the same field whichever way it is shown.
   std::array<NameSlot, 4> scratch;
   const NameTextSlot* surnameSlot = tableSlot(database, record.surname);
@@ -150,32 +162,48 @@ FullNameText fullNameOf(const Database& database, const NameNumbers& record) {
   const std::string_view given3 = shownText(database, record.given3, scratch[1]);
   const std::string_view given2 = shownText(database, record.given2, scratch[2]);
   const std::string_view given1 = shownText(database, record.given1, scratch[3]);
-  FullNameText name;
+  char* const start = to;
   if (given1.empty()) {
-    name.add(kNoGivenName);
+    to = put(to, kNoGivenName);
   } else {
-    name.add(given1);
-    name.add(' ');
+    to = putName(to, given1);
+    *to++ = ' ';
   }
   if (!given2.empty()) {
-    name.add(given2);
-    name.add(' ');
+    to = putName(to, given2);
+    *to++ = ' ';
   }
   if (!given3.empty()) {
-    name.add(given3);
-    name.add(' ');
+    to = putName(to, given3);
+    *to++ = ' ';
   }
   if (surnameSlot) {
-    name.add(surname);
+    to = putName(to, surname);
   } else {
-    for (char c : surname) name.add(upperAscii(c));
+    for (char c : surname) *to++ = upperAscii(c);
   }
   if (record.title != 0) {
-    name.add(' ');
-    name.add(shownText(database, record.title, scratch[0]));
+    *to++ = ' ';
+    to = putName(to, shownText(database, record.title, scratch[0]));
   }
-  name.dropTrailingBlanks();
-  return name;
+  while (to > start && to[-1] == ' ') --to;
+  return to;
+}
+
+FullNameText fullNameOf(const Database& database, const NameNumbers& record) {
+  std::array<char, FullNameText::capacity() + kPutSlack> bytes;
+  const char* end = putFullNameOf(database, record, bytes.data());
+  return FullNameText(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
+}
+
+NameNumbers namesOf(std::span<const std::uint8_t, kIndividualLength> record) {
+  namespace at = individual_offset;
+  return {readWord(record, at::kSurname), readWord(record, at::kGiven1), readWord(record, at::kGiven2),
+          readWord(record, at::kGiven3), readWord(record, at::kTitle)};
+}
+
+std::int32_t wordAt(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
 }
 
 }  // namespace
@@ -185,10 +213,16 @@ FullNameText fullNameText(const Database& database, const IndividualRecord& reco
 }
 
 FullNameText fullNameText(const Database& database, std::span<const std::uint8_t, kIndividualLength> record) {
-  namespace at = individual_offset;
-  return fullNameOf(database,
-                    {readWord(record, at::kSurname), readWord(record, at::kGiven1), readWord(record, at::kGiven2),
-                     readWord(record, at::kGiven3), readWord(record, at::kTitle)});
+  return fullNameOf(database, namesOf(record));
+}
+
+char* putFullName(const Database& database, std::span<const std::uint8_t, kIndividualLength> record, char* to) {
+  return putFullNameOf(database, namesOf(record), to);
+}
+
+NameText lookUpNameText(const Database& database, std::int32_t number) {
+  NameSlot scratch;
+  return NameText(shownText(database, number, scratch));
 }
 
 PlaceText placeText(const Database& database, const EventEntry& entry) {
@@ -197,23 +231,41 @@ PlaceText placeText(const Database& database, const EventEntry& entry) {
   return place;
 }
 
-void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place) {
+namespace {
+
+char* putPlaceOf(const Database& database, std::int32_t place1, std::int32_t place2, std::int32_t place3,
+                 std::int32_t place4, char* to) {
   // Most events have no place at all.
   static constexpr std::string_view kNoPlaces = "____________, ____________, ____________";
-  if (entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
-    place.add(kNoPlaces);
-    return;
-  }
-  addPart(database, entry.place1, place);
-  place.add(", ");
-  addPart(database, entry.place2, place);
-  place.add(", ");
-  addPart(database, entry.place3, place);
-  if (entry.place4 != 0) {
-    place.add(", ");
+  if ((place1 | place2 | place3 | place4) == 0) return put(to, kNoPlaces);
+  to = addPart(database, place1, to);
+  to = put(to, ", ");
+  to = addPart(database, place2, to);
+  to = put(to, ", ");
+  to = addPart(database, place3, to);
+  if (place4 != 0) {
+    to = put(to, ", ");
     NameSlot scratch;
-    place.add(shownText(database, entry.place4, scratch));
+    to = putName(to, shownText(database, place4, scratch));
   }
+  return to;
+}
+
+}  // namespace
+
+void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place) {
+  std::array<char, PlaceText::capacity() + kPutSlack> bytes;
+  const char* end = putPlaceOf(database, entry.place1, entry.place2, entry.place3, entry.place4, bytes.data());
+  place.add(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
+}
+
+char* putPlaceText(const Database& database, const EventEntry& entry, char* to) {
+  return putPlaceOf(database, entry.place1, entry.place2, entry.place3, entry.place4, to);
+}
+
+char* putPlaceText(const Database& database, const std::uint8_t* placeWords, char* to) {
+  return putPlaceOf(database, wordAt(placeWords), wordAt(placeWords + 2), wordAt(placeWords + 4),
+                    wordAt(placeWords + 6), to);
 }
 
 void makeEveryNameText(const Database& database) {

@@ -33,4 +33,16 @@ void makeEveryNameText(const Database& database);
 // placeText added to the end of a text, in place.
 void addPlaceText(const Database& database, const EventEntry& entry, TextRoom place);
 
+// The same texts written straight at a cursor, for a line made in place: `to` has room for the
+// longest text of its kind (FullNameText's, PlaceText's capacity) and kPutSlack bytes more,
+// which the names are copied in whole words into. Each gives the end of what it wrote.
+constexpr std::size_t kPutSlack = 32;
+char* putFullName(const Database& database, std::span<const std::uint8_t, kIndividualLength> record, char* to);
+// The four place words of an event entry from its bytes (at offset 4 of the entry).
+char* putPlaceText(const Database& database, const std::uint8_t* placeWords, char* to);
+char* putPlaceText(const Database& database, const EventEntry& entry, char* to);
+// lookUpName without a string.
+using NameText = ShortText<17>;
+NameText lookUpNameText(const Database& database, std::int32_t number);
+
 }  // namespace merlix

@@ -45,11 +45,6 @@ auto readRecord(const Database& database, DatabaseFile which, std::int32_t numbe
 
 }  // namespace
 
-std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  auto value = static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-  return static_cast<std::int16_t>(value);
-}
-
 IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes) {
   namespace at = individual_offset;
   IndividualRecord r;

@@ -111,8 +111,12 @@ struct MarriageRecord {
 
 enum EventKind { kBirth = 1, kChristening = 2, kDeath = 3, kBurial = 4 };
 
-// A 2-byte little-endian field in signed 16-bit arithmetic, widened to 32 bits.
-std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset);
+// A 2-byte little-endian field in signed 16-bit arithmetic, widened to 32 bits. Inline: the
+// worksheet reads every link and name number of a record this way.
+inline std::int32_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  auto value = static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  return static_cast<std::int16_t>(value);
+}
 
 IndividualRecord decodeIndividual(std::span<const std::uint8_t, kIndividualLength> bytes);
 // One event entry of a record, at its offset.

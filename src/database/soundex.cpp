@@ -13,26 +13,27 @@ char classOf(char letter) {
 
 }  // namespace
 
-std::string soundexCode(std::string_view surname) {
-  std::string code;
+SoundexText soundexText(std::string_view surname) {
+  SoundexText code;
   char previous = 0;  // the letter before, dropped or not
   for (char c : surname) {
     c = upperAscii(c);
     if (c < 'A' || c > 'Z') continue;
     if (code.empty()) {
-      code += c;
+      code.add(c);
     } else if (code.size() < 4) {
       const char digit = classOf(c);
       // A letter of the same class as the one before it adds nothing, whether or not that one
       // was itself dropped; separators break a run.
-      if (digit != '0' && digit != classOf(previous)) code += digit;
+      if (digit != '0' && digit != classOf(previous)) code.add(digit);
     }
     previous = c;
   }
   // Short codes are filled with zeros; a surname without letters gives "000".
-  code += "000";
-  if (code.size() > 4) code.resize(4);
+  code.add("000");
   return code;
 }
+
+std::string soundexCode(std::string_view surname) { return soundexText(surname).text(); }
 
 }  // namespace merlix

@@ -49,6 +49,10 @@ class Printer {
   // job has started: nothing waits for the paper to reach a block of lines, so the output need
   // not hand it each block as it comes.
   virtual bool buffersBytes() const { return false; }
+  // Whether nothing of a job given up stays (a regular file, cut back to where the job began)
+  // once the job has started: what a worksheet that fails has written never shows, however
+  // much of it was written.
+  virtual bool keepsWholeJobsOnly() const { return false; }
   // Where the jobs go, as the user knows it (a CUPS queue, a device, a file); empty when it
   // is not known yet.
   virtual std::string destinationName() const { return {}; }

@@ -23,7 +23,15 @@ namespace merlix {
 [[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t count) {
   if (count >= 16) {
     if (count > 32) {
-      std::memcpy(to, from, count);
+      if (count > 128) {
+        std::memcpy(to, from, count);
+      } else if (count > 64) {
+        std::memcpy(to, from, 64);
+        std::memcpy(to + count - 64, from + count - 64, 64);
+      } else {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + count - 32, from + count - 32, 32);
+      }
       return;
     }
     std::memcpy(to, from, 16);
@@ -88,6 +96,7 @@ class ShortText {
   }
   TextRoom room() { return {bytes_, size_, Capacity}; }
   void clear() { size_ = 0; }
+  static constexpr std::size_t capacity() { return Capacity; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {bytes_, size_}; }

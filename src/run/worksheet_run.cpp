@@ -151,7 +151,7 @@ void startFormattingAhead(FormattedAhead& formatted, const Database& database, c
   formatted.reader = &formatted.whole->handle();
   formatted.ahead.emplace(*formatted.whole, settings, rins, devices.fileEncoding,
                           static_cast<unsigned>(aheadThreads(rins.size())), clock, hooks.mostBytesAhead,
-                          hooks.startThread);
+                          hooks.startThread, recordedKindOf(devices.printer));
   if (formatted.ahead->work->threads() == 0) formatted.ahead.reset();
 }
 

@@ -149,12 +149,14 @@ std::vector<std::size_t> stretchStarts(std::size_t worksheets) {
 
 WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
                                  std::span<const std::int32_t> rinsIn, TextEncoding encoding, unsigned threads,
-                                 const Clock& clock, std::size_t mostBytes, const ThreadStarter& start)
+                                 const Clock& clock, std::size_t mostBytes, const ThreadStarter& start,
+                                 RecordedPrinterKind printerKindIn)
     : settings(settingsIn),
       rins(rinsIn),
       individualCount(readingIn.handle().individualCount),
       fileEncoding(encoding),
       reading(readingIn),
+      printerKind(printerKindIn),
       starts(stretchStarts(rinsIn.size())) {
   items.resize(starts.size() - 1);
   logs.resize(starts.size() - 1);
@@ -166,6 +168,7 @@ WorksheetsAhead::WorksheetsAhead(const SharedReading& readingIn, const Worksheet
     AheadWorker* self = worker.get();
     worker->single.buffer.send = [self, this](std::string_view bytes) { keepSent(*self, fileSpare, bytes); };
     worker->printer.taking = [self](std::size_t bytes) { self->room->take(bytes); };
+    worker->printer.printerKind = printerKind;
     return [worker, this](std::size_t piece, PieceRoom& room) { formatStretch(*worker, *this, piece, room); };
   };
   work.emplace(OrderedWorkSettings{.pieces = starts.size() - 1,

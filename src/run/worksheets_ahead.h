@@ -86,6 +86,7 @@ struct WorksheetsAhead {
   std::int32_t individualCount = 0;
   TextEncoding fileEncoding = TextEncoding::Cp437;
   const SharedReading& reading;
+  RecordedPrinterKind printerKind;  // of the run's printer, for the recording printers
   AheadDate date;
   std::vector<std::vector<AheadWorksheet>> items;  // by stretch, made by the thread that formats it
   SpareBlocks spare;                               // the blocks of the stretches written, filled again
@@ -102,7 +103,8 @@ struct WorksheetsAhead {
   // reading: the run's reading, shared whole. No thread at all when none can be started.
   WorksheetsAhead(const SharedReading& readingIn, const WorksheetSettings& settingsIn,
                   std::span<const std::int32_t> rinsIn, TextEncoding encoding, unsigned threads, const Clock& clock,
-                  std::size_t mostBytes = kMostBytesAhead, const ThreadStarter& start = {});
+                  std::size_t mostBytes = kMostBytesAhead, const ThreadStarter& start = {},
+                  RecordedPrinterKind printerKind = {});
   ~WorksheetsAhead();
   WorksheetsAhead(const WorksheetsAhead&) = delete;
   WorksheetsAhead& operator=(const WorksheetsAhead&) = delete;

@@ -59,12 +59,26 @@ struct RecordedJob {
 // (what was written before the failure, then the job abandoned).
 inline void markWorksheetFailed(PrinterLog& log) { log.calls.push_back({PrinterCall::Kind::WorksheetFailed, {}}); }
 
+// What the printer the calls are made to later tells of itself, so that a worksheet recorded
+// for it is written as it would be there: whether it holds its bytes itself and keeps whole
+// jobs only (Printer::buffersBytes, keepsWholeJobsOnly).
+struct RecordedPrinterKind {
+  bool buffersBytes = false;
+  bool keepsWholeJobsOnly = false;
+};
+
+inline RecordedPrinterKind recordedKindOf(const Printer* printer) {
+  if (!printer) return {};
+  return {printer->buffersBytes(), printer->keepsWholeJobsOnly()};
+}
+
 // A printer that takes every call and keeps it in the log it is pointed at. It never fails,
 // and draws no sheets: a run records only for a printer that prints the bytes.
 class RecordingPrinter : public Printer {
  public:
   PrinterLog* log = nullptr;
-  bool* abandoned = nullptr;  // made true by abandonJob
+  RecordedPrinterKind printerKind;  // of the printer the calls are made to
+  bool* abandoned = nullptr;        // made true by abandonJob
   // Told of the bytes each call keeps, before it keeps them (the room they take); may throw.
   std::function<void(std::size_t)> taking;
 
@@ -77,6 +91,8 @@ class RecordingPrinter : public Printer {
   void finishJobInSeries() override { keep(PrinterCall::Kind::FinishJobInSeries, {}); }
   void abandonJob() noexcept override { *abandoned = true; }
   bool wantsSheets() const override { return false; }
+  bool buffersBytes() const override { return printerKind.buffersBytes; }
+  bool keepsWholeJobsOnly() const override { return printerKind.keepsWholeJobsOnly; }
 
  private:
   void keep(PrinterCall::Kind kind, std::string_view bytes) {

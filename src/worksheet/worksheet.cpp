@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <set>
 #include <string>
 
+#include "database/database_file_access.h"
 #include "database/database_reading.h"
 #include "database/dates.h"
 #include "database/names.h"
@@ -31,6 +34,13 @@ constexpr std::string_view kBlanks = "                                        ";
 // parts, takes 119 characters.
 using LineText = ShortText<160>;
 
+// A line made before it is written.
+struct PremadeLine {
+  LineScratch bytes;  // not cleared: only the first size are read
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+
 struct MarriageSlot {
   std::int32_t spouse = 0;
   std::int32_t childChainHead = 0;
@@ -53,27 +63,43 @@ struct WorksheetWalk {
   MarriageRecord& marriage;
   const WorksheetSettings& settings;
   WorksheetOutput& out;
-  std::array<LineText, 4> events{};
+  std::array<PremadeLine, 4> events{};
   // The relative read last, as its bytes: the walk takes the few fields it shows from them,
   // and the caller's work area gets the record once the walk ends.
   std::array<std::uint8_t, kIndividualLength> person{};
-  bool personRead = false;
+  const std::uint8_t* personBytes = nullptr;  // where the last record read lies
+  // Records are read where the reading holds them, not copied, when nothing can let the
+  // reading go before the walk ends (only the printer's message does).
+  bool readInPlace = false;
+  // The File target takes a relative's event lines as they are made: it has no page tests for
+  // them to wait on.
+  bool linesInPlace = false;
 };
 
 using RecordBytes = std::span<const std::uint8_t, kIndividualLength>;
 
-// The record of rin; its bytes last until the next relative is read.
+// The record of rin: where the reading holds it, or copied; its bytes last until the next
+// relative is read.
+RecordBytes personRecord(const Database& database, std::int32_t rin, bool inPlace,
+                         std::array<std::uint8_t, kIndividualLength>& copy) {
+  if (inPlace && rin > 0) {
+    const std::int64_t offset = static_cast<std::int64_t>(rin) * kIndividualLength;
+    if (const std::span<const std::uint8_t> held =
+            heldBytes(database, DatabaseFile::Individuals, offset, kIndividualLength);
+        !held.empty())
+      return held.first<kIndividualLength>();
+  }
+  readIndividualBytes(database, rin, copy);
+  return copy;
+}
+
 RecordBytes readPerson(WorksheetWalk& walk, std::int32_t rin) {
-  readIndividualBytes(walk.database, rin, walk.person);
-  walk.personRead = true;
-  return walk.person;
+  const RecordBytes record = personRecord(walk.database, rin, walk.readInPlace, walk.person);
+  walk.personBytes = record.data();
+  return record;
 }
 
 char sexOf(RecordBytes record) { return static_cast<char>(record[individual_offset::kSex]); }
-
-EventEntry eventOf(RecordBytes record, int kind) {
-  return decodeEventEntry(record, individual_offset::kBirth + static_cast<std::size_t>(kind - 1) * kEventEntryLength);
-}
 
 // Whatever way the walk ends, the work areas hold the last records read, as the next screen
 // expects.
@@ -83,7 +109,7 @@ struct WorkAreaKeeper {
   WorkAreaKeeper(const WorkAreaKeeper&) = delete;
   WorkAreaKeeper& operator=(const WorkAreaKeeper&) = delete;
   ~WorkAreaKeeper() {
-    if (walk.personRead) walk.individual = decodeIndividual(walk.person);
+    if (walk.personBytes) walk.individual = decodeIndividual(RecordBytes(walk.personBytes, kIndividualLength));
   }
 };
 
@@ -117,49 +143,111 @@ bool withinCount(std::int32_t link, std::int32_t count) { return link > 0 && lin
 
 bool isMan(char sex) { return sex == 'M'; }
 
-// "<label><date> at <place>" after indent.
-void makeEventLine(LineText& line, const Database& database, std::string_view indent, std::string_view label,
-                   const EventEntry& entry) {
-  // Most events are not known at all: no date, no place.
-  static constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
-  line.clear();
-  line.add(indent);
-  line.add(label);
-  const bool noDate = (entry.date[0] | entry.date[1] | entry.date[2] | entry.date[3]) == 0;
-  if (noDate && entry.place1 == 0 && entry.place2 == 0 && entry.place3 == 0 && entry.place4 == 0) {
-    line.add(kUnknownEvent);
-    return;
-  }
-  addDateWords(entry.date, line.room());
-  line.add(" at ");
-  addPlaceText(database, entry, line.room());
+// Most events are not known at all: no date, no place.
+constexpr std::string_view kUnknownEvent = " ___ ____ _____ at ____________, ____________, ____________";
+
+// A short text at to, which has room for it.
+[[gnu::always_inline]] inline char* put(char* to, std::string_view text) {
+  copyShort(to, text.data(), text.size());
+  return to + text.size();
 }
 
-void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_view label, const EventEntry& entry) {
-  LineText line;
-  makeEventLine(line, walk.database, indent, label, entry);
-  writeWorksheetLine(walk.out, line.view());
+// "<label><date> at <place>" after indent, at to (kLineRoom bytes), from the entry's bytes.
+char* putEventLine(char* to, const Database& database, std::string_view indent, std::string_view label,
+                   const std::uint8_t* entry) {
+  to = put(to, indent);
+  to = put(to, label);
+  std::uint64_t head;
+  std::uint32_t tail;
+  std::memcpy(&head, entry, sizeof head);
+  std::memcpy(&tail, entry + sizeof head, sizeof tail);
+  if ((head | tail) == 0) return put(to, kUnknownEvent);
+  to = putDateWords(entry, true, to);
+  to = put(to, " at ");
+  return putPlaceText(database, entry + 4, to);
+}
+
+// The same from a decoded entry.
+char* putEventLine(char* to, const Database& database, std::string_view indent, std::string_view label,
+                   const EventEntry& entry) {
+  to = put(to, indent);
+  to = put(to, label);
+  const bool noDate = (entry.date[0] | entry.date[1] | entry.date[2] | entry.date[3]) == 0;
+  if (noDate && (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0) return put(to, kUnknownEvent);
+  to = putDateWords(entry.date.data(), true, to);
+  to = put(to, " at ");
+  return putPlaceText(database, entry, to);
+}
+
+// A line made where it is written (lineStart), its pieces put one after another.
+struct Line {
+  explicit Line(WorksheetOutput& outIn) : out(outIn), place(lineStart(outIn, scratch)), start(place.start), at(start) {}
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
+  WorksheetOutput& out;
+  LineScratch scratch;  // not cleared: only what is put is read
+  const LinePlace place;
+  char* const start;
+  char* at;
+
+  void add(std::string_view text) { at = put(at, text); }
+  void add(char c) { *at++ = c; }
+  std::size_t size() const { return static_cast<std::size_t>(at - start); }
+  void write() { finishLine(out, place, at); }
+  void writeNaming(std::int32_t rin, std::size_t nameColumn) { finishNamingLine(out, place, at, rin, nameColumn); }
+};
+
+// A line of fixed text, made where it goes as the others are.
+void writeTextLine(WorksheetOutput& out, std::string_view text) {
+  Line line(out);
+  line.add(text);
+  line.write();
+}
+
+const std::uint8_t* eventBytes(RecordBytes record, int kind) {
+  return record.data() + individual_offset::kBirth + static_cast<std::size_t>(kind - 1) * kEventEntryLength;
+}
+
+template <typename Entry>
+void writeEventLine(WorksheetWalk& walk, std::string_view indent, std::string_view label, const Entry& entry) {
+  Line line(walk.out);
+  line.at = putEventLine(line.at, walk.database, indent, label, entry);
+  line.write();
 }
 
 // The four event lines of a record, each after indent.
 constexpr std::array<std::string_view, 4> kEventLabels{"Birth:", "Christening:", "Death:", "Burial:"};
 
-void eventLines(WorksheetWalk& walk, const IndividualRecord& record, std::string_view indent) {
-  for (int kind = kBirth; kind <= kBurial; ++kind) {
-    const auto i = static_cast<std::size_t>(kind - 1);
-    makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventEntry(record, kind));
-  }
-}
-
 void eventLines(WorksheetWalk& walk, RecordBytes record, std::string_view indent) {
-  for (int kind = kBirth; kind <= kBurial; ++kind) {
-    const auto i = static_cast<std::size_t>(kind - 1);
-    makeEventLine(walk.events[i], walk.database, indent, kEventLabels[i], eventOf(record, kind));
+  for (std::size_t i = 0; i < walk.events.size(); ++i) {
+    PremadeLine& line = walk.events[i];
+    line.size = static_cast<std::size_t>(
+        putEventLine(line.bytes.data(), walk.database, indent, kEventLabels[i], eventBytes(record, kBirth + int(i))) -
+        line.bytes.data());
   }
 }
 
 void writeEventLines(WorksheetWalk& walk) {
-  for (const LineText& line : walk.events) writeWorksheetLine(walk.out, line.view());
+  const std::array<std::string_view, 4> lines{walk.events[0].view(), walk.events[1].view(), walk.events[2].view(),
+                                              walk.events[3].view()};
+  writeWorksheetLines(walk.out, lines);
+}
+
+// A relative's event lines: made now (eventLines), before the block they are in is announced,
+// unless the target takes them in place, as writeRelativeEvents writes them.
+void relativeEvents(WorksheetWalk& walk, RecordBytes record, std::string_view indent) {
+  if (!walk.linesInPlace) eventLines(walk, record, indent);
+}
+
+// record is the one relativeEvents was given; its bytes are still there (no relative read since).
+void writeRelativeEvents(WorksheetWalk& walk, RecordBytes record, std::string_view indent) {
+  if (!walk.linesInPlace) {
+    writeEventLines(walk);
+    return;
+  }
+  for (int kind = kBirth; kind <= kBurial; ++kind)
+    writeEventLine(walk, indent, kEventLabels[static_cast<std::size_t>(kind - 1)], eventBytes(record, kind));
 }
 
 // A parent the worksheet names by RIN; rin 0 when the name is the placeholder.
@@ -173,25 +261,51 @@ NamedParent parentName(WorksheetWalk& walk, std::int32_t rin) {
   return {fullNameText(walk.database, readPerson(walk, rin)), rin};
 }
 
+// A relative's name: made now, before the block it is in is announced, or in place in its line
+// when the target takes the relative's lines in place (relativeEvents).
+struct RelativeName {
+  FullNameText text;
+  const std::uint8_t* record = nullptr;  // set: put in place from these bytes
+};
+
+RelativeName relativeName(WorksheetWalk& walk, RecordBytes record) {
+  if (walk.linesInPlace) return {FullNameText(), record.data()};
+  return {fullNameText(walk.database, record), nullptr};
+}
+
+void putName(Line& line, const Database& database, const RelativeName& name) {
+  if (name.record) {
+    line.at = putFullName(database, RecordBytes(name.record, kIndividualLength), line.at);
+  } else {
+    line.add(name.text.view());
+  }
+}
+
 // "<head>(<sex>) <name>", naming rin.
-void writeNamedLine(WorksheetWalk& walk, std::string_view head, char sex, const FullNameText& name, std::int32_t rin) {
-  LineText line(head);
+void writeNamedLine(WorksheetWalk& walk, std::string_view head, char sex, const RelativeName& name, std::int32_t rin) {
+  Line line(walk.out);
+  line.add(head);
   line.add(sex);
   line.add(") ");
   const std::size_t nameColumn = line.size();
-  line.add(name);
-  writeNamingLine(walk.out, line.view(), rin, nameColumn);
+  putName(line, walk.database, name);
+  line.writeNaming(rin, nameColumn);
 }
 
 // "<head><text>", naming rin unless it is 0.
-void writeJoinedLine(WorksheetWalk& walk, std::string_view head, const FullNameText& text, std::int32_t rin) {
-  LineText line(head);
-  line.add(text);
+void writeJoinedLine(WorksheetWalk& walk, std::string_view head, const RelativeName& name, std::int32_t rin) {
+  Line line(walk.out);
+  line.add(head);
+  putName(line, walk.database, name);
   if (rin == 0) {
-    writeWorksheetLine(walk.out, line.view());
+    line.write();
   } else {
-    writeNamingLine(walk.out, line.view(), rin, head.size());
+    line.writeNaming(rin, head.size());
   }
+}
+
+void writeJoinedLine(WorksheetWalk& walk, std::string_view head, const FullNameText& text, std::int32_t rin) {
+  writeJoinedLine(walk, head, RelativeName{text}, rin);
 }
 
 void writeGrandchildren(WorksheetWalk& walk, std::int32_t chainHead) {
@@ -206,8 +320,9 @@ void writeGrandchildren(WorksheetWalk& walk, std::int32_t chainHead) {
     if (slots[k] == 0) continue;
     const RecordBytes grandchild = readPerson(walk, slots[k]);
     startBlock(walk.out, 2);
-    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), fullNameText(walk.database, grandchild), slots[k]);
-    writeEventLine(walk, "          ", "Birth:", eventOf(grandchild, kBirth));
+    // Read after the block is announced on every target, so put in place on every target.
+    writeNamedLine(walk, "        Grandchild: (", sexOf(grandchild), RelativeName{{}, grandchild.data()}, slots[k]);
+    writeEventLine(walk, "          ", "Birth:", eventBytes(grandchild, kBirth));
   }
 }
 
@@ -245,15 +360,15 @@ void writeChildren(WorksheetWalk& walk, std::int32_t chainHead) {
     const ChildSlot& child = slots[k];
     if (child.rin == 0) continue;
     const RecordBytes record = readPerson(walk, child.rin);
-    const FullNameText name = fullNameText(walk.database, record);
-    eventLines(walk, record, "    ");
+    const RelativeName name = relativeName(walk, record);
+    relativeEvents(walk, record, "    ");
     startBlock(walk.out, 6);
     writeBlank(walk.out);
     writeNamedLine(walk, "  Child: (", child.sex, name, child.rin);
-    writeEventLines(walk);
+    writeRelativeEvents(walk, record, "    ");
     if (child.marriage == 0) {
       startBlock(walk.out, 1);
-      writeWorksheetLine(walk.out, "    No marriage");
+      writeTextLine(walk.out, "    No marriage");
     } else {
       writeChildMarriages(walk, child);
     }
@@ -282,55 +397,116 @@ void writeMarriages(WorksheetWalk& walk, std::int32_t ownMarriage, char sex) {
     if (slot.spouse == 0 && slot.childChainHead == 0) continue;
     if (slot.spouse != 0) {
       const RecordBytes spouse = readPerson(walk, slot.spouse);
-      const FullNameText name = fullNameText(walk.database, spouse);
-      eventLines(walk, spouse, "  ");
+      const RelativeName name = relativeName(walk, spouse);
+      relativeEvents(walk, spouse, "  ");
       startBlock(walk.out, 7);
       writeBlank(walk.out);
-      LineText line("Marriage date:");
-      line.add(slot.date);
-      line.add(" at ");
-      line.add(slot.place);
-      writeWorksheetLine(walk.out, line.view());
+      {
+        Line line(walk.out);
+        line.add("Marriage date:");
+        line.add(slot.date.view());
+        line.add(" at ");
+        line.add(slot.place.view());
+        line.write();
+      }
       writeJoinedLine(walk, "Spouse: ", name, slot.spouse);
-      writeEventLines(walk);
+      writeRelativeEvents(walk, spouse, "  ");
     }
     writeChildren(walk, slot.childChainHead);
   }
 }
 
-// Everything from the title to closeOutput, once the output is open.
-void writeOpenedWorksheet(const Database& database, std::int32_t rin, IndividualRecord& individual,
-                          MarriageRecord& marriage, const WorksheetSettings& settings, const WorksheetDevices& devices,
-                          WorksheetOutput& out) {
+// "RIN: ... Sex: ... Soundex: ... ID: ... <today>" of the File target, made in place: the
+// pieces never reach the next one's tab (the RIN has at most five digits, the ID ten bytes).
+void writeFileIdentification(WorksheetOutput& out, std::int32_t rin, char sex, const SoundexText& soundex,
+                             std::string_view id, const Clock& clock) {
+  Line line(out);
+  const auto tabTo = [&line](std::size_t column) {
+    std::memset(line.at, ' ', column - line.size());
+    line.at = line.start + column;
+  };
+  line.add("RIN:  ");
+  line.at = std::to_chars(line.at, line.at + 12, rin).ptr;
+  line.add(' ');
+  tabTo(19);
+  line.add("Sex: ");
+  line.add(sex);
+  tabTo(29);
+  line.add("Soundex: ");
+  line.add(soundex.view());
+  tabTo(49);
+  line.add("ID: ");
+  line.add(id);
+  tabTo(68);
+  line.at = putTodayText(clock, line.at);
+  line.write();
+}
+
+void writeIdentification(WorksheetOutput& out, std::int32_t rin, char sex, const SoundexText& soundex,
+                         std::string_view id, const Clock& clock) {
+  // On the printer only where the line is a plain one (no margin to tab past, no control code
+  // to move the column): then the tabs are blanks as in the file.
+  const bool plainLine =
+      out.target == OutputTarget::File ||
+      (out.target == OutputTarget::Printer && !out.devices.printedPages && out.margin <= 1 &&
+       static_cast<unsigned char>(sex) >= 32 &&
+       std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; }));
+  if (plainLine && rin > 0 && rin <= 32767) {
+    writeFileIdentification(out, rin, sex, soundex, id, clock);
+    return;
+  }
+  const TabbedPiece identification[] = {{0, std::string("RIN: ").append(signedNumberText(rin))},
+                                        {20, std::string("Sex: ").append(1, sex)},
+                                        {30, std::string("Soundex: ").append(soundex.view())},
+                                        {50, std::string("ID: ").append(id)},
+                                        {69, todayText(clock)}};
+  writeTabbedLine(out, identification);
+}
+
+// Whether a relative's lines may be made as they are written, the names and places in them read
+// after the block they are in is announced: on the File target, which has no page tests; on a
+// printer, once its job has begun, that draws no sheets and keeps whole jobs only (what a
+// worksheet that fails on a read wrote never shows) when no message waits for the user (the
+// database may change while it waits).
+bool relativesInPlace(const WorksheetOutput& out, bool noWaits) {
+  if (out.target == OutputTarget::File) return true;
+  return out.target == OutputTarget::Printer && noWaits && out.jobStarted && !out.devices.printedPages &&
+         out.devices.printer && out.devices.printer->keepsWholeJobsOnly();
+}
+
+// Everything from the title to closeOutput, once the output is open; self is the individual's
+// record, which the work area gets unless a relative is read after it.
+void writeOpenedWorksheet(const Database& database, std::int32_t rin, RecordBytes self, bool readInPlace,
+                          IndividualRecord& individual, MarriageRecord& marriage, const WorksheetSettings& settings,
+                          const WorksheetDevices& devices, WorksheetOutput& out) {
   WorksheetWalk walk{database, individual, marriage, settings, out};
+  walk.personBytes = self.data();
+  walk.readInPlace = readInPlace;
   const WorkAreaKeeper keeper{walk};
 
-  const IndividualRecord self = individual;
+  namespace at = individual_offset;
+  const char sex = sexOf(self);
   LineText title("Worksheet for ");
   title.add(fullNameText(database, self));
-  const std::string soundex = soundexCode(lookUpName(database, self.surname));
+  const SoundexText soundex = soundexText(lookUpNameText(database, readWord(self, at::kSurname)).view());
   NamedParent father;
   NamedParent mother;
-  if (self.parentsMarriage != 0) {
-    marriage = readMarriage(database, self.parentsMarriage);
-    const MarriageRecord parents = marriage;
-    father = parentName(walk, parents.husband);
-    mother = parentName(walk, parents.wife);
+  if (const std::int32_t parents = readWord(self, at::kParentsMarriage); parents != 0) {
+    marriage = readMarriage(database, parents);
+    const MarriageRecord parentsRecord = marriage;
+    father = parentName(walk, parentsRecord.husband);
+    mother = parentName(walk, parentsRecord.wife);
   }
   LineText centred;
   if (title.size() < 80) centred.add(std::string_view(kBlanks).substr(0, (80 - title.size()) / 2));
   centred.add(title);
   eventLines(walk, self, "");
-  std::string_view id(self.idText.data(), self.idText.size());
+  std::string_view id(reinterpret_cast<const char*>(self.data() + at::kIdText), kIdTextLength);
   id = id.substr(0, id.find_last_not_of(' ') + 1);
 
   writeTitle(out, centred.view(), title.view());
-  const TabbedPiece identification[] = {{0, std::string("RIN: ").append(signedNumberText(rin))},
-                                        {20, std::string("Sex: ").append(1, self.sex)},
-                                        {30, "Soundex: " + soundex},
-                                        {50, std::string("ID: ").append(id)},
-                                        {69, todayText(devices.clock)}};
-  writeTabbedLine(out, identification);
+  walk.linesInPlace = relativesInPlace(out, readInPlace);
+  writeIdentification(out, rin, sex, soundex, id, devices.clock);
   writeBlank(out);
   writeJoinedLine(walk, "Father: ", father.name, father.rin);
   writeBlank(out);
@@ -338,14 +514,14 @@ void writeOpenedWorksheet(const Database& database, std::int32_t rin, Individual
   writeBlank(out);
   writeEventLines(walk);
 
-  if (withinCount(self.ownMarriage, database.marriageCount)) {
-    writeMarriages(walk, self.ownMarriage, self.sex);
+  if (const std::int32_t own = readWord(self, at::kOwnMarriage); withinCount(own, database.marriageCount)) {
+    writeMarriages(walk, own, sex);
   } else {
     startBlock(out, 1);
-    writeWorksheetLine(out, "  No marriage");
+    writeTextLine(out, "  No marriage");
   }
 
-  if (settings.printer.printNotes) writeNotesSection(database, self.firstNotes, out);
+  if (settings.printer.printNotes) writeNotesSection(database, readWord(self, at::kFirstNotes), out);
   closeOutput(out);
 }
 
@@ -371,8 +547,15 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
                                const WorksheetDevices& devices) {
   // One worksheet is one reading of the database, or a part of the caller's.
   DatabaseReading reading(database);
-  individual = readIndividual(database, rin);
-  if (individual.sex == 'D') return WorksheetResult::Deleted;
+  // The individual's record is read where the reading holds it unless the printer's message may
+  // let the reading go (below) while the walk still looks at it.
+  const bool readInPlace = !devices.printerTrap;
+  std::array<std::uint8_t, kIndividualLength> selfCopy;
+  const RecordBytes self = personRecord(database, rin, readInPlace, selfCopy);
+  if (static_cast<char>(self[individual_offset::kSex]) == 'D') {
+    individual = decodeIndividual(self);
+    return WorksheetResult::Deleted;
+  }
 
   // The printer's message waits for the user: nothing of the database is held meanwhile.
   WorksheetDevices withTrap = devices;
@@ -387,7 +570,7 @@ WorksheetResult writeWorksheet(const Database& database, std::int32_t rin, Indiv
   const LentBlock lent{out.buffer, devices.outputBlock};
   openOutput(out);
   try {
-    writeOpenedWorksheet(database, rin, individual, marriage, settings, withTrap, out);
+    writeOpenedWorksheet(database, rin, self, readInPlace, individual, marriage, settings, withTrap, out);
   } catch (const MerlixError&) {
     // A printer device cannot take back what it was given: it gets what was written before
     // the failure. A file, and a printer that is one, keeps only whole worksheets.

@@ -259,6 +259,53 @@ bool writePlainPrinterLine(WorksheetOutput& out, std::string_view text) {
   return true;
 }
 
+// One character as a piece puts it on a printer that draws no sheets, straight into the buffer.
+void putPlainPrinterChar(WorksheetOutput& out, char ch) {
+  bufferBytes(out.buffer, std::string_view(&ch, 1));
+  const auto byte = static_cast<unsigned char>(ch);
+  if (byte == 13) {
+    out.column = 0;
+  } else if (byte >= 32 && ++out.column == out.lineWidth) {
+    bufferBytes(out.buffer, "\r\n");
+    out.column = 0;
+  }
+}
+
+// How many bytes from the start of text are printable (32 or more), up to most.
+std::size_t printableRun(std::string_view text, std::size_t most) {
+  text = text.substr(0, most);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if (((word - 32 * kOnes) & ~word & kHighs) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) >= 32) ++at;
+  return at;
+}
+
+// writeChars on a printer the job has begun on that draws no sheets: the bytes a piece would
+// make of them, each run of printable characters that ends before the line width at once, go
+// straight into the buffer, which the piece would have sent them to.
+void writePlainPrinterChars(WorksheetOutput& out, std::string_view text) {
+  while (!text.empty()) {
+    while (out.column < out.margin - 1) putPlainPrinterChar(out, ' ');
+    std::size_t run = 0;
+    if (out.column < out.lineWidth - 1)
+      run = printableRun(text, static_cast<std::size_t>(out.lineWidth - 1 - out.column));
+    if (run > 0) {
+      bufferBytes(out.buffer, text.substr(0, run));
+      out.column += static_cast<int>(run);
+    } else {
+      putPlainPrinterChar(out, text[0]);
+      run = 1;
+    }
+    text.remove_prefix(run);
+  }
+}
+
 // writeWorksheetLine on the screen and the printer.
 [[gnu::noinline]] void writeDeviceLine(WorksheetOutput& out, std::string_view text) {
   if (writePlainPrinterLine(out, text)) return;
@@ -361,6 +408,54 @@ void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t r
   out.nextPerson = {};
 }
 
+void finishPrinterLineAside(WorksheetOutput& out, const char* start, std::size_t length) {
+  // From a copy: the long way writes into the block where the line lies.
+  LineScratch copy;
+  std::memcpy(copy.data(), start, length);
+  writeWorksheetLine(out, std::string_view(copy.data(), length));
+}
+
+void writeWorksheetLines(WorksheetOutput& out, std::span<const std::string_view> texts) {
+  std::size_t blanks = 0;
+  OutputBuffer* block = nullptr;
+  char* to = blockRoom(out, blanks, block);
+  // The room for all: kLineRoom for each past the first, which blockRoom found.
+  const bool printer = out.target == OutputTarget::Printer;
+  bool whole = to && kOutputBlock - block->used >= texts.size() * (kLineRoom + blanks);
+  // On the printer each line is a plain one (the column is 0 after the first, so each has the
+  // same margin): it has text and ends short of the line width.
+  for (std::size_t i = 0; whole && printer && i < texts.size(); ++i) {
+    const int startColumn = (i == 0 ? out.column : 0) + static_cast<int>(blanks);
+    whole = !texts[i].empty() && startColumn + static_cast<int>(texts[i].size()) < out.lineWidth &&
+            (i == 0 || out.margin <= 0 || std::min(out.margin, out.lineWidth) - 1 == static_cast<int>(blanks));
+  }
+  if (!whole) {
+    for (const std::string_view text : texts) writeWorksheetLine(out, text);
+    return;
+  }
+  to -= blanks;
+  for (const std::string_view text : texts) {
+    if (blanks > 0) std::memset(to, ' ', blanks);
+    to += blanks;
+    copyShort(to, text.data(), text.size());
+    to += text.size();
+    to[0] = '\r';
+    to[1] = '\n';
+    to += 2;
+  }
+  block->used = static_cast<std::size_t>(to - block->block.get());
+  out.column = 0;
+}
+
+void finishNamingLine(WorksheetOutput& out, const LinePlace& place, const char* end, std::int32_t rin,
+                      std::size_t nameColumn) {
+  if (out.target == OutputTarget::Screen) {
+    writeNamingLine(out, std::string_view(place.start, static_cast<std::size_t>(end - place.start)), rin, nameColumn);
+    return;
+  }
+  finishLine(out, place, end);
+}
+
 void writeBlank(WorksheetOutput& out) {
   if (out.target == OutputTarget::File) {
     writeAllToFile(out, "\r\n");
@@ -450,6 +545,10 @@ void writeChars(WorksheetOutput& out, std::string_view text) {
       out.column + static_cast<int>(text.size()) < out.lineWidth - 1 && noControlCodes(text)) {
     bufferBytes(out.buffer, text);
     out.column += static_cast<int>(text.size());
+    return;
+  }
+  if (plainPrinter(out)) {
+    writePlainPrinterChars(out, text);
     return;
   }
   // What writeChar does for each character in turn, sent as one piece.

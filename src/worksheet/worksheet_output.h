@@ -2,6 +2,8 @@
 // The output layer of one worksheet: lines, blank lines, tabbed lines, single characters and
 // block announcements, turned into what the screen, the printer or the output file receives.
 // One worksheet is one pass from openOutput to closeOutput.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -80,6 +82,28 @@ struct SingleOutput {
   bool broken = false;
 };
 
+// A line made in place: its bytes put at lineStart one after another, at most kLongestLine of
+// them, with kLineRoom in all to write into (the rest is slack for pieces copied in whole
+// words), then written by finishLine. The line is made straight in the File target's block when
+// it goes there as it is (code page 437) and the block has the room; else in scratch, and
+// finishLine writes it as writeWorksheetLine does. Nothing else may be written in between.
+constexpr std::size_t kLongestLine = 160;
+constexpr std::size_t kLineRoom = 256;
+using LineScratch = std::array<char, kLineRoom>;
+// Where a line is made: its start, and the block it is made in with the margin blanks still to
+// go before it (no block: in scratch).
+struct LinePlace {
+  char* start = nullptr;
+  OutputBuffer* block = nullptr;
+  std::size_t blanks = 0;
+};
+inline LinePlace lineStart(WorksheetOutput& out, LineScratch& scratch);
+// writeWorksheetLine of the line from its start to end (writeNamingLine, naming rin from
+// nameColumn).
+inline void finishLine(WorksheetOutput& out, const LinePlace& place, const char* end);
+void finishNamingLine(WorksheetOutput& out, const LinePlace& place, const char* end, std::int32_t rin,
+                      std::size_t nameColumn);
+
 void openOutput(WorksheetOutput& out);
 void writeTitle(WorksheetOutput& out, std::string_view centredTitle, std::string_view bareTitle);
 // One line of the worksheet: on the printer with the left margin, wrapped at the line width.
@@ -88,6 +112,9 @@ void writeWorksheetLine(WorksheetOutput& out, std::string_view text);
 // (0-based) of text: the screen rows kept for the pause carry the RIN. The bytes are those of
 // writeWorksheetLine.
 void writeNamingLine(WorksheetOutput& out, std::string_view text, std::int32_t rin, std::size_t nameColumn);
+// writeWorksheetLine of each text in turn; where each goes straight into the block, with one
+// test for room. Each text is at most kLongestLine bytes.
+void writeWorksheetLines(WorksheetOutput& out, std::span<const std::string_view> texts);
 void writeBlank(WorksheetOutput& out);
 void writeTabbedLine(WorksheetOutput& out, std::span<const TabbedPiece> pieces);
 void startBlock(WorksheetOutput& out, int lines);
@@ -129,5 +156,71 @@ void replayPrinterCalls(const RecordedJob& recorded, const WorksheetSettings& se
 
 // The printer line width of a settings record: paperWidth - rightMargin when over 80, else 80.
 int printerLineWidth(const PrinterSettings& printer);
+
+// Where the next line may be made in place (in block), its margin blanks (printer only) not
+// written yet before it; null when it may not: the File target's block when the text goes there
+// as it is (code page 437), the printer's when the line may go straight into it (the job has
+// begun, no sheets are drawn, the margin is not passed) and either has the room.
+inline char* blockRoom(WorksheetOutput& out, std::size_t& blanks, OutputBuffer*& block) {
+  blanks = 0;
+  if (out.target == OutputTarget::File) {
+    if (out.devices.fileEncoding != TextEncoding::Cp437) return nullptr;
+    block = out.devices.singleOutput ? &out.devices.singleOutput->buffer : &out.buffer;
+  } else if (out.target == OutputTarget::Printer && !out.devices.printedPages && out.jobStarted) {
+    if (out.margin > 0) {
+      const int marginColumn = std::min(out.margin, out.lineWidth) - 1;
+      if (out.column > marginColumn || marginColumn - out.column > static_cast<int>(kLongestLine)) return nullptr;
+      blanks = static_cast<std::size_t>(marginColumn - out.column);
+    }
+    block = &out.buffer;
+  } else {
+    return nullptr;
+  }
+  if (!block->block || kOutputBlock - block->used < kLineRoom + blanks) return nullptr;
+  return block->block.get() + block->used + blanks;
+}
+
+inline LinePlace lineStart(WorksheetOutput& out, LineScratch& scratch) {
+  LinePlace place;
+  if (char* room = blockRoom(out, place.blanks, place.block)) {
+    place.start = room;
+    return place;
+  }
+  return LinePlace{scratch.data()};
+}
+
+// A printer line made in place that writePlainPrinterLine would not take (no text, or it
+// reaches the line width): written the long way.
+void finishPrinterLineAside(WorksheetOutput& out, const char* start, std::size_t length);
+
+// A printer line made in place: as writePlainPrinterLine takes it, its margin only when it has
+// text and short of the line width.
+inline void finishPrinterLineInPlace(WorksheetOutput& out, char* start, std::size_t length, std::size_t blanks) {
+  if (length == 0 || out.column + static_cast<int>(blanks + length) >= out.lineWidth) {
+    finishPrinterLineAside(out, start, length);
+    return;
+  }
+  for (std::size_t i = 1; i <= blanks; ++i) start[-static_cast<std::ptrdiff_t>(i)] = ' ';
+  start[length] = '\r';
+  start[length + 1] = '\n';
+  out.buffer.used += blanks + length + 2;
+  out.column = 0;
+}
+
+inline void finishLine(WorksheetOutput& out, const LinePlace& place, const char* end) {
+  const auto length = static_cast<std::size_t>(end - place.start);
+  if (!place.block) {
+    writeWorksheetLine(out, std::string_view(place.start, length));
+    return;
+  }
+  if (out.target == OutputTarget::Printer) {
+    finishPrinterLineInPlace(out, place.start, length, place.blanks);
+    return;
+  }
+  place.start[length] = '\r';
+  place.start[length + 1] = '\n';
+  place.block->used += length + 2;
+  out.column = 0;
+}
 
 }  // namespace merlix

@@ -21,14 +21,16 @@ class MemoryPrinter : public Printer {
   std::size_t acceptBeforeFailure = 0;
   std::deque<int> startFailures;  // likewise for startJob
   std::string startFailureDetail = "printer not ready";
-  std::string name;    // what destinationName gives
-  bool holds = false;  // what buffersBytes gives
+  std::string name;         // what destinationName gives
+  bool holds = false;       // what buffersBytes gives
+  bool keepsWhole = false;  // what keepsWholeJobsOnly gives
 
   void startJob(std::string_view title) override;
   void write(std::string_view bytes, std::size_t& done) override;
   void finishJob() override { ++jobsFinished; }
   std::string destinationName() const override { return name; }
   bool buffersBytes() const override { return holds; }
+  bool keepsWholeJobsOnly() const override { return keepsWhole; }
 };
 
 }  // namespace merlix

@@ -32,6 +32,22 @@ std::string fullText(char fill, std::size_t count, std::string_view tail = {}) {
   return "\"" + std::string(count, fill) + std::string(tail) + "\"";
 }
 
+// A chain of count records, 1 to count, whose last leads back to record back; each holds its
+// number as its text.
+std::string longCycle(int count, int back) {
+  std::string text;
+  for (int n = 1; n <= count; ++n)
+    text += "notes " + std::to_string(n) + "\n next " + std::to_string(n == count ? back : n + 1) + "\n text \"" +
+            std::to_string(n) + "\"\n";
+  return text;
+}
+
+std::string linesUpTo(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) text += std::to_string(n) + "\r\n";
+  return text;
+}
+
 const NotesCase kCases[] = {
     {"NoNotes", "notes 1\n text \"unread\"\n", 0, ""},
     {"ThreeLettersThenZeros", "notes 1\n text \"Abc\"\n", 1, "Abc\r\n"},
@@ -49,6 +65,8 @@ const NotesCase kCases[] = {
     {"ACycleStopsAtTheFirstRecordSeenAgain", "notes 1\n next 2\n text \"a\"\nnotes 2\n next 1\n text \"b\"\n", 1,
      "a\r\nb\r\n"},
     {"ASelfLinkIsWrittenOnce", "notes 3\n next 3\n text \"s\"\n", 3, "s\r\n"},
+    {"ALongCycleStopsAtTheFirstRecordSeenAgain", longCycle(40, 3), 1, linesUpTo(40)},
+    {"ALongCycleBackIntoItsLastRecordsStopsThere", longCycle(40, 30), 1, linesUpTo(40)},
     {"ANegativeLinkEndsTheChain", "notes 1\n next -1\n text \"a\"\n", 1, "a\r\n"},
     {"ALinkPastTheEndReadsAsAnEmptyLastRecord", "notes 1\n next 900\n text \"a\"\n", 1, "a\r\n"},
     {"AMissingFileReadsAsEmpty", "omit NOTES2.DAT\n", 3, ""},

@@ -101,6 +101,8 @@ const SheetsCase kSheetsCases[] = {
        p.paperHeight = 24;
        p.bottomMargin = 0;
      }},
+    {"ALeftMarginOfOne", [](PrinterSettings& p) { p.leftMargin = 1; }},
+    {"ALeftMarginOfTwo", [](PrinterSettings& p) { p.leftMargin = 2; }},
     {"NarrowLinesThatWrap",
      [](PrinterSettings& p) {
        p.paperWidth = 40;
@@ -133,6 +135,53 @@ TEST_P(PrintedSheets, WorksheetAfterWorksheetTheSheetsOfTheBytes) {
   EXPECT_EQ(described(drawn), described(fromBytes));
   EXPECT_FALSE(drawn.compressed);
   EXPECT_TRUE(drawn.atTopOfSheet);
+}
+
+// A printer that draws no sheets takes most lines straight into its buffer, where they are
+// made; one that draws them takes every line the long way, character by character. The bytes
+// are the same for a printer that holds its bytes and one that does not, and for one that keeps
+// whole jobs only (a relative's lines are made as they are written there): long lines that wrap,
+// control codes in names, places and notes, margins, page breaks and compressed print alike.
+TEST_P(PrintedSheets, LinesMadeInPlaceGiveTheBytesOfTheLongWay) {
+  std::string description = familyDescription();
+  description += "person 17\n name Long /Notes/\n sex M\n";
+  for (int line = 0; line < 6; ++line)
+    description += " note " + std::string(40 + 13 * line, 'n') + "\x09tab " + std::string(line * 7, 'o') + "\n";
+  TempDatabase db(description);
+  WorksheetSettings settings;
+  settings.outputTarget = OutputTarget::Printer;
+  settings.printer.printNotes = true;
+  if (GetParam().setup) GetParam().setup(settings.printer);
+  const Database database = testing::openedDatabase(db.dir);
+
+  struct Kind {
+    const char* name;
+    bool holds;
+    bool keepsWhole;
+  };
+  for (const Kind kind :
+       {Kind{"a printer that takes each block", false, false}, Kind{"a printer that holds its bytes", true, false},
+        Kind{"a printer that keeps whole jobs only", true, true}}) {
+    SCOPED_TRACE(kind.name);
+    std::string plainBytes;
+    std::string drawnBytes;
+    PrintedPages drawn;
+    for (std::int32_t rin : {1, 2, 5, 17}) {
+      for (const bool drawing : {false, true}) {
+        MemoryPrinter printer;
+        printer.holds = kind.holds;
+        printer.keepsWhole = kind.keepsWhole;
+        WorksheetDevices devices{.clock = kClock, .printer = &printer, .files = &testing::hostFiles()};
+        if (drawing) devices.printedPages = &drawn;
+        IndividualRecord individual;
+        MarriageRecord marriage;
+        writeWorksheet(database, rin, individual, marriage, settings, devices);
+        (drawing ? drawnBytes : plainBytes) += printer.bytes;
+      }
+    }
+    EXPECT_FALSE(plainBytes.empty());
+    EXPECT_EQ(plainBytes, drawnBytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layer, PrintedSheets, ::testing::ValuesIn(kSheetsCases),

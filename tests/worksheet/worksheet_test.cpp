@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "builder/paf_builder.h"
 #include "platform/error.h"
@@ -18,6 +20,7 @@
 #include "support/screen_rows.h"
 #include "support/temp_database.h"
 #include "support/worksheet_for.h"
+#include "worksheet/worksheet_output.h"
 
 namespace merlix {
 namespace {
@@ -543,6 +546,33 @@ TEST(WorksheetErrors, ALinkBelowOneGoesToTheErrorTrap) {
   } catch (const MerlixError& error) {
     EXPECT_EQ(error.number, 63);
   }
+}
+
+// Worksheet after worksheet into one output, as a batch run writes them: most lines are made in
+// the output's block where they go, those that meet its end go the long way. The bytes are those
+// of each worksheet written alone, one after another, however the lines fall on the blocks.
+TEST(WorksheetSingleOutput, LinesAtTheEndsOfBlocksGiveTheBytesOfEachWorksheetAlone) {
+  Database db(kFamily);
+  const merlix::Database database = openedDatabase(db.dir);
+  const WorksheetSettings settings = settingsFor(OutputTarget::File);
+  std::ostringstream stream;
+  SingleOutput single;
+  WorksheetDevices devices{.clock = kClock, .fileStream = &stream, .files = &testing::hostFiles()};
+  devices.singleOutput = &single;
+  openSingleOutput(single, database.directory, settings, devices);
+  std::vector<std::string> alone;
+  for (std::int32_t rin = 1; rin <= database.individualCount; ++rin) alone.push_back(fileWorksheet(db, rin));
+  std::string expected;
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  while (expected.size() < 3 * kOutputBlock) {
+    for (std::int32_t rin = 1; rin <= database.individualCount; ++rin) {
+      writeWorksheet(database, rin, individual, marriage, settings, devices);
+      expected += alone[static_cast<std::size_t>(rin - 1)];
+    }
+  }
+  closeSingleOutput(single);
+  EXPECT_EQ(stream.str(), expected);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,23 +87,27 @@ void DevicePrinter::startJob(std::string_view) {
 
 void DevicePrinter::write(std::string_view bytes, std::size_t& done) {
   openDevice();
-  if (isFile_ && bytes.size() - done < kFileBlock) {
-    // The bytes are taken once they are buffered; a block that failed is written on from where it
-    // stopped by the retry, before anything after it. The buffer is filled to a whole block
-    // before it is written, so that the file grows by whole blocks, as a file output does.
-    if (buffered_.capacity() < kFileBlock) buffered_.reserve(kFileBlock);
+  if (!isFile_) {
+    writeDirect(bytes, done);
+    return;
+  }
+  // The bytes are taken once they are buffered; a block that failed is written on from where it
+  // stopped by the retry, before anything after it. The buffer is filled to a whole block
+  // before it is written, and a whole block of the bytes given goes as it is only when nothing
+  // waits before it, so that the file grows by whole blocks, as a file output does (and the
+  // system keeps it in pages of a block each).
+  if (buffered_.capacity() < kFileBlock) buffered_.reserve(kFileBlock);
+  while (done < bytes.size()) {
     if (buffered_.size() == kFileBlock) writeBuffered();
+    if (buffered_.empty() && bytes.size() - done >= kFileBlock) {
+      writeDirect(bytes.substr(0, done + kFileBlock), done);
+      continue;
+    }
     const std::size_t part = std::min(bytes.size() - done, kFileBlock - buffered_.size());
     buffered_.append(bytes.substr(done, part));
     done += part;
-    if (buffered_.size() < kFileBlock) return;
-    writeBuffered();
-    buffered_.append(bytes.substr(done));
-    done = bytes.size();
-    return;
   }
-  if (isFile_) writeBuffered();
-  writeDirect(bytes, done);
+  if (buffered_.size() == kFileBlock) writeBuffered();
 }
 
 // Closing hands the port back, so a spooler or another program can use it between worksheets.
@@ -250,6 +255,16 @@ void DevicePrinter::openDevice() {
   } else if (int err = errno; err == ENODEV || err == ENXIO) {
     failClosing(kDeviceTimeout, std::string("printer is gone: ") + std::strerror(err));
   }
+}
+
+// What was opened; before that, what the path is (a missing one is made a regular file when it
+// may be). Without fstat (a fake of the calls) a printer counts as a device until it is opened.
+DevicePrinter::Kind DevicePrinter::kind() const {
+  if (fd_ >= 0) return {isFile_, isFile_ && regular_};
+  if (!calls_.fstat) return {};
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return {mayCreate_, mayCreate_};
+  return {!S_ISCHR(info.st_mode), S_ISREG(info.st_mode)};
 }
 
 void DevicePrinter::closeDevice() {

@@ -57,11 +57,19 @@ class DevicePrinter : public Printer {
   void finishJobInSeries() override;
   void endSeries() override { finishJob(); }
   bool wantsSheets() const override { return false; }
-  bool buffersBytes() const override { return isFile_; }
+  // Before the printer is opened, from what the path is now: a run formatting ahead asks before
+  // its first job.
+  bool buffersBytes() const override { return kind().isFile; }
+  bool keepsWholeJobsOnly() const override { return kind().regular; }
   std::string destinationName() const override { return path_; }
   void protect(const ProtectedFiles& guard) override { guard_ = guard; }
 
  private:
+  struct Kind {
+    bool isFile = false;
+    bool regular = false;
+  };
+  Kind kind() const;
   void openDevice();
   void dropJob() noexcept;
   void closeDevice();

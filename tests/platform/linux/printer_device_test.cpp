@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,6 +285,38 @@ TEST(PrinterDevice, AFileGrowsByWholeBlocksAndARetriedBlockGoesOnWhereItStopped)
   for (std::size_t i = 4; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kBlock) << "write " << i;
 }
 
+// Pieces of any size, some of more than a block: the file still grows by whole blocks, in
+// order, however the pieces fall on them.
+TEST(PrinterDevice, AFileGrowsByWholeBlocksWhateverThePiecesItIsGiven) {
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  merlix::testing::TempDir dir;
+  const std::string path = dir.dir() + "p.prn";
+  DeviceCalls calls = systemDeviceCalls();
+  std::vector<std::size_t> sizes;
+  calls.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+    sizes.push_back(size);
+    return ::write(fd, data, size);
+  };
+  std::string expected;
+  {
+    DevicePrinter printer(path, calls, true);
+    for (const std::size_t size : {std::size_t{5001}, 2 * kBlock + 7, kBlock, std::size_t{3}, 3 * kBlock}) {
+      std::string bytes(size, static_cast<char>('a' + expected.size() % 26));
+      printer.startJob("job");
+      std::size_t done = 0;
+      printer.write(bytes, done);
+      EXPECT_EQ(done, bytes.size());
+      printer.finishJobInSeries();
+      expected += bytes;
+    }
+    printer.endSeries();
+  }
+  EXPECT_EQ(merlix::testing::readFile(path), expected);
+  ASSERT_FALSE(sizes.empty());
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kBlock) << "write " << i;
+  EXPECT_EQ(sizes.back(), expected.size() % kBlock);
+}
+
 // A job given up while more of the run follow leaves a printer file open for them (a FIFO's
 // reader would take a close for the end), cut back to the jobs before it.
 TEST(PrinterDevice, AJobGivenUpInASeriesKeepsTheFileOpen) {
@@ -313,6 +346,42 @@ TEST(PrinterDevice, AJobGivenUpInASeriesKeepsTheFileOpen) {
     EXPECT_EQ(closes, 1);
   }
   EXPECT_EQ(merlix::testing::readFile(path), "first\fthird\f");
+}
+
+// Only a regular file is cut back to where a job given up began; what a FIFO's reader or a port
+// was given stays given. A run asks before its first job, when nothing is opened yet: the path
+// tells, a missing one being made a regular file.
+TEST(PrinterDevice, OnlyARegularFileKeepsWholeJobsOnly) {
+  merlix::testing::TempDir dir;
+  {
+    DevicePrinter file(dir.dir() + "printer.prn", systemDeviceCalls(), true);
+    EXPECT_TRUE(file.buffersBytes());
+    EXPECT_TRUE(file.keepsWholeJobsOnly());
+    EXPECT_FALSE(DevicePrinter(dir.dir() + "missing.prn", systemDeviceCalls()).keepsWholeJobsOnly());
+    file.startJob("job");
+    EXPECT_TRUE(file.keepsWholeJobsOnly());
+    file.finishJob();
+  }
+  const std::string fifo = dir.dir() + "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    DevicePrinter pipe(fifo, systemDeviceCalls(), true);
+    EXPECT_TRUE(pipe.buffersBytes());
+    EXPECT_FALSE(pipe.keepsWholeJobsOnly());
+    pipe.startJob("job");
+    EXPECT_TRUE(pipe.buffersBytes());
+    EXPECT_FALSE(pipe.keepsWholeJobsOnly());
+    pipe.finishJob();
+  }
+  ::close(reader);
+  FakePort port;
+  DevicePrinter device("/dev/lp0", port.calls());
+  EXPECT_FALSE(device.buffersBytes());
+  device.startJob("job");
+  EXPECT_FALSE(device.keepsWholeJobsOnly());
+  device.finishJob();
 }
 
 TEST(PrinterDevice, InterruptedWriteIsRepeated) {
