@@ -2,6 +2,13 @@
 // such a run must do: read the four database files once and write the same number of bytes in
 // 64 KiB blocks. And the same batch printed to a printer that is a file, against the batch to
 // the output file.
+//
+// In the process both sides run faster than as the whole processes of tools/bench-goals.sh
+// (measured: the batch 22 ms against 25-28 ms, the baseline 10 ms against 17 ms): here the
+// memory of a run has been faulted in by the runs before it and the allocator hands it out
+// again, the libraries are loaded and bound, and the files' pages are looked up by a warm
+// process; a new process pays for all of that each time. What a user waits for is the whole
+// process, so the goals are held there; these cases stay as a quick check of one layer.
 #include <fstream>
 #include <string>
 #include <vector>
