@@ -34,7 +34,7 @@ struct Output {
   void flush() {
     std::size_t done = 0;
     if (std::optional<int> err = writeAll(assembly.fd, buffer, done))
-      fail(errorNumberForErrno(*err), assembly.path + ": cannot write the PDF");
+      fail(errorNumberForErrno(*err), assembly.path + ": cannot write");
     at += buffer.size();
     buffer.clear();
   }
@@ -293,17 +293,24 @@ void closePdfAssembly(PdfAssembly& assembly) {
 }
 
 void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const char* qpdfLibrary) {
+  // The library first: without it, the part is not read.
+  loadQpdfLibrary(qpdfLibrary);
+  const std::string bytes = wholePart(partPath);
+  appendPdfPartBytes(assembly, partPath, bytes, qpdfLibrary);
+}
+
+void appendPdfPartBytes(PdfAssembly& assembly, const std::string& partPath, std::string_view bytes,
+                        const char* qpdfLibrary) {
   const QpdfLibrary q = loadQpdfLibrary(qpdfLibrary);
   qpdf_data data = q.qpdf_init();
   Output out = atBodyEnd(assembly);
   const std::size_t objectsBefore = assembly.offsets.size();
   const std::size_t pagesBefore = assembly.pageObjects.size();
-  std::string bytes;  // the part, read by qpdf in place until its cleanup
   try {
     q.qpdf_silence_errors(data);
     q.qpdf_set_suppress_warnings(data, QPDF_TRUE);
     PartCopy copy{q, data, out, partPath};
-    bytes = wholePart(partPath);
+    // qpdf reads the bytes in place, until its cleanup.
     q.qpdf_read_memory(data, partPath.c_str(), bytes.data(), bytes.size(), nullptr);
     copy.check();
     // A part is the program's own, just written: one that needs mending was cut short, which

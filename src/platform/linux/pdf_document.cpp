@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/error.h"
@@ -134,17 +137,42 @@ void drawSheets(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const
 
 }  // namespace
 
-// A document being drawn into a file; the cairo objects go with it.
+// What a part drawn into memory holds so far, and the failure of its room, if any.
+struct PartMemory {
+  std::string bytes;
+  PartRoom room;
+  std::exception_ptr failure;
+};
+
+cairo_status_t appendToPart(void* closure, const unsigned char* data, unsigned int length) {
+  auto& memory = *static_cast<PartMemory*>(closure);
+  if (memory.failure) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    if (memory.room) memory.room(length);
+    memory.bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    // Kept to be thrown past cairo, which only learns that the bytes did not go.
+    memory.failure = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A document being drawn into a file or into memory; the cairo objects go with it.
 struct CairoPdfPart {
   Cairo cairo;
+  std::unique_ptr<PartMemory> memory;  // none for a file
   std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface;
   std::unique_ptr<cairo_t, ContextDestroy> cr;
   Pitches pitches;
   std::optional<PaperSize> paper;
 
-  CairoPdfPart(const char* library, const std::string& path, const std::optional<PaperSize>& paperIn)
+  CairoPdfPart(const char* library, const std::string* path, const std::optional<PaperSize>& paperIn, PartRoom room)
       : cairo(library),
-        surface(cairo.cairo_pdf_surface_create(path.c_str(), 72, 72), SurfaceDestroy{&cairo}),
+        memory(path ? nullptr : std::make_unique<PartMemory>(PartMemory{{}, std::move(room), nullptr})),
+        surface(path ? cairo.cairo_pdf_surface_create(path->c_str(), 72, 72)
+                     : cairo.cairo_pdf_surface_create_for_stream(appendToPart, memory.get(), 72, 72),
+                SurfaceDestroy{&cairo}),
         cr(nullptr, ContextDestroy{&cairo}),
         paper(paperIn) {
     check(cairo, cairo.cairo_surface_status(surface.get()), "document");
@@ -152,23 +180,52 @@ struct CairoPdfPart {
     check(cairo, cairo.cairo_status(cr.get()), "drawing");
     pitches = choosePitches(cairo, cr.get());
   }
+
+  // A failure of the room comes out as itself, not as the write error cairo makes of it.
+  void raiseRoomFailure() const {
+    if (memory && memory->failure) std::rethrow_exception(memory->failure);
+  }
 };
 
 void CairoPartClose::operator()(CairoPdfPart* part) const { delete part; }
 
 std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPart(const char* cairoLibrary, const std::string& path,
                                                             const std::optional<PaperSize>& paper) {
-  return std::unique_ptr<CairoPdfPart, CairoPartClose>(new CairoPdfPart(cairoLibrary, path, paper));
+  return std::unique_ptr<CairoPdfPart, CairoPartClose>(new CairoPdfPart(cairoLibrary, &path, paper, {}));
+}
+
+std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPartInMemory(const char* cairoLibrary,
+                                                                    const std::optional<PaperSize>& paper,
+                                                                    PartRoom room) {
+  return std::unique_ptr<CairoPdfPart, CairoPartClose>(new CairoPdfPart(cairoLibrary, nullptr, paper, std::move(room)));
 }
 
 void drawOnPart(CairoPdfPart& part, std::span<const PrintedPage> pages) {
-  drawSheets(part.cairo, part.surface.get(), part.cr.get(), part.pitches, pages, part.paper);
+  try {
+    drawSheets(part.cairo, part.surface.get(), part.cr.get(), part.pitches, pages, part.paper);
+  } catch (...) {
+    part.raiseRoomFailure();
+    throw;
+  }
 }
 
 void finishCairoPart(CairoPdfPart& part) {
   part.cr.reset();
   part.cairo.cairo_surface_finish(part.surface.get());
+  part.raiseRoomFailure();
   check(part.cairo, part.cairo.cairo_surface_status(part.surface.get()), "document");
+}
+
+std::string finishCairoPartInMemory(CairoPdfPart& part) {
+  finishCairoPart(part);
+  return std::move(part.memory->bytes);
+}
+
+std::string cairoPartBytes(const char* cairoLibrary, std::span<const PrintedPage> pages,
+                           const std::optional<PaperSize>& paper, PartRoom room) {
+  const auto part = openCairoPartInMemory(cairoLibrary, paper, std::move(room));
+  drawOnPart(*part, pages);
+  return finishCairoPartInMemory(*part);
 }
 
 std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title,
