@@ -79,7 +79,7 @@ fuzz:
 bench:
 	@bash tools/ensure-packages.sh bench
 	mkdir -p $(BENCH_BUILD) && cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >$(BENCH_BUILD)/configure.log
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw merlix_io_limit sample
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw merlix_io_limit merlix_cairo_pages sample
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)
 	bash tools/bench-goals.sh $(BENCH_BUILD)
