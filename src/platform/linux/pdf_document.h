@@ -29,10 +29,13 @@ std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPart(const char* cairoLib
 // Told of each stretch of a part's bytes before memory keeps it; what it throws ends the
 // drawing and comes out of the call that drew or finished the part.
 using PartRoom = std::function<void(std::size_t bytes)>;
-// A part drawn into memory.
+// A part drawn into memory. painter is the side thread that draws it, from 1 to
+// kMostPartPainters, 0 for any other: each of them draws with fonts of its own, so that parts
+// drawn side by side do not wait for each other at the font's lock. The bytes are the same.
+inline constexpr unsigned kMostPartPainters = 3;
 std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPartInMemory(const char* cairoLibrary,
                                                                     const std::optional<PaperSize>& paper,
-                                                                    PartRoom room = {});
+                                                                    PartRoom room = {}, unsigned painter = 0);
 void drawOnPart(CairoPdfPart& part, std::span<const PrintedPage> pages);
 // Ends the file's document; nothing more can be drawn on the part.
 void finishCairoPart(CairoPdfPart& part);
@@ -40,6 +43,6 @@ void finishCairoPart(CairoPdfPart& part);
 std::string finishCairoPartInMemory(CairoPdfPart& part);
 // The pages as a part of their own, in memory.
 std::string cairoPartBytes(const char* cairoLibrary, std::span<const PrintedPage> pages,
-                           const std::optional<PaperSize>& paper, PartRoom room = {});
+                           const std::optional<PaperSize>& paper, PartRoom room = {}, unsigned painter = 0);
 
 }  // namespace merlix

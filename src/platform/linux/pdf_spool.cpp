@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -39,7 +40,7 @@ constexpr std::size_t kPartPages = 256;
 
 constexpr int kDocumentSlot = 0;
 // Parts drawn side by side: at most this many threads, and parts given out at once.
-constexpr unsigned kMostPainters = 3;
+constexpr unsigned kMostPainters = kMostPartPainters;
 constexpr std::size_t kMostPartsOut = kMostPainters + 1;
 constexpr const char* kDocumentName = "document.pdf";
 
@@ -117,6 +118,7 @@ struct PdfSpool::Parts {
   std::array<PartOut, kMostPartsOut> out;
   std::size_t given = 0;              // the parts given out so far
   std::size_t assembled = 0;          // of those, assembled
+  std::atomic<unsigned> painters{0};  // the threads that draw them, numbered as they start
   std::unique_ptr<OrderedWork> work;  // last: its threads end before what they draw goes
 
   bool paintsAside() const { return work && work->threads() > 0 && assembledOnce && !part; }
@@ -128,10 +130,11 @@ struct PdfSpool::Parts {
                                        .start = {},
                                        .growing = true};
     work = std::make_unique<OrderedWork>(settings, [this]() -> PieceFormatter {
-      return [this](std::size_t piece, PieceRoom& room) {
+      const unsigned painter = ++painters;
+      return [this, painter](std::size_t piece, PieceRoom& room) {
         PartOut& drawn = out[piece % out.size()];
-        drawn.bytes =
-            cairoPartBytes(kCairoLibrary, drawn.pages, paper, [&room](std::size_t bytes) { room.take(bytes); });
+        drawn.bytes = cairoPartBytes(
+            kCairoLibrary, drawn.pages, paper, [&room](std::size_t bytes) { room.take(bytes); }, painter);
       };
     });
   }
