@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/error.h"
@@ -151,8 +153,26 @@ std::string wholePart(const std::string& partPath) {
   return bytes;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The characters that end a token: white space and the delimiters.
+bool endsToken(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0' || c == '(' || c == ')' ||
+         c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+}
+
+// The digits from at, as a number; end is where they stop.
+std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t& end) {
+  end = at;
+  long value = 0;
+  while (end < text.size() && isDigit(text[end]) && value < (1L << 30)) value = value * 10 + (text[end++] - '0');
+  if (end == at || value >= (1L << 30)) return std::nullopt;
+  return static_cast<int>(value);
+}
+
 // One part copied: each object it reaches gets the next number of the document when it is
-// first met, and is written once the object before it is done.
+// first met, and is written once the object before it is done. An object is taken from qpdf as
+// its text, whole, and the references in it ("12 0 R") are renumbered as they come, in the
+// order of the text (the order a walk of its values meets them).
 struct PartCopy {
   const QpdfLibrary& q;
   qpdf_data data;
@@ -173,56 +193,88 @@ struct PartCopy {
          "cannot read the spooled PDF " + partPath + ": " + q.qpdf_get_error_full_text(data, q.qpdf_get_error(data)));
   }
 
-  std::uint32_t numberOf(qpdf_oh object, bool page = false) {
-    const std::pair<int, int> key{q.qpdf_oh_get_object_id(data, object), q.qpdf_oh_get_generation(data, object)};
-    auto [at, made] = numbers.try_emplace(key, 0);
+  std::uint32_t numberOf(int id, int generation, bool page = false) {
+    auto [at, made] = numbers.try_emplace(std::pair{id, generation}, 0);
     if (made) {
       at->second = static_cast<std::uint32_t>(out.assembly.offsets.size() + 1);
       out.assembly.offsets.push_back(0);
       out.assembly.streamOf.push_back(0);
-      pending.push_back(Pending{key.first, key.second, at->second, page});
+      pending.push_back(Pending{id, generation, at->second, page});
     }
     return at->second;
   }
 
-  void value(qpdf_oh object, std::string& text) {
-    if (q.qpdf_oh_is_indirect(data, object)) {
-      text += reference(numberOf(object));
-    } else {
-      direct(object, text);
+  std::uint32_t numberOf(qpdf_oh object, bool page = false) {
+    return numberOf(q.qpdf_oh_get_object_id(data, object), q.qpdf_oh_get_generation(data, object), page);
+  }
+
+  // The text of a value as qpdf writes it, each reference in it renumbered; strings are passed
+  // over whole (what stands in them is no reference).
+  void renumbered(std::string_view value, std::string& text) {
+    std::size_t i = 0;
+    while (i < value.size()) {
+      const char c = value[i];
+      if (c == '(') {
+        std::size_t j = i + 1;
+        for (int depth = 1; j < value.size() && depth > 0; ++j) {
+          if (value[j] == '\\') {
+            ++j;
+          } else if (value[j] == '(') {
+            ++depth;
+          } else if (value[j] == ')') {
+            --depth;
+          }
+        }
+        j = std::min(j, value.size());
+        text.append(value.substr(i, j - i));
+        i = j;
+      } else if (c == '<' && i + 1 < value.size() && value[i + 1] == '<') {
+        text.append("<<");
+        i += 2;
+      } else if (c == '<') {
+        const std::size_t close = value.find('>', i);
+        const std::size_t j = close == std::string_view::npos ? value.size() : close + 1;
+        text.append(value.substr(i, j - i));
+        i = j;
+      } else if (isDigit(c) && (i == 0 || endsToken(value[i - 1]))) {
+        i = numberOrReference(value, i, text);
+      } else {
+        // A name or any other token, a character at a time.
+        text.push_back(c);
+        ++i;
+      }
     }
   }
 
-  // A value as it stands, its own number not taken: the dictionaries and arrays item by item
-  // (the objects they name renumbered), the rest as qpdf writes them. A dictionary with a key
-  // skipped is left open for the caller to end.
-  void direct(qpdf_oh object, std::string& text, const char* skipped = nullptr) {
-    if (q.qpdf_oh_is_dictionary(data, object)) {
-      text += "<<";
-      // One dictionary at a time may be walked, so the keys come first.
-      std::vector<std::string> keys;
-      q.qpdf_oh_begin_dict_key_iter(data, object);
-      while (q.qpdf_oh_dict_more_keys(data)) keys.emplace_back(q.qpdf_oh_dict_next_key(data));
-      for (const std::string& key : keys) {
-        if (skipped && key == skipped) continue;
-        text += q.qpdf_oh_unparse_binary(data, q.qpdf_oh_new_name(data, key.c_str()));
-        text += ' ';
-        value(q.qpdf_oh_get_key(data, object, key.c_str()), text);
-        text += '\n';
+  // At the digits that start a token: "ID GEN R" is put renumbered, anything else as it stands;
+  // gives where the text goes on.
+  std::size_t numberOrReference(std::string_view value, std::size_t i, std::string& text) {
+    std::size_t idEnd = 0, generationEnd = 0;
+    const std::optional<int> id = digitsAt(value, i, idEnd);
+    if (id && idEnd < value.size() && value[idEnd] == ' ') {
+      const std::optional<int> generation = digitsAt(value, idEnd + 1, generationEnd);
+      if (generation && generationEnd + 1 < value.size() && value[generationEnd] == ' ' &&
+          value[generationEnd + 1] == 'R' &&
+          (generationEnd + 2 == value.size() || endsToken(value[generationEnd + 2]))) {
+        text += reference(numberOf(*id, *generation));
+        return generationEnd + 2;
       }
-      if (skipped) return;  // the caller ends it
-      text += ">>";
-    } else if (q.qpdf_oh_is_array(data, object)) {
-      text += '[';
-      const int items = q.qpdf_oh_get_array_n_items(data, object);
-      for (int i = 0; i < items; ++i) {
-        if (i > 0) text += ' ';
-        value(q.qpdf_oh_get_array_item(data, object, i), text);
-      }
-      text += ']';
-    } else {
-      text += q.qpdf_oh_unparse_binary(data, object);
     }
+    // Not a reference: the token as it stands.
+    std::size_t end = i;
+    while (end < value.size() && !endsToken(value[end])) ++end;
+    text.append(value.substr(i, end - i));
+    return end;
+  }
+
+  // A dictionary's text without the key skipped, left open for the caller to end.
+  void openDictionary(qpdf_oh dictionary, const char* skipped, std::string& text) {
+    q.qpdf_oh_remove_key(data, dictionary, skipped);
+    std::string_view value = q.qpdf_oh_unparse_resolved(data, dictionary);
+    check();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\n')) value.remove_suffix(1);
+    if (value.ends_with(">>")) value.remove_suffix(2);
+    renumbered(value, text);
   }
 
   void write(Pending object) {  // a copy: writing it may add to pending
@@ -236,18 +288,18 @@ struct PartCopy {
       QPDF_BOOL filtered = QPDF_FALSE;
       q.qpdf_oh_get_stream_data(data, handle, qpdf_dl_none, &filtered, &bytes, &length);
       check();
-      direct(q.qpdf_oh_get_dict(data, handle), text, "/Length");
-      text += "/Length " + std::to_string(length) + ">>\nstream\n";
+      openDictionary(q.qpdf_oh_get_dict(data, handle), "/Length", text);
+      text += " /Length " + std::to_string(length) + " >>\nstream\n";
       out.add(text);
       out.add(std::string_view(reinterpret_cast<const char*>(bytes), length));
       std::free(bytes);
       out.add("\nendstream\nendobj\n");
     } else if (object.page) {
-      direct(handle, text, "/Parent");
-      text += "/Parent " + reference(kPageTree) + ">>";
+      openDictionary(handle, "/Parent", text);
+      text += " /Parent " + reference(kPageTree) + " >>";
       packed.add(out, object.number, text);
     } else {
-      direct(handle, text);
+      renumbered(q.qpdf_oh_unparse_resolved(data, handle), text);
       packed.add(out, object.number, text);
     }
     check();

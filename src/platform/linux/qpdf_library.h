@@ -42,6 +42,8 @@ inline constexpr const char* kQpdfLibrary = "libqpdf.so.30 libqpdf.so.29";
   X(qpdf_oh_get_dict)                       \
   X(qpdf_oh_new_name)                       \
   X(qpdf_oh_unparse_binary)                 \
+  X(qpdf_oh_unparse_resolved)               \
+  X(qpdf_oh_remove_key)                     \
   X(qpdf_oh_get_stream_data)
 // clang-format on
 
