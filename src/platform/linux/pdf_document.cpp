@@ -204,7 +204,7 @@ struct CairoPdfPart {
   // painter gives each its own fonts.
   void drawWithFontsOf(unsigned painter) {
     static constexpr cairo_subpixel_order_t kOrders[kMostPartPainters] = {
-        CAIRO_SUBPIXEL_ORDER_RGB, CAIRO_SUBPIXEL_ORDER_BGR, CAIRO_SUBPIXEL_ORDER_VRGB};
+        CAIRO_SUBPIXEL_ORDER_RGB, CAIRO_SUBPIXEL_ORDER_BGR, CAIRO_SUBPIXEL_ORDER_VRGB, CAIRO_SUBPIXEL_ORDER_VBGR};
     cairo_font_options_t* options = cairo.cairo_font_options_create();
     cairo.cairo_font_options_set_subpixel_order(options, kOrders[(painter - 1) % kMostPartPainters]);
     cairo.cairo_set_font_options(cr.get(), options);

@@ -32,7 +32,7 @@ using PartRoom = std::function<void(std::size_t bytes)>;
 // A part drawn into memory. painter is the side thread that draws it, from 1 to
 // kMostPartPainters, 0 for any other: each of them draws with fonts of its own, so that parts
 // drawn side by side do not wait for each other at the font's lock. The bytes are the same.
-inline constexpr unsigned kMostPartPainters = 3;
+inline constexpr unsigned kMostPartPainters = 4;
 std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPartInMemory(const char* cairoLibrary,
                                                                     const std::optional<PaperSize>& paper,
                                                                     PartRoom room = {}, unsigned painter = 0);
