@@ -41,7 +41,9 @@ struct PdfAssembly {
 void openPdfAssembly(PdfAssembly& assembly, const std::string& path);
 void closePdfAssembly(PdfAssembly& assembly);
 
-// Copies the pages of the PDF document at partPath, and all they use, to the end of the body.
+// Copies the pages of the PDF document at partPath, and all they use, to the end of the body. A
+// part as cairo writes them (a cross-reference table, a flat page tree) is read by the program
+// itself; qpdf reads any other.
 void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const char* qpdfLibrary);
 // The same for a document in memory; name says which in a failure.
 void appendPdfPartBytes(PdfAssembly& assembly, const std::string& name, std::string_view bytes,

@@ -211,14 +211,20 @@ TEST(PdfSpool, AMissingQpdfIsADeviceFaultThatSaysWhatToInstall) {
 
 // A part's references take the document's numbers where they stand, and nothing else changes:
 // not a reference's likeness in a string (literal or hexadecimal), nor a name with digits, nor
-// the numbers beside a reference in an array.
-TEST(PdfSpool, APartsReferencesTakeTheDocumentsNumbersAndNothingElseChanges) {
+// the numbers beside a reference in an array. A part as cairo makes them is read by the program
+// itself; one whose pages inherit from their tree (Resources on the root) goes through qpdf.
+class PartNumbering : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PartNumbering, APartsReferencesTakeTheDocumentsNumbersAndNothingElseChanges) {
+  const bool inherited = GetParam();
   TempDir dir{"merlix-pdf-numbers"};
   const std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << >> "
-      "/Note (not 4 0 R \\) 5 0 R) /F12 5 0 R /Sizes [10 20 5 0 R 3.5] /Hex <3420302052> >>",
+      inherited ? "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << >> >>"
+                : "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      std::string("<< /Type /Page % the first\n/Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R ") +
+          (inherited ? "" : "/Resources << >> ") +
+          "/Note (not 4 0 R \\) 5 0 R) /F12 5 0 R /Sizes [10 20 5 0 R 3.5] /Hex <3420302052> >>",
       "<< /Length 5 >>\nstream\nBT ET\nendstream",
       "<< /Kind /Extra#20Name /Value 42 >>",
   };
@@ -237,11 +243,10 @@ TEST(PdfSpool, APartsReferencesTakeTheDocumentsNumbersAndNothingElseChanges) {
   }
   part += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
           std::to_string(table) + "\n%%EOF\n";
-  std::ofstream(dir.dir() + "part.pdf", std::ios::binary) << part;
-
   PdfAssembly assembly;
   openPdfAssembly(assembly, dir.dir() + "document.pdf");
-  appendPdfPart(assembly, dir.dir() + "part.pdf", kQpdfLibrary);
+  // The part as cairo makes them needs no qpdf at all.
+  appendPdfPartBytes(assembly, "part", part, inherited ? kQpdfLibrary : "libqpdf-not-installed.so.29");
   writePdfTail(assembly, PdfTail{"Numbers", "Merlix", "D:20240131120000Z", {PdfBookmark{"Only", 0}}});
   closePdfAssembly(assembly);
   const std::string pdf = dir.dir() + "document.pdf";
@@ -259,6 +264,9 @@ TEST(PdfSpool, APartsReferencesTakeTheDocumentsNumbersAndNothingElseChanges) {
   EXPECT_NE(extra.find("/Kind /Extra#20Name"), std::string::npos) << extra;
   EXPECT_NE(extra.find("/Value 42"), std::string::npos) << extra;
 }
+
+INSTANTIATE_TEST_SUITE_P(PdfSpool, PartNumbering, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "ThroughQpdf" : "AsCairoMakesThem"; });
 
 // A bookmark or title: printable ASCII as a literal, its parentheses and backslashes escaped;
 // anything else as UTF-16, code page 437's letters as their characters.
