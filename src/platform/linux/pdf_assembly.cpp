@@ -185,60 +185,64 @@ std::size_t pastSpace(std::string_view text, std::size_t at) {
   return at;
 }
 
-// Past the value that starts at at (white space skipped): a string, a dictionary, an array, a
-// name, a reference "12 0 R" or any other token; npos when the text ends inside it.
-std::size_t pastValue(std::string_view text, std::size_t at, int depth = 0) {
-  constexpr std::size_t kEnd = std::string_view::npos;
-  at = pastSpace(text, at);
-  if (at >= text.size() || depth > 32) return kEnd;
-  const char c = text[at];
-  if (c == '(') {
-    int open = 0;
-    for (; at < text.size(); ++at) {
-      if (text[at] == '\\') {
-        ++at;
-      } else if (text[at] == '(') {
-        ++open;
-      } else if (text[at] == ')' && --open == 0) {
-        return at + 1;
-      }
-    }
-    return kEnd;
-  }
-  if (c == '<' && at + 1 < text.size() && text[at + 1] == '<') {
-    for (at += 2;;) {
-      at = pastSpace(text, at);
-      if (at + 1 < text.size() && text[at] == '>' && text[at + 1] == '>') return at + 2;
-      at = pastValue(text, at, depth + 1);  // the key
-      if (at == kEnd) return kEnd;
-      at = pastValue(text, at, depth + 1);
-      if (at == kEnd) return kEnd;
+constexpr std::size_t kNoEnd = std::string_view::npos;
+
+std::size_t pastValue(std::string_view text, std::size_t at, int depth = 0);
+
+// Past a literal string that starts at at.
+std::size_t pastString(std::string_view text, std::size_t at) {
+  int open = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '(') {
+      ++open;
+    } else if (text[at] == ')' && --open == 0) {
+      return at + 1;
     }
   }
-  if (c == '<') {
-    const std::size_t close = text.find('>', at);
-    return close == kEnd ? kEnd : close + 1;
+  return kNoEnd;
+}
+
+// Past the items of a dictionary (pairs) or an array from at, to the closing mark.
+std::size_t pastItems(std::string_view text, std::size_t at, std::string_view close, int depth) {
+  for (;;) {
+    at = pastSpace(text, at);
+    if (text.substr(at, close.size()) == close) return at + close.size();
+    at = pastValue(text, at, depth + 1);
+    if (at == kNoEnd) return kNoEnd;
   }
-  if (c == '[') {
-    for (++at;;) {
-      at = pastSpace(text, at);
-      if (at < text.size() && text[at] == ']') return at + 1;
-      at = pastValue(text, at, depth + 1);
-      if (at == kEnd) return kEnd;
-    }
-  }
-  if (c == ')' || c == '>' || c == ']' || c == '{' || c == '}') return kEnd;
+}
+
+// Past a token that starts at at: a name, a number, a keyword, or the reference "12 0 R".
+std::size_t pastToken(std::string_view text, std::size_t at) {
   std::size_t end = at + 1;
   while (end < text.size() && !endsToken(text[end])) ++end;
-  if (isDigit(c)) {
-    // "ID GEN R" is one value.
-    std::size_t idEnd = 0, generationEnd = 0;
-    if (digitsAt(text, at, idEnd) && idEnd == end && idEnd < text.size() && text[idEnd] == ' ' &&
-        digitsAt(text, idEnd + 1, generationEnd) && generationEnd + 1 < text.size() && text[generationEnd] == ' ' &&
-        text[generationEnd + 1] == 'R' && (generationEnd + 2 == text.size() || endsToken(text[generationEnd + 2])))
-      return generationEnd + 2;
+  std::size_t idEnd = 0, generationEnd = 0;
+  if (!isDigit(text[at]) || !digitsAt(text, at, idEnd) || idEnd != end || idEnd >= text.size() || text[idEnd] != ' ' ||
+      !digitsAt(text, idEnd + 1, generationEnd))
+    return end;
+  const bool reference = generationEnd + 1 < text.size() && text[generationEnd] == ' ' &&
+                         text[generationEnd + 1] == 'R' &&
+                         (generationEnd + 2 == text.size() || endsToken(text[generationEnd + 2]));
+  return reference ? generationEnd + 2 : end;
+}
+
+// Past the value that starts at at (white space skipped): a string, a dictionary, an array, a
+// name, a reference "12 0 R" or any other token; kNoEnd when the text ends inside it.
+std::size_t pastValue(std::string_view text, std::size_t at, int depth) {
+  at = pastSpace(text, at);
+  if (at >= text.size() || depth > 32) return kNoEnd;
+  const char c = text[at];
+  if (c == '(') return pastString(text, at);
+  if (text.substr(at, 2) == "<<") return pastItems(text, at + 2, ">>", depth);
+  if (c == '<') {
+    const std::size_t close = text.find('>', at);
+    return close == kNoEnd ? kNoEnd : close + 1;
   }
-  return end;
+  if (c == '[') return pastItems(text, at + 1, "]", depth);
+  if (c == ')' || c == '>' || c == ']' || c == '{' || c == '}') return kNoEnd;
+  return pastToken(text, at);
 }
 
 // The entry of key in the dictionary that is the whole of text: where it starts and ends, and
