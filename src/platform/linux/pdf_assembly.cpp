@@ -300,7 +300,7 @@ struct DirectPart {
 
 std::optional<DirectObject> directObject(std::string_view bytes, std::size_t offset, int number) {
   const std::string header = std::to_string(number) + " 0 obj";
-  if (bytes.substr(offset, header.size()) != header) return std::nullopt;
+  if (offset >= bytes.size() || bytes.substr(offset, header.size()) != header) return std::nullopt;
   std::size_t at = offset + header.size();
   const std::size_t end = pastValue(bytes, at);
   if (end == std::string_view::npos) return std::nullopt;
@@ -340,7 +340,9 @@ bool readTable(std::string_view bytes, DirectPart& part) {
   if (mark == std::string_view::npos) return false;
   std::size_t end = 0;
   const std::optional<int> table = digitsAt(bytes, pastSpace(bytes, mark + 9), end);
-  if (!table || bytes.substr(static_cast<std::size_t>(*table), 4) != "xref") return false;
+  if (!table || static_cast<std::size_t>(*table) >= bytes.size() ||
+      bytes.substr(static_cast<std::size_t>(*table), 4) != "xref")
+    return false;
   std::size_t at = pastSpace(bytes, static_cast<std::size_t>(*table) + 4);
   const std::optional<int> first = digitsAt(bytes, at, end);
   const std::optional<int> count = first ? digitsAt(bytes, end + 1, end) : std::nullopt;
