@@ -50,18 +50,18 @@ sanitize: deps test-deps
 	cd $(BUILD)-san && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over what runs on several threads: the tests of the ordered work, the runs
-# formatted ahead, the export on threads, the shared reading and the signals, then the program
+# formatted ahead, the export on threads, the PDF's parts drawn side by side, the shared reading and the signals, then the program
 # itself on the benchmark database and on a short NAME2.DAT (tools/tsan-run.sh). Any report
 # fails it.
 # ThreadSanitizer takes an asynchronous signal only at points of its own, so a signal sent at the
 # first byte of a run is now and then answered after the run has ended (exit 0): that test of the
 # interrupted runs is left to the other builds, which run it on every change.
-TSAN_TESTS = *OrderedWork*:*Ahead*:*Replays*:*RunWithinABound*:*RunOutOfMemory*:*GedcomOnThreads*:*GedcomStretches*:*DatabaseReading*:*SharedReading*:*EndingSignals*:*BatchInterrupted*:*LongBatch*:-BatchInterrupted.AnEndingSignalLeavesWholeWorksheetsOnly
+TSAN_TESTS = *OrderedWork*:*Ahead*:*Replays*:*RunWithinABound*:*RunOutOfMemory*:*GedcomOnThreads*:*GedcomStretches*:*PdfSpool.PartsDrawnSideBySide*:*DatabaseReading*:*SharedReading*:*EndingSignals*:*BatchInterrupted*:*LongBatch*:-BatchInterrupted.AnEndingSignalLeavesWholeWorksheetsOnly
 tsan: deps
 	mkdir -p $(BUILD)-tsan && cmake -S . -B $(BUILD)-tsan $(CMAKE_FLAGS) -DMERLIX_TSAN=ON -DMERLIX_BENCH=OFF >$(BUILD)-tsan/configure.log
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target merlix merlix_tests merlix_benchdb pafbuild
-	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ./merlix_tests --gtest_filter='$(TSAN_TESTS)'
-	TSAN_OPTIONS="halt_on_error=1 exitcode=66" bash tools/tsan-run.sh $(BUILD)-tsan
+	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tools/tsan-suppressions.txt" ./merlix_tests --gtest_filter='$(TSAN_TESTS)'
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tools/tsan-suppressions.txt" bash tools/tsan-run.sh $(BUILD)-tsan
 
 # Every include along the arrows between the folders of src/ (also one of the tests).
 layers:
@@ -79,7 +79,7 @@ fuzz:
 bench:
 	@bash tools/ensure-packages.sh bench
 	mkdir -p $(BENCH_BUILD) && cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >$(BENCH_BUILD)/configure.log
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw merlix_io_limit merlix_lean_formatter sample
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target merlix_bench merlix merlix_benchdb merlix_empty_ncursesw merlix_io_limit merlix_lean_formatter merlix_cairo_pages sample
 	$(BENCH_BUILD)/merlix_bench
 	bash tools/bench-syscalls.sh $(BENCH_BUILD)
 	bash tools/bench-goals.sh $(BENCH_BUILD)

@@ -15,15 +15,21 @@
 # batch: the batch's CPU time is held to its CPU time everywhere, and its wall time to the
 # formatter's on one CPU (1.0x) and two (0.7x). The formatter's output is compared with the
 # batch's once first; when it differs, those goals are shown and not judged. The --output batch
-# is the yardstick of the printer-file batch; qpdf --object-streams=generate of the PDF's size.
-# PDF_WORKSHEETS sets the worksheets of the PDF (default 4096). The search, last, is measured in
-# the process by merlix_bench (built by make bench; without it that line says so).
+# is the yardstick of the printer-file batch; merlix_cairo_pages (bench/yardsticks/cairo_pages.cpp),
+# the same pages drawn once with cairo into one PDF, of the PDF's time; qpdf
+# --object-streams=generate of its size. PDF_WORKSHEETS sets the worksheets of the PDF (default
+# 4096; the goals are for 32767), PDF_ROUNDS and PDF_RUNS its rounds and runs (default 3 and 3: a
+# PDF takes seconds). The search, last, is measured in the process by merlix_bench (built by make
+# bench; without it that line says so).
 set -euo pipefail
 
 BUILD=${1:-build-bench}
 RUNS=${RUNS:-10}
 ROUNDS=${ROUNDS:-10}
 PDF_WORKSHEETS=${PDF_WORKSHEETS:-4096}
+PDF_ROUNDS=${PDF_ROUNDS:-3}
+PDF_RUNS=${PDF_RUNS:-3}
+CAIRO=$BUILD/merlix_cairo_pages
 MERLIX=$BUILD/merlix
 BENCHDB=$BUILD/merlix_benchdb
 IO=$BUILD/merlix_io_limit
@@ -37,7 +43,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/merlix-goals-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 "$BENCHDB" 1 32767 "$WORK/db" >/dev/null
 ALL="--rin 1-32767"
-OUTPUTS="$WORK/o.txt $WORK/io.txt $WORK/l.txt $WORK/p.txt $WORK/g.ged $WORK/r.ged $WORK/r.ged.tmp"
+OUTPUTS="$WORK/o.txt $WORK/io.txt $WORK/l.txt $WORK/p.txt $WORK/g.ged $WORK/r.ged $WORK/r.ged.tmp $WORK/m.pdf $WORK/c.pdf"
 
 # Medians of the commands given (one per argument, words split on blanks), in alternating
 # rounds: one line "WALL CPU" in seconds for each command, in order.
@@ -133,15 +139,52 @@ for cpus in "" 0 0,1; do
 done
 
 echo
-echo "PDF of $PDF_WORKSHEETS worksheets on A4: file size against qpdf --object-streams=generate"
+echo "PDF of $PDF_WORKSHEETS worksheets on A4 ($PDF_ROUNDS alternating rounds of $PDF_RUNS runs of each):"
+PDF_RINS="--rin 1-$PDF_WORKSHEETS"
+if [ -x "$CAIRO" ]; then
+  # The yardstick draws the pages the program prints to a file.
+  "$MERLIX" "$WORK/db" $PDF_RINS --print --printer "$WORK/sheets.txt"
+  for cpus in "" 0; do
+    if [ -n "$cpus" ] && { [ -z "$(type -P taskset)" ] || ! taskset -c "$cpus" true 2>/dev/null; }; then
+      echo "  taskset -c $cpus: taskset cannot hold the process there; skipped"
+      continue
+    fi
+    on=$(cpus_of "$cpus")
+    {
+      read -r pdf_w pdf_c
+      read -r cairo_w cairo_c
+    } < <(ROUNDS=$PDF_ROUNDS RUNS=$PDF_RUNS medians "$on $MERLIX $WORK/db $PDF_RINS --print --printer pdf:$WORK/m.pdf --paper a4" \
+      "$on $CAIRO $WORK/sheets.txt $WORK/c.pdf")
+    if [ -n "$cpus" ]; then
+      verdict "PDF, taskset -c $cpus, wall" "$pdf_w" "$cairo_w" 1.2 "cairo once"
+    elif [ "$(nproc)" -ge 4 ]; then
+      verdict "PDF, all CPUs, wall" "$pdf_w" "$cairo_w" 0.5 "cairo once"
+    else
+      awk -v m="$pdf_w" -v e="$cairo_w" 'BEGIN { printf "  %-44s %8.1f ms, cairo once %8.1f ms, ratio %.2fx (no goal below four CPUs)\n",
+        "PDF, all CPUs, wall", m * 1e3, e * 1e3, m / e }'
+    fi
+    echo "    CPU time: PDF $(awk -v c="$pdf_c" 'BEGIN { printf "%.1f", c * 1e3 }') ms," \
+      "cairo once $(awk -v c="$cairo_c" 'BEGIN { printf "%.1f", c * 1e3 }') ms"
+  done
+else
+  echo "  $CAIRO is missing (make bench builds it): the PDF's time not measured"
+fi
+rm -f "$WORK/m.pdf"
+if [ -x /usr/bin/time ]; then
+  peak=$(/usr/bin/time -f %M "$MERLIX" "$WORK/db" $PDF_RINS --print --printer "pdf:$WORK/m.pdf" --paper a4 2>&1 >/dev/null | tail -n 1)
+  awk -v k="$peak" 'BEGIN { printf "  %-44s %8.1f MB (goal <= 64 MB): %s\n", "PDF, peak memory (resident)", k / 1024,
+    k / 1024 <= 64 ? "met" : "MISSED" }'
+else
+  "$MERLIX" "$WORK/db" $PDF_RINS --print --printer "pdf:$WORK/m.pdf" --paper a4
+  echo "  /usr/bin/time is not installed: the PDF's peak memory not measured"
+fi
 if [ -n "$(type -P qpdf)" ]; then
-  "$MERLIX" "$WORK/db" --rin "1-$PDF_WORKSHEETS" --print --printer "pdf:$WORK/sheets.pdf" --paper a4
-  qpdf --object-streams=generate "$WORK/sheets.pdf" "$WORK/streams.pdf" || [ $? -eq 3 ]
-  awk -v m="$(stat -c %s "$WORK/sheets.pdf")" -v e="$(stat -c %s "$WORK/streams.pdf")" 'BEGIN {
+  qpdf --object-streams=generate "$WORK/m.pdf" "$WORK/streams.pdf" || [ $? -eq 3 ]
+  awk -v m="$(stat -c %s "$WORK/m.pdf")" -v e="$(stat -c %s "$WORK/streams.pdf")" 'BEGIN {
     printf "  %-44s %8d bytes, qpdf %8d bytes, ratio %.2fx (goal <= 1.1x): %s\n", "PDF file size", m, e, m / e,
       m / e <= 1.1 ? "met" : "MISSED" }'
 else
-  echo "  qpdf is not installed: not measured"
+  echo "  qpdf is not installed: the PDF's size not measured"
 fi
 
 echo

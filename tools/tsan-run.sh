@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program of a ThreadSanitizer build (make tsan) on the runs that use several threads: a
-# long run to a file and to a printer file, and a GEDCOM export, on the benchmark database and
+# long run to a file, to a printer file and to a PDF, and a GEDCOM export, on the benchmark database and
 # on a database whose name links point past the end of a short NAME2.DAT (inside its first
 # page). TSAN_OPTIONS makes any report end the program with 66, which fails this script.
 set -euo pipefail
@@ -26,5 +26,6 @@ for db in bench short; do
   "$BUILD/merlix" "$WORK/$db" --rin 1-600 --output "$WORK/$db.txt"
   "$BUILD/merlix" "$WORK/$db" --rin 1-600 --print --printer "$WORK/$db.prn"
   (cd "$WORK" && "$BUILD/merlix" "$WORK/$db" --gedcom "$db.ged")
+  "$BUILD/merlix" "$WORK/$db" --rin 1-600 --print --printer "pdf:$WORK/$db.pdf"
   echo "$db: no report"
 done

@@ -26,8 +26,12 @@ void PieceRoom::take(std::size_t bytes) {
 }
 
 OrderedWork::OrderedWork(const OrderedWorkSettings& settings, PieceFormatterMaker makeFormatter)
-    : mostBytes_(settings.mostBytes), callerTakesUntaken_(settings.callerTakesUntaken), pieces_(settings.pieces) {
-  if (settings.pieces == 0) return;
+    : mostBytes_(settings.mostBytes),
+      callerTakesUntaken_(settings.callerTakesUntaken),
+      pieces_(settings.pieces),
+      added_(settings.pieces),
+      growing_(settings.growing) {
+  if (settings.pieces == 0 && !growing_) return;
   const ThreadStarter start = settings.start ? settings.start : ThreadStarter(startSideThread);
   // The room for every thread is made before the first starts, so that one that starts is
   // always kept (and joined).
@@ -64,6 +68,25 @@ void OrderedWork::stopAndJoin() noexcept {
   stop();
   for (std::thread& thread : threads_)
     if (thread.joinable()) thread.join();
+}
+
+std::size_t OrderedWork::add() noexcept {
+  std::size_t piece = 0;
+  bool wake = false;
+  {
+    const std::lock_guard lock(mutex_);
+    piece = added_++;
+    try {
+      if (pieces_.size() == piece) pieces_.emplace_back();
+    } catch (...) {
+      // No memory to hold it: the threads end, and this piece and every one after it are the
+      // caller's (await knows them by a number past those held).
+      stopping_ = true;
+    }
+    wake = roomWaiters_ > 0;
+  }
+  if (wake) room_.notify_all();
+  return piece;
 }
 
 std::size_t OrderedWork::takeRoom(std::size_t piece, std::size_t bytes, std::size_t ahead) {
@@ -128,6 +151,13 @@ void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
                [this] { return stopping_ || next_ == pieces_.size() || roomTaken_ < mostBytes_ || next_ == head_; });
     --roomWaiters_;
     if (stopping_) break;
+    if (next_ == pieces_.size() && growing_) {
+      // Every piece added is taken: the thread waits for the next.
+      ++roomWaiters_;
+      room_.wait(lock, [this] { return stopping_ || next_ < pieces_.size(); });
+      --roomWaiters_;
+      continue;
+    }
     if (next_ == pieces_.size()) {
       // Kept until the work ends, as the caller's count of its threads expects.
       room_.wait(lock, [this] { return stopping_; });
@@ -157,7 +187,7 @@ void OrderedWork::work(const PieceFormatterMaker& makeFormatter) noexcept {
 
 PieceState OrderedWork::await(std::size_t piece) {
   std::unique_lock lock(mutex_);
-  if (memoryShort_) return PieceState::InPlace;
+  if (memoryShort_ || piece >= pieces_.size()) return PieceState::InPlace;
   // A thread waiting for room with this piece now gives it up.
   if (head_ != piece && roomWaiters_ > 0) room_.notify_all();
   head_ = piece;
@@ -189,10 +219,12 @@ void OrderedWork::handBack(std::size_t piece) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);
-    Piece& done = pieces_[piece];
-    roomTaken_ -= done.bytes;
-    done.bytes = 0;
-    done.failure = nullptr;
+    if (piece < pieces_.size()) {
+      Piece& done = pieces_[piece];
+      roomTaken_ -= done.bytes;
+      done.bytes = 0;
+      done.failure = nullptr;
+    }
     if (head_ <= piece) head_ = piece + 1;
     wake = roomWaiters_ > 0;
   }

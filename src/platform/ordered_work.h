@@ -11,6 +11,11 @@
 // not handed back never waits: when the room it needs is not there (it is larger than the bound,
 // or the pieces behind it hold the rest), it is given up and the caller does it in place.
 //
+// The count of pieces may be left open (OrderedWorkSettings::growing): the caller then adds the
+// pieces one at a time as it learns of them (add), while the threads work, and the threads that
+// have taken every piece added wait for the next. The bound, the stops and the fallbacks below
+// are the same for pieces added so.
+//
 // A piece's failure goes to its place: await throws it there, as doing the piece in place would
 // have. A worker that runs out of memory ends the threads: from that piece on, every piece is
 // the caller's to do in place. A thread that cannot be started is a run without it; with none,
@@ -59,10 +64,11 @@ using PieceFormatterMaker = std::function<PieceFormatter()>;
 using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
 struct OrderedWorkSettings {
-  std::size_t pieces = 0;
+  std::size_t pieces = 0;  // growing: the pieces there are at the start (more come with add)
   unsigned threads = 0;
   std::size_t mostBytes = kMostBytesAhead;
-  ThreadStarter start;  // empty: startSideThread
+  ThreadStarter start;   // empty: startSideThread
+  bool growing = false;  // pieces are added while the work runs; the threads start even with none
   // A piece no thread has taken when the caller asks for it is the caller's to do in place,
   // rather than waited for: with fewer CPUs than threads the caller does a share of the work
   // where it would stand idle.
@@ -82,6 +88,9 @@ class OrderedWork {
   OrderedWork(const OrderedWork&) = delete;
   OrderedWork& operator=(const OrderedWork&) = delete;
 
+  // A growing work's next piece, taken by the first thread free for it; gives its number. Never
+  // throws: with no memory left to hold it, it is the caller's to do in place.
+  std::size_t add() noexcept;
   // The threads that started.
   unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
   // Waits for piece number piece (asked for in increasing order, each once) and says who is to
@@ -110,7 +119,9 @@ class OrderedWork {
 
   std::size_t mostBytes_;
   bool callerTakesUntaken_;
-  std::vector<Piece> pieces_;    // not resized once the threads run
+  std::vector<Piece> pieces_;  // grown only by add, and only under mutex_
+  std::size_t added_ = 0;      // the pieces numbered so far (pieces_ may hold fewer)
+  bool growing_ = false;
   std::size_t next_ = 0;         // the first piece no thread has taken
   std::size_t head_ = 0;         // the first piece not handed back
   std::size_t roomTaken_ = 0;    // bytes of room taken by pieces not handed back

@@ -54,9 +54,9 @@ struct PdfInformation {
 };
 
 // A long document made a worksheet at a time: each worksheet's pages are drawn once, into a part
-// spooled in the temporary directory (TMPDIR), and leave memory; a part is added to the spooled
-// document once, and writing the document ends it with a bookmark for each worksheet at its
-// first page. The spooled files go with the object, however it goes, and with the program when
+// of a few hundred pages, and leave memory; a part is added once to the document spooled in the
+// temporary directory (TMPDIR), and writing the document ends it with a bookmark for each
+// worksheet at its first page. The spooled files go with the object, however it goes, and with the program when
 // SIGINT, SIGTERM or SIGHUP ends it.
 class PdfSpool {
  public:

@@ -102,6 +102,34 @@ TEST_P(OrderedWorkCases, HandsBackEveryPieceInOrderWithinTheBound) {
   EXPECT_LE(pieces.mostTaken.load(), c.mostBytes);
 }
 
+// The same with the pieces added as the work runs, a few ahead of the one taken, as a caller does
+// that learns of its pieces one at a time; the threads start before the first is added.
+TEST_P(OrderedWorkCases, HandsBackEveryPieceAddedWhileItRunsInOrderWithinTheBound) {
+  const WorkCase& c = GetParam();
+  Pieces pieces;
+  pieces.made.resize(400);
+  OrderedWork work({.pieces = 0, .threads = c.threads, .mostBytes = c.mostBytes, .start = {}, .growing = true},
+                   makerOf(pieces, c.lengthOf, c.step));
+  EXPECT_EQ(work.threads(), c.threads);
+  constexpr std::size_t kAhead = 5;
+  std::size_t added = 0;
+  std::vector<std::string> got;
+  for (std::size_t piece = 0; piece < pieces.made.size(); ++piece) {
+    while (added < pieces.made.size() && added < piece + kAhead) EXPECT_EQ(work.add(), added++);
+    if (work.await(piece) == PieceState::Ready) {
+      got.push_back(pieces.made[piece]);
+      pieces.held -= pieces.made[piece].size();
+    } else {
+      EXPECT_TRUE(pieces.made[piece].empty()) << piece;
+      got.push_back(madeOf(piece, c.lengthOf(piece)));
+    }
+    pieces.made[piece].clear();
+    work.handBack(piece);
+  }
+  EXPECT_EQ(got, expected(pieces.made.size(), c.lengthOf));
+  EXPECT_LE(pieces.mostTaken.load(), c.mostBytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, OrderedWorkCases,
                          ::testing::Values(WorkCase{"NoThread", 0, kMostBytesAhead, smallPieces, 64},
                                            WorkCase{"OneThread", 1, kMostBytesAhead, smallPieces, 64},
@@ -229,6 +257,31 @@ TEST(OrderedWork, AThreadOutOfMemoryLeavesTheRestToTheCaller) {
     EXPECT_EQ(state, piece < 40 ? PieceState::Ready : PieceState::InPlace) << piece;
     work.handBack(piece);
   }
+}
+
+// A growing work whose threads have taken every piece added waits for the next, and one that
+// ends then, with pieces still to come, ends at once.
+TEST(OrderedWork, AGrowingWorkWaitsForItsNextPieceAndEndsWithoutIt) {
+  std::vector<std::string> made(3);
+  std::atomic<int> formatted{0};
+  {
+    OrderedWork work({.pieces = 0, .threads = 2, .mostBytes = kMostBytesAhead, .start = {}, .growing = true},
+                     [&]() -> PieceFormatter {
+                       return [&](std::size_t piece, PieceRoom& room) {
+                         room.take(10);
+                         made[piece] = madeOf(piece, 10);
+                         ++formatted;
+                       };
+                     });
+    ASSERT_EQ(work.threads(), 2u);
+    for (std::size_t piece = 0; piece < 2; ++piece) {
+      ASSERT_EQ(work.add(), piece);
+      ASSERT_EQ(work.await(piece), PieceState::Ready);
+      EXPECT_EQ(made[piece], madeOf(piece, 10));
+      work.handBack(piece);
+    }
+  }
+  EXPECT_EQ(formatted.load(), 2);
 }
 
 // A caller that ends early does not wait for the pieces ahead: the threads waiting for room

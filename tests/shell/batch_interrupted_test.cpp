@@ -329,7 +329,7 @@ TEST(BatchReplacedFile, AWriteThatFailsNamesTheFile) {
                            scratch);
     EXPECT_EQ(run.status, 1);
     // The first line: under the leak checker the font library's own leaks may follow it. A PDF's
-    // pages are spooled before the file is made, so what fails there first is a spooled part.
+    // pages are spooled before the file is made, so what fails there first is the spool.
     const std::string line = run.err.substr(0, run.err.find('\n') + 1);
     if (c.file == "list.rin") {
       EXPECT_EQ(line, "merlix: error 61: disk full (" + file + ": cannot write)\n");

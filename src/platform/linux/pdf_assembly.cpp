@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/error.h"
@@ -34,7 +36,7 @@ struct Output {
   void flush() {
     std::size_t done = 0;
     if (std::optional<int> err = writeAll(assembly.fd, buffer, done))
-      fail(errorNumberForErrno(*err), assembly.path + ": cannot write the PDF");
+      fail(errorNumberForErrno(*err), assembly.path + ": cannot write");
     at += buffer.size();
     buffer.clear();
   }
@@ -73,7 +75,7 @@ std::optional<std::string> deflated(std::string_view bytes) {
   if (!missing.empty()) return std::nullopt;
   std::string packed(bound(static_cast<unsigned long>(bytes.size())), '\0');
   unsigned long length = static_cast<unsigned long>(packed.size());
-  constexpr int kLevel = 6;  // zlib's default
+  constexpr int kLevel = 1;  // the fastest: the file is about 1 % larger than at the default
   if (compress(reinterpret_cast<unsigned char*>(packed.data()), &length,
                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
                kLevel) != 0)
@@ -151,8 +153,270 @@ std::string wholePart(const std::string& partPath) {
   return bytes;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The characters that end a token: white space and the delimiters.
+bool endsToken(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0' || c == '(' || c == ')' ||
+         c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+}
+
+// The digits from at, as a number; end is where they stop.
+std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t& end) {
+  end = at;
+  long value = 0;
+  while (end < text.size() && isDigit(text[end]) && value < (1L << 30)) value = value * 10 + (text[end++] - '0');
+  if (end == at || value >= (1L << 30)) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+
+// From at, past white space and comments.
+std::size_t pastSpace(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    if (isSpace(text[at])) {
+      ++at;
+    } else if (text[at] == '%') {
+      while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+constexpr std::size_t kNoEnd = std::string_view::npos;
+
+std::size_t pastValue(std::string_view text, std::size_t at, int depth = 0);
+
+// Past a literal string that starts at at.
+std::size_t pastString(std::string_view text, std::size_t at) {
+  int open = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '(') {
+      ++open;
+    } else if (text[at] == ')' && --open == 0) {
+      return at + 1;
+    }
+  }
+  return kNoEnd;
+}
+
+// Past the items of a dictionary (pairs) or an array from at, to the closing mark.
+std::size_t pastItems(std::string_view text, std::size_t at, std::string_view close, int depth) {
+  for (;;) {
+    at = pastSpace(text, at);
+    if (text.substr(at, close.size()) == close) return at + close.size();
+    at = pastValue(text, at, depth + 1);
+    if (at == kNoEnd) return kNoEnd;
+  }
+}
+
+// Past a token that starts at at: a name, a number, a keyword, or the reference "12 0 R".
+std::size_t pastToken(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && !endsToken(text[end])) ++end;
+  std::size_t idEnd = 0, generationEnd = 0;
+  if (!isDigit(text[at]) || !digitsAt(text, at, idEnd) || idEnd != end || idEnd >= text.size() || text[idEnd] != ' ' ||
+      !digitsAt(text, idEnd + 1, generationEnd))
+    return end;
+  const bool reference = generationEnd + 1 < text.size() && text[generationEnd] == ' ' &&
+                         text[generationEnd + 1] == 'R' &&
+                         (generationEnd + 2 == text.size() || endsToken(text[generationEnd + 2]));
+  return reference ? generationEnd + 2 : end;
+}
+
+// Past the value that starts at at (white space skipped): a string, a dictionary, an array, a
+// name, a reference "12 0 R" or any other token; kNoEnd when the text ends inside it.
+std::size_t pastValue(std::string_view text, std::size_t at, int depth) {
+  at = pastSpace(text, at);
+  if (at >= text.size() || depth > 32) return kNoEnd;
+  const char c = text[at];
+  if (c == '(') return pastString(text, at);
+  if (text.substr(at, 2) == "<<") return pastItems(text, at + 2, ">>", depth);
+  if (c == '<') {
+    const std::size_t close = text.find('>', at);
+    return close == kNoEnd ? kNoEnd : close + 1;
+  }
+  if (c == '[') return pastItems(text, at + 1, "]", depth);
+  if (c == ')' || c == '>' || c == ']' || c == '{' || c == '}') return kNoEnd;
+  return pastToken(text, at);
+}
+
+// The entry of key in the dictionary that is the whole of text: where it starts and ends, and
+// where its value starts; nullopt without it (or for text that is no dictionary).
+struct DictionaryEntry {
+  std::size_t start = 0, value = 0, end = 0;
+};
+std::optional<DictionaryEntry> entryOf(std::string_view text, std::string_view key) {
+  std::size_t at = pastSpace(text, 0);
+  if (text.substr(at, 2) != "<<") return std::nullopt;
+  for (at += 2;;) {
+    const std::size_t start = pastSpace(text, at);
+    if (start >= text.size() || text[start] != '/') return std::nullopt;
+    const std::size_t keyEnd = pastValue(text, start);
+    const std::size_t end = keyEnd == std::string_view::npos ? keyEnd : pastValue(text, keyEnd);
+    if (end == std::string_view::npos) return std::nullopt;
+    if (text.substr(start, keyEnd - start) == key) return DictionaryEntry{start, pastSpace(text, keyEnd), end};
+    at = end;
+  }
+}
+
+std::string_view valueOf(std::string_view text, std::string_view key) {
+  const std::optional<DictionaryEntry> entry = entryOf(text, key);
+  return entry ? text.substr(entry->value, entry->end - entry->value) : std::string_view{};
+}
+
+// "12 0 R" as its object number.
+std::optional<int> referenceIn(std::string_view value) {
+  std::size_t idEnd = 0;
+  const std::optional<int> id = digitsAt(value, 0, idEnd);
+  if (!id || value.substr(idEnd) != " 0 R") return std::nullopt;
+  return id;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A part as cairo writes it, read without qpdf: every object listed in a cross-reference table
+// (not a stream), each of generation 0, streams with their lengths; pages all children of the
+// root of the page tree, which holds nothing they inherit. Anything else, or anything amiss,
+// is left to qpdf (nullopt).
+struct DirectObject {
+  std::string_view body;  // the object, or a stream's dictionary
+  std::string_view data;  // a stream's bytes
+  bool stream = false;
+  bool there = false;
+};
+struct DirectPart {
+  std::vector<DirectObject> objects;  // by number
+  std::vector<int> pages;
+};
+
+std::optional<DirectObject> directObject(std::string_view bytes, std::size_t offset, int number) {
+  const std::string header = std::to_string(number) + " 0 obj";
+  if (offset >= bytes.size() || bytes.substr(offset, header.size()) != header) return std::nullopt;
+  std::size_t at = offset + header.size();
+  const std::size_t end = pastValue(bytes, at);
+  if (end == std::string_view::npos) return std::nullopt;
+  DirectObject object{trimmed(bytes.substr(at, end - at)), {}, false, true};
+  at = pastSpace(bytes, end);
+  if (bytes.substr(at, 6) == "endobj") return object;
+  if (bytes.substr(at, 6) != "stream") return std::nullopt;
+  object.stream = true;
+  at += 6;
+  if (bytes.substr(at, 2) == "\r\n") {
+    at += 2;
+  } else if (at < bytes.size() && bytes[at] == '\n') {
+    ++at;
+  } else {
+    return std::nullopt;
+  }
+  object.data = bytes.substr(at);  // cut to its length once every object is found
+  return object;
+}
+
+std::optional<std::size_t> streamLength(const DirectPart& part, const DirectObject& object) {
+  std::string_view length = valueOf(object.body, "/Length");
+  if (const std::optional<int> indirect = referenceIn(length)) {
+    if (*indirect <= 0 || static_cast<std::size_t>(*indirect) >= part.objects.size()) return std::nullopt;
+    const DirectObject& held = part.objects[static_cast<std::size_t>(*indirect)];
+    if (!held.there || held.stream) return std::nullopt;
+    length = held.body;
+  }
+  std::size_t end = 0;
+  const std::optional<int> value = digitsAt(length, 0, end);
+  if (!value || end != length.size()) return std::nullopt;
+  return static_cast<std::size_t>(*value);
+}
+
+bool readTable(std::string_view bytes, DirectPart& part) {
+  const std::size_t mark = bytes.rfind("startxref");
+  if (mark == std::string_view::npos) return false;
+  std::size_t end = 0;
+  const std::optional<int> table = digitsAt(bytes, pastSpace(bytes, mark + 9), end);
+  if (!table || static_cast<std::size_t>(*table) >= bytes.size() ||
+      bytes.substr(static_cast<std::size_t>(*table), 4) != "xref")
+    return false;
+  std::size_t at = pastSpace(bytes, static_cast<std::size_t>(*table) + 4);
+  const std::optional<int> first = digitsAt(bytes, at, end);
+  const std::optional<int> count = first ? digitsAt(bytes, end + 1, end) : std::nullopt;
+  if (!first || *first != 0 || !count || *count <= 0 || *count > (1 << 24)) return false;
+  at = pastSpace(bytes, end);
+  constexpr std::size_t kEntry = 20;
+  if (at + kEntry * static_cast<std::size_t>(*count) > bytes.size()) return false;
+  part.objects.resize(static_cast<std::size_t>(*count));
+  for (int number = 1; number < *count; ++number) {
+    const std::string_view entry = bytes.substr(at + kEntry * static_cast<std::size_t>(number), kEntry);
+    if (entry[17] == 'f') continue;
+    std::size_t digitsEnd = 0;
+    const std::optional<int> offset = digitsAt(entry, 0, digitsEnd);
+    if (entry[17] != 'n' || !offset || digitsEnd != 10 || entry.substr(11, 5) != "00000") return false;
+    const std::optional<DirectObject> object = directObject(bytes, static_cast<std::size_t>(*offset), number);
+    if (!object) return false;
+    part.objects[static_cast<std::size_t>(number)] = *object;
+  }
+  const std::size_t trailer = bytes.find("trailer", at + kEntry * static_cast<std::size_t>(*count));
+  if (trailer == std::string_view::npos) return false;
+  const std::size_t trailerEnd = pastValue(bytes, trailer + 7);
+  if (trailerEnd == std::string_view::npos) return false;
+  const std::optional<int> root = referenceIn(valueOf(bytes.substr(trailer + 7, trailerEnd - trailer - 7), "/Root"));
+  return root.has_value() && (part.pages = {*root}, true);
+}
+
+bool isObject(const DirectPart& part, std::optional<int> number) {
+  return number && *number > 0 && static_cast<std::size_t>(*number) < part.objects.size() &&
+         part.objects[static_cast<std::size_t>(*number)].there;
+}
+
+bool readPageTree(DirectPart& part) {
+  const std::optional<int> root = part.pages.front();
+  part.pages.clear();
+  if (!isObject(part, root)) return false;
+  const std::optional<int> tree = referenceIn(valueOf(part.objects[static_cast<std::size_t>(*root)].body, "/Pages"));
+  if (!isObject(part, tree)) return false;
+  const std::string_view pages = part.objects[static_cast<std::size_t>(*tree)].body;
+  for (const char* inherited : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"})
+    if (entryOf(pages, inherited)) return false;
+  const std::string_view kids = valueOf(pages, "/Kids");
+  if (kids.empty() || kids.front() != '[') return false;
+  for (std::size_t at = pastSpace(kids, 1); at < kids.size() && kids[at] != ']'; at = pastSpace(kids, at)) {
+    const std::size_t end = pastValue(kids, at);
+    if (end == std::string_view::npos) return false;
+    const std::optional<int> page = referenceIn(kids.substr(at, end - at));
+    if (!isObject(part, page)) return false;
+    const DirectObject& object = part.objects[static_cast<std::size_t>(*page)];
+    if (object.stream || valueOf(object.body, "/Type") != "/Page") return false;
+    part.pages.push_back(*page);
+    at = end;
+  }
+  return !part.pages.empty();
+}
+
+std::optional<DirectPart> readDirectPart(std::string_view bytes) {
+  DirectPart part;
+  if (!bytes.starts_with("%PDF-") || !readTable(bytes, part)) return std::nullopt;
+  for (DirectObject& object : part.objects) {
+    if (!object.stream) continue;
+    const std::optional<std::size_t> length = streamLength(part, object);
+    if (!length || *length > object.data.size()) return std::nullopt;
+    const std::size_t after = pastSpace(object.data, *length);
+    if (object.data.substr(after, 9) != "endstream") return std::nullopt;
+    object.data = object.data.substr(0, *length);
+  }
+  if (!readPageTree(part)) return std::nullopt;
+  return part;
+}
+
 // One part copied: each object it reaches gets the next number of the document when it is
-// first met, and is written once the object before it is done.
+// first met, and is written once the object before it is done. An object is taken from qpdf as
+// its text, whole, and the references in it ("12 0 R") are renumbered as they come, in the
+// order of the text (the order a walk of its values meets them).
 struct PartCopy {
   const QpdfLibrary& q;
   qpdf_data data;
@@ -166,6 +430,7 @@ struct PartCopy {
   std::map<std::pair<int, int>, std::uint32_t> numbers{};
   std::vector<Pending> pending{};
   ObjectStream packed{out.assembly.offsets, out.assembly.streamOf};
+  const DirectPart* direct = nullptr;  // read without qpdf
 
   void check() {
     if (!q.qpdf_has_error(data)) return;
@@ -173,59 +438,133 @@ struct PartCopy {
          "cannot read the spooled PDF " + partPath + ": " + q.qpdf_get_error_full_text(data, q.qpdf_get_error(data)));
   }
 
-  std::uint32_t numberOf(qpdf_oh object, bool page = false) {
-    const std::pair<int, int> key{q.qpdf_oh_get_object_id(data, object), q.qpdf_oh_get_generation(data, object)};
-    auto [at, made] = numbers.try_emplace(key, 0);
+  std::uint32_t numberOf(int id, int generation, bool page = false) {
+    auto [at, made] = numbers.try_emplace(std::pair{id, generation}, 0);
     if (made) {
       at->second = static_cast<std::uint32_t>(out.assembly.offsets.size() + 1);
       out.assembly.offsets.push_back(0);
       out.assembly.streamOf.push_back(0);
-      pending.push_back(Pending{key.first, key.second, at->second, page});
+      pending.push_back(Pending{id, generation, at->second, page});
     }
     return at->second;
   }
 
-  void value(qpdf_oh object, std::string& text) {
-    if (q.qpdf_oh_is_indirect(data, object)) {
-      text += reference(numberOf(object));
-    } else {
-      direct(object, text);
+  std::uint32_t numberOf(qpdf_oh object, bool page = false) {
+    return numberOf(q.qpdf_oh_get_object_id(data, object), q.qpdf_oh_get_generation(data, object), page);
+  }
+
+  // The text of a value as qpdf writes it, each reference in it renumbered; strings are passed
+  // over whole (what stands in them is no reference).
+  void renumbered(std::string_view value, std::string& text) {
+    std::size_t i = 0;
+    while (i < value.size()) {
+      const char c = value[i];
+      if (c == '(') {
+        std::size_t j = i + 1;
+        for (int depth = 1; j < value.size() && depth > 0; ++j) {
+          if (value[j] == '\\') {
+            ++j;
+          } else if (value[j] == '(') {
+            ++depth;
+          } else if (value[j] == ')') {
+            --depth;
+          }
+        }
+        j = std::min(j, value.size());
+        text.append(value.substr(i, j - i));
+        i = j;
+      } else if (c == '%') {
+        // A comment (cairo numbers its pages so) goes, as white space.
+        while (i < value.size() && value[i] != '\n' && value[i] != '\r') ++i;
+        text.push_back(' ');
+      } else if (c == '<' && i + 1 < value.size() && value[i + 1] == '<') {
+        text.append("<<");
+        i += 2;
+      } else if (c == '<') {
+        const std::size_t close = value.find('>', i);
+        const std::size_t j = close == std::string_view::npos ? value.size() : close + 1;
+        text.append(value.substr(i, j - i));
+        i = j;
+      } else if (isDigit(c) && (i == 0 || endsToken(value[i - 1]))) {
+        i = numberOrReference(value, i, text);
+      } else {
+        // A name or any other token, a character at a time.
+        text.push_back(c);
+        ++i;
+      }
     }
   }
 
-  // A value as it stands, its own number not taken: the dictionaries and arrays item by item
-  // (the objects they name renumbered), the rest as qpdf writes them. A dictionary with a key
-  // skipped is left open for the caller to end.
-  void direct(qpdf_oh object, std::string& text, const char* skipped = nullptr) {
-    if (q.qpdf_oh_is_dictionary(data, object)) {
-      text += "<<";
-      // One dictionary at a time may be walked, so the keys come first.
-      std::vector<std::string> keys;
-      q.qpdf_oh_begin_dict_key_iter(data, object);
-      while (q.qpdf_oh_dict_more_keys(data)) keys.emplace_back(q.qpdf_oh_dict_next_key(data));
-      for (const std::string& key : keys) {
-        if (skipped && key == skipped) continue;
-        text += q.qpdf_oh_unparse_binary(data, q.qpdf_oh_new_name(data, key.c_str()));
-        text += ' ';
-        value(q.qpdf_oh_get_key(data, object, key.c_str()), text);
-        text += '\n';
+  // At the digits that start a token: "ID GEN R" is put renumbered, anything else as it stands;
+  // gives where the text goes on.
+  std::size_t numberOrReference(std::string_view value, std::size_t i, std::string& text) {
+    std::size_t idEnd = 0, generationEnd = 0;
+    const std::optional<int> id = digitsAt(value, i, idEnd);
+    if (id && idEnd < value.size() && value[idEnd] == ' ') {
+      const std::optional<int> generation = digitsAt(value, idEnd + 1, generationEnd);
+      if (generation && generationEnd + 1 < value.size() && value[generationEnd] == ' ' &&
+          value[generationEnd + 1] == 'R' &&
+          (generationEnd + 2 == value.size() || endsToken(value[generationEnd + 2]))) {
+        text += reference(numberOf(*id, *generation));
+        return generationEnd + 2;
       }
-      if (skipped) return;  // the caller ends it
-      text += ">>";
-    } else if (q.qpdf_oh_is_array(data, object)) {
-      text += '[';
-      const int items = q.qpdf_oh_get_array_n_items(data, object);
-      for (int i = 0; i < items; ++i) {
-        if (i > 0) text += ' ';
-        value(q.qpdf_oh_get_array_item(data, object, i), text);
-      }
-      text += ']';
+    }
+    // Not a reference: the token as it stands.
+    std::size_t end = i;
+    while (end < value.size() && !endsToken(value[end])) ++end;
+    text.append(value.substr(i, end - i));
+    return end;
+  }
+
+  // A dictionary's text without the key skipped, left open for the caller to end.
+  void openDictionary(qpdf_oh dictionary, const char* skipped, std::string& text) {
+    q.qpdf_oh_remove_key(data, dictionary, skipped);
+    std::string_view value = q.qpdf_oh_unparse_resolved(data, dictionary);
+    check();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\n')) value.remove_suffix(1);
+    if (value.ends_with(">>")) value.remove_suffix(2);
+    renumbered(value, text);
+  }
+
+  // A dictionary's text without the key skipped, left open for the caller to end.
+  void openDictionary(std::string_view dictionary, std::string_view skipped, std::string& text) {
+    if (const std::optional<DictionaryEntry> entry = entryOf(dictionary, skipped)) {
+      renumbered(dictionary.substr(0, entry->start), text);
+      dictionary.remove_prefix(entry->end);
+    }
+    dictionary = trimmed(dictionary);
+    if (dictionary.ends_with(">>")) dictionary.remove_suffix(2);
+    renumbered(dictionary, text);
+  }
+
+  void writeDirect(Pending object) {
+    const bool there = object.generation == 0 && object.id > 0 &&
+                       static_cast<std::size_t>(object.id) < direct->objects.size() &&
+                       direct->objects[static_cast<std::size_t>(object.id)].there;
+    // A reference to no object is to null.
+    const DirectObject none{"null", {}, false, true};
+    const DirectObject& found = there ? direct->objects[static_cast<std::size_t>(object.id)] : none;
+    std::string text;
+    if (found.stream) {
+      out.assembly.offsets[object.number - 1] = out.position();
+      text = std::to_string(object.number) + " 0 obj\n";
+      openDictionary(found.body, "/Length", text);
+      text += " /Length " + std::to_string(found.data.size()) + " >>\nstream\n";
+      out.add(text);
+      out.add(found.data);
+      out.add("\nendstream\nendobj\n");
+    } else if (object.page) {
+      openDictionary(found.body, "/Parent", text);
+      text += " /Parent " + reference(kPageTree) + " >>";
+      packed.add(out, object.number, text);
     } else {
-      text += q.qpdf_oh_unparse_binary(data, object);
+      renumbered(found.body, text);
+      packed.add(out, object.number, text);
     }
   }
 
   void write(Pending object) {  // a copy: writing it may add to pending
+    if (direct) return writeDirect(object);
     const qpdf_oh handle = q.qpdf_get_object_by_id(data, object.id, object.generation);
     std::string text;
     if (q.qpdf_oh_is_stream(data, handle)) {
@@ -236,18 +575,18 @@ struct PartCopy {
       QPDF_BOOL filtered = QPDF_FALSE;
       q.qpdf_oh_get_stream_data(data, handle, qpdf_dl_none, &filtered, &bytes, &length);
       check();
-      direct(q.qpdf_oh_get_dict(data, handle), text, "/Length");
-      text += "/Length " + std::to_string(length) + ">>\nstream\n";
+      openDictionary(q.qpdf_oh_get_dict(data, handle), "/Length", text);
+      text += " /Length " + std::to_string(length) + " >>\nstream\n";
       out.add(text);
       out.add(std::string_view(reinterpret_cast<const char*>(bytes), length));
       std::free(bytes);
       out.add("\nendstream\nendobj\n");
     } else if (object.page) {
-      direct(handle, text, "/Parent");
-      text += "/Parent " + reference(kPageTree) + ">>";
+      openDictionary(handle, "/Parent", text);
+      text += " /Parent " + reference(kPageTree) + " >>";
       packed.add(out, object.number, text);
     } else {
-      direct(handle, text);
+      renumbered(q.qpdf_oh_unparse_resolved(data, handle), text);
       packed.add(out, object.number, text);
     }
     check();
@@ -293,17 +632,56 @@ void closePdfAssembly(PdfAssembly& assembly) {
 }
 
 void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const char* qpdfLibrary) {
+  // The library first: without it, the part is not read.
+  loadQpdfLibrary(qpdfLibrary);
+  const std::string bytes = wholePart(partPath);
+  appendPdfPartBytes(assembly, partPath, bytes, qpdfLibrary);
+}
+
+namespace {
+
+// A part read without qpdf copied, as below.
+void appendDirectPart(PdfAssembly& assembly, const std::string& partPath, const DirectPart& part) {
+  Output out = atBodyEnd(assembly);
+  const std::size_t objectsBefore = assembly.offsets.size();
+  const std::size_t pagesBefore = assembly.pageObjects.size();
+  try {
+    const QpdfLibrary none{};
+    PartCopy copy{none, nullptr, out, partPath};
+    copy.direct = &part;
+    for (const int page : part.pages) {
+      assembly.pageObjects.push_back(copy.numberOf(page, 0, true));
+      for (std::size_t next = 0; next < copy.pending.size(); ++next) copy.write(copy.pending[next]);
+      copy.pending.clear();
+    }
+    copy.packed.flush(out);
+    out.flush();
+  } catch (...) {
+    assembly.offsets.resize(objectsBefore);
+    assembly.streamOf.resize(objectsBefore);
+    assembly.pageObjects.resize(pagesBefore);
+    throw;
+  }
+  assembly.bodyLength = out.position();
+}
+
+}  // namespace
+
+void appendPdfPartBytes(PdfAssembly& assembly, const std::string& partPath, std::string_view bytes,
+                        const char* qpdfLibrary) {
+  // cairo's parts are read here; qpdf reads any other.
+  if (const std::optional<DirectPart> direct = readDirectPart(bytes))
+    return appendDirectPart(assembly, partPath, *direct);
   const QpdfLibrary q = loadQpdfLibrary(qpdfLibrary);
   qpdf_data data = q.qpdf_init();
   Output out = atBodyEnd(assembly);
   const std::size_t objectsBefore = assembly.offsets.size();
   const std::size_t pagesBefore = assembly.pageObjects.size();
-  std::string bytes;  // the part, read by qpdf in place until its cleanup
   try {
     q.qpdf_silence_errors(data);
     q.qpdf_set_suppress_warnings(data, QPDF_TRUE);
     PartCopy copy{q, data, out, partPath};
-    bytes = wholePart(partPath);
+    // qpdf reads the bytes in place, until its cleanup.
     q.qpdf_read_memory(data, partPath.c_str(), bytes.data(), bytes.size(), nullptr);
     copy.check();
     // A part is the program's own, just written: one that needs mending was cut short, which

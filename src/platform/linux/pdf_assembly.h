@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace merlix {
@@ -40,8 +41,13 @@ struct PdfAssembly {
 void openPdfAssembly(PdfAssembly& assembly, const std::string& path);
 void closePdfAssembly(PdfAssembly& assembly);
 
-// Copies the pages of the PDF document at partPath, and all they use, to the end of the body.
+// Copies the pages of the PDF document at partPath, and all they use, to the end of the body. A
+// part as cairo writes them (a cross-reference table, a flat page tree) is read by the program
+// itself; qpdf reads any other.
 void appendPdfPart(PdfAssembly& assembly, const std::string& partPath, const char* qpdfLibrary);
+// The same for a document in memory; name says which in a failure.
+void appendPdfPartBytes(PdfAssembly& assembly, const std::string& name, std::string_view bytes,
+                        const char* qpdfLibrary);
 
 // Ends the file with the tail: afterwards the file is a complete document of every page so far.
 void writePdfTail(PdfAssembly& assembly, const PdfTail& tail);

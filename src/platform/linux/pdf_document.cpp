@@ -4,9 +4,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/error.h"
@@ -31,6 +35,14 @@ struct Pitches {
   cairo_matrix_t normal{};
   cairo_matrix_t compressed{};
   double baseline = 0;  // from the top of a line
+  // The font's glyph of each byte, and the length of its character in UTF-8: a run's glyphs are
+  // looked up here, not asked of cairo (which locks the font for each).
+  std::array<unsigned long, 256> glyph{};
+  std::array<int, 256> utf8Length{};
+  // A run's glyphs, its clusters (one character, one glyph) and its text: kept from run to run.
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
 };
 
 cairo_matrix_t scaleMatrix(double x, double y) { return cairo_matrix_t{x, 0, 0, y, 0, 0}; }
@@ -64,6 +76,11 @@ Pitches choosePitches(const Cairo& cairo, cairo_t* cr) {
   if (zero.x_advance <= 0) fail(kDeviceFault, std::string("the font for the PDF has no width: ") + kFontFamily);
   double height = kPointsPerColumn / zero.x_advance * kProbeSize;
   Pitches pitches;
+  for (int byte = 0; byte < 256; ++byte) {
+    pitches.glyph[static_cast<std::size_t>(byte)] = glyphs.glyphs[byte].index;
+    pitches.utf8Length[static_cast<std::size_t>(byte)] =
+        static_cast<int>(glyphsToUtf8(std::string(1, static_cast<char>(byte))).size());
+  }
   pitches.normal = scaleMatrix(height, height);
   pitches.compressed = scaleMatrix(kPointsPerCompressedColumn / zero.x_advance * kProbeSize, height);
 
@@ -78,20 +95,21 @@ double runWidth(const PrintedRun& run) {
 }
 
 // Each character in its own column, whatever the font's own advance says.
-void drawRun(const Cairo& cairo, cairo_t* cr, const Pitches& pitches, const PrintedRun& run, double x, double y) {
+void drawRun(const Cairo& cairo, cairo_t* cr, Pitches& pitches, const PrintedRun& run, double x, double y) {
   const cairo_matrix_t& matrix = run.compressed ? pitches.compressed : pitches.normal;
   double step = run.compressed ? kPointsPerCompressedColumn : kPointsPerColumn;
-  cairo_scaled_font_t* font = fontFor(cairo, cr, matrix);
-  std::string utf8 = glyphsToUtf8(run.text);
-  Glyphs glyphs(cairo, font, x, y, utf8);
-  if (glyphs.count == static_cast<int>(run.text.size())) {
-    for (int i = 0; i < glyphs.count; ++i) {
-      glyphs.glyphs[i].x = x + i * step;
-      glyphs.glyphs[i].y = y;
-    }
+  fontFor(cairo, cr, matrix);
+  pitches.utf8 = glyphsToUtf8(run.text);
+  pitches.glyphs.resize(run.text.size());
+  pitches.clusters.resize(run.text.size());
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(run.text[i]);
+    pitches.glyphs[i] = cairo_glyph_t{pitches.glyph[byte], x + static_cast<double>(i) * step, y};
+    pitches.clusters[i] = cairo_text_cluster_t{pitches.utf8Length[byte], 1};
   }
-  cairo.cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.glyphs, glyphs.count,
-                               glyphs.clusters, glyphs.clusterCount, glyphs.flags);
+  cairo.cairo_show_text_glyphs(cr, pitches.utf8.data(), static_cast<int>(pitches.utf8.size()), pitches.glyphs.data(),
+                               static_cast<int>(pitches.glyphs.size()), pitches.clusters.data(),
+                               static_cast<int>(pitches.clusters.size()), cairo_text_cluster_flags_t{});
 }
 
 struct SurfaceDestroy {
@@ -104,7 +122,7 @@ struct ContextDestroy {
 };
 
 // Each sheet on its page, as many pages as its lines take.
-void drawSheets(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const Pitches& pitches,
+void drawSheets(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, Pitches& pitches,
                 std::span<const PrintedPage> pages, const std::optional<PaperSize>& paper) {
   for (const PrintedPage& page : pages) {
     const SheetPlacement place = placeSheet(page, paper);
@@ -134,23 +152,68 @@ void drawSheets(const Cairo& cairo, cairo_surface_t* surface, cairo_t* cr, const
 
 }  // namespace
 
-// A document being drawn into a file; the cairo objects go with it.
+// What a part drawn into memory holds so far, and the failure of its room, if any.
+struct PartMemory {
+  std::string bytes;
+  PartRoom room;
+  std::exception_ptr failure;
+};
+
+cairo_status_t appendToPart(void* closure, const unsigned char* data, unsigned int length) {
+  auto& memory = *static_cast<PartMemory*>(closure);
+  if (memory.failure) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    if (memory.room) memory.room(length);
+    memory.bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    // Kept to be thrown past cairo, which only learns that the bytes did not go.
+    memory.failure = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A document being drawn into a file or into memory; the cairo objects go with it.
 struct CairoPdfPart {
   Cairo cairo;
+  std::unique_ptr<PartMemory> memory;  // none for a file
   std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface;
   std::unique_ptr<cairo_t, ContextDestroy> cr;
   Pitches pitches;
   std::optional<PaperSize> paper;
 
-  CairoPdfPart(const char* library, const std::string& path, const std::optional<PaperSize>& paperIn)
+  CairoPdfPart(const char* library, const std::string* path, const std::optional<PaperSize>& paperIn, PartRoom room,
+               unsigned painter)
       : cairo(library),
-        surface(cairo.cairo_pdf_surface_create(path.c_str(), 72, 72), SurfaceDestroy{&cairo}),
+        memory(path ? nullptr : std::make_unique<PartMemory>(PartMemory{{}, std::move(room), nullptr})),
+        surface(path ? cairo.cairo_pdf_surface_create(path->c_str(), 72, 72)
+                     : cairo.cairo_pdf_surface_create_for_stream(appendToPart, memory.get(), 72, 72),
+                SurfaceDestroy{&cairo}),
         cr(nullptr, ContextDestroy{&cairo}),
         paper(paperIn) {
     check(cairo, cairo.cairo_surface_status(surface.get()), "document");
     cr.reset(cairo.cairo_create(surface.get()));
     check(cairo, cairo.cairo_status(cr.get()), "drawing");
+    if (painter > 0) drawWithFontsOf(painter);
     pitches = choosePitches(cairo, cr.get());
+  }
+
+  // cairo keeps one scaled font for each face, size and set of options, shared by every document
+  // and locked on each use. The order of a screen's subpixels counts among the options but
+  // changes nothing in a PDF (its glyphs are outlines, not pixels), so one order for each
+  // painter gives each its own fonts.
+  void drawWithFontsOf(unsigned painter) {
+    static constexpr cairo_subpixel_order_t kOrders[kMostPartPainters] = {
+        CAIRO_SUBPIXEL_ORDER_RGB, CAIRO_SUBPIXEL_ORDER_BGR, CAIRO_SUBPIXEL_ORDER_VRGB, CAIRO_SUBPIXEL_ORDER_VBGR};
+    cairo_font_options_t* options = cairo.cairo_font_options_create();
+    cairo.cairo_font_options_set_subpixel_order(options, kOrders[(painter - 1) % kMostPartPainters]);
+    cairo.cairo_set_font_options(cr.get(), options);
+    cairo.cairo_font_options_destroy(options);
+  }
+
+  // A failure of the room comes out as itself, not as the write error cairo makes of it.
+  void raiseRoomFailure() const {
+    if (memory && memory->failure) std::rethrow_exception(memory->failure);
   }
 };
 
@@ -158,17 +221,42 @@ void CairoPartClose::operator()(CairoPdfPart* part) const { delete part; }
 
 std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPart(const char* cairoLibrary, const std::string& path,
                                                             const std::optional<PaperSize>& paper) {
-  return std::unique_ptr<CairoPdfPart, CairoPartClose>(new CairoPdfPart(cairoLibrary, path, paper));
+  return std::unique_ptr<CairoPdfPart, CairoPartClose>(new CairoPdfPart(cairoLibrary, &path, paper, {}, 0));
+}
+
+std::unique_ptr<CairoPdfPart, CairoPartClose> openCairoPartInMemory(const char* cairoLibrary,
+                                                                    const std::optional<PaperSize>& paper,
+                                                                    PartRoom room, unsigned painter) {
+  return std::unique_ptr<CairoPdfPart, CairoPartClose>(
+      new CairoPdfPart(cairoLibrary, nullptr, paper, std::move(room), painter));
 }
 
 void drawOnPart(CairoPdfPart& part, std::span<const PrintedPage> pages) {
-  drawSheets(part.cairo, part.surface.get(), part.cr.get(), part.pitches, pages, part.paper);
+  try {
+    drawSheets(part.cairo, part.surface.get(), part.cr.get(), part.pitches, pages, part.paper);
+  } catch (...) {
+    part.raiseRoomFailure();
+    throw;
+  }
 }
 
 void finishCairoPart(CairoPdfPart& part) {
   part.cr.reset();
   part.cairo.cairo_surface_finish(part.surface.get());
+  part.raiseRoomFailure();
   check(part.cairo, part.cairo.cairo_surface_status(part.surface.get()), "document");
+}
+
+std::string finishCairoPartInMemory(CairoPdfPart& part) {
+  finishCairoPart(part);
+  return std::move(part.memory->bytes);
+}
+
+std::string cairoPartBytes(const char* cairoLibrary, std::span<const PrintedPage> pages,
+                           const std::optional<PaperSize>& paper, PartRoom room, unsigned painter) {
+  const auto part = openCairoPartInMemory(cairoLibrary, paper, std::move(room), painter);
+  drawOnPart(*part, pages);
+  return finishCairoPartInMemory(*part);
 }
 
 std::string cairoPdfDocument(const char* cairoLibrary, std::span<const PrintedPage> pages, std::string_view title,

@@ -1,18 +1,19 @@
-// The spooled document: the worksheets are drawn into cairo parts of a few hundred pages, each
-// copied into the assembled file once it is full or the document is wanted, and then removed.
-// Memory so holds the pages of one part at most (more only for a single longer worksheet).
-// With side threads, the parts after the first are drawn on a few of them side by side
-// (pdf_part_painters.h) and copied in the order they were given; memory then holds the pages of
-// the parts out at once, at most kMostPartsOut.
+// The spooled document: the worksheets are drawn into cairo parts of a few hundred pages, in
+// memory, each copied into the assembled file once it is full or the document is wanted. Memory
+// so holds the pages of one part at most (more only for a single longer worksheet). With side
+// threads, the parts after the first are drawn on the ordered work (ordered_work.h), a few side
+// by side, and copied in the order they were given; memory then holds the pages of the parts
+// out at once, at most kMostPartsOut.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <vector>
@@ -21,8 +22,8 @@
 #include "platform/linux/live_temporary.h"
 #include "platform/linux/pdf_assembly.h"
 #include "platform/linux/pdf_document.h"
-#include "platform/linux/pdf_part_painters.h"
 #include "platform/linux/qpdf_library.h"
+#include "platform/ordered_work.h"
 #include "platform/pdf_document.h"
 #include "platform/side_thread.h"
 
@@ -37,27 +38,14 @@ namespace {
 // pages, few enough that reading it back takes little memory.
 constexpr std::size_t kPartPages = 256;
 
-constexpr int kDocumentSlot = 0, kPartSlot = 1;
+constexpr int kDocumentSlot = 0;
 // Parts drawn side by side: at most this many threads, and parts given out at once.
-constexpr unsigned kMostPainters = 3;
+constexpr unsigned kMostPainters = kMostPartPainters;
 constexpr std::size_t kMostPartsOut = kMostPainters + 1;
-static_assert(kMostPartsOut < kSpoolFiles, "a slot of the spool directory for each part out");
 constexpr const char* kDocumentName = "document.pdf";
 
 // The spool directory in TMPDIR, armed for the signal handlers (removed, whatever it holds, when
 // the run is ended by a signal) as long as the object lives.
-// cairo leaves a part it could not write to the end without saying so; a whole one ends with
-// the end-of-file mark, one cut short by a full disk (or a file size limit) does not.
-bool endsWhole(const std::string& path) {
-  std::ifstream part(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = part.tellg();
-  if (!part || size < 6) return false;
-  char tail[6];
-  part.seekg(size - 6);
-  part.read(tail, 6);
-  return part && std::string_view(tail, 6).find("%%EOF") != std::string_view::npos;
-}
-
 struct SpoolDirectory {
   std::string path;
   int parentFd = -1;
@@ -106,74 +94,92 @@ std::size_t pdfPagesOf(const PrintedPage& page) {
 
 }  // namespace
 
+// A part given out: its pages, and the bytes drawn of them.
+struct PartOut {
+  std::vector<PrintedPage> pages;
+  std::string bytes;
+};
+
 struct PdfSpool::Parts {
   std::optional<PaperSize> paper;
   PdfTail tail;
   SpoolDirectory directory;
-  int files = 0;  // names made so far, for new ones
-  std::unique_ptr<CairoPdfPart, CairoPartClose> part;
-  std::string partPath;
+  std::unique_ptr<CairoPdfPart, CairoPartClose> part;  // drawn here, a worksheet at a time
   std::size_t partPages = 0;
   std::size_t pages = 0;  // assembled and in the parts
+  std::size_t partsDrawn = 0;
   PdfAssembly document;
   bool assembledOnce = false;
-  std::unique_ptr<PaintedPart> collecting;    // the worksheets of the next part to give out
-  std::vector<int> freeSlots;                 // of the spool directory, for the parts given out
-  std::unique_ptr<PdfPartPainters> painters;  // last: stopped before the parts' files go
+  std::vector<PrintedPage> collecting;  // the worksheets of the next part to give out
+  std::size_t collectingPages = 0;
+  // The parts given out, by number: the ordered work's pieces, out at once at most as many as
+  // there are places, each in the place of its number (a place is used again only once its
+  // part is assembled).
+  std::array<PartOut, kMostPartsOut> out;
+  std::size_t given = 0;              // the parts given out so far
+  std::size_t assembled = 0;          // of those, assembled
+  std::atomic<unsigned> painters{0};  // the threads that draw them, numbered as they start
+  std::unique_ptr<OrderedWork> work;  // last: its threads end before what they draw goes
 
-  // The next part's file, named for the signal handlers before it is made.
-  std::string newPart(int slot = kPartSlot) {
-    const std::string name = std::to_string(++files) + ".pdf";
-    directory.armFile(slot, name);
-    return directory.path + "/" + name;
+  bool paintsAside() const { return work && work->threads() > 0 && assembledOnce && !part; }
+
+  void startWork() {
+    const OrderedWorkSettings settings{.pieces = 0,
+                                       .threads = std::min(sideThreadCount(), kMostPainters),
+                                       .mostBytes = kMostBytesAhead,
+                                       .start = {},
+                                       .growing = true};
+    work = std::make_unique<OrderedWork>(settings, [this]() -> PieceFormatter {
+      const unsigned painter = ++painters;
+      return [this, painter](std::size_t piece, PieceRoom& room) {
+        PartOut& drawn = out[piece % out.size()];
+        drawn.bytes = cairoPartBytes(
+            kCairoLibrary, drawn.pages, paper, [&room](std::size_t bytes) { room.take(bytes); }, painter);
+      };
+    });
   }
 
-  bool paintsAside() const { return painters && painters->running() && assembledOnce && !part; }
-
   void collect(std::span<const PrintedPage> sheets, std::size_t added) {
-    if (collecting && collecting->pageCount >= kPartPages) giveOut();
-    if (!collecting) collecting = std::make_unique<PaintedPart>();
-    collecting->pages.insert(collecting->pages.end(), sheets.begin(), sheets.end());
-    collecting->pageCount += added;
+    if (collectingPages >= kPartPages) giveOut();
+    collecting.insert(collecting.end(), sheets.begin(), sheets.end());
+    collectingPages += added;
   }
 
   void giveOut() {
-    while (painters->given() >= std::min(kMostPartsOut, freeSlots.size())) assembleOldest();
-    collecting->slot = freeSlots.back();
-    freeSlots.pop_back();
-    collecting->path = newPart(collecting->slot);
-    painters->give(std::move(collecting));
+    while (given - assembled >= out.size()) assembleOldest();
+    out[given % out.size()].pages = std::move(collecting);
+    collecting.clear();
+    collectingPages = 0;
+    work->add();
+    ++given;
+  }
+
+  void append(const std::string& bytes) {
+    appendPdfPartBytes(document, "part " + std::to_string(++partsDrawn), bytes, kQpdfLibrary);
   }
 
   void assembleOldest() {
-    const std::unique_ptr<PaintedPart> painted = painters->takeOldest();
-    auto removed = [&] {
-      std::error_code ignored;
-      std::filesystem::remove(painted->path, ignored);
-      directory.armFile(painted->slot, "");
-      freeSlots.push_back(painted->slot);
-    };
-    try {
-      if (painted->failure) std::rethrow_exception(painted->failure);
-      if (!endsWhole(painted->path)) fail(kDiskFull, painted->path + ": cannot write");
-      appendPdfPart(document, painted->path, kQpdfLibrary);
-    } catch (...) {
-      removed();
-      throw;
-    }
-    removed();
+    const std::size_t piece = assembled++;
+    PartOut& oldest = out[piece % out.size()];
+    struct HandedBack {
+      OrderedWork& work;
+      std::size_t piece;
+      PartOut& part;
+      ~HandedBack() {
+        part.pages = {};
+        part.bytes = {};
+        work.handBack(piece);
+      }
+    } handedBack{*work, piece, oldest};
+    if (work->await(piece) == PieceState::InPlace) oldest.bytes = cairoPartBytes(kCairoLibrary, oldest.pages, paper);
+    append(oldest.bytes);
   }
 
   void assemblePart() {
-    finishCairoPart(*part);
+    const std::string bytes = finishCairoPartInMemory(*part);
     part.reset();
-    if (!endsWhole(partPath)) fail(kDiskFull, partPath + ": cannot write");
-    appendPdfPart(document, partPath, kQpdfLibrary);
-    std::error_code ignored;
-    std::filesystem::remove(partPath, ignored);
-    directory.armFile(kPartSlot, "");
-    partPath.clear();
     partPages = 0;
+    append(bytes);
     assembledOnce = true;
   }
 };
@@ -185,12 +191,11 @@ PdfSpool::PdfSpool(std::optional<PaperSize> paper, PdfInformation information) :
   parts_->tail.created = pdfDateNow();
   parts_->directory.armFile(kDocumentSlot, kDocumentName);
   openPdfAssembly(parts_->document, parts_->directory.path + "/" + kDocumentName);
-  for (int slot = kSpoolFiles - 1; slot > kPartSlot; --slot) parts_->freeSlots.push_back(slot);
-  parts_->painters = std::make_unique<PdfPartPainters>(std::min(sideThreadCount(), kMostPainters), paper);
+  parts_->startWork();
 }
 
 PdfSpool::~PdfSpool() {
-  parts_->painters.reset();
+  parts_->work.reset();
   parts_->part.reset();
   closePdfAssembly(parts_->document);
 }
@@ -204,10 +209,7 @@ void PdfSpool::addWorksheet(std::span<const PrintedPage> pages, std::string_view
     parts.collect(pages, added);
   } else {
     if (parts.part && parts.partPages >= kPartPages) parts.assemblePart();
-    if (!parts.part) {
-      parts.partPath = parts.newPart();
-      parts.part = openCairoPart(kCairoLibrary, parts.partPath, parts.paper);
-    }
+    if (!parts.part) parts.part = openCairoPartInMemory(kCairoLibrary, parts.paper);
     drawOnPart(*parts.part, pages);
     parts.partPages += added;
   }
@@ -221,8 +223,8 @@ std::string PdfSpool::assembled() {
   Parts& parts = *parts_;
   if (parts.pages == 0) return {};
   if (parts.part) parts.assemblePart();
-  if (parts.collecting) parts.giveOut();
-  while (parts.painters && parts.painters->given() > 0) parts.assembleOldest();
+  if (!parts.collecting.empty()) parts.giveOut();
+  while (parts.assembled < parts.given) parts.assembleOldest();
   writePdfTail(parts.document, parts.tail);
   return parts.document.path;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The qpdf library of the system, through its C interface, loaded by its file name when the first
-// spooled part of a PDF is read (platform/linux/loaded_library.h): the program is not linked with
-// it, so a run that makes no long PDF never loads it. A missing library fails with 25 (device
-// fault), saying what to install.
+// spooled part of a PDF that is not as cairo writes them is read (platform/linux/loaded_library.h):
+// the program is not linked with it, so a run that makes no such part never loads it. A missing library fails with 25
+// (device fault), saying what to install.
 #include <qpdf/qpdf-c.h>
 
 namespace merlix {
@@ -42,6 +42,8 @@ inline constexpr const char* kQpdfLibrary = "libqpdf.so.30 libqpdf.so.29";
   X(qpdf_oh_get_dict)                       \
   X(qpdf_oh_new_name)                       \
   X(qpdf_oh_unparse_binary)                 \
+  X(qpdf_oh_unparse_resolved)               \
+  X(qpdf_oh_remove_key)                     \
   X(qpdf_oh_get_stream_data)
 // clang-format on
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,65 @@ TEST(PdfSpool, AMissingQpdfIsADeviceFaultThatSaysWhatToInstall) {
   EXPECT_TRUE(assembly.pageObjects.empty());
   closePdfAssembly(assembly);
 }
+
+// A part's references take the document's numbers where they stand, and nothing else changes:
+// not a reference's likeness in a string (literal or hexadecimal), nor a name with digits, nor
+// the numbers beside a reference in an array. A part as cairo makes them is read by the program
+// itself; one whose pages inherit from their tree (Resources on the root) goes through qpdf.
+class PartNumbering : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PartNumbering, APartsReferencesTakeTheDocumentsNumbersAndNothingElseChanges) {
+  const bool inherited = GetParam();
+  TempDir dir{"merlix-pdf-numbers"};
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      inherited ? "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << >> >>"
+                : "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      std::string("<< /Type /Page % the first\n/Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R ") +
+          (inherited ? "" : "/Resources << >> ") +
+          "/Note (not 4 0 R \\) 5 0 R) /F12 5 0 R /Sizes [10 20 5 0 R 3.5] /Hex <3420302052> >>",
+      "<< /Length 5 >>\nstream\nBT ET\nendstream",
+      "<< /Kind /Extra#20Name /Value 42 >>",
+  };
+  std::string part = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(part.size());
+    part += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t table = part.size();
+  part += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    part += entry;
+  }
+  part += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(table) + "\n%%EOF\n";
+  PdfAssembly assembly;
+  openPdfAssembly(assembly, dir.dir() + "document.pdf");
+  // The part as cairo makes them needs no qpdf at all.
+  appendPdfPartBytes(assembly, "part", part, inherited ? kQpdfLibrary : "libqpdf-not-installed.so.29");
+  writePdfTail(assembly, PdfTail{"Numbers", "Merlix", "D:20240131120000Z", {PdfBookmark{"Only", 0}}});
+  closePdfAssembly(assembly);
+  const std::string pdf = dir.dir() + "document.pdf";
+  EXPECT_EQ(run("/usr/bin/qpdf --check " + testing::quoted(pdf), dir.dir() + "check.txt"), 0)
+      << testing::readFile(dir.dir() + "check.txt");
+  // The page is the document's first object after its own four, and what it reaches comes next
+  // in the order met.
+  ASSERT_EQ(run("/usr/bin/qpdf --show-object=5 " + testing::quoted(pdf), dir.dir() + "page.txt"), 0);
+  const std::string page = testing::readFile(dir.dir() + "page.txt");
+  for (const char* expected : {"/Contents 6 0 R", "/F12 7 0 R", "/Sizes [ 10 20 7 0 R 3.5 ]", "/Parent 2 0 R",
+                               "(not 4 0 R \\) 5 0 R)", "/Hex (4 0 R)", "/MediaBox [ 0 0 612 792 ]"})
+    EXPECT_NE(page.find(expected), std::string::npos) << expected << " in " << page;
+  ASSERT_EQ(run("/usr/bin/qpdf --show-object=7 " + testing::quoted(pdf), dir.dir() + "extra.txt"), 0);
+  const std::string extra = testing::readFile(dir.dir() + "extra.txt");
+  EXPECT_NE(extra.find("/Kind /Extra#20Name"), std::string::npos) << extra;
+  EXPECT_NE(extra.find("/Value 42"), std::string::npos) << extra;
+}
+
+INSTANTIATE_TEST_SUITE_P(PdfSpool, PartNumbering, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "ThroughQpdf" : "AsCairoMakesThem"; });
 
 // A bookmark or title: printable ASCII as a literal, its parentheses and backslashes escaped;
 // anything else as UTF-16, code page 437's letters as their characters.
