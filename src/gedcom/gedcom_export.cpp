@@ -5,15 +5,17 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "database/names.h"
-#include "database/notes_chain.h"
 #include "database/shared_reading.h"
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_families.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/gedcom_names.h"
+#include "gedcom/gedcom_notes.h"
+#include "gedcom/gedcom_place_lines.h"
 #include "gedcom/gedcom_stretches.h"
 #include "platform/error.h"
 #include "platform/export_side_threads.h"
@@ -26,8 +28,9 @@ struct Export {
   OutputBuffer& out;
   const Database& database;
   GedcomNames names;
-  NotesScratch notes;
+  GedcomNotesScratch notes;
   GedcomDateText date;
+  GedcomPlaceLines places;
   std::size_t negativeLinks = 0;  // of the records written so far
 };
 
@@ -142,21 +145,22 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
       (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0)
     return;
   bool dated = gedcomDateText(entry.date, file.date);
-  const GedcomPlace place = gedcomPlace(file.names, entry);
-  if (!dated && place.count == 0) return;
+  const std::optional<std::string_view> placeLine = gedcomPlaceLine(file.places, file.names, entry);
+  if (!dated && placeLine && placeLine->empty()) return;
   const std::uint32_t monthCode = dated && kind != EventKind::Plain ? monthCodeOf(entry.date) : 0;
   // Most events: every line put into the block at once, none of them long enough to be cut.
-  if (OutputBuffer& out = file.out;
-      out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes && gedcomPlaceBytes(place) <= 240) {
+  if (OutputBuffer& out = file.out; placeLine && out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes) {
     char* const begin = out.block.get() + out.used;
     char* to = begin;
     std::memcpy(to, head, N - 1);
     std::memcpy(to + N - 1, "\r\n", 2);
     to = putEventDetails(to + N + 1, dated ? file.date.view() : std::string_view(), kind, monthCode);
-    to = putGedcomPlaceLine(to, file.names, place);
-    out.used += static_cast<std::size_t>(to - begin);
+    copyShort(to, placeLine->data(), placeLine->size());
+    out.used += static_cast<std::size_t>(to + placeLine->size() - begin);
     return;
   }
+  const GedcomPlace place = gedcomPlace(file.names, entry);
+  if (!dated && place.count == 0) return;
   writeGedcomLine(file.out, head);
   if (kind == EventKind::Marriage && monthCode == kNotMarried) {
     writeGedcomLine(file.out, "2 TYPE", "Unmarried");
@@ -169,32 +173,6 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
     if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");
   }
   writeGedcomPlace(file.out, file.names, "2 PLAC", place);
-}
-
-// The notes: the first line as the NOTE value, each further one on CONT; a long line goes on
-// in CONC pieces.
-void writeNotes(Export& file, std::int32_t firstNotes) {
-  if (firstNotes == 0) return;
-  std::string_view head = "1 NOTE";
-  GedcomLine line;
-  std::size_t characters = 0;  // of the note so far, a line end counting one, as a reader joins them
-  forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
-    startGedcomLine(file.out, line, head);
-    const std::size_t before = characters + (head == "1 NOTE" ? 0 : 1);
-    characters = before + text.size();
-    head = "2 CONT";
-    if (text.size() <= kGedcomNotePiece) {  // a value takes a byte for each character at least
-      addGedcomText(line, text);
-      if (line.size - line.valueStart <= kGedcomNotePiece) return endGedcomLine(file.out, line);
-    }
-    const std::vector<std::string_view> pieces = gedcomPieces(text, kGedcomNotePiece, before);
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      if (p > 0) startGedcomLine(file.out, line, "2 CONC");
-      line.size = line.valueStart;
-      addGedcomText(line, pieces[p]);
-      endGedcomLine(file.out, line);
-    }
-  });
 }
 
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
@@ -218,7 +196,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
     endGedcomLine(out, line);
   }
   writeNumberLine(out, "1 RIN", rin);
-  writeNotes(file, record.firstNotes);
+  writeGedcomNotes(out, file.database, record.firstNotes, file.notes);
 }
 
 void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
@@ -292,7 +270,7 @@ struct Worker {
   Database handle;
   Export file;
   Worker(const SharedReading& whole, const GedcomNames& names, OutputBuffer& out)
-      : handle(whole.handle()), file{out, handle, names, {}, {}, 0} {
+      : handle(whole.handle()), file{out, handle, names, {}, {}, {}, 0} {
     whole.share(handle);
     file.names.database = &handle;
   }
@@ -336,7 +314,7 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
     for (std::int32_t rin : *selection)
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
-  Export file{out, database, gedcomNames(database), {}, {}, 0};
+  Export file{out, database, gedcomNames(database), {}, {}, {}, 0};
   GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
   std::size_t written = 0;
