@@ -115,7 +115,7 @@ std::uint32_t monthCodeOf(const EventDate& date) {
 // them: the end.
 char* putEventDetails(char* to, std::string_view date, EventKind kind, std::uint32_t monthCode) {
   const auto put = [&to](std::string_view bytes) {
-    std::memcpy(to, bytes.data(), bytes.size());
+    copyShort(to, bytes.data(), bytes.size());
     to += bytes.size();
   };
   if (kind == EventKind::Marriage && monthCode == kNotMarried) {
@@ -133,6 +133,13 @@ char* putEventDetails(char* to, std::string_view date, EventKind kind, std::uint
     if (monthCode == kChild) put("2 AGE CHILD\r\n");
   }
   return to;
+}
+
+// Most PLAC lines take from 32 to 64 bytes: those in two copies of 32 that overlap.
+inline void copyPlaceLine(char* to, std::string_view line) {
+  if (line.size() < 32 || line.size() > 64) return copyShort(to, line.data(), line.size());
+  std::memcpy(to, line.data(), 32);
+  std::memcpy(to + line.size() - 32, line.data() + line.size() - 32, 32);
 }
 
 // An event with its date and place under it, when either is known. A death or burial at an
@@ -155,7 +162,7 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
     std::memcpy(to, head, N - 1);
     std::memcpy(to + N - 1, "\r\n", 2);
     to = putEventDetails(to + N + 1, dated ? file.date.view() : std::string_view(), kind, monthCode);
-    copyShort(to, placeLine->data(), placeLine->size());
+    copyPlaceLine(to, *placeLine);
     out.used += static_cast<std::size_t>(to + placeLine->size() - begin);
     return;
   }

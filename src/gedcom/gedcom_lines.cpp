@@ -123,7 +123,6 @@ const char* plainEnd(const char* next, const char* const end) {
 }  // namespace
 
 const char* addGedcomTextToBreak(GedcomLine& line, const char* next, const char* const end) {
-  const std::array<Glyph, 256>& table = glyphs();
   while (next < end) {
     // The bytes 0 and 1 are no plain ones: a run of plain bytes stops at them too.
     const char* const run = next;
@@ -132,7 +131,7 @@ const char* addGedcomTextToBreak(GedcomLine& line, const char* next, const char*
     copyShort(line.bytes + line.size, run, plain);
     line.size += plain;
     if (next == end || static_cast<unsigned char>(*next) < 2) return next;
-    const Glyph& glyph = table[static_cast<unsigned char>(*next++)];
+    const Glyph& glyph = glyphs()[static_cast<unsigned char>(*next++)];
     if (line.size + glyph.bytes.size() > GedcomLine::kRoom) break;
     std::memcpy(line.bytes + line.size, glyph.bytes.data(), glyph.bytes.size());  // the size counts
     line.size += glyph.size;

@@ -234,6 +234,11 @@ std::size_t negativeNameLinks(const EventEntry& entry) {
 }
 
 std::size_t negativeNameLinks(const IndividualRecord& record) {
+  // Most records have none: their sign bits all clear at once.
+  const auto signs = [](const EventEntry& entry) { return entry.place1 | entry.place2 | entry.place3 | entry.place4; };
+  if ((record.surname | record.given1 | record.given2 | record.given3 | record.title | signs(record.birth) |
+       signs(record.christening) | signs(record.death) | signs(record.burial)) >= 0)
+    return 0;
   std::size_t count = 0;
   for (std::int32_t number : {record.surname, record.given1, record.given2, record.given3, record.title})
     count += static_cast<std::size_t>(number < 0);
@@ -243,8 +248,12 @@ std::size_t negativeNameLinks(const IndividualRecord& record) {
 }
 
 std::string_view gedcomReference(const IndividualRecord& record) {
-  const std::string_view id(record.idText.data(), record.idText.size());
-  return trimmed(id.substr(0, id.find('\0')));
+  const char* const id = record.idText.data();
+  std::size_t first = 0, end = 0;
+  while (end < record.idText.size() && id[end] != '\0') ++end;
+  while (first < end && id[first] == ' ') ++first;
+  while (end > first && id[end - 1] == ' ') --end;
+  return std::string_view(id + first, end - first);
 }
 
 }  // namespace merlix

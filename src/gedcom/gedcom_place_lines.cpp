@@ -6,9 +6,11 @@
 namespace merlix {
 namespace {
 
-constexpr std::size_t kSlotBits = 14;
+constexpr std::size_t kSlotBits = 15;
 // Beyond this the lines made so far are dropped, and made again as they come.
-constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+constexpr std::size_t kMostBytes = std::size_t{1} << 20;
+// The most a line takes that is never cut: the head, 240 bytes of texts, three ", " and CR LF.
+constexpr std::size_t kMostLine = 7 + 240 + 6 + 2;
 
 // The links as one number, or 0 for links beyond 16 bits (not kept).
 std::uint64_t keyOf(const EventEntry& entry) {
@@ -27,23 +29,24 @@ std::optional<std::string_view> gedcomPlaceLine(GedcomPlaceLines& lines, GedcomN
   if (key != 0) {
     if (lines.slots.empty()) lines.slots.resize(std::size_t{1} << kSlotBits);
     slot = &lines.slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-    if (slot->key == key) return std::string_view(lines.bytes.data() + slot->offset, slot->size);
+    if (slot->key == key) return std::string_view(lines.bytes.get() + slot->offset, slot->size);
   }
   const GedcomPlace place = gedcomPlace(names, entry);
   if (gedcomPlaceBytes(place) > 240) return std::nullopt;
-  std::array<char, 2 * kGedcomLineBytes> made;
-  const auto size = static_cast<std::size_t>(putGedcomPlaceLine(made.data(), names, place) - made.data());
   if (slot == nullptr) {
-    lines.unkept.assign(made.data(), size);
-    return std::string_view(lines.unkept);
+    char* const end = putGedcomPlaceLine(lines.unkept.data(), names, place);
+    return std::string_view(lines.unkept.data(), static_cast<std::size_t>(end - lines.unkept.data()));
   }
-  if (lines.bytes.size() + size > kMostBytes) {
-    lines.bytes.clear();
+  if (!lines.bytes) lines.bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + kMostLine);
+  if (lines.used > kMostBytes) {
+    lines.used = 0;
     std::fill(lines.slots.begin(), lines.slots.end(), GedcomPlaceLines::Slot{});
   }
-  *slot = {key, static_cast<std::uint32_t>(lines.bytes.size()), static_cast<std::uint32_t>(size)};
-  lines.bytes.append(made.data(), size);
-  return std::string_view(lines.bytes.data() + slot->offset, size);
+  char* const begin = lines.bytes.get() + lines.used;
+  const auto size = static_cast<std::uint32_t>(putGedcomPlaceLine(begin, names, place) - begin);
+  *slot = {key, static_cast<std::uint32_t>(lines.used), size};
+  lines.used += size;
+  return std::string_view(begin, size);
 }
 
 }  // namespace merlix

@@ -1,10 +1,11 @@
 #pragma once
 // The PLAC lines of the events, each made once per file: many events share their four place
 // links, and a line already made is copied as it stands.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,9 +20,10 @@ struct GedcomPlaceLines {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
   };
-  std::string bytes;        // the lines made, one after another
-  std::vector<Slot> slots;  // by a hash of the links; a newer line takes an older one's slot
-  std::string unkept;       // the line of links that have no key
+  std::unique_ptr<char[]> bytes;  // the lines made, one after another
+  std::size_t used = 0;
+  std::vector<Slot> slots;                        // by a hash of the links; a newer line takes an older one's slot
+  std::array<char, 2 * kGedcomLineBytes> unkept;  // the line of links that have no key
 };
 
 // The "2 PLAC" line of the event with its CR LF (empty when it has no place), when it is short
