@@ -40,8 +40,7 @@ bool phrase(const EventDate& date, std::uint32_t monthCode, std::uint32_t year, 
 
 }  // namespace
 
-bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
-  text.clear();
+std::size_t putGedcomDate(char* const bytes, const EventDate& date, GedcomDateText& text) {
   const std::uint32_t n =
       static_cast<std::uint32_t>(date[0]) << 16 | static_cast<std::uint32_t>(date[1]) << 8 | date[2];
   const std::uint32_t year = n >> 12;
@@ -49,15 +48,20 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
   const std::uint32_t dualYear = date[3];
-  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrase(date, monthCode, year, qualifier, text);
-  if (monthCode > 12) return false;
-  if (year == 0 && monthCode == 0 && day == 0) return false;
+  const auto phrased = [&] {
+    text.clear();
+    phrase(date, monthCode, year, qualifier, text);
+    copyShort(bytes, text.view().data(), text.size());
+    return text.size();
+  };
+  if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrased();
+  if (monthCode > 12) return 0;
+  if (year == 0 && monthCode == 0 && day == 0) return 0;
   if (year == 0 || (day != 0 && monthCode == 0) || (day != 0 && day > daysIn(monthCode, year, dualYear == 1)) ||
       dualYear > 1)
-    return phrase(date, monthCode, year, qualifier, text);
+    return phrased();
 
-  // At most "ABT 31 DEC 4095/96", put together here and added at once.
-  char bytes[24];
+  // At most "ABT 31 DEC 4095/96", put together in place.
   std::size_t size = 0;
   if (qualifier != 2) {
     std::memcpy(bytes, &"BEF ABT     AFT "[4 * qualifier], 4);
@@ -83,8 +87,16 @@ bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
     bytes[size++] = static_cast<char>('0' + next / 10);
     bytes[size++] = static_cast<char>('0' + next % 10);
   }
+  return size;
+}
+
+bool gedcomDateText(const EventDate& date, GedcomDateText& text) {
+  char bytes[kGedcomDateBytes];
+  GedcomDateText phrase;
+  const std::size_t size = putGedcomDate(bytes, date, phrase);
+  text.clear();
   text.add(std::string_view(bytes, size));
-  return true;
+  return size != 0;
 }
 
 std::optional<std::string> gedcomDate(const EventDate& date) {

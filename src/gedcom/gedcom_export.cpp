@@ -34,26 +34,28 @@ struct Export {
   std::size_t negativeLinks = 0;  // of the records written so far
 };
 
-// A short line of at most kShortLine bytes, made in `bytes`: straight into the block when it
-// has room for all kShortLine (a whole number of stores; the rest is overwritten after).
+// A short line of at most kShortLine bytes is made straight in the block when it has room for
+// all kShortLine (the rest is overwritten after), else in `spare`.
 constexpr std::size_t kShortLine = 32;
-void putShortLine(OutputBuffer& out, const char (&bytes)[kShortLine], std::size_t size) {
-  if (out.block && kOutputBlock - out.used >= kShortLine) {
-    std::memcpy(out.block.get() + out.used, bytes, kShortLine);
+struct ShortLine {
+  char spare[kShortLine];
+  char* bytes;
+  explicit ShortLine(OutputBuffer& out)
+      : bytes(out.block && kOutputBlock - out.used >= kShortLine ? out.block.get() + out.used : spare) {}
+  void end(OutputBuffer& out, std::size_t size) {
+    if (bytes == spare) return bufferBytes(out, std::string_view(spare, size));
     out.used += size;
-    return;
   }
-  bufferBytes(out, std::string_view(bytes, size));
-}
+};
 
 // "<head> @<kind><number>@<tail>" ("1 FAMS @F12@", "0 @I7@ INDI"): the commonest lines of the
 // file, put together in a few stores.
 template <std::size_t H, std::size_t T = 1>
 void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::int32_t number,
                       const char (&tail)[T] = "") {
-  constexpr std::size_t kMost = kShortLine;
-  static_assert(H + T + 14 <= kMost, "a head, ' @', the number, '@', a tail and CR LF");
-  char bytes[kMost]{};
+  static_assert(H + T + 14 <= kShortLine, "a head, ' @', the number, '@', a tail and CR LF");
+  ShortLine line(out);
+  char* const bytes = line.bytes;
   std::memcpy(bytes, head, H - 1);
   bytes[H - 1] = ' ';
   bytes[H] = '@';
@@ -64,21 +66,21 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   size += T - 1;
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  putShortLine(out, bytes, size);
+  line.end(out, size);
 }
 
 // "<head> <number>" ("1 RIN 12"), put together as writePointerLine puts its lines.
 template <std::size_t H>
 void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t number) {
-  constexpr std::size_t kMost = kShortLine;
-  static_assert(H + 12 <= kMost, "a head, a blank, the number and CR LF");
-  char bytes[kMost]{};
+  static_assert(H + 12 <= kShortLine, "a head, a blank, the number and CR LF");
+  ShortLine line(out);
+  char* const bytes = line.bytes;
   std::memcpy(bytes, head, H - 1);
   bytes[H - 1] = ' ';
   std::size_t size = H + writeGedcomDecimal(bytes + H, static_cast<std::uint32_t>(number));
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  putShortLine(out, bytes, size);
+  line.end(out, size);
 }
 
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
@@ -111,27 +113,15 @@ std::uint32_t monthCodeOf(const EventDate& date) {
   return static_cast<std::uint32_t>(date[1] & 0x0F) << 1 | static_cast<std::uint32_t>(date[2]) >> 7;
 }
 
-// TYPE, DATE and AGE of an event (date empty: none) put at `to`, in the order writeEvent writes
-// them: the end.
-char* putEventDetails(char* to, std::string_view date, EventKind kind, std::uint32_t monthCode) {
+// The AGE line of a death or burial at `to`, for the month code of its date: its end.
+char* putAgeLine(char* to, std::uint32_t monthCode) {
   const auto put = [&to](std::string_view bytes) {
-    copyShort(to, bytes.data(), bytes.size());
-    to += bytes.size();
+    std::memcpy(to, bytes.data(), bytes.size());
+    return to + bytes.size();
   };
-  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
-    put("2 TYPE Unmarried\r\n");
-    date = {};
-  }
-  if (!date.empty()) {
-    put("2 DATE ");
-    put(date);
-    put("\r\n");
-  }
-  if (kind == EventKind::Death) {
-    if (monthCode == kStillborn) put("2 AGE STILLBORN\r\n");
-    if (monthCode == kInfant) put("2 AGE INFANT\r\n");
-    if (monthCode == kChild) put("2 AGE CHILD\r\n");
-  }
+  if (monthCode == kStillborn) return put("2 AGE STILLBORN\r\n");
+  if (monthCode == kInfant) return put("2 AGE INFANT\r\n");
+  if (monthCode == kChild) return put("2 AGE CHILD\r\n");
   return to;
 }
 
@@ -151,30 +141,39 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
   if ((entry.date[0] | entry.date[1] | entry.date[2]) == 0 &&
       (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0)
     return;
-  bool dated = gedcomDateText(entry.date, file.date);
-  const std::optional<std::string_view> placeLine = gedcomPlaceLine(file.places, file.names, entry);
-  if (!dated && placeLine && placeLine->empty()) return;
-  const std::uint32_t monthCode = dated && kind != EventKind::Plain ? monthCodeOf(entry.date) : 0;
-  // Most events: every line put into the block at once, none of them long enough to be cut.
-  if (OutputBuffer& out = file.out; placeLine && out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes) {
+  // Most events: every line put into the block at once, none of them long enough to be cut. A
+  // marriage that says "Not Married" goes the longer way.
+  const std::uint32_t monthCode = monthCodeOf(entry.date);
+  if (OutputBuffer& out = file.out; out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes &&
+                                    (kind != EventKind::Marriage || monthCode != kNotMarried)) {
     char* const begin = out.block.get() + out.used;
-    char* to = begin;
-    std::memcpy(to, head, N - 1);
-    std::memcpy(to + N - 1, "\r\n", 2);
-    to = putEventDetails(to + N + 1, dated ? file.date.view() : std::string_view(), kind, monthCode);
-    copyPlaceLine(to, *placeLine);
-    out.used += static_cast<std::size_t>(to + placeLine->size() - begin);
-    return;
+    std::memcpy(begin, head, N - 1);
+    std::memcpy(begin + N - 1, "\r\n2 DATE ", 9);
+    char* to = begin + N + 1;
+    const std::size_t dateSize = putGedcomDate(to + 7, entry.date, file.date);
+    if (const std::optional<std::string_view> placeLine = gedcomPlaceLine(file.places, file.names, entry)) {
+      if (dateSize == 0 && placeLine->empty()) return;
+      if (dateSize != 0) {
+        to += 7 + dateSize;
+        std::memcpy(to, "\r\n", 2);
+        to += 2;
+        if (kind == EventKind::Death) to = putAgeLine(to, monthCode);
+      }
+      copyPlaceLine(to, *placeLine);
+      out.used += static_cast<std::size_t>(to + placeLine->size() - begin);
+      return;
+    }
   }
+  bool dated = gedcomDateText(entry.date, file.date);
   const GedcomPlace place = gedcomPlace(file.names, entry);
   if (!dated && place.count == 0) return;
   writeGedcomLine(file.out, head);
-  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
+  if (kind == EventKind::Marriage && dated && monthCode == kNotMarried) {
     writeGedcomLine(file.out, "2 TYPE", "Unmarried");
     dated = false;
   }
   if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
-  if (kind == EventKind::Death) {
+  if (kind == EventKind::Death && dated) {
     if (monthCode == kStillborn) writeGedcomLine(file.out, "2 AGE", "STILLBORN");
     if (monthCode == kInfant) writeGedcomLine(file.out, "2 AGE", "INFANT");
     if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");

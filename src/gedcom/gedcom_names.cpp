@@ -249,6 +249,13 @@ std::size_t negativeNameLinks(const IndividualRecord& record) {
 
 std::string_view gedcomReference(const IndividualRecord& record) {
   const char* const id = record.idText.data();
+  // Most IDs are blank.
+  static_assert(sizeof(record.idText) == 10);
+  std::uint64_t word;
+  std::memcpy(&word, id, 8);
+  if ((word & 0xFF) == 0 ||
+      (word == 0x2020202020202020u && (id[8] == '\0' || (id[8] == ' ' && (id[9] == '\0' || id[9] == ' ')))))
+    return {};
   std::size_t first = 0, end = 0;
   while (end < record.idText.size() && id[end] != '\0') ++end;
   while (first < end && id[first] == ' ') ++first;

@@ -378,6 +378,33 @@ TEST(GedcomFile, ANoteThatGoesOnInConcNeverHasFourCharactersBeforeOne) {
   EXPECT_EQ(std::vector<std::string>(note, note + 3), (std::vector<std::string>{"1 NOTE x", "2 CONT a", "2 CONC bc"}));
 }
 
+struct ReferenceCase {
+  std::string name;
+  std::string id;         // as the builder's description writes it
+  std::string reference;  // the REFN value, empty for no REFN
+};
+
+class GedcomReferences : public ::testing::TestWithParam<ReferenceCase> {};
+
+// The ID up to a zero byte, blanks removed at both ends; a blank ID gives no REFN.
+TEST_P(GedcomReferences, AreTheIdTrimmed) {
+  const Exported exported = exportOf("person 1\n id \"" + GetParam().id + "\"\n");
+  const std::vector<std::string> refn = linesWith(recordLines(exported.text, "I1"), "1 REFN");
+  if (GetParam().reference.empty())
+    EXPECT_TRUE(refn.empty()) << refn.front();
+  else
+    EXPECT_EQ(refn, std::vector<std::string>{"1 REFN " + GetParam().reference});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GedcomReferences,
+                         ::testing::Values(ReferenceCase{"Empty", "", ""}, ReferenceCase{"AllBlank", "          ", ""},
+                                           ReferenceCase{"BlankThenZero", "        \\x00Z", ""},
+                                           ReferenceCase{"LastByteOnly", "         B", "B"},
+                                           ReferenceCase{"NinthByte", "        A ", "A"},
+                                           ReferenceCase{"BlanksAround", "  X@Y  ", "X@@Y"},
+                                           ReferenceCase{"Whole", "ABCDEFGHIJ", "ABCDEFGHIJ"}),
+                         [](const ::testing::TestParamInfo<ReferenceCase>& param) { return param.param.name; });
+
 // A note line as code page 437 bytes: '@' and the bytes above 127 written as more than one.
 struct NoteLineCase {
   std::string name;
