@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "database/database_file_access.h"
 #include "database/names.h"
 #include "database/shared_reading.h"
 #include "gedcom/gedcom_dates.h"
@@ -181,9 +183,44 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
   writeGedcomPlace(file.out, file.names, "2 PLAC", place);
 }
 
+// The fields of individual `rin` the export writes (the others left at their defaults), decoded
+// straight from the bytes the reading holds; read the long way where it holds none.
+IndividualRecord individualToWrite(const Database& database, std::int32_t rin) {
+  namespace at = individual_offset;
+  const std::span<const std::uint8_t> bytes =
+      rin < 1 ? std::span<const std::uint8_t>()
+              : heldBytes(database, DatabaseFile::Individuals, static_cast<std::int64_t>(rin) * kIndividualLength,
+                          kIndividualLength);
+  if (bytes.size() < kIndividualLength) return readIndividual(database, rin);
+  const auto word = [&bytes](std::size_t offset) -> std::int32_t {
+    return static_cast<std::int16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  };
+  const auto event = [&](EventEntry& entry, std::size_t offset) {
+    std::memcpy(entry.date.data(), bytes.data() + offset, entry.date.size());
+    entry.place1 = word(offset + 4);
+    entry.place2 = word(offset + 6);
+    entry.place3 = word(offset + 8);
+    entry.place4 = word(offset + 10);
+  };
+  IndividualRecord record;
+  record.surname = word(at::kSurname);
+  record.given1 = word(at::kGiven1);
+  record.given2 = word(at::kGiven2);
+  record.given3 = word(at::kGiven3);
+  record.title = word(at::kTitle);
+  record.sex = static_cast<char>(bytes[at::kSex]);
+  event(record.birth, at::kBirth);
+  event(record.christening, at::kChristening);
+  event(record.death, at::kDeath);
+  event(record.burial, at::kBurial);
+  std::memcpy(record.idText.data(), bytes.data() + at::kIdText, kIdTextLength);
+  record.firstNotes = word(at::kFirstNotes);
+  return record;
+}
+
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
-  const IndividualRecord record = readIndividual(file.database, rin);
+  const IndividualRecord record = individualToWrite(file.database, rin);
   file.negativeLinks += negativeNameLinks(record);
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;

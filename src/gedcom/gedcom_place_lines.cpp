@@ -11,6 +11,8 @@ constexpr std::size_t kSlotBits = 15;
 constexpr std::size_t kMostBytes = std::size_t{1} << 20;
 // The most a line takes that is never cut: the head, 240 bytes of texts, three ", " and CR LF.
 constexpr std::size_t kMostLine = 7 + 240 + 6 + 2;
+// What putGedcomPlaceLine may put after the line's end (overwritten after).
+constexpr std::size_t kAfterLine = 16;
 
 // The links as one number, or 0 for links beyond 16 bits (not kept).
 std::uint64_t keyOf(const EventEntry& entry) {
@@ -37,7 +39,7 @@ std::optional<std::string_view> gedcomPlaceLine(GedcomPlaceLines& lines, GedcomN
     char* const end = putGedcomPlaceLine(lines.unkept.data(), names, place);
     return std::string_view(lines.unkept.data(), static_cast<std::size_t>(end - lines.unkept.data()));
   }
-  if (!lines.bytes) lines.bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + kMostLine);
+  if (!lines.bytes) lines.bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + kMostLine + kAfterLine);
   if (lines.used > kMostBytes) {
     lines.used = 0;
     std::fill(lines.slots.begin(), lines.slots.end(), GedcomPlaceLines::Slot{});
