@@ -1,9 +1,13 @@
 #include "gedcom/gedcom_notes.h"
 
+#include <cstring>
+#include <span>
 #include <string_view>
 
+#include "database/database_file_access.h"
 #include "database/notes_chain.h"
 #include "gedcom/gedcom_lines.h"
+#include "platform/error.h"
 
 namespace merlix {
 namespace {
@@ -79,6 +83,30 @@ struct NotesLines {
   }
 };
 
+// Record `number` in place where the reading holds it, else read into `copy`.
+const std::uint8_t* notesRecordAt(const Database& database, std::int32_t number, NotesRecord& copy) {
+  try {
+    const std::span<const std::uint8_t> held =
+        heldBytes(database, DatabaseFile::Notes, static_cast<std::int64_t>(number) * kNotesLength, kNotesLength);
+    if (held.size() == kNotesLength) return held.data();
+  } catch (const MerlixError& error) {
+    if (error.number != kFileNotFound) throw;  // without the file every record reads as zeros
+  }
+  copy = readNotesRecord(database, number);
+  return copy.data();
+}
+
+// The first byte from i on that is not 0, or the size of a record.
+std::size_t pastZeros(const std::uint8_t* record, std::size_t i) {
+  for (; i + 8 <= kNotesLength; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, record + i, 8);
+    if (word != 0) break;
+  }
+  while (i < kNotesLength && record[i] == 0) ++i;
+  return i;
+}
+
 }  // namespace
 
 void writeGedcomNotes(OutputBuffer& out, const Database& database, std::int32_t firstNotes,
@@ -94,25 +122,26 @@ void writeGedcomNotes(OutputBuffer& out, const Database& database, std::int32_t 
     if (slot >= scratch.visitedIn.size()) scratch.visitedIn.resize(slot + 1, 0);
     if (scratch.visitedIn[slot] == walk) break;
     scratch.visitedIn[slot] = walk;
-    const NotesRecord record = readNotesRecord(database, n);
-    n = nextNotesOf(record);
+    NotesRecord copy;
+    const std::uint8_t* const record = notesRecordAt(database, n, copy);
+    n = static_cast<std::int16_t>(record[0] | record[1] << 8);
     // After the link, text in which 1 breaks a line and 0 ends one; the zeros after a zero end
     // nothing (a record's unused end).
-    const auto* const bytes = reinterpret_cast<const char*>(record.data());
-    const char* const end = bytes + record.size();
+    const auto* const bytes = reinterpret_cast<const char*>(record);
+    const char* const end = bytes + kNotesLength;
     std::size_t run = 2;
     while (true) {
       std::size_t i = run;
-      if (run < record.size() && record[run] > 1) {
+      if (run < kNotesLength && record[run] > 1) {
         GedcomLine& line = lines.opened();
         const std::size_t was = line.size;
         i = static_cast<std::size_t>(addGedcomTextToBreak(line, bytes + run, end) - bytes);
         lines.took(std::string_view(bytes + run, i - run), line.size - was);
       }
-      if (i >= record.size()) break;
+      if (i >= kNotesLength) break;
       const bool ends = record[i] == 1 || record[i - 1] != 0;
       run = i + 1;
-      if (record[i] == 0) run = skipNotesZeros(record, run);
+      if (record[i] == 0) run = pastZeros(record, run);
       if (ends) lines.lineEnd();
     }
   }
