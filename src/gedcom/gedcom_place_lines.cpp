@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace merlix {
 namespace {
@@ -27,28 +28,34 @@ std::uint64_t keyOf(const EventEntry& entry) {
 
 std::optional<std::string_view> gedcomPlaceLine(GedcomPlaceLines& lines, GedcomNames& names, const EventEntry& entry) {
   const std::uint64_t key = keyOf(entry);
-  GedcomPlaceLines::Slot* slot = nullptr;
-  if (key != 0) {
-    if (lines.slots.empty()) lines.slots.resize(std::size_t{1} << kSlotBits);
+  std::uint32_t* slot = nullptr;
+  if (key != 0 && lines.bytes) {
     slot = &lines.slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-    if (slot->key == key) return std::string_view(lines.bytes.get() + slot->offset, slot->size);
+    if (const char* const kept = lines.bytes.get() + *slot; *slot != 0 && std::memcmp(kept, &key, 8) == 0)
+      return std::string_view(kept + 9, static_cast<unsigned char>(kept[8]));
   }
   const GedcomPlace place = gedcomPlace(names, entry);
   if (gedcomPlaceBytes(place) > 240) return std::nullopt;
-  if (slot == nullptr) {
+  if (key == 0) {
     char* const end = putGedcomPlaceLine(lines.unkept.data(), names, place);
     return std::string_view(lines.unkept.data(), static_cast<std::size_t>(end - lines.unkept.data()));
   }
-  if (!lines.bytes) lines.bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + kMostLine + kAfterLine);
-  if (lines.used > kMostBytes) {
-    lines.used = 0;
-    std::fill(lines.slots.begin(), lines.slots.end(), GedcomPlaceLines::Slot{});
+  if (!lines.bytes) {
+    lines.bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + 9 + kMostLine + kAfterLine);
+    lines.slots.assign(std::size_t{1} << kSlotBits, 0);
+    slot = &lines.slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
   }
-  char* const begin = lines.bytes.get() + lines.used;
-  const auto size = static_cast<std::uint32_t>(putGedcomPlaceLine(begin, names, place) - begin);
-  *slot = {key, static_cast<std::uint32_t>(lines.used), size};
-  lines.used += size;
-  return std::string_view(begin, size);
+  if (lines.used == 0 || lines.used > kMostBytes) {
+    lines.used = 1;  // no line at 0, which is no line
+    std::fill(lines.slots.begin(), lines.slots.end(), 0);
+  }
+  char* const kept = lines.bytes.get() + lines.used;
+  std::memcpy(kept, &key, 8);
+  const auto size = static_cast<std::size_t>(putGedcomPlaceLine(kept + 9, names, place) - (kept + 9));
+  kept[8] = static_cast<char>(size);
+  *slot = static_cast<std::uint32_t>(lines.used);
+  lines.used += 9 + size;
+  return std::string_view(kept + 9, size);
 }
 
 }  // namespace merlix

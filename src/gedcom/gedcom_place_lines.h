@@ -15,14 +15,13 @@
 namespace merlix {
 
 struct GedcomPlaceLines {
-  struct Slot {
-    std::uint64_t key = 0;  // the four links, 16 bits each, plus one: 0 is an empty slot
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-  };
-  std::unique_ptr<char[]> bytes;  // the lines made, one after another
+  // The lines made, one after another, each after its key (the four links, 16 bits each, plus
+  // one) and a byte of its size.
+  std::unique_ptr<char[]> bytes;
   std::size_t used = 0;
-  std::vector<Slot> slots;                        // by a hash of the links; a newer line takes an older one's slot
+  // Where in `bytes` the line of a hash of the links is (0: none); a newer line takes an older
+  // one's place.
+  std::vector<std::uint32_t> slots;
   std::array<char, 2 * kGedcomLineBytes> unkept;  // the line of links that have no key
 };
 
