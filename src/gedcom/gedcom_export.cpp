@@ -134,6 +134,27 @@ inline void copyPlaceLine(char* to, std::string_view line) {
   std::memcpy(to + line.size() - 32, line.data() + line.size() - 32, 32);
 }
 
+// writeEvent for the event whose lines go into the buffer one by one (the block is near its
+// end, or a line may be cut).
+[[gnu::noinline]] void writeEventLineByLine(Export& file, std::string_view head, const EventEntry& entry,
+                                            EventKind kind, std::uint32_t monthCode) {
+  bool dated = gedcomDateText(entry.date, file.date);
+  const GedcomPlace place = gedcomPlace(file.names, entry);
+  if (!dated && place.count == 0) return;
+  writeGedcomLine(file.out, head);
+  if (kind == EventKind::Marriage && dated && monthCode == kNotMarried) {
+    writeGedcomLine(file.out, "2 TYPE", "Unmarried");
+    dated = false;
+  }
+  if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
+  if (kind == EventKind::Death && dated) {
+    if (monthCode == kStillborn) writeGedcomLine(file.out, "2 AGE", "STILLBORN");
+    if (monthCode == kInfant) writeGedcomLine(file.out, "2 AGE", "INFANT");
+    if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");
+  }
+  writeGedcomPlace(file.out, file.names, "2 PLAC", place);
+}
+
 // An event with its date and place under it, when either is known. A death or burial at an
 // age GEDCOM has a word for also gets it as AGE; a marriage whose date says "Not Married" is
 // one of TYPE Unmarried, without a date.
@@ -166,21 +187,7 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
       return;
     }
   }
-  bool dated = gedcomDateText(entry.date, file.date);
-  const GedcomPlace place = gedcomPlace(file.names, entry);
-  if (!dated && place.count == 0) return;
-  writeGedcomLine(file.out, head);
-  if (kind == EventKind::Marriage && dated && monthCode == kNotMarried) {
-    writeGedcomLine(file.out, "2 TYPE", "Unmarried");
-    dated = false;
-  }
-  if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
-  if (kind == EventKind::Death && dated) {
-    if (monthCode == kStillborn) writeGedcomLine(file.out, "2 AGE", "STILLBORN");
-    if (monthCode == kInfant) writeGedcomLine(file.out, "2 AGE", "INFANT");
-    if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");
-  }
-  writeGedcomPlace(file.out, file.names, "2 PLAC", place);
+  writeEventLineByLine(file, head, entry, kind, monthCode);
 }
 
 // The fields of individual `rin` the export writes (the others left at their defaults), decoded

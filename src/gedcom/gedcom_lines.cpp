@@ -167,9 +167,15 @@ void endLongGedcomLine(OutputBuffer& out, GedcomLine& line) {
 
 void appendGedcomText(std::string& out, std::string_view cp437) {
   const std::array<Glyph, 256>& table = glyphs();
-  for (const char c : cp437) {
-    const Glyph& glyph = table[static_cast<unsigned char>(c)];
+  // A run of plain bytes at a time.
+  for (std::size_t at = 0; at < cp437.size();) {
+    std::size_t run = at;
+    while (run < cp437.size() && table[static_cast<unsigned char>(cp437[run])].plain) ++run;
+    out.append(cp437.data() + at, run - at);
+    if (run == cp437.size()) return;
+    const Glyph& glyph = table[static_cast<unsigned char>(cp437[run])];
     out.append(glyph.bytes.data(), glyph.size);
+    at = run + 1;
   }
 }
 
