@@ -191,13 +191,15 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
 }
 
 // The fields of individual `rin` the export writes (the others left at their defaults), decoded
-// straight from the bytes the reading holds; read the long way where it holds none.
-IndividualRecord individualToWrite(const Database& database, std::int32_t rin) {
+// straight from the bytes the reading holds; read the long way where it holds none. `linkSigns`
+// is negative when a name or place link may be (all of them ORed together).
+IndividualRecord individualToWrite(const Database& database, std::int32_t rin, std::int32_t& linkSigns) {
   namespace at = individual_offset;
   const std::span<const std::uint8_t> bytes =
       rin < 1 ? std::span<const std::uint8_t>()
               : heldBytes(database, DatabaseFile::Individuals, static_cast<std::int64_t>(rin) * kIndividualLength,
                           kIndividualLength);
+  linkSigns = -1;
   if (bytes.size() < kIndividualLength) return readIndividual(database, rin);
   const auto word = [&bytes](std::size_t offset) -> std::int32_t {
     return static_cast<std::int16_t>(bytes[offset] | bytes[offset + 1] << 8);
@@ -208,6 +210,7 @@ IndividualRecord individualToWrite(const Database& database, std::int32_t rin) {
     entry.place2 = word(offset + 6);
     entry.place3 = word(offset + 8);
     entry.place4 = word(offset + 10);
+    return entry.place1 | entry.place2 | entry.place3 | entry.place4;
   };
   IndividualRecord record;
   record.surname = word(at::kSurname);
@@ -216,10 +219,9 @@ IndividualRecord individualToWrite(const Database& database, std::int32_t rin) {
   record.given3 = word(at::kGiven3);
   record.title = word(at::kTitle);
   record.sex = static_cast<char>(bytes[at::kSex]);
-  event(record.birth, at::kBirth);
-  event(record.christening, at::kChristening);
-  event(record.death, at::kDeath);
-  event(record.burial, at::kBurial);
+  linkSigns = record.surname | record.given1 | record.given2 | record.given3 | record.title |
+              event(record.birth, at::kBirth) | event(record.christening, at::kChristening) |
+              event(record.death, at::kDeath) | event(record.burial, at::kBurial);
   std::memcpy(record.idText.data(), bytes.data() + at::kIdText, kIdTextLength);
   record.firstNotes = word(at::kFirstNotes);
   return record;
@@ -227,8 +229,9 @@ IndividualRecord individualToWrite(const Database& database, std::int32_t rin) {
 
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
-  const IndividualRecord record = individualToWrite(file.database, rin);
-  file.negativeLinks += negativeNameLinks(record);
+  std::int32_t linkSigns = 0;
+  const IndividualRecord record = individualToWrite(file.database, rin, linkSigns);
+  if (linkSigns < 0) file.negativeLinks += negativeNameLinks(record);
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
   writeGedcomName(out, file.names, record);

@@ -134,10 +134,6 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
     if (const GedcomNameSpan span = spanOf(names, given); span.size > 0) givenSpans[givenCount++] = span;
   const GedcomNameSpan surnameSpan = spanOf(names, record.surname);
   const GedcomNameSpan titleSpan = spanOf(names, record.title);
-  const std::string_view surname = viewOf(names, surnameSpan);
-  const std::string_view title = viewOf(names, titleSpan);
-  std::array<std::string_view, 3> given{};
-  for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
 
   // Most names are short: the lines are put together without a check of room for each piece.
   std::size_t total = surnameSpan.size + titleSpan.size;
@@ -150,6 +146,10 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
     out.used += static_cast<std::size_t>(putNameLines(begin, names, givenPresent, surnameSpan, titleSpan) - begin);
     return;
   }
+  const std::string_view surname = viewOf(names, surnameSpan);
+  const std::string_view title = viewOf(names, titleSpan);
+  std::array<std::string_view, 3> given{};
+  for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
   GedcomLine line;
   startGedcomLine(out, line, "1 NAME");
   for (std::size_t i = 0; i < givenCount; ++i) {
