@@ -16,6 +16,8 @@ namespace {
 // is held back until a line with characters follows, so that the empty lines at the end are
 // dropped.
 struct NotesLines {
+  NotesLines(OutputBuffer& buffer, std::string& scratch)
+      : out(buffer), text(scratch) {}  // the line's bytes left as they are
   OutputBuffer& out;
   std::string& text;
   GedcomLine line;
@@ -115,7 +117,7 @@ void writeGedcomNotes(OutputBuffer& out, const Database& database, std::int32_t 
   // Record numbers are 2-byte links: one allocation holds them all.
   if (scratch.visitedIn.empty()) scratch.visitedIn.assign(std::size_t{1} << 15, 0);
   const std::uint32_t walk = ++scratch.walks;
-  NotesLines lines{out, scratch.text, {}};
+  NotesLines lines(out, scratch.text);
   // A damaged chain leading back into itself is read once.
   for (std::int32_t n = firstNotes; n > 0;) {
     const auto slot = static_cast<std::size_t>(n);

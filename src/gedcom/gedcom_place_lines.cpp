@@ -7,7 +7,6 @@
 namespace merlix {
 namespace {
 
-constexpr std::size_t kSlotBits = 15;
 // Beyond this the lines made so far are dropped, and made again as they come.
 constexpr std::size_t kMostBytes = std::size_t{1} << 20;
 // The most a line takes that is never cut: the head, 240 bytes of texts, three ", " and CR LF.
@@ -15,25 +14,11 @@ constexpr std::size_t kMostLine = 7 + 240 + 6 + 2;
 // What putGedcomPlaceLine may put after the line's end (overwritten after).
 constexpr std::size_t kAfterLine = 16;
 
-// The links as one number, or 0 for links beyond 16 bits (not kept).
-std::uint64_t keyOf(const EventEntry& entry) {
-  const auto biased = [](std::int32_t link) { return static_cast<std::uint32_t>(link) + 0x8000u; };
-  if ((biased(entry.place1) | biased(entry.place2) | biased(entry.place3) | biased(entry.place4)) > 0xFFFFu) return 0;
-  const std::uint64_t key = std::uint64_t{biased(entry.place1)} << 48 | std::uint64_t{biased(entry.place2)} << 32 |
-                            std::uint64_t{biased(entry.place3)} << 16 | biased(entry.place4);
-  return key + 1;  // 0 (not kept) only for four links of 32767
-}
-
 }  // namespace
 
-std::optional<std::string_view> gedcomPlaceLine(GedcomPlaceLines& lines, GedcomNames& names, const EventEntry& entry) {
-  const std::uint64_t key = keyOf(entry);
-  std::uint32_t* slot = nullptr;
-  if (key != 0 && lines.bytes) {
-    slot = &lines.slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-    if (const char* const kept = lines.bytes.get() + *slot; *slot != 0 && std::memcmp(kept, &key, 8) == 0)
-      return std::string_view(kept + 9, static_cast<unsigned char>(kept[8]));
-  }
+std::optional<std::string_view> makeGedcomPlaceLine(GedcomPlaceLines& lines, GedcomNames& names,
+                                                    const EventEntry& entry, std::uint64_t key) {
+  std::uint32_t* slot = key != 0 && lines.bytes ? &lines.slots[gedcomPlaceSlot(key)] : nullptr;
   const GedcomPlace place = gedcomPlace(names, entry);
   if (gedcomPlaceBytes(place) > 240) return std::nullopt;
   if (key == 0) {
@@ -42,8 +27,8 @@ std::optional<std::string_view> gedcomPlaceLine(GedcomPlaceLines& lines, GedcomN
   }
   if (!lines.bytes) {
     lines.bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + 9 + kMostLine + kAfterLine);
-    lines.slots.assign(std::size_t{1} << kSlotBits, 0);
-    slot = &lines.slots[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+    lines.slots.assign(std::size_t{1} << kGedcomPlaceSlotBits, 0);
+    slot = &lines.slots[gedcomPlaceSlot(key)];
   }
   if (lines.used == 0 || lines.used > kMostBytes) {
     lines.used = 1;  // no line at 0, which is no line
