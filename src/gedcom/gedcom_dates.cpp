@@ -25,6 +25,36 @@ std::uint32_t daysIn(std::uint32_t month, std::uint32_t year, bool dual) {
   return (dual ? (year + 1) % 4 == 0 : leapYear(year)) ? 29 : 28;
 }
 
+// "31 DEC ", "7 JUN ", "MAY " by day and month (1 to 12), made once by the compiler.
+struct DayAndMonth {
+  char text[8]{};
+  std::uint8_t size = 0;
+};
+constexpr auto kDaysAndMonths = [] {
+  std::array<std::array<DayAndMonth, 13>, 32> made{};
+  for (std::size_t day = 0; day < made.size(); ++day)
+    for (std::size_t month = 1; month <= 12; ++month) {
+      DayAndMonth& words = made[day][month];
+      if (day >= 10) words.text[words.size++] = static_cast<char>('0' + day / 10);
+      if (day != 0) {
+        words.text[words.size++] = static_cast<char>('0' + day % 10);
+        words.text[words.size++] = ' ';
+      }
+      for (std::size_t i = 0; i < 3; ++i)
+        words.text[words.size++] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC"[3 * (month - 1) + i];
+      words.text[words.size++] = ' ';
+    }
+  return made;
+}();
+
+// Every year of 12 bits in four digits, "0076" to "4095".
+constexpr auto kYears = [] {
+  std::array<std::array<char, 4>, 4096> made{};
+  for (std::size_t year = 0; year < made.size(); ++year)
+    for (std::size_t i = 0, rest = year; i < 4; ++i, rest /= 10) made[year][3 - i] = static_cast<char>('0' + rest % 10);
+  return made;
+}();
+
 // The worksheet's text in parentheses. The worksheet shows no qualifier for a date without its
 // year; the phrase keeps it all the same, so that nothing the record says is lost.
 bool phrase(const EventDate& date, std::uint32_t monthCode, std::uint32_t year, std::uint32_t qualifier,
@@ -68,19 +98,19 @@ std::size_t putGedcomDate(char* const bytes, const EventDate& date, GedcomDateTe
     size = 4;
   }
   if (monthCode != 0) {
-    if (day >= 10) bytes[size++] = static_cast<char>('0' + day / 10);
-    if (day != 0) {
-      bytes[size++] = static_cast<char>('0' + day % 10);
-      bytes[size++] = ' ';
-    }
-    std::memcpy(bytes + size, &"JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC"[3 * (monthCode - 1)], 3);
-    bytes[size + 3] = ' ';
-    size += 4;
+    const DayAndMonth& words = kDaysAndMonths[day][monthCode];
+    std::memcpy(bytes + size, words.text, sizeof words.text);
+    size += words.size;
   }
   // The year has 12 bits; at least three digits are written ("076").
-  if (year < 100) bytes[size++] = '0';
-  if (year < 10) bytes[size++] = '0';
-  size += writeGedcomDecimal(bytes + size, year);
+  const char* const digits = kYears[year].data();
+  if (year >= 1000) {
+    std::memcpy(bytes + size, digits, 4);
+    size += 4;
+  } else {
+    std::memcpy(bytes + size, digits + 1, 3);
+    size += 3;
+  }
   if (dualYear == 1) {
     const std::uint32_t next = (year + 1) % 100;
     bytes[size++] = '/';
