@@ -20,7 +20,7 @@ bool leapYear(std::uint32_t year) { return (year % 4 == 0 && year % 100 != 0) ||
 // year (year + 1), and dual dating belongs to the Julian calendar, whose leap years are those
 // divisible by 4.
 std::uint32_t daysIn(std::uint32_t month, std::uint32_t year, bool dual) {
-  constexpr std::array<std::uint32_t, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr std::array<std::uint32_t, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month != 2) return kDays[month - 1];
   return (dual ? (year + 1) % 4 == 0 : leapYear(year)) ? 29 : 28;
 }
@@ -68,6 +68,16 @@ bool phrase(const EventDate& date, std::uint32_t monthCode, std::uint32_t year, 
   return true;
 }
 
+// The phrase put at `bytes`, made in `text`: its size. Apart, so that the common dates need
+// none of what it takes.
+[[gnu::noinline]] std::size_t putPhrase(char* bytes, const EventDate& date, std::uint32_t monthCode, std::uint32_t year,
+                                        std::uint32_t qualifier, GedcomDateText& text) {
+  text.clear();
+  phrase(date, monthCode, year, qualifier, text);
+  copyShort(bytes, text.view().data(), text.size());
+  return text.size();
+}
+
 }  // namespace
 
 std::size_t putGedcomDate(char* const bytes, const EventDate& date, GedcomDateText& text) {
@@ -78,12 +88,7 @@ std::size_t putGedcomDate(char* const bytes, const EventDate& date, GedcomDateTe
   const std::uint32_t day = (n >> 2) & 31;
   const std::uint32_t qualifier = n & 3;
   const std::uint32_t dualYear = date[3];
-  const auto phrased = [&] {
-    text.clear();
-    phrase(date, monthCode, year, qualifier, text);
-    copyShort(bytes, text.view().data(), text.size());
-    return text.size();
-  };
+  const auto phrased = [&] { return putPhrase(bytes, date, monthCode, year, qualifier, text); };
   if ((monthCode >= 13 && monthCode <= 24) || monthCode == 28) return phrased();
   if (monthCode > 12) return 0;
   if (year == 0 && monthCode == 0 && day == 0) return 0;
