@@ -190,17 +190,20 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
   writeEventLineByLine(file, head, entry, kind, monthCode);
 }
 
-// The fields of individual `rin` the export writes (the others left at their defaults), decoded
-// straight from the bytes the reading holds; read the long way where it holds none. `linkSigns`
+// The fields of individual `rin` the export writes into `record` (the others left as they are),
+// decoded straight from the bytes the reading holds; read the long way where it holds none. `linkSigns`
 // is negative when a name or place link may be (all of them ORed together).
-IndividualRecord individualToWrite(const Database& database, std::int32_t rin, std::int32_t& linkSigns) {
+void readToWrite(const Database& database, std::int32_t rin, IndividualRecord& record, std::int32_t& linkSigns) {
   namespace at = individual_offset;
   const std::span<const std::uint8_t> bytes =
       rin < 1 ? std::span<const std::uint8_t>()
               : heldBytes(database, DatabaseFile::Individuals, static_cast<std::int64_t>(rin) * kIndividualLength,
                           kIndividualLength);
   linkSigns = -1;
-  if (bytes.size() < kIndividualLength) return readIndividual(database, rin);
+  if (bytes.size() < kIndividualLength) {
+    record = readIndividual(database, rin);
+    return;
+  }
   const auto word = [&bytes](std::size_t offset) -> std::int32_t {
     return static_cast<std::int16_t>(bytes[offset] | bytes[offset + 1] << 8);
   };
@@ -212,7 +215,6 @@ IndividualRecord individualToWrite(const Database& database, std::int32_t rin, s
     entry.place4 = word(offset + 10);
     return entry.place1 | entry.place2 | entry.place3 | entry.place4;
   };
-  IndividualRecord record;
   record.surname = word(at::kSurname);
   record.given1 = word(at::kGiven1);
   record.given2 = word(at::kGiven2);
@@ -224,13 +226,13 @@ IndividualRecord individualToWrite(const Database& database, std::int32_t rin, s
               event(record.death, at::kDeath) | event(record.burial, at::kBurial);
   std::memcpy(record.idText.data(), bytes.data() + at::kIdText, kIdTextLength);
   record.firstNotes = word(at::kFirstNotes);
-  return record;
 }
 
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
   std::int32_t linkSigns = 0;
-  const IndividualRecord record = individualToWrite(file.database, rin, linkSigns);
+  IndividualRecord record;  // filled in place: it is large
+  readToWrite(file.database, rin, record, linkSigns);
   if (linkSigns < 0) file.negativeLinks += negativeNameLinks(record);
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
