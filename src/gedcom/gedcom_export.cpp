@@ -5,15 +5,19 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
+#include "database/database_file_access.h"
 #include "database/names.h"
-#include "database/notes_chain.h"
 #include "database/shared_reading.h"
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_families.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/gedcom_names.h"
+#include "gedcom/gedcom_notes.h"
+#include "gedcom/gedcom_place_lines.h"
 #include "gedcom/gedcom_stretches.h"
 #include "platform/error.h"
 #include "platform/export_side_threads.h"
@@ -26,31 +30,34 @@ struct Export {
   OutputBuffer& out;
   const Database& database;
   GedcomNames names;
-  NotesScratch notes;
+  GedcomNotesScratch notes;
   GedcomDateText date;
+  GedcomPlaceLines places;
   std::size_t negativeLinks = 0;  // of the records written so far
 };
 
-// A short line of at most kShortLine bytes, made in `bytes`: straight into the block when it
-// has room for all kShortLine (a whole number of stores; the rest is overwritten after).
+// A short line of at most kShortLine bytes is made straight in the block when it has room for
+// all kShortLine (the rest is overwritten after), else in `spare`.
 constexpr std::size_t kShortLine = 32;
-void putShortLine(OutputBuffer& out, const char (&bytes)[kShortLine], std::size_t size) {
-  if (out.block && kOutputBlock - out.used >= kShortLine) {
-    std::memcpy(out.block.get() + out.used, bytes, kShortLine);
+struct ShortLine {
+  char spare[kShortLine];
+  char* bytes;
+  explicit ShortLine(OutputBuffer& out)
+      : bytes(out.block && kOutputBlock - out.used >= kShortLine ? out.block.get() + out.used : spare) {}
+  void end(OutputBuffer& out, std::size_t size) {
+    if (bytes == spare) return bufferBytes(out, std::string_view(spare, size));
     out.used += size;
-    return;
   }
-  bufferBytes(out, std::string_view(bytes, size));
-}
+};
 
 // "<head> @<kind><number>@<tail>" ("1 FAMS @F12@", "0 @I7@ INDI"): the commonest lines of the
 // file, put together in a few stores.
 template <std::size_t H, std::size_t T = 1>
 void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::int32_t number,
                       const char (&tail)[T] = "") {
-  constexpr std::size_t kMost = kShortLine;
-  static_assert(H + T + 14 <= kMost, "a head, ' @', the number, '@', a tail and CR LF");
-  char bytes[kMost]{};
+  static_assert(H + T + 14 <= kShortLine, "a head, ' @', the number, '@', a tail and CR LF");
+  ShortLine line(out);
+  char* const bytes = line.bytes;
   std::memcpy(bytes, head, H - 1);
   bytes[H - 1] = ' ';
   bytes[H] = '@';
@@ -61,21 +68,21 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   size += T - 1;
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  putShortLine(out, bytes, size);
+  line.end(out, size);
 }
 
 // "<head> <number>" ("1 RIN 12"), put together as writePointerLine puts its lines.
 template <std::size_t H>
 void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t number) {
-  constexpr std::size_t kMost = kShortLine;
-  static_assert(H + 12 <= kMost, "a head, a blank, the number and CR LF");
-  char bytes[kMost]{};
+  static_assert(H + 12 <= kShortLine, "a head, a blank, the number and CR LF");
+  ShortLine line(out);
+  char* const bytes = line.bytes;
   std::memcpy(bytes, head, H - 1);
   bytes[H - 1] = ' ';
   std::size_t size = H + writeGedcomDecimal(bytes + H, static_cast<std::uint32_t>(number));
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  putShortLine(out, bytes, size);
+  line.end(out, size);
 }
 
 void writeHeader(OutputBuffer& out, const GedcomHeader& header) {
@@ -108,28 +115,44 @@ std::uint32_t monthCodeOf(const EventDate& date) {
   return static_cast<std::uint32_t>(date[1] & 0x0F) << 1 | static_cast<std::uint32_t>(date[2]) >> 7;
 }
 
-// TYPE, DATE and AGE of an event (date empty: none) put at `to`, in the order writeEvent writes
-// them: the end.
-char* putEventDetails(char* to, std::string_view date, EventKind kind, std::uint32_t monthCode) {
+// The AGE line of a death or burial at `to`, for the month code of its date: its end.
+char* putAgeLine(char* to, std::uint32_t monthCode) {
   const auto put = [&to](std::string_view bytes) {
     std::memcpy(to, bytes.data(), bytes.size());
-    to += bytes.size();
+    return to + bytes.size();
   };
-  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
-    put("2 TYPE Unmarried\r\n");
-    date = {};
-  }
-  if (!date.empty()) {
-    put("2 DATE ");
-    put(date);
-    put("\r\n");
-  }
-  if (kind == EventKind::Death) {
-    if (monthCode == kStillborn) put("2 AGE STILLBORN\r\n");
-    if (monthCode == kInfant) put("2 AGE INFANT\r\n");
-    if (monthCode == kChild) put("2 AGE CHILD\r\n");
-  }
+  if (monthCode == kStillborn) return put("2 AGE STILLBORN\r\n");
+  if (monthCode == kInfant) return put("2 AGE INFANT\r\n");
+  if (monthCode == kChild) return put("2 AGE CHILD\r\n");
   return to;
+}
+
+// Most PLAC lines take from 32 to 64 bytes: those in two copies of 32 that overlap.
+inline void copyPlaceLine(char* to, std::string_view line) {
+  if (line.size() < 32 || line.size() > 64) return copyShort(to, line.data(), line.size());
+  std::memcpy(to, line.data(), 32);
+  std::memcpy(to + line.size() - 32, line.data() + line.size() - 32, 32);
+}
+
+// writeEvent for the event whose lines go into the buffer one by one (the block is near its
+// end, or a line may be cut).
+[[gnu::noinline]] void writeEventLineByLine(Export& file, std::string_view head, const EventEntry& entry,
+                                            EventKind kind, std::uint32_t monthCode) {
+  bool dated = gedcomDateText(entry.date, file.date);
+  const GedcomPlace place = gedcomPlace(file.names, entry);
+  if (!dated && place.count == 0) return;
+  writeGedcomLine(file.out, head);
+  if (kind == EventKind::Marriage && dated && monthCode == kNotMarried) {
+    writeGedcomLine(file.out, "2 TYPE", "Unmarried");
+    dated = false;
+  }
+  if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
+  if (kind == EventKind::Death && dated) {
+    if (monthCode == kStillborn) writeGedcomLine(file.out, "2 AGE", "STILLBORN");
+    if (monthCode == kInfant) writeGedcomLine(file.out, "2 AGE", "INFANT");
+    if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");
+  }
+  writeGedcomPlace(file.out, file.names, "2 PLAC", place);
 }
 
 // An event with its date and place under it, when either is known. A death or burial at an
@@ -141,66 +164,76 @@ void writeEvent(Export& file, const char (&head)[N], const EventEntry& entry, Ev
   if ((entry.date[0] | entry.date[1] | entry.date[2]) == 0 &&
       (entry.place1 | entry.place2 | entry.place3 | entry.place4) == 0)
     return;
-  bool dated = gedcomDateText(entry.date, file.date);
-  const GedcomPlace place = gedcomPlace(file.names, entry);
-  if (!dated && place.count == 0) return;
-  const std::uint32_t monthCode = dated && kind != EventKind::Plain ? monthCodeOf(entry.date) : 0;
-  // Most events: every line put into the block at once, none of them long enough to be cut.
-  if (OutputBuffer& out = file.out;
-      out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes && gedcomPlaceBytes(place) <= 240) {
+  // Most events: every line put into the block at once, none of them long enough to be cut. A
+  // marriage that says "Not Married" goes the longer way.
+  const std::uint32_t monthCode = monthCodeOf(entry.date);
+  if (OutputBuffer& out = file.out; out.block && kOutputBlock - out.used >= 4 * kGedcomLineBytes &&
+                                    (kind != EventKind::Marriage || monthCode != kNotMarried)) {
     char* const begin = out.block.get() + out.used;
-    char* to = begin;
-    std::memcpy(to, head, N - 1);
-    std::memcpy(to + N - 1, "\r\n", 2);
-    to = putEventDetails(to + N + 1, dated ? file.date.view() : std::string_view(), kind, monthCode);
-    to = putGedcomPlaceLine(to, file.names, place);
-    out.used += static_cast<std::size_t>(to - begin);
-    return;
+    std::memcpy(begin, head, N - 1);
+    std::memcpy(begin + N - 1, "\r\n2 DATE ", 9);
+    char* to = begin + N + 1;
+    const std::size_t dateSize = putGedcomDate(to + 7, entry.date, file.date);
+    if (const std::optional<std::string_view> placeLine = gedcomPlaceLine(file.places, file.names, entry)) {
+      if (dateSize == 0 && placeLine->empty()) return;
+      if (dateSize != 0) {
+        to += 7 + dateSize;
+        std::memcpy(to, "\r\n", 2);
+        to += 2;
+        if (kind == EventKind::Death) to = putAgeLine(to, monthCode);
+      }
+      copyPlaceLine(to, *placeLine);
+      out.used += static_cast<std::size_t>(to + placeLine->size() - begin);
+      return;
+    }
   }
-  writeGedcomLine(file.out, head);
-  if (kind == EventKind::Marriage && monthCode == kNotMarried) {
-    writeGedcomLine(file.out, "2 TYPE", "Unmarried");
-    dated = false;
-  }
-  if (dated) writeGedcomLine(file.out, "2 DATE", file.date.view());
-  if (kind == EventKind::Death) {
-    if (monthCode == kStillborn) writeGedcomLine(file.out, "2 AGE", "STILLBORN");
-    if (monthCode == kInfant) writeGedcomLine(file.out, "2 AGE", "INFANT");
-    if (monthCode == kChild) writeGedcomLine(file.out, "2 AGE", "CHILD");
-  }
-  writeGedcomPlace(file.out, file.names, "2 PLAC", place);
+  writeEventLineByLine(file, head, entry, kind, monthCode);
 }
 
-// The notes: the first line as the NOTE value, each further one on CONT; a long line goes on
-// in CONC pieces.
-void writeNotes(Export& file, std::int32_t firstNotes) {
-  if (firstNotes == 0) return;
-  std::string_view head = "1 NOTE";
-  GedcomLine line;
-  std::size_t characters = 0;  // of the note so far, a line end counting one, as a reader joins them
-  forEachNotesLine(file.database, firstNotes, file.notes, [&](std::string_view text) {
-    startGedcomLine(file.out, line, head);
-    const std::size_t before = characters + (head == "1 NOTE" ? 0 : 1);
-    characters = before + text.size();
-    head = "2 CONT";
-    if (text.size() <= kGedcomNotePiece) {  // a value takes a byte for each character at least
-      addGedcomText(line, text);
-      if (line.size - line.valueStart <= kGedcomNotePiece) return endGedcomLine(file.out, line);
-    }
-    const std::vector<std::string_view> pieces = gedcomPieces(text, kGedcomNotePiece, before);
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      if (p > 0) startGedcomLine(file.out, line, "2 CONC");
-      line.size = line.valueStart;
-      addGedcomText(line, pieces[p]);
-      endGedcomLine(file.out, line);
-    }
-  });
+// The fields of individual `rin` the export writes into `record` (the others left as they are),
+// decoded straight from the bytes the reading holds; read the long way where it holds none. `linkSigns`
+// is negative when a name or place link may be (all of them ORed together).
+void readToWrite(const Database& database, std::int32_t rin, IndividualRecord& record, std::int32_t& linkSigns) {
+  namespace at = individual_offset;
+  const std::span<const std::uint8_t> bytes =
+      rin < 1 ? std::span<const std::uint8_t>()
+              : heldBytes(database, DatabaseFile::Individuals, static_cast<std::int64_t>(rin) * kIndividualLength,
+                          kIndividualLength);
+  linkSigns = -1;
+  if (bytes.size() < kIndividualLength) {
+    record = readIndividual(database, rin);
+    return;
+  }
+  const auto word = [&bytes](std::size_t offset) -> std::int32_t {
+    return static_cast<std::int16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  };
+  const auto event = [&](EventEntry& entry, std::size_t offset) {
+    std::memcpy(entry.date.data(), bytes.data() + offset, entry.date.size());
+    entry.place1 = word(offset + 4);
+    entry.place2 = word(offset + 6);
+    entry.place3 = word(offset + 8);
+    entry.place4 = word(offset + 10);
+    return entry.place1 | entry.place2 | entry.place3 | entry.place4;
+  };
+  record.surname = word(at::kSurname);
+  record.given1 = word(at::kGiven1);
+  record.given2 = word(at::kGiven2);
+  record.given3 = word(at::kGiven3);
+  record.title = word(at::kTitle);
+  record.sex = static_cast<char>(bytes[at::kSex]);
+  linkSigns = record.surname | record.given1 | record.given2 | record.given3 | record.title |
+              event(record.birth, at::kBirth) | event(record.christening, at::kChristening) |
+              event(record.death, at::kDeath) | event(record.burial, at::kBurial);
+  std::memcpy(record.idText.data(), bytes.data() + at::kIdText, kIdTextLength);
+  record.firstNotes = word(at::kFirstNotes);
 }
 
 void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
   OutputBuffer& out = file.out;
-  const IndividualRecord record = readIndividual(file.database, rin);
-  file.negativeLinks += negativeNameLinks(record);
+  std::int32_t linkSigns = 0;
+  IndividualRecord record;  // filled in place: it is large
+  readToWrite(file.database, rin, record, linkSigns);
+  if (linkSigns < 0) file.negativeLinks += negativeNameLinks(record);
   writePointerLine(out, "0", 'I', rin, " INDI");
   GedcomLine line;
   writeGedcomName(out, file.names, record);
@@ -218,7 +251,7 @@ void writeIndividual(Export& file, const GedcomLinks& links, std::int32_t rin) {
     endGedcomLine(out, line);
   }
   writeNumberLine(out, "1 RIN", rin);
-  writeNotes(file, record.firstNotes);
+  writeGedcomNotes(out, file.database, record.firstNotes, file.notes);
 }
 
 void writeFamily(Export& file, const GedcomLinks& links, std::int32_t number) {
@@ -292,7 +325,7 @@ struct Worker {
   Database handle;
   Export file;
   Worker(const SharedReading& whole, const GedcomNames& names, OutputBuffer& out)
-      : handle(whole.handle()), file{out, handle, names, {}, {}, 0} {
+      : handle(whole.handle()), file{out, handle, names, {}, {}, {}, 0} {
     whole.share(handle);
     file.names.database = &handle;
   }
@@ -336,7 +369,7 @@ std::size_t writeGedcom(const Database& database, const GedcomHeader& header,
     for (std::int32_t rin : *selection)
       if (rin >= 1 && rin <= database.individualCount) selected[static_cast<std::size_t>(rin)] = true;
   }
-  Export file{out, database, gedcomNames(database), {}, {}, 0};
+  Export file{out, database, gedcomNames(database), {}, {}, {}, 0};
   GedcomLinks links = gedcomLinks(database, file.names, selected);
   writeHeader(out, header);
   std::size_t written = 0;

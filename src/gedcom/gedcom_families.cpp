@@ -39,9 +39,13 @@ Kin kinOf(const Database& database, std::int32_t rin) {
   const std::int64_t offset = static_cast<std::int64_t>(rin) * static_cast<std::int64_t>(kIndividualLength);
   if (const std::span<const std::uint8_t> record =
           heldBytes(database, DatabaseFile::Individuals, offset, kIndividualLength);
-      !record.empty())
-    return {readWord(record, at::kNextSibling), readWord(record, at::kParentsMarriage),
-            readWord(record, at::kOwnMarriage), static_cast<char>(record[at::kSex])};
+      record.size() >= kIndividualLength) {
+    const auto word = [&record](std::size_t at) -> std::int32_t {
+      return static_cast<std::int16_t>(record[at] | record[at + 1] << 8);
+    };
+    return {word(at::kNextSibling), word(at::kParentsMarriage), word(at::kOwnMarriage),
+            static_cast<char>(record[at::kSex])};
+  }
   const IndividualRecord record = readIndividual(database, rin);
   return {record.nextSibling, record.parentsMarriage, record.ownMarriage, record.sex};
 }

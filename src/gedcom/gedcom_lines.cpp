@@ -87,6 +87,60 @@ void addGedcomText(GedcomLine& line, std::string_view cp437) {
   }
 }
 
+namespace {
+
+// The first byte from `next` on that a value does not take as it is, or `end`.
+const char* plainEnd(const char* next, const char* const end) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Sixteen bytes at a time (a vector of the compiler's); the place of the first such byte is
+  // read from the lowest bits set in the comparison, its first byte the low one of each half.
+  const auto unplainAt = [](const char* at) -> unsigned {
+    using Block = signed char __attribute__((vector_size(16)));
+    Block block;
+    std::memcpy(&block, at, 16);
+    // Bytes above 127 are negative: below 32 as well.
+    const Block unplain = (block < 32) | (block == 127) | (block == '@');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &unplain, 16);
+    if (halves[0] != 0) return static_cast<unsigned>(__builtin_ctzll(halves[0])) / 8;
+    if (halves[1] != 0) return 8 + static_cast<unsigned>(__builtin_ctzll(halves[1])) / 8;
+    return 16;
+  };
+  const char* const start = next;
+  for (; end - next >= 16; next += 16)
+    if (const unsigned at = unplainAt(next); at < 16) return next + at;
+  if (next == end) return end;
+  if (end - start >= 16) {  // the last sixteen bytes, of which those before `next` are plain
+    const unsigned at = unplainAt(end - 16);
+    return at < 16 ? end - 16 + at : end;
+  }
+#endif
+  const std::array<Glyph, 256>& table = glyphs();
+  while (next < end && table[static_cast<unsigned char>(*next)].plain) ++next;
+  return next;
+}
+
+}  // namespace
+
+const char* addGedcomTextToBreak(GedcomLine& line, const char* next, const char* const end) {
+  while (next < end) {
+    // The bytes 0 and 1 are no plain ones: a run of plain bytes stops at them too.
+    const char* const run = next;
+    next = plainEnd(next, end);
+    const std::size_t plain = std::min(static_cast<std::size_t>(next - run), GedcomLine::kRoom - line.size);
+    copyShort(line.bytes + line.size, run, plain);
+    line.size += plain;
+    if (next == end || static_cast<unsigned char>(*next) < 2) return next;
+    const Glyph& glyph = glyphs()[static_cast<unsigned char>(*next++)];
+    if (line.size + glyph.bytes.size() > GedcomLine::kRoom) break;
+    std::memcpy(line.bytes + line.size, glyph.bytes.data(), glyph.bytes.size());  // the size counts
+    line.size += glyph.size;
+  }
+  // The line is full: what is left of the text is only looked through.
+  while (next < end && static_cast<unsigned char>(*next) >= 2) ++next;
+  return next;
+}
+
 void endLongGedcomLine(OutputBuffer& out, GedcomLine& line) {
   if (line.size == line.valueStart) {
     line.size = line.valueStart - 1;  // no value, no blank
@@ -113,9 +167,15 @@ void endLongGedcomLine(OutputBuffer& out, GedcomLine& line) {
 
 void appendGedcomText(std::string& out, std::string_view cp437) {
   const std::array<Glyph, 256>& table = glyphs();
-  for (const char c : cp437) {
-    const Glyph& glyph = table[static_cast<unsigned char>(c)];
+  // A run of plain bytes at a time.
+  for (std::size_t at = 0; at < cp437.size();) {
+    std::size_t run = at;
+    while (run < cp437.size() && table[static_cast<unsigned char>(cp437[run])].plain) ++run;
+    out.append(cp437.data() + at, run - at);
+    if (run == cp437.size()) return;
+    const Glyph& glyph = table[static_cast<unsigned char>(cp437[run])];
     out.append(glyph.bytes.data(), glyph.size);
+    at = run + 1;
   }
 }
 

@@ -44,6 +44,9 @@ void restartGedcomLine(GedcomLine& line, std::string_view head);
 void addGedcomValue(GedcomLine& line, std::string_view value);
 // Adds code page 437 text as a value.
 void addGedcomText(GedcomLine& line, std::string_view cp437);
+// Adds the text from `from` up to the first byte 0 or 1 (or `end`) as addGedcomText adds it:
+// where that byte is.
+const char* addGedcomTextToBreak(GedcomLine& line, const char* from, const char* end);
 void addGedcomNumber(GedcomLine& line, std::uint32_t number);
 // Ends the line with CR LF and hands it to the buffer. A line that would pass 255 bytes (CR LF
 // included) is cut at the last whole character before; a line without value has no blank.

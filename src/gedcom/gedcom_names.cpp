@@ -11,6 +11,10 @@
 namespace merlix {
 namespace {
 
+// Bytes after each value in GedcomNames::values (and before the first), so that a short value
+// is copied in one store.
+constexpr std::size_t kValuePadding = 16;
+
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -23,6 +27,7 @@ std::string_view trimmed(std::string_view text) {
   appendGedcomText(names.values, trimmed(lookUpName(*names.database, number)));
   span.size = static_cast<std::uint32_t>(names.values.size() - span.offset);
   span.slash = std::string_view(names.values).substr(span.offset).find('/') != std::string_view::npos;
+  names.values.append(kValuePadding, ' ');
   if (kept) names.spans[static_cast<std::size_t>(number)] = span;
   return span;
 }
@@ -55,12 +60,23 @@ inline char* put(char* to, std::string_view bytes) {
   return to + bytes.size();
 }
 
+// A value put the same way; most are short, copied whole with the padding after them (the
+// room holds it: what follows is overwritten after).
+inline char* put(char* to, const GedcomNames& names, GedcomNameSpan span) {
+  const char* const from = names.values.data() + span.offset;
+  if (span.size <= kValuePadding)
+    std::memcpy(to, from, kValuePadding);
+  else
+    copyShort(to, from, span.size);
+  return to + span.size;
+}
+
 // The value of the NAME line put at `to`, when it fits: given names with blanks between them,
 // the surname between slashes, the title after a blank.
 char* putNameValue(char* to, const GedcomNames& names, std::span<const GedcomNameSpan> given, GedcomNameSpan surname,
                    GedcomNameSpan title) {
   const auto putWithoutSlashes = [&names](char* at, GedcomNameSpan span) {
-    char* const end = put(at, viewOf(names, span));
+    char* const end = put(at, names, span);
     if (span.slash) std::replace(at, end, '/', ' ');
     return end;
   };
@@ -73,7 +89,7 @@ char* putNameValue(char* to, const GedcomNames& names, std::span<const GedcomNam
   *to++ = '/';
   if (!given.empty() && title.size > 0 && !title.slash) {
     *to++ = ' ';
-    to = put(to, viewOf(names, title));
+    to = put(to, names, title);
   }
   return to;
 }
@@ -86,12 +102,12 @@ char* putNameLines(char* to, const GedcomNames& names, std::span<const GedcomNam
     to = put(to, "2 GIVN ");
     for (std::size_t i = 0; i < given.size(); ++i) {
       if (i > 0) *to++ = ' ';
-      to = put(to, viewOf(names, given[i]));
+      to = put(to, names, given[i]);
     }
     to = put(to, "\r\n");
   }
-  if (surname.size > 0) to = put(put(put(to, "2 SURN "), viewOf(names, surname)), "\r\n");
-  if (title.size > 0) to = put(put(put(to, "2 NSFX "), viewOf(names, title)), "\r\n");
+  if (surname.size > 0) to = put(put(put(to, "2 SURN "), names, surname), "\r\n");
+  if (title.size > 0) to = put(put(put(to, "2 NSFX "), names, title), "\r\n");
   return to;
 }
 
@@ -100,6 +116,7 @@ char* putNameLines(char* to, const GedcomNames& names, std::span<const GedcomNam
 GedcomNames gedcomNames(const Database& database) {
   GedcomNames names;
   names.database = &database;
+  names.values.assign(kValuePadding, ' ');
   // Name links are 2-byte numbers.
   names.spans.resize(static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()) + 1);
   return names;
@@ -117,10 +134,6 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
     if (const GedcomNameSpan span = spanOf(names, given); span.size > 0) givenSpans[givenCount++] = span;
   const GedcomNameSpan surnameSpan = spanOf(names, record.surname);
   const GedcomNameSpan titleSpan = spanOf(names, record.title);
-  const std::string_view surname = viewOf(names, surnameSpan);
-  const std::string_view title = viewOf(names, titleSpan);
-  std::array<std::string_view, 3> given{};
-  for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
 
   // Most names are short: the lines are put together without a check of room for each piece.
   std::size_t total = surnameSpan.size + titleSpan.size;
@@ -133,6 +146,10 @@ void writeGedcomName(OutputBuffer& out, GedcomNames& names, const IndividualReco
     out.used += static_cast<std::size_t>(putNameLines(begin, names, givenPresent, surnameSpan, titleSpan) - begin);
     return;
   }
+  const std::string_view surname = viewOf(names, surnameSpan);
+  const std::string_view title = viewOf(names, titleSpan);
+  std::array<std::string_view, 3> given{};
+  for (std::size_t i = 0; i < givenCount; ++i) given[i] = viewOf(names, givenSpans[i]);
   GedcomLine line;
   startGedcomLine(out, line, "1 NAME");
   for (std::size_t i = 0; i < givenCount; ++i) {
@@ -185,10 +202,10 @@ namespace {
 
 // The value of a PLAC line put at `to` where it fits: its end.
 char* putPlaceValue(char* const start, const GedcomNames& names, const GedcomPlace& place) {
-  char* to = put(start, viewOf(names, place.parts[0]));
+  char* to = put(start, names, place.parts[0]);
   for (std::size_t i = 1; i < place.parts.size(); ++i) {
     std::memcpy(to, ", ", 2);
-    to = put(to + 2, viewOf(names, place.parts[i]));
+    to = put(to + 2, names, place.parts[i]);
   }
   while (to > start && to[-1] == ' ') --to;
   return to;
@@ -215,7 +232,8 @@ void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_v
   GedcomLine line;
   startGedcomLine(out, line, head);
   // Every position, so that each part keeps its level of the header's FORM.
-  if (gedcomPlaceBytes(place) + 3 * 2 <= GedcomLine::kRoom - line.size) {  // most places: no check each
+  // Most places: no check each (with room for what a value's copy puts after it).
+  if (gedcomPlaceBytes(place) + 3 * 2 + kValuePadding <= GedcomLine::kRoom - line.size) {
     char* const start = line.bytes + line.size;
     line.size += static_cast<std::size_t>(putPlaceValue(start, names, place) - start);
     return endGedcomLine(out, line);
@@ -234,6 +252,11 @@ std::size_t negativeNameLinks(const EventEntry& entry) {
 }
 
 std::size_t negativeNameLinks(const IndividualRecord& record) {
+  // Most records have none: their sign bits all clear at once.
+  const auto signs = [](const EventEntry& entry) { return entry.place1 | entry.place2 | entry.place3 | entry.place4; };
+  if ((record.surname | record.given1 | record.given2 | record.given3 | record.title | signs(record.birth) |
+       signs(record.christening) | signs(record.death) | signs(record.burial)) >= 0)
+    return 0;
   std::size_t count = 0;
   for (std::int32_t number : {record.surname, record.given1, record.given2, record.given3, record.title})
     count += static_cast<std::size_t>(number < 0);
@@ -243,8 +266,19 @@ std::size_t negativeNameLinks(const IndividualRecord& record) {
 }
 
 std::string_view gedcomReference(const IndividualRecord& record) {
-  const std::string_view id(record.idText.data(), record.idText.size());
-  return trimmed(id.substr(0, id.find('\0')));
+  const char* const id = record.idText.data();
+  // Most IDs are blank.
+  static_assert(sizeof(record.idText) == 10);
+  std::uint64_t word;
+  std::memcpy(&word, id, 8);
+  if ((word & 0xFF) == 0 ||
+      (word == 0x2020202020202020u && (id[8] == '\0' || (id[8] == ' ' && (id[9] == '\0' || id[9] == ' ')))))
+    return {};
+  std::size_t first = 0, end = 0;
+  while (end < record.idText.size() && id[end] != '\0') ++end;
+  while (first < end && id[first] == ' ') ++first;
+  while (end > first && id[end - 1] == ' ') --end;
+  return std::string_view(id + first, end - first);
 }
 
 }  // namespace merlix

@@ -53,7 +53,8 @@ void writeGedcomPlace(OutputBuffer& out, const GedcomNames& names, std::string_v
 // The bytes of the four place texts together.
 std::size_t gedcomPlaceBytes(const GedcomPlace& place);
 // The line writeGedcomPlace writes with head "2 PLAC", put at `to` (nothing for no place): its
-// end. For a place of at most 240 bytes (gedcomPlaceBytes), whose line is never cut.
+// end. For a place of at most 240 bytes (gedcomPlaceBytes), whose line is never cut; up to 16
+// bytes after the end may be written too.
 char* putGedcomPlaceLine(char* to, const GedcomNames& names, const GedcomPlace& place);
 // The name and place links of a record that are negative: they name no record, and their
 // texts are left out.

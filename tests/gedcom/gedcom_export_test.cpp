@@ -378,6 +378,78 @@ TEST(GedcomFile, ANoteThatGoesOnInConcNeverHasFourCharactersBeforeOne) {
   EXPECT_EQ(std::vector<std::string>(note, note + 3), (std::vector<std::string>{"1 NOTE x", "2 CONT a", "2 CONC bc"}));
 }
 
+struct ReferenceCase {
+  std::string name;
+  std::string id;         // as the builder's description writes it
+  std::string reference;  // the REFN value, empty for no REFN
+};
+
+class GedcomReferences : public ::testing::TestWithParam<ReferenceCase> {};
+
+// The ID up to a zero byte, blanks removed at both ends; a blank ID gives no REFN.
+TEST_P(GedcomReferences, AreTheIdTrimmed) {
+  const Exported exported = exportOf("person 1\n id \"" + GetParam().id + "\"\n");
+  const std::vector<std::string> refn = linesWith(recordLines(exported.text, "I1"), "1 REFN");
+  if (GetParam().reference.empty())
+    EXPECT_TRUE(refn.empty()) << refn.front();
+  else
+    EXPECT_EQ(refn, std::vector<std::string>{"1 REFN " + GetParam().reference});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GedcomReferences,
+                         ::testing::Values(ReferenceCase{"Empty", "", ""}, ReferenceCase{"AllBlank", "          ", ""},
+                                           ReferenceCase{"BlankThenZero", "        \\x00Z", ""},
+                                           ReferenceCase{"LastByteOnly", "         B", "B"},
+                                           ReferenceCase{"NinthByte", "        A ", "A"},
+                                           ReferenceCase{"BlanksAround", "  X@Y  ", "X@@Y"},
+                                           ReferenceCase{"Whole", "ABCDEFGHIJ", "ABCDEFGHIJ"}),
+                         [](const ::testing::TestParamInfo<ReferenceCase>& param) { return param.param.name; });
+
+// A note line as code page 437 bytes: '@' and the bytes above 127 written as more than one.
+struct NoteLineCase {
+  std::string name;
+  std::string text;
+};
+
+class GedcomNoteLines : public ::testing::TestWithParam<NoteLineCase> {};
+
+// The line is written as it is read, record by record; whether it goes on in CONC and where is
+// decided on the whole of it, the same as gedcomPieces decides it, and the line after it is
+// read where it starts.
+TEST_P(GedcomNoteLines, AreCutAsTheirWholeText) {
+  const std::string& text = GetParam().text;
+  std::string escaped;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && c != '"' && c != '\\') {
+      escaped += c;
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      escaped += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+  }
+  const Exported exported = exportOf("person 1\n note \"" + escaped + "\"\n note after\n");
+  std::vector<std::string> expected;
+  for (const std::string_view piece : gedcomPieces(text))
+    expected.push_back((expected.empty() ? "1 NOTE " : "2 CONC ") + gedcomText(piece));
+  expected.push_back("2 CONT after");
+  std::vector<std::string> notes;
+  for (const std::string& line : recordLines(exported.text, "I1"))
+    if (line.starts_with("1 NOTE") || line.starts_with("2 CON")) notes.push_back(line);
+  EXPECT_EQ(notes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GedcomNoteLines,
+    ::testing::Values(NoteLineCase{"ShortWithGlyphs", "caf\x82 \xDB@ end"},
+                      NoteLineCase{"AtSignsLongOnlyWritten", std::string(150, '@')},
+                      NoteLineCase{"GlyphsLongOnlyWritten", std::string(180, 'a') + std::string(12, '\x82')},
+                      NoteLineCase{"GlyphAtTheCut", std::string(199, 'x') + "\x82" + std::string(10, 'y')},
+                      NoteLineCase{"GlyphInTheNextRecord", std::string(300, 'z') + "\xDB" + std::string(50, 'q')},
+                      NoteLineCase{"PastTheRoomOfALine", std::string(600, '\x82')},
+                      NoteLineCase{"PlainLong", std::string(260, 'p') + " " + std::string(40, 'r')}),
+    [](const ::testing::TestParamInfo<NoteLineCase>& param) { return param.param.name; });
+
 class GedcomDecimals : public ::testing::TestWithParam<std::uint32_t> {};
 
 // Every length of number, and the edges of the pairs of digits written at a time.
