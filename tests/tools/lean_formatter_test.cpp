@@ -212,7 +212,10 @@ std::string longChains() {
               std::to_string(wives + k) + "\n";
       if (k == 0) {
         text += "  children";
-        for (int c = 0; c < 31; ++c) text += " " + std::to_string(children + c);
+        for (int c = 0; c < 31; ++c) {
+          text += ' ';
+          text += std::to_string(children + c);
+        }
         text += "\n";
       }
     }
