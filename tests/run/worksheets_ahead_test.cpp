@@ -2,6 +2,8 @@
 // (a run that reports its progress is): the same bytes, the same printer calls, the same
 // messages in the same order, the same failure; and the printer calls a worksheet recorded,
 // made to a printer later, meet its failures, message and retry as the worksheet itself does.
+#include "run/worksheets_ahead.h"
+
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -20,7 +22,6 @@
 #include "platform/side_thread.h"
 #include "platform/usable_cpus.h"
 #include "run/worksheet_run.h"
-#include "run/worksheets_ahead.h"
 #include "support/counting_files.h"
 #include "support/fixed_clock.h"
 #include "support/host_files.h"
