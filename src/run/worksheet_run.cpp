@@ -149,9 +149,10 @@ void startFormattingAhead(FormattedAhead& formatted, const Database& database, c
   formatted.whole.emplace(database);
   if (!formatted.whole->whole()) return;
   formatted.reader = &formatted.whole->handle();
-  formatted.ahead.emplace(*formatted.whole, settings, rins, devices.fileEncoding,
-                          static_cast<unsigned>(aheadThreads(rins.size())), clock, hooks.mostBytesAhead,
-                          hooks.startThread, recordedKindOf(devices.printer));
+  const std::size_t threads = aheadThreads(rins.size());
+  formatted.ahead.emplace(*formatted.whole, settings, rins, devices.fileEncoding, static_cast<unsigned>(threads), clock,
+                          aheadBytesFor(threads, hooks.mostBytesAhead), hooks.startThread,
+                          recordedKindOf(devices.printer));
   if (formatted.ahead->work->threads() == 0) formatted.ahead.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "database/records.h"
 #include "platform/output_buffer.h"
 #include "platform/side_thread.h"
+#include "platform/usable_cpus.h"
 #include "worksheet/devices.h"
 #include "worksheet/worksheet_output.h"
 
@@ -184,6 +185,11 @@ WorksheetsAhead::~WorksheetsAhead() { work.reset(); }
 std::size_t aheadThreads(std::size_t worksheets) {
   if (worksheets < kFewestAhead) return 0;
   return aheadThreadCount();
+}
+
+std::size_t aheadBytesFor(std::size_t threads, std::size_t mostBytes) {
+  if (threads > kAheadThreadsOnFewCpus) return mostBytes;
+  return std::min(mostBytes, kFewThreadsBytesAhead);
 }
 
 AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index) {

@@ -113,6 +113,14 @@ struct WorksheetsAhead {
 // How many threads a run of this many worksheets is formatted on; 0: in the run itself.
 std::size_t aheadThreads(std::size_t worksheets);
 
+// What a run formatted ahead on this many threads holds ahead at most, within mostBytes. On the
+// few threads of two and three CPUs the threads are seldom far ahead of the writing for long, and
+// a window of kFewThreadsBytesAhead keeps the blocks they fill few and warm in the caches: far
+// fewer first touches of fresh pages, and the writing copies bytes formatted a moment before.
+// With more threads the writing is the slower part, and they need the whole bound to stay busy.
+constexpr std::size_t kFewThreadsBytesAhead = std::size_t{2} << 20;
+std::size_t aheadBytesFor(std::size_t threads, std::size_t mostBytes);
+
 // The item at index of the list as a thread formatted it, or null where the run formats it
 // itself. Indexes are asked for in increasing order; those passed over are dropped.
 AheadWorksheet* worksheetAhead(WorksheetsAhead& ahead, std::size_t index);

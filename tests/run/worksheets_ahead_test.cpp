@@ -2,6 +2,8 @@
 // (a run that reports its progress is): the same bytes, the same printer calls, the same
 // messages in the same order, the same failure; and the printer calls a worksheet recorded,
 // made to a printer later, meet its failures, message and retry as the worksheet itself does.
+#include "run/worksheets_ahead.h"
+
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -302,6 +304,28 @@ TEST(AheadThreads, NoneStartOnOneCpu) {
     EXPECT_GT(onAll, before + 1);
   }
 }
+
+// What a run holds ahead never passes the bound it is given; only the few threads of two and
+// three CPUs hold less.
+struct WindowCase {
+  std::size_t threads;
+  std::size_t mostBytes;
+  std::size_t held;
+};
+
+class AheadWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(AheadWindow, HeldWithinTheBound) {
+  const WindowCase& each = GetParam();
+  EXPECT_EQ(aheadBytesFor(each.threads, each.mostBytes), each.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AheadWindow,
+                         ::testing::Values(WindowCase{1, kMostBytesAhead, kFewThreadsBytesAhead},
+                                           WindowCase{kAheadThreadsOnFewCpus, kMostBytesAhead, kFewThreadsBytesAhead},
+                                           WindowCase{kAheadThreadsOnFewCpus, 4096, 4096},
+                                           WindowCase{kAheadThreadsOnFewCpus + 1, kMostBytesAhead, kMostBytesAhead},
+                                           WindowCase{kMostAheadThreads, 4096, 4096}));
 
 // One worksheet printed, against the same worksheet recorded and its calls made afterwards.
 enum class TrapDoes { Nothing, Retry, GiveUp };
