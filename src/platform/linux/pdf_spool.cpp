@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/linux/ending_signals.h"
 #include "platform/linux/live_temporary.h"
 #include "platform/linux/pdf_assembly.h"
 #include "platform/linux/pdf_document.h"
@@ -56,6 +57,8 @@ struct SpoolDirectory {
     const char* tmp = std::getenv("TMPDIR");
     const std::string parent = tmp && *tmp ? tmp : "/tmp";
     path = parent + "/merlix-pdf-XXXXXX";
+    // An ending signal between making the directory and arming its removal would leave it.
+    const BlockedEndingSignals blocked;
     if (!::mkdtemp(path.data()))
       fail(errorNumberForErrno(errno), "cannot make a spool directory for the PDF in " + parent);
     parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

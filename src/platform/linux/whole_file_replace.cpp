@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "platform/linux/ending_signals.h"
 #include "platform/linux/fd_io.h"
 #include "platform/linux/live_temporary.h"
 
@@ -176,8 +177,13 @@ void replaceWith(const std::string& path, const WriteOut& write, const Protected
   if (pauses.directoryOpened) pauses.directoryOpened();
   const std::optional<mode_t> oldMode = checkTarget(directory.fd(), name, path, guard);
   char temporary[32];
-  int fd = makeTemporary(directory.fd(), temporary, path);
-  armTemporary(directory.fd(), temporary);
+  int fd = -1;
+  {
+    // An ending signal between making the temporary and arming its removal would leave it.
+    const BlockedEndingSignals blocked;
+    fd = makeTemporary(directory.fd(), temporary, path);
+    armTemporary(directory.fd(), temporary);
+  }
   try {
     if (oldMode) ::fchmod(fd, *oldMode);
     NewFile file{.fd = fd, .failed = path + ": cannot write", .startWriteback = true};
