@@ -50,16 +50,28 @@ inline bool plainWord(const char* bytes) {
   return ((below32 | above126 | at) & kHighs) == 0;
 }
 
-// The same for sixteen bytes, compared all at once (a vector of the compiler's, no header).
-inline bool plainBlock(const char* bytes) {
+// Of sixteen bytes compared all at once (a vector of the compiler's, no header), the bytes that
+// are not so, each 0xff in its place, as two halves.
+struct UnplainHalves {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+};
+inline UnplainHalves unplainHalves(const char* bytes) {
   using Block = signed char __attribute__((vector_size(16)));
   Block block;
   std::memcpy(&block, bytes, 16);
   // Bytes above 127 are negative: below 32 as well.
   const Block unplain = (block < 32) | (block == 127) | (block == '@');
-  std::uint64_t halves[2];
-  std::memcpy(halves, &unplain, 16);
-  return (halves[0] | halves[1]) == 0;
+  UnplainHalves halves;
+  std::memcpy(&halves.low, &unplain, 8);
+  std::memcpy(&halves.high, reinterpret_cast<const char*>(&unplain) + 8, 8);
+  return halves;
+}
+
+// The same as plainWord for sixteen bytes.
+inline bool plainBlock(const char* bytes) {
+  const UnplainHalves halves = unplainHalves(bytes);
+  return (halves.low | halves.high) == 0;
 }
 
 }  // namespace
@@ -95,15 +107,9 @@ const char* plainEnd(const char* next, const char* const end) {
   // Sixteen bytes at a time (a vector of the compiler's); the place of the first such byte is
   // read from the lowest bits set in the comparison, its first byte the low one of each half.
   const auto unplainAt = [](const char* at) -> unsigned {
-    using Block = signed char __attribute__((vector_size(16)));
-    Block block;
-    std::memcpy(&block, at, 16);
-    // Bytes above 127 are negative: below 32 as well.
-    const Block unplain = (block < 32) | (block == 127) | (block == '@');
-    std::uint64_t halves[2];
-    std::memcpy(halves, &unplain, 16);
-    if (halves[0] != 0) return static_cast<unsigned>(__builtin_ctzll(halves[0])) / 8;
-    if (halves[1] != 0) return 8 + static_cast<unsigned>(__builtin_ctzll(halves[1])) / 8;
+    const UnplainHalves halves = unplainHalves(at);
+    if (halves.low != 0) return static_cast<unsigned>(__builtin_ctzll(halves.low)) / 8;
+    if (halves.high != 0) return 8 + static_cast<unsigned>(__builtin_ctzll(halves.high)) / 8;
     return 16;
   };
   const char* const start = next;

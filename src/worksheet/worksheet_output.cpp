@@ -173,22 +173,26 @@ bool plainPrinter(const WorksheetOutput& out) {
   return out.target == OutputTarget::Printer && !out.devices.printedPages && out.jobStarted;
 }
 
-// Whether text holds no control code (below 32), which would move the column otherwise than a
-// character does: eight bytes at a time, as a byte below 32 is the first to borrow in the
-// subtraction and one above 127 never sets its high bit in ~word.
-bool noControlCodes(std::string_view text) {
+// How many bytes from the start of text are printable (32 or more), up to most: eight bytes at
+// a time, as a byte below 32 is the first to borrow in the subtraction and one above 127 never
+// sets its high bit in ~word.
+std::size_t printableRun(std::string_view text, std::size_t most) {
+  text = text.substr(0, most);
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
-    if (((word - 32 * kOnes) & ~word & kHighs) != 0) return false;
+    if (((word - 32 * kOnes) & ~word & kHighs) != 0) break;
   }
-  for (; at < text.size(); ++at)
-    if (static_cast<unsigned char>(text[at]) < 32) return false;
-  return true;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) >= 32) ++at;
+  return at;
 }
+
+// Whether text holds no control code (below 32), which would move the column otherwise than a
+// character does.
+bool noControlCodes(std::string_view text) { return printableRun(text, text.size()) == text.size(); }
 
 // A tabbed printer line put together whole, when no piece of it needs the piece's rules
 // character by character (see writePlainPrinterLine): no tab or margin is passed already, no
@@ -269,21 +273,6 @@ void putPlainPrinterChar(WorksheetOutput& out, char ch) {
     bufferBytes(out.buffer, "\r\n");
     out.column = 0;
   }
-}
-
-// How many bytes from the start of text are printable (32 or more), up to most.
-std::size_t printableRun(std::string_view text, std::size_t most) {
-  text = text.substr(0, most);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    if (((word - 32 * kOnes) & ~word & kHighs) != 0) break;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) >= 32) ++at;
-  return at;
 }
 
 // writeChars on a printer the job has begun on that draws no sheets: the bytes a piece would
