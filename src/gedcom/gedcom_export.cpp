@@ -20,7 +20,7 @@
 #include "gedcom/gedcom_place_lines.h"
 #include "gedcom/gedcom_stretches.h"
 #include "platform/error.h"
-#include "platform/export_side_threads.h"
+#include "platform/side_thread.h"
 
 namespace merlix {
 namespace {

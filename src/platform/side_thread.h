@@ -12,7 +12,7 @@ namespace merlix {
 // std::system_error when the thread cannot be started.
 std::thread startSideThread(std::function<void()> work);
 
-// How many side threads a large GEDCOM export and a PDF's painters use: sideThreadsFor
+// How many side threads a PDF's painters use: sideThreadsFor
 // (usable_cpus.h) of the CPUs the process may use, at most kMostSideThreads (more gain little,
 // as the main thread's writing is then the slower part); 0: the main thread does everything.
 constexpr unsigned kMostSideThreads = 6;
@@ -20,5 +20,8 @@ unsigned sideThreadCount();
 // How many side threads a long run of worksheets formats ahead on: aheadThreadsFor
 // (usable_cpus.h) of the CPUs the process may use; 0: the run formats everything itself.
 unsigned aheadThreadCount();
+// How many side threads a large GEDCOM export formats on: exportSideThreadsFor (usable_cpus.h)
+// of the CPUs the process may use.
+unsigned exportSideThreadCount();
 
 }  // namespace merlix

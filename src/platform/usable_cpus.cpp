@@ -45,6 +45,12 @@ unsigned aheadThreadsFor(unsigned cpus) {
   return std::min(cpus - 1, kMostAheadThreads);
 }
 
+unsigned exportSideThreadsFor(unsigned cpus) {
+  if (cpus < 2) return 0;  // on one CPU a side thread could only take turns with the caller
+  if (cpus < kFewestCpusForSideThreads) return cpus - 1;
+  return sideThreadsFor(cpus);
+}
+
 unsigned sideThreadsFor(unsigned cpus) {
   if (cpus < kFewestCpusForSideThreads) return 0;
   return std::min(cpus - 1, kMostSideThreads);

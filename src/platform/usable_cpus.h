@@ -17,7 +17,7 @@ std::optional<unsigned> cpusOfQuota(std::string_view cpuMax);
 // "0::PATH" line), as PATH; std::nullopt when the process is in none.
 std::optional<std::string> unifiedCgroup(std::string_view procSelfCgroup);
 
-// The side threads of a large GEDCOM export and of a PDF's painters for a number of usable CPUs:
+// The side threads of a PDF's painters for a number of usable CPUs:
 // one a CPU besides the main thread's, up to kMostSideThreads, and none below
 // kFewestCpusForSideThreads. On one CPU they could only take turns with the main thread; on two
 // and on three, side threads working while the main thread waited for them took more time than
@@ -33,6 +33,12 @@ unsigned sideThreadsFor(unsigned cpus);
 constexpr unsigned kAheadThreadsOnFewCpus = 2;
 constexpr unsigned kMostAheadThreads = 4;
 unsigned aheadThreadsFor(unsigned cpus);
+
+// The side threads a large GEDCOM export formats its stretches on. Unlike a batch, the export
+// gains from them on two and three CPUs as well: on two, one side thread formats while the
+// calling thread writes and formats every third stretch itself; on three, two side threads
+// format and the calling thread only writes. From four CPUs on, sideThreadsFor.
+unsigned exportSideThreadsFor(unsigned cpus);
 
 // The usable CPUs of the process now, at least 1 (Linux side: sched_getaffinity and cpu.max).
 unsigned usableCpuCount();

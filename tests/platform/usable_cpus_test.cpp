@@ -62,6 +62,16 @@ TEST(UsableCpus, ALongRunFormatsAheadFromTwoCpus) {
   EXPECT_EQ(aheadThreadsFor(64), kMostAheadThreads);
 }
 
+// The GEDCOM export: from two CPUs on, where a batch has none below four.
+TEST(UsableCpus, AnExportHasSideThreadsFromTwoCpusAndAsABatchFromFour) {
+  EXPECT_EQ(exportSideThreadsFor(0), 0u);
+  EXPECT_EQ(exportSideThreadsFor(1), 0u);
+  EXPECT_EQ(exportSideThreadsFor(2), 1u);
+  EXPECT_EQ(exportSideThreadsFor(3), 2u);
+  for (unsigned cpus : {4u, 5u, kMostSideThreads + 1, 64u}) EXPECT_EQ(exportSideThreadsFor(cpus), sideThreadsFor(cpus));
+  EXPECT_LE(exportSideThreadCount(), kMostSideThreads);
+}
+
 // The count asked on a thread held to one CPU of its mask (the mask is the thread's own, so the
 // rest of the test program keeps its CPUs).
 TEST(UsableCpus, FollowTheAffinityMask) {

@@ -53,4 +53,6 @@ unsigned sideThreadCount() { return sideThreadsFor(usableCpuCount()); }
 
 unsigned aheadThreadCount() { return aheadThreadsFor(usableCpuCount()); }
 
+unsigned exportSideThreadCount() { return exportSideThreadsFor(usableCpuCount()); }
+
 }  // namespace merlix
