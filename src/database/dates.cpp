@@ -1,7 +1,6 @@
 #include "database/dates.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -29,40 +28,6 @@ std::uint32_t leadingNumber(const std::string& text, std::size_t i) {
   constexpr std::int64_t kLargest = 32767;
   const DecimalNumber number = readDecimal(std::string_view(text).substr(i), kLargest + 1, SignRule::NoSign);
   return number.magnitude > kLargest ? 0 : static_cast<std::uint32_t>(number.magnitude);
-}
-
-// "00" to "99", two characters each.
-constexpr std::array<char, 200> digitPairs() {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}
-constexpr std::array<char, 200> kDigitPairs = digitPairs();
-
-[[gnu::always_inline]] inline void putPair(char* to, std::uint32_t pair) { std::memcpy(to, &kDigitPairs[2 * pair], 2); }
-
-// The decimal digits of value at to (a value below 10000 two digits at a time from a table).
-char* putDigits(std::uint32_t value, char* to) {
-  if (value >= 10000) return std::to_chars(to, to + 10, value).ptr;
-  if (value >= 1000) {
-    putPair(to, value / 100);
-    putPair(to + 2, value % 100);
-    return to + 4;
-  }
-  if (value >= 100) {
-    to[0] = static_cast<char>('0' + value / 100);
-    putPair(to + 1, value % 100);
-    return to + 3;
-  }
-  if (value >= 10) {
-    putPair(to, value);
-    return to + 2;
-  }
-  to[0] = static_cast<char>('0' + value);
-  return to + 1;
 }
 
 // A short text at to, which has room for it.
@@ -163,13 +128,13 @@ char* putDateWords(const std::uint8_t* date, bool dualYear, char* to) {
   to = putPiece(to, kMonthPieces[monthCode]);
   if (year != 0) {
     *to++ = ' ';
-    to = putDigits(year, to);
+    to += writeDecimal(to, year);
   } else {
     to = put(to, " _____");
   }
   if (dual != 0) {
     to = put(to, "/ ");
-    to = putDigits(year + dual, to);
+    to += writeDecimal(to, year + dual);
   }
   return to;
 }

@@ -62,7 +62,7 @@ void writePointerLine(OutputBuffer& out, const char (&head)[H], char kind, std::
   bytes[H - 1] = ' ';
   bytes[H] = '@';
   bytes[H + 1] = kind;
-  std::size_t size = H + 2 + writeGedcomDecimal(bytes + H + 2, static_cast<std::uint32_t>(number));
+  std::size_t size = H + 2 + writeDecimal(bytes + H + 2, static_cast<std::uint32_t>(number));
   bytes[size++] = '@';
   std::memcpy(bytes + size, tail, T - 1);
   size += T - 1;
@@ -79,7 +79,7 @@ void writeNumberLine(OutputBuffer& out, const char (&head)[H], std::int32_t numb
   char* const bytes = line.bytes;
   std::memcpy(bytes, head, H - 1);
   bytes[H - 1] = ' ';
-  std::size_t size = H + writeGedcomDecimal(bytes + H, static_cast<std::uint32_t>(number));
+  std::size_t size = H + writeDecimal(bytes + H, static_cast<std::uint32_t>(number));
   bytes[size++] = '\r';
   bytes[size++] = '\n';
   line.end(out, size);

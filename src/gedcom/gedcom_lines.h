@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal_number.h"
 #include "platform/output_buffer.h"
 #include "platform/short_text.h"
 
@@ -76,44 +77,14 @@ inline void addGedcomValue(GedcomLine& line, std::string_view value) {
   line.size = at + size;
 }
 
-// The decimal digits of number written at `to` (room for 10): how many. Two digits at a time
-// from a table, inline, as the file writes a number or two on most of its lines (RINs,
-// marriage numbers, years).
-inline std::size_t writeGedcomDecimal(char* to, std::uint32_t number) {
-  static constexpr char kPairs[] =
-      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  // Most numbers have five digits or fewer: compared, not divided, to count them.
-  const std::size_t count = number < 10           ? 1
-                            : number < 100        ? 2
-                            : number < 1000       ? 3
-                            : number < 10000      ? 4
-                            : number < 100000     ? 5
-                            : number < 1000000    ? 6
-                            : number < 10000000   ? 7
-                            : number < 100000000  ? 8
-                            : number < 1000000000 ? 9
-                                                  : 10;
-  char* at = to + count;
-  for (; number >= 100; number /= 100) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (number % 100), 2);
-  }
-  if (number >= 10)
-    std::memcpy(at - 2, kPairs + 2 * number, 2);
-  else
-    at[-1] = static_cast<char>('0' + number);
-  return count;
-}
-
 inline void addGedcomNumber(GedcomLine& line, std::uint32_t number) {
   const std::size_t at = line.size;
   if (at + 10 <= GedcomLine::kRoom) {  // room for any number: written in place
-    line.size = at + writeGedcomDecimal(line.bytes + at, number);
+    line.size = at + writeDecimal(line.bytes + at, number);
     return;
   }
   char digits[10];
-  const std::size_t count = writeGedcomDecimal(digits, number);
+  const std::size_t count = writeDecimal(digits, number);
   if (at + count > GedcomLine::kRoom) return;
   std::memcpy(line.bytes + at, digits, count);
   line.size = at + count;

@@ -450,20 +450,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteLineCase{"PlainLong", std::string(260, 'p') + " " + std::string(40, 'r')}),
     [](const ::testing::TestParamInfo<NoteLineCase>& param) { return param.param.name; });
 
-class GedcomDecimals : public ::testing::TestWithParam<std::uint32_t> {};
-
-// Every length of number, and the edges of the pairs of digits written at a time.
-TEST_P(GedcomDecimals, AreTheDigitsOfTheNumber) {
-  char digits[12] = "xxxxxxxxxxx";
-  const std::size_t count = writeGedcomDecimal(digits, GetParam());
-  EXPECT_EQ(std::string(digits, count), std::to_string(GetParam()));
-  EXPECT_EQ(digits[count], 'x');  // nothing written past the digits
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, GedcomDecimals,
-                         ::testing::Values(0u, 7u, 9u, 10u, 42u, 99u, 100u, 101u, 999u, 1000u, 4095u, 10009u, 32767u,
-                                           99999u, 100000u, 1234567u, 1000000000u, 4294967295u));
-
 TEST(GedcomLines, NoLinePassesTheLimitWithItsLineEnd) {
   std::string text;
   OutputBuffer buffer;

@@ -44,5 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"HeldAtTheCeiling", "99999999999999999999 ", SignRule::NoSign, 1000, false, 20, 20}),
     [](const auto& entry) { return std::string(entry.param.name); });
 
+class WrittenDecimals : public ::testing::TestWithParam<std::uint32_t> {};
+
+// Every length of number, and the edges of the pairs of digits written at a time.
+TEST_P(WrittenDecimals, AreTheDigitsOfTheNumber) {
+  char digits[12] = "xxxxxxxxxxx";
+  const std::size_t count = writeDecimal(digits, GetParam());
+  EXPECT_EQ(std::string(digits, count), std::to_string(GetParam()));
+  EXPECT_EQ(digits[count], 'x');  // nothing written past the digits
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrittenDecimals,
+                         ::testing::Values(0u, 7u, 9u, 10u, 42u, 99u, 100u, 101u, 999u, 1000u, 4095u, 10009u, 32767u,
+                                           99999u, 100000u, 1234567u, 1000000000u, 4294967295u));
+
 }  // namespace
 }  // namespace merlix
